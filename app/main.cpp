@@ -1,5 +1,6 @@
 // Quendal: wiring only. The start-up itself lives in the core library.
 #include "AppState.h"
+#include "FeatureWiring.h"
 #include "Startup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     quendal::InstallChineseTranslations(app);
     quendal::AppState state;
     state.ProgramDir = quendal::ResolveProgramDir(QCoreApplication::arguments());
+    quendal::installFeatureWindows(state.Windows);
     quendal::Startup startup(state);
     if (!startup.Main())
         return 0;

@@ -10,10 +10,9 @@
 #include "ModFilesOrPrinter.h"
 #include "ModalDialog.h"
 #include "PublicFunction.h"
-#include "UserUnit.h"
 #include "WindowPlacement.h"
+#include "ProgramFiles.h"
 #include "cError.h"
-#include "dlgBrowseOption.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -54,7 +53,7 @@ void yieldToClosedWindows()
 
 } // namespace
 
-FrmMain::FrmMain(AppState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+FrmMain::FrmMain(AppState &state, QWidget *parent) : QMainWindow(parent), m_state(state), m_windows(state.Windows)
 {
     setObjectName(QStringLiteral("FrmMain"));
     m_mdi = new QMdiArea(this);
@@ -66,12 +65,11 @@ FrmMain::FrmMain(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     m_mdi->setBackground(QBrush(background));
     setCentralWidget(m_mdi);
 
-    for (FeatureWindowEntry &entry : FeatureWindowTable())
-        m_windows.insert(entry.menuItem, std::move(entry));
+    m_missingItem = new QAction(this);
+    m_missingItem->setVisible(false);
     buildMenus();
     buildStatusBar();
-    for (const FeatureWindowEntry &entry : std::as_const(m_windows))
-        updateItemAvailability(entry);
+    connect(&m_state.Notifier, &AppNotifier::userUnitChanged, this, &FrmMain::showUserUnit);
 }
 
 FrmMain::~FrmMain()
@@ -83,74 +81,49 @@ FrmMain::~FrmMain()
         delete w.data();
 }
 
-QAction *FrmMain::addItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    m_items.insert(QLatin1String(name), a);
-    return a;
-}
-
-QAction *FrmMain::addSeparator(QMenu *menu, const char *name)
-{
-    QAction *a = menu->addSeparator();
-    a->setObjectName(QLatin1String(name));
-    m_items.insert(QLatin1String(name), a);
-    return a;
-}
-
 void FrmMain::buildMenus()
 {
-    auto topMenu = [this](const char *name, const QString &caption) {
-        QMenu *m = menuBar()->addMenu(caption);
-        m->setObjectName(QLatin1String(name));
-        m_items.insert(QLatin1String(name), m->menuAction());
-        return m;
+    QHash<QString, QMenu *> menus;
+    for (const MenuRow &row : MenuTable()) {
+        QAction *action = nullptr;
+        switch (row.kind) {
+        case MenuRowKind::TopMenu: {
+            QMenu *menu = menuBar()->addMenu(row.caption);
+            menu->setObjectName(row.name);
+            menus.insert(row.name, menu);
+            action = menu->menuAction();
+            break;
+        }
+        case MenuRowKind::Separator:
+            action = menus.value(row.menu)->addSeparator();
+            break;
+        case MenuRowKind::Item:
+            action = menus.value(row.menu)->addAction(row.caption);
+            if (row.window == WindowKind::None) {
+                connectCommand(row.name, action);
+            } else {
+                const QString name = row.name;
+                connect(action, &QAction::triggered, this, [this, name] { openFeatureWindow(name); });
+            }
+            break;
+        }
+        action->setObjectName(row.name);
+        action->setVisible(!row.editions.hiddenAlways);
+        m_items.insert(row.name, action);
+        if (row.window != WindowKind::None)
+            updateItemAvailability(row.name);
+    }
+}
+
+void FrmMain::connectCommand(const QString &name, QAction *action)
+{
+    static const QHash<QString, void (FrmMain::*)()> commands = {
+        {QStringLiteral("MnuSystemExit"), &FrmMain::MnuSystemExit_Click},
+        {QStringLiteral("MnuHelp"), &FrmMain::MnuHelp_Click},
+        {QStringLiteral("MnuAbout"), &FrmMain::MnuAbout_Click},
     };
-    auto opens = [this](QAction *a) {
-        const QString name = a->objectName();
-        connect(a, &QAction::triggered, this, [this, name] { openFeatureWindow(name); });
-    };
-
-    QMenu *system = topMenu("MnuSystem", QStringLiteral("系统管理(&S)"));
-    connect(addItem(system, "MnuUserUnitSet", QStringLiteral("本级单位设置(&U)")), &QAction::triggered, this,
-            &FrmMain::MnuUserUnitSet_Click);
-    connect(addItem(system, "MnuBrowseOption", QStringLiteral("人员查询模式设置(&Q)")), &QAction::triggered, this,
-            &FrmMain::MnuBrowseOption_Click);
-    addItem(system, "MnuUserUnitSet1", QStringLiteral("下级单位设置(&D)"))->setVisible(false);
-    opens(addItem(system, "mnuCreateCode", QStringLiteral("生成入选代码(&C)")));
-    addSeparator(system, "Line1");
-    connect(addItem(system, "MnuSystemExit", QStringLiteral("退出(&X)")), &QAction::triggered, this,
-            &FrmMain::MnuSystemExit_Click);
-
-    QMenu *info = topMenu("MnuInfoManage", QStringLiteral("信息管理(&M)"));
-    connect(addItem(info, "MnuDataEdit", QStringLiteral("人员维护(&N)")), &QAction::triggered, this,
-            &FrmMain::PersonDataEdit);
-    opens(addItem(info, "MnuPersonOrder", QStringLiteral("人员排序(&O)")));
-    addSeparator(info, "Line2");
-    opens(addItem(info, "MnuUnitCodEdit", QStringLiteral("归口单位关系调整")));
-    addSeparator(info, "Line21");
-    opens(addItem(info, "MnuDataEmport", QStringLiteral("数据上报(&E)")));
-    opens(addItem(info, "MnuDataImport", QStringLiteral("数据接收(&I)")));
-
-    QMenu *print = topMenu("MnuPrintOunt", QStringLiteral("打印输出(&R)"));
-    opens(addItem(print, "MnuPersonApplyOut", QStringLiteral("推荐书输出(&L)")));
-    opens(addItem(print, "MnuPersonListOut", QStringLiteral("推荐人选情况一览表输出(&R)")));
-    addSeparator(print, "Line3");
-    opens(addItem(print, "mnuHXRCGSJHZB", QStringLiteral("候选人成果事迹汇总表")));
-    opens(addItem(print, "MnuDataTongji", QStringLiteral("候选人情况统计表(&T)")));
-    opens(addItem(print, "MnuPersonTongji", QStringLiteral("候选人数统计表(按单位性质)")));
-    addSeparator(print, "Line4");
-    opens(addItem(print, "MnuPingShenBiao", QStringLiteral("综合评审表输出")));
-    opens(addItem(print, "MnuFenZuPS", QStringLiteral("分组评审表输出")));
-
-    topMenu("MnuExit", QStringLiteral("退出(&X)"))->menuAction()->setVisible(false);
-
-    QMenu *help = topMenu("MnuHelpAbout", QStringLiteral("帮助(&O)"));
-    connect(addItem(help, "MnuHelp", QStringLiteral("帮助主题(&H)")), &QAction::triggered, this,
-            &FrmMain::MnuHelp_Click);
-    connect(addItem(help, "MnuAbout", QStringLiteral("关于Arvesh人才推选系统(&A)")), &QAction::triggered, this,
-            &FrmMain::MnuAbout_Click);
+    if (const auto slot = commands.value(name))
+        connect(action, &QAction::triggered, this, slot);
 }
 
 void FrmMain::buildStatusBar()
@@ -181,6 +154,14 @@ void FrmMain::refreshClock()
 
 QAction *FrmMain::menuItem(const QString &name) const { return m_items.value(name); }
 
+QAction &FrmMain::item(const QString &name) const
+{
+    if (QAction *a = m_items.value(name))
+        return *a;
+    reportProgramFault(QStringLiteral("菜单项“%1”不存在").arg(name));
+    return *m_missingItem;
+}
+
 QString FrmMain::statusPanelText(int panel) const
 {
     return panel >= 1 && panel <= 4 ? m_panels[panel - 1]->text() : QString();
@@ -209,24 +190,25 @@ bool FrmMain::LoadForm()
     move(placement.topLeft());
     resize(placement.size());
     setWindowTitle(m_state.AppTitle);
-    m_state.PhotoPath = m_state.programFile(QStringLiteral("QuenPhotos"));
+    m_state.PhotoPath = m_state.programFile(files::Photos);
     setStatusPanelVisible(2, false);
     applyEditionSwitches();
     return !ProgramEnded();
 }
 
-void FrmMain::hideItems(std::initializer_list<const char *> names)
+void FrmMain::hideItems(bool EditionRules::*rule)
 {
-    for (const char *name : names)
-        m_items.value(QLatin1String(name))->setVisible(false);
+    for (const MenuRow &row : MenuTable())
+        if (row.editions.*rule)
+            item(row.name).setVisible(false);
 }
 
 void FrmMain::applyEditionSwitches()
 {
-    if (m_state.UnitKind == 2)
-        hideItems({"MnuPingShenBiao", "MnuFenZuPS", "Line4"});
-    if (m_state.RunMode != 1) {
-        hideItems({"MnuUserUnitSet", "MnuDataImport", "MnuPingShenBiao", "MnuFenZuPS", "Line4"});
+    if (m_state.UnitKind == UnitKind::Unit)
+        hideItems(&EditionRules::hiddenForUnitKind2);
+    if (m_state.RunMode != RunMode::NominatingUnit) {
+        hideItems(&EditionRules::hiddenOutsideRunMode1);
         m_state.UserUnitCode.clear();
         m_state.UserUnitName.clear();
         PersonDataEdit();
@@ -235,31 +217,22 @@ void FrmMain::applyEditionSwitches()
         if (ProgramEnded())
             return;
     }
-    if (m_state.UnitKind == 3) {
-        m_items.value(kUserUnitSet)->setText(QStringLiteral("本级界别设置"));
-        hideItems({"MnuUnitCodEdit", "Line21", "Line4", "MnuPingShenBiao", "MnuFenZuPS"});
+    if (m_state.UnitKind == UnitKind::SectorGroup) {
+        for (const MenuRow &row : MenuTable())
+            if (!row.editions.captionForUnitKind3.isEmpty())
+                item(row.name).setText(row.editions.captionForUnitKind3);
+        hideItems(&EditionRules::hiddenForUnitKind3);
     }
 }
 
 void FrmMain::LoadUserUnit()
 {
     try {
-        const platform::db::RowSet rs =
-            GetRecordset(m_state, QStringLiteral("select DmCod,Dmcpt,Address,PhoneCode,PersonName") +
-                                      QStringLiteral(" from KDTB76 where DmLevCod = '001'"));
-        QVariant address, phone, person;
-        if (rs.eof()) {
-            m_state.UserUnitCode.clear();
-            m_state.UserUnitName.clear();
-        } else {
-            m_state.UserUnitCode = trimSpaces(rs.text(QStringLiteral("DmCod")));
-            m_state.UserUnitName = trimSpaces(rs.text(QStringLiteral("DmCpt")));
-            address = rs.value(QStringLiteral("Address"));
-            phone = rs.value(QStringLiteral("PhoneCode"));
-            person = rs.value(QStringLiteral("PersonName"));
-        }
+        const UserUnit unit = readUserUnit(m_state.DbConn());
+        m_state.UserUnitCode = unit.code;
+        m_state.UserUnitName = unit.name;
         if (!m_state.UserUnitName.isEmpty()) {
-            setStatusPanelText(1, UnitStatusLine(m_state.UserUnitName, address, phone, person));
+            showUserUnit(unit);
         } else {
             MnuUserUnitSet_Click();
             if (ProgramEnded())
@@ -271,19 +244,17 @@ void FrmMain::LoadUserUnit()
     }
 }
 
-void FrmMain::updateItemAvailability(const FeatureWindowEntry &entry)
+void FrmMain::showUserUnit(const UserUnit &unit) { setStatusPanelText(1, UnitStatusLine(unit)); }
+
+void FrmMain::updateItemAvailability(const QString &menuItem)
 {
-    if (QAction *a = m_items.value(entry.menuItem))
-        a->setEnabled(bool(entry.create));
+    item(menuItem).setEnabled(bool(m_windows.factory(menuItem)));
 }
 
 void FrmMain::setWindowFactory(const QString &menuItem, WindowFactory factory)
 {
-    auto it = m_windows.find(menuItem);
-    if (it == m_windows.end())
-        return;
-    it->create = std::move(factory);
-    updateItemAvailability(*it);
+    if (m_windows.install(menuItem, std::move(factory)))
+        updateItemAvailability(menuItem);
 }
 
 QList<QWidget *> FrmMain::openFeatureWindows() const
@@ -298,18 +269,26 @@ QList<QWidget *> FrmMain::openFeatureWindows() const
     return open;
 }
 
-QWidget *FrmMain::createLoaded(const FeatureWindowEntry &entry)
+void FrmMain::reportFailure(const MenuRow &row, const std::exception &e)
 {
-    std::unique_ptr<QWidget> window(entry.create(m_state));
+    const FailureReport &f = row.failure;
+    msgBox(f.text.isEmpty() ? errorText(e) : f.text, Buttons::Ok, f.icon, f.title.isEmpty() ? windowTitle() : f.title);
+}
+
+QWidget *FrmMain::createLoaded(const MenuRow &row)
+{
+    const WindowFactory create = m_windows.factory(row.name);
+    std::unique_ptr<QWidget> window(create ? create(m_state) : nullptr);
     if (!window)
         throw RunError(ErrObjectNotSet);
-    if (entry.kind == WindowKind::Modal)
+    auto *feature = dynamic_cast<FeatureWindow *>(window.get());
+    if (!feature)
+        throw RunError(ErrTypeMismatch);
+    if (row.window == WindowKind::Modal)
         window->setParent(this, window->windowFlags());
-    if (auto *feature = dynamic_cast<FeatureWindow *>(window.get())) {
-        feature->LoadForm();
-        if (feature->IsLoadError)
-            return nullptr;
-    }
+    feature->LoadForm();
+    if (feature->IsLoadError)
+        return nullptr;
     return window.release();
 }
 
@@ -342,45 +321,46 @@ void FrmMain::showAsChild(QWidget *window)
 
 void FrmMain::openFeatureWindow(const QString &menuItem)
 {
-    const auto it = m_windows.constFind(menuItem);
-    if (it == m_windows.cend() || !it->create)
-        return;
-    const FeatureWindowEntry entry = *it;
-    if (entry.kind == WindowKind::Modal) {
-        openModal(entry);
+    const MenuRow *row = findMenuRow(menuItem);
+    if (!row || row->window == WindowKind::None) {
+        reportProgramFault(QStringLiteral("菜单项“%1”不打开任何窗口").arg(menuItem));
         return;
     }
-    if (entry.kind == WindowKind::Browser) {
-        PersonDataEdit();
+    if (!m_windows.factory(menuItem))
         return;
+    switch (row->window) {
+    case WindowKind::Modal: openModal(*row); break;
+    case WindowKind::Browser: openBrowser(*row); break;
+    default: openWindow(*row); break;
     }
+}
+
+void FrmMain::openWindow(const MenuRow &row)
+{
     try {
-        closeOtherWindows(entry.yieldAgain);
-        QWidget *window = createLoaded(entry);
+        closeOtherWindows(row.yieldAgain);
+        QWidget *window = createLoaded(row);
         if (!window)
             return;
         window->setAttribute(Qt::WA_DeleteOnClose);
-        connect(window, &QObject::destroyed, this, [this, menuItem] {
-            const auto e = m_windows.constFind(menuItem);
-            if (e != m_windows.cend())
-                updateItemAvailability(*e);
-        });
-        if (entry.kind == WindowKind::Child) {
+        const QString name = row.name;
+        connect(window, &QObject::destroyed, this, [this, name] { updateItemAvailability(name); });
+        if (row.window == WindowKind::Child) {
             showAsChild(window);
         } else {
             m_topLevel << window;
             window->show();
         }
-        m_items.value(menuItem)->setEnabled(false);
+        item(row.name).setEnabled(false);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, entry.failureTitle);
+        reportFailure(row, e);
     }
 }
 
-void FrmMain::openModal(const FeatureWindowEntry &entry)
+void FrmMain::openModal(const MenuRow &row)
 {
     try {
-        std::unique_ptr<QWidget> window(createLoaded(entry));
+        std::unique_ptr<QWidget> window(createLoaded(row));
         if (!window)
             return;
         auto *dialog = qobject_cast<QDialog *>(window.get());
@@ -392,44 +372,38 @@ void FrmMain::openModal(const FeatureWindowEntry &entry)
             dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
         platform::showModal(*dialog);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, entry.failureTitle);
+        reportFailure(row, e);
     }
 }
 
-void FrmMain::PersonDataEdit()
+// The browser opens beside whatever is open; while it is open neither its own
+// item nor the browse options can be chosen, and panel 2 shows its count.
+void FrmMain::openBrowser(const MenuRow &row)
 {
-    const FeatureWindowEntry entry = m_windows.value(kDataEdit);
-    if (!entry.create)
-        return;
     try {
-        QWidget *window = createLoaded(entry);
+        QWidget *window = createLoaded(row);
         if (!window)
             return;
         window->setAttribute(Qt::WA_DeleteOnClose);
         connect(window, &QObject::destroyed, this, [this] {
-            updateItemAvailability(m_windows.value(kDataEdit));
-            m_items.value(kBrowseOption)->setEnabled(true);
+            updateItemAvailability(kDataEdit);
+            updateItemAvailability(kBrowseOption);
             setStatusPanelVisible(2, false);
         });
         showAsChild(window);
         setStatusPanelVisible(2, true);
-        m_items.value(kDataEdit)->setEnabled(false);
-        m_items.value(kBrowseOption)->setEnabled(false);
+        item(kDataEdit).setEnabled(false);
+        item(kBrowseOption).setEnabled(false);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, entry.failureTitle);
+        reportFailure(row, e);
     }
 }
 
-void FrmMain::MnuUserUnitSet_Click() { openModal(m_windows.value(kUserUnitSet)); }
+void FrmMain::PersonDataEdit() { openFeatureWindow(kDataEdit); }
 
-void FrmMain::MnuBrowseOption_Click()
-{
-    try {
-        ShowBrowseOptions(m_state, this);
-    } catch (const std::exception &) {
-        msgBox(QStringLiteral("查看选项设置出错！"), Buttons::Ok, Icon::Information, windowTitle());
-    }
-}
+void FrmMain::MnuUserUnitSet_Click() { openFeatureWindow(kUserUnitSet); }
+
+void FrmMain::MnuBrowseOption_Click() { openFeatureWindow(kBrowseOption); }
 
 void FrmMain::MnuSystemExit_Click()
 {
@@ -440,7 +414,7 @@ void FrmMain::MnuSystemExit_Click()
 
 void FrmMain::MnuHelp_Click()
 {
-    const QString help = m_state.programFile(QStringLiteral("Quenbase.chm"));
+    const QString help = m_state.programFile(files::Help);
     if (!FileExists(help))
         return;
     if (!platform::launcher().openFile(help))

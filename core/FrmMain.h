@@ -3,7 +3,9 @@
 // bar shows the unit and the candidate count, and inside which most feature
 // windows open.
 
-#include "FeatureWindows.h"
+#include "MenuTable.h"
+#include "UserUnit.h"
+#include "WindowFactories.h"
 
 #include <QHash>
 #include <QList>
@@ -45,7 +47,7 @@ public:
     bool isStatusPanelVisible(int panel) const;
     void setStatusPanelVisible(int panel, bool visible);
 
-    // Opens the candidate browser beside whatever is open.
+    // Opens the candidate browser beside whatever is open (its item's protocol).
     void PersonDataEdit();
 
     // Opens the feature window of a menu item by its protocol (the action of
@@ -53,7 +55,8 @@ public:
     void openFeatureWindow(const QString &menuItem);
 
     // Replaces the factory of a menu item's window (tests, and windows wired
-    // in at run time); an empty factory disables the item.
+    // in at run time); an empty factory disables the item. An unknown item
+    // is reported as a fault of the program.
     void setWindowFactory(const QString &menuItem, WindowFactory factory);
 
     // The feature windows open now: children and separate windows.
@@ -72,18 +75,24 @@ protected:
 
 private:
     void buildMenus();
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
-    QAction *addSeparator(QMenu *menu, const char *name);
+    void connectCommand(const QString &name, QAction *action);
     void buildStatusBar();
     void applyEditionSwitches();
-    void hideItems(std::initializer_list<const char *> names);
+    // Hides every item whose edition rule holds.
+    void hideItems(bool EditionRules::*rule);
     void LoadUserUnit();
-    void openModal(const FeatureWindowEntry &entry);
+    void showUserUnit(const UserUnit &unit);
+    // A menu action by name; an unknown name is reported as a fault of the program.
+    QAction &item(const QString &name) const;
+    void reportFailure(const MenuRow &row, const std::exception &e);
+    void openModal(const MenuRow &row);
+    void openBrowser(const MenuRow &row);
+    void openWindow(const MenuRow &row);
     void closeOtherWindows(bool yieldAgain);
     void showAsChild(QWidget *window);
     // Creates and loads a window; nullptr when it refused to open.
-    QWidget *createLoaded(const FeatureWindowEntry &entry);
-    void updateItemAvailability(const FeatureWindowEntry &entry);
+    QWidget *createLoaded(const MenuRow &row);
+    void updateItemAvailability(const QString &menuItem);
 
     AppState &m_state;
     QMdiArea *m_mdi = nullptr;
@@ -91,7 +100,8 @@ private:
     QLabel *m_panels[4] = {};
     QTimer *m_clock = nullptr;
     QHash<QString, QAction *> m_items;
-    QHash<QString, FeatureWindowEntry> m_windows;
+    QAction *m_missingItem = nullptr; // stands in for an unknown name after the fault is reported
+    WindowFactories m_windows;
     QList<QPointer<QWidget>> m_topLevel; // separate feature windows, closed with this window
 };
 

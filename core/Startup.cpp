@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "MessageBox.h"
+#include "ProgramFiles.h"
 #include "PublicFunction.h"
 #include "frmSplash.h"
 
@@ -55,7 +56,7 @@ Startup::~Startup() = default;
 bool Startup::Main()
 {
     // 1. One instance per program folder.
-    m_lock = std::make_unique<platform::InstanceLock>(m_state.programFile(QStringLiteral("Quenbase.lock")));
+    m_lock = std::make_unique<platform::InstanceLock>(m_state.programFile(files::InstanceLock));
     if (m_lock->tryLock() == platform::InstanceLock::Result::HeldByOther) {
         msgBox(QStringLiteral("程序已经在本机运行！"), Buttons::Ok, Icon::Information, QStringLiteral("重要提示"));
         return false;
@@ -71,9 +72,9 @@ bool Startup::Main()
         m_state.AppTitle = GetVerRemark();
         if (m_state.AppTitle.isEmpty())
             m_state.AppTitle = kDefaultTitle;
-        m_state.RunMode = 1;
+        m_state.RunMode = RunMode::NominatingUnit;
         m_state.ShowUnitTree = true;
-        m_state.UnitKind = 2;
+        m_state.UnitKind = UnitKind::Unit;
         LoadIniOptions();
         // 7.-9. Splash, main window, splash away.
         if (runWindows())
@@ -112,9 +113,9 @@ bool Startup::runWindows()
 
 bool Startup::OpenDatabase()
 {
-    const QString path = m_state.programFile(kDatabaseFile);
+    const QString path = m_state.programFile(files::Database);
     if (!QFileInfo(path).isFile()) {
-        msgBox(QStringLiteral("数据库文件 ") + kDatabaseFile + QStringLiteral(" 不存在或不在应用程序目录下！"),
+        msgBox(QStringLiteral("数据库文件 ") + files::Database + QStringLiteral(" 不存在或不在应用程序目录下！"),
                Buttons::Ok, Icon::Information, QStringLiteral("建立数据库连接"));
         return false;
     }
@@ -157,8 +158,8 @@ QString Startup::GetVerRemark()
 
 namespace {
 
-// A profile value as a whole number the way the original converted it: a number
-// with a fraction rounds half to even; anything else leaves the option as it was.
+// A profile value as a whole number: a number with a fraction rounds half to
+// even; anything else leaves the option as it was.
 void readWholeNumber(const QString &text, int &option)
 {
     bool ok = false;
@@ -178,7 +179,7 @@ void Startup::LoadIniOptions()
 {
     m_state.ListType = 1;
     m_state.OrderType = 2;
-    const QString file = m_state.programFile(kBrowseOptionsFile);
+    const QString file = m_state.programFile(files::BrowseOptions);
     if (!QFileInfo::exists(file))
         return;
     readWholeNumber(ReadIni(QStringLiteral("Person"), QStringLiteral("ListType"), file), m_state.ListType);

@@ -19,10 +19,8 @@ namespace quendal {
 
 class frmSplash;
 
-inline const QString kDatabaseFile = QStringLiteral("Quenbase.db");
 inline const QString kDefaultVersion = QStringLiteral("V1.0");
 inline const QString kDefaultTitle = QStringLiteral("VelmarArvesh的科学、技术、管理专家评选系统");
-inline const QString kBrowseOptionsFile = QStringLiteral("PersonList.Ini");
 
 // The program folder: "--home DIR" or "--home=DIR" among the arguments, else the
 // environment variable QUENDAL_HOME, else the folder of the executable.

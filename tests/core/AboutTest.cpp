@@ -1,4 +1,4 @@
-#include "WindowTestSupport.h"
+#include "WindowFixture.h"
 
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"

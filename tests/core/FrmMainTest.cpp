@@ -1,6 +1,6 @@
-#include "WindowTestSupport.h"
+#include "WindowFixture.h"
 
-#include "FeatureWindows.h"
+#include "MenuTable.h"
 #include "Launcher.h"
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
@@ -8,7 +8,6 @@
 #include "Twips.h"
 #include "WindowPlacement.h"
 #include "frmAbout.h"
-#include "frmUserUnitSet.h"
 
 #include <QAction>
 #include <QFile>
@@ -88,19 +87,6 @@ QMdiSubWindow *subWindowOf(const FrmMain &w, const QWidget *window)
 // A browser stand-in: counts how often PersonDataEdit created it.
 void withBrowser(FrmMain &w) { w.setWindowFactory("MnuDataEdit", makeWindow<ProbeWindow>()); }
 
-// Fills this unit's settings and saves them.
-void saveUnit(QDialog &dialog)
-{
-    auto &d = dynamic_cast<frmUserUnitSet &>(dialog);
-    ASSERT_TRUE(d.isEditing());
-    d.txtUnitName->setText("  新单位 ");
-    d.txtAddress->setText("新街2号");
-    d.txtPostalCode->setText("200000");
-    d.txtPhoneCode->setText("021-5");
-    d.txtPersonName->setText("李四");
-    d.cmdOK->click();
-}
-
 class LauncherThatFails : public platform::Launcher {
 public:
     LauncherThatFails() { platform::setLauncher(this); }
@@ -152,8 +138,8 @@ TEST_F(WindowFixture, EditionSwitchesHideTheirItems)
     };
     insertUnit("某研究所");
     for (const Case &c : cases) {
-        state.RunMode = c.runMode;
-        state.UnitKind = c.unitKind;
+        state.RunMode = static_cast<RunMode>(c.runMode);
+        state.UnitKind = static_cast<UnitKind>(c.unitKind);
         state.UserUnitCode = "X";
         state.UserUnitName = "X";
         FrmMain w(state);
@@ -178,10 +164,11 @@ TEST_F(WindowFixture, ItemsOfWindowsNotInTheProgramAreDisabled)
     insertUnit("某研究所");
     FrmMain *w = makeMain();
     ASSERT_TRUE(w->LoadForm());
-    for (const char *name : {"MnuUserUnitSet", "MnuBrowseOption", "MnuSystemExit", "MnuHelp", "MnuAbout"})
-        EXPECT_TRUE(w->menuItem(name)->isEnabled()) << name;
-    for (const FeatureWindowEntry &e : FeatureWindowTable())
-        EXPECT_EQ(w->menuItem(e.menuItem)->isEnabled(), bool(e.create)) << e.menuItem.toStdString();
+    // Nothing is wired here: every item that opens a window is disabled, the
+    // main window's own commands are not.
+    for (const MenuRow &row : MenuTable())
+        if (row.kind == MenuRowKind::Item && !row.editions.hiddenAlways)
+            EXPECT_EQ(w->menuItem(row.name)->isEnabled(), row.window == WindowKind::None) << row.name.toStdString();
     w->setWindowFactory("MnuPersonOrder", makeWindow<ProbeWindow>());
     EXPECT_TRUE(w->menuItem("MnuPersonOrder")->isEnabled());
     w->setWindowFactory("MnuPersonOrder", {});
@@ -222,71 +209,6 @@ TEST_F(WindowFixture, WithoutABrowserPanel2StaysHidden)
     EXPECT_TRUE(w->openFeatureWindows().isEmpty());
 }
 
-TEST_F(WindowFixture, FirstStartAsksForTheUnitBeforeTheBrowser)
-{
-    FrmMain *w = makeMain();
-    withBrowser(*w);
-    ScriptedDialogs dialogs;
-    dialogs.expect("frmUserUnitSet", [&](QDialog &d) {
-        EXPECT_EQ(ProbeWindow::created, 0) << "the browser opened before the unit settings";
-        saveUnit(d);
-    });
-    ASSERT_TRUE(w->LoadForm());
-    EXPECT_EQ(w->statusPanelText(1), "推选单位:新单位  地址:新街2号  电话:021-5  联系人:李四");
-    EXPECT_EQ(state.UserUnitCode, "001000000000000");
-    EXPECT_EQ(state.UserUnitName, "新单位");
-    EXPECT_EQ(ProbeWindow::alive, 1);
-    EXPECT_TRUE(w->isStatusPanelVisible(2));
-}
-
-TEST_F(WindowFixture, FirstStartClosedWithoutSavingOpensTheBrowserWithoutAUnit)
-{
-    FrmMain *w = makeMain();
-    withBrowser(*w);
-    ScriptedDialogs dialogs;
-    dialogs.expect("frmUserUnitSet"); // closed by its close box
-    ASSERT_TRUE(w->LoadForm());
-    EXPECT_EQ(w->statusPanelText(1), "");
-    EXPECT_EQ(state.UserUnitName, "");
-    EXPECT_EQ(ProbeWindow::alive, 1);
-}
-
-TEST_F(WindowFixture, GivingUpAtFirstStartEndsTheProgram)
-{
-    FrmMain *w = makeMain();
-    withBrowser(*w);
-    ScriptedMessages boxes;
-    boxes.expect("单位推选版必须设置本单位信息！", Answer::Yes);
-    ScriptedDialogs dialogs;
-    dialogs.expect("frmUserUnitSet", [](QDialog &d) { dynamic_cast<frmUserUnitSet &>(d).cmdExit->click(); });
-    EXPECT_FALSE(w->LoadForm());
-    EXPECT_TRUE(ProgramEnded());
-    EXPECT_EQ(ProbeWindow::created, 0);
-    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from KDTB76").toInt(), 0);
-}
-
-TEST_F(WindowFixture, GivingUpDuringStartUpEndsItWithoutAnyWindow)
-{
-    state.MainForm = nullptr;
-    ScriptedMessages boxes;
-    boxes.expect("放弃进入吗？", Answer::Yes);
-    ScriptedDialogs dialogs;
-    dialogs.expect("frmUserUnitSet", [](QDialog &d) { dynamic_cast<frmUserUnitSet &>(d).cmdExit->click(); });
-    AppState fresh;
-    fresh.ProgramDir = home.path();
-    fresh.DbConnName = state.DbConnName + "-startup";
-    {
-        Startup s(fresh);
-        EXPECT_FALSE(s.Main());
-    }
-    EXPECT_EQ(fresh.MainForm, nullptr);
-    flushDeletes();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
-    QSqlDatabase::database(fresh.DbConnName, false).close();
-    QSqlDatabase::removeDatabase(fresh.DbConnName);
-}
-
 TEST_F(WindowFixture, UnreadableUnitIsReportedAndTheBrowserStaysClosed)
 {
     sql("drop table KDTB76");
@@ -308,13 +230,15 @@ struct ProtocolTest : WindowFixture {
     ProtocolTest()
     {
         // The edition in which the review tables exist.
-        state.UnitKind = 1;
+        state.UnitKind = static_cast<UnitKind>(1);
         insertUnit("某研究所");
         w = makeMain();
         EXPECT_TRUE(w->LoadForm());
-        for (const FeatureWindowEntry &e : FeatureWindowTable())
-            if (e.kind == WindowKind::Child || e.kind == WindowKind::TopLevel)
-                w->setWindowFactory(e.menuItem, makeWindow<ProbeWindow>());
+        for (const MenuRow &row : MenuTable())
+            if (row.window == WindowKind::Child || row.window == WindowKind::TopLevel)
+                w->setWindowFactory(row.name, makeWindow<ProbeWindow>());
+        // The browse options stand beside the browser: a stand-in dialog.
+        w->setWindowFactory("MnuBrowseOption", makeWindow<ProbeDialog>());
     }
     QWidget *onlyWindow() const
     {
@@ -472,22 +396,6 @@ TEST_F(ProtocolTest, TheBrowserRefusingOrFailingLeavesItsItemsAlone)
     EXPECT_FALSE(w->isStatusPanelVisible(2));
 }
 
-TEST_F(ProtocolTest, ModalItemsCloseNothing)
-{
-    w->menuItem("MnuPersonOrder")->trigger();
-    ASSERT_EQ(ProbeWindow::alive, 1);
-    w->setWindowFactory("mnuCreateCode", makeWindow<ProbeDialog>());
-    ScriptedDialogs dialogs;
-    dialogs.expect("ProbeDialog").expect("frmUserUnitSet").expect("dlgBrowseOption").expect("frmAbout");
-    w->menuItem("mnuCreateCode")->trigger();
-    w->menuItem("MnuUserUnitSet")->trigger();
-    w->menuItem("MnuBrowseOption")->trigger();
-    w->menuItem("MnuAbout")->trigger();
-    EXPECT_EQ(ProbeWindow::alive, 1);
-    EXPECT_FALSE(w->menuItem("MnuPersonOrder")->isEnabled());
-    EXPECT_TRUE(w->menuItem("mnuCreateCode")->isEnabled());
-}
-
 TEST_F(ProtocolTest, AModalWindowThatRefusesOrFailsIsNotShown)
 {
     w->setWindowFactory("mnuCreateCode", makeWindow<ProbeDialog>());
@@ -589,13 +497,15 @@ TEST_F(WindowFixture, AboutShowsTheCurrentTitleAndVersion)
     FrmMain *w = makeMain();
     ASSERT_TRUE(w->LoadForm());
     ScriptedDialogs dialogs;
-    auto check = [](const char *title, const char *version) {
+    auto check = [w](const char *title, const char *version) {
         return [=](QDialog &d) {
             auto &about = dynamic_cast<frmAbout &>(d);
             EXPECT_EQ(about.windowTitle(), "关于");
             EXPECT_EQ(about.lblTitle->text(), QString::fromUtf8(title));
             EXPECT_EQ(about.lblVersion->text(), QString::fromUtf8(version));
-            EXPECT_TRUE(about.isModal() || about.parentWidget() != nullptr);
+            // A dialog of the main window, standing over it.
+            EXPECT_EQ(about.parentWidget(), w);
+            EXPECT_TRUE(about.isWindow());
             about.cmdOK->click();
             EXPECT_FALSE(about.isVisible());
         };

@@ -5,7 +5,7 @@
 #include "Startup.h"
 #include "TestHome.h"
 #include "Twips.h"
-#include "WindowTestSupport.h"
+#include "WindowFixture.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -43,8 +43,7 @@ struct StartupFixture : ::testing::Test {
     ~StartupFixture() override
     {
         delete state.MainForm;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+        deleteTopLevelWindows();
         if (QSqlDatabase::contains(state.DbConnName)) {
             QSqlDatabase::database(state.DbConnName, false).close();
             QSqlDatabase::removeDatabase(state.DbConnName);
@@ -78,46 +77,14 @@ TEST_F(StartupFixture, ShowsMainWindowTitledFromVersionRow)
     EXPECT_TRUE(state.MainForm->isVisible());
     EXPECT_EQ(state.MainForm->windowTitle(), "测试标题");
     EXPECT_EQ(state.AppVersion, "V3.2");
-    EXPECT_EQ(state.RunMode, 1);
-    EXPECT_EQ(state.UnitKind, 2);
+    EXPECT_EQ(state.RunMode, RunMode::NominatingUnit);
+    EXPECT_EQ(state.UnitKind, UnitKind::Unit);
     EXPECT_TRUE(state.ShowUnitTree);
     EXPECT_TRUE(QSqlDatabase::database(state.DbConnName, false).isOpen());
     // The splash window has gone; the settings store is named after the title.
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == "frmSplash" && w->isVisible());
     EXPECT_EQ(QCoreApplication::applicationName(), "测试标题");
-}
-
-TEST_F(StartupFixture, SplashShowsTitleAndVersionWhileTheMainWindowLoadsAndThenGoes)
-{
-    // No unit yet: this unit's settings open while the main window loads.
-    sql("delete from KDTB76");
-    sql("update Version set Ver = 'V3.2', VerRemark = '测试标题'");
-    ScriptedMessages boxes;
-    ScriptedDialogs dialogs;
-    QPointer<frmSplash> splash;
-    dialogs.expect("frmUserUnitSet", [&](QDialog &) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *s = qobject_cast<frmSplash *>(w))
-                splash = s;
-        ASSERT_NE(splash, nullptr);
-        EXPECT_TRUE(splash->isVisible());
-        EXPECT_EQ(splash->lblProductName->text(), "测试标题");
-        EXPECT_EQ(splash->lblVersion->text(), "版本：V3.2");
-        EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
-        EXPECT_EQ(splash->size(), QSize(twipsToPixels(7950), twipsToPixels(4710)));
-        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
-        EXPECT_LE((splash->geometry().center() - screenCentre).manhattanLength(), 2);
-        // The main window exists and is the shared one, but is shown only once loaded.
-        ASSERT_NE(state.MainForm, nullptr);
-        EXPECT_FALSE(state.MainForm->isVisible());
-    });
-    Startup s(state);
-    ASSERT_TRUE(s.Main());
-    EXPECT_TRUE(state.MainForm->isVisible());
-    EXPECT_TRUE(splash.isNull() || !splash->isVisible());
-    flushDeletes();
-    EXPECT_TRUE(splash.isNull());
 }
 
 TEST_F(StartupFixture, SecondInstanceIsRefusedBeforeAnythingElse)

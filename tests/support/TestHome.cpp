@@ -1,6 +1,7 @@
 #include "TestHome.h"
 
 #include "Db.h"
+#include "ProgramFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +12,7 @@
 TestHome::TestHome(bool withDatabase)
 {
     EXPECT_TRUE(m_dir.isValid());
-    QDir(m_dir.path()).mkdir(QStringLiteral("QuenPhotos"));
+    QDir(m_dir.path()).mkdir(quendal::files::Photos);
     if (withDatabase) {
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUENDAL_TEST_DB), dbPath())) << QUENDAL_TEST_DB;
         QFile(dbPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -36,6 +37,8 @@ QSqlDatabase TestHome::db()
     }
     return QSqlDatabase::database(m_connection);
 }
+
+QString TestHome::dbPath() const { return file(quendal::files::Database); }
 
 QByteArray TestHome::fileDigest(const QString &path)
 {

@@ -13,7 +13,7 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
-    QString dbPath() const { return file(QStringLiteral("Quenbase.db")); }
+    QString dbPath() const;
 
     // SHA-256 of a file's bytes, to show that something left it untouched.
     static QByteArray fileDigest(const QString &path);

@@ -1,4 +1,4 @@
-#include "WindowTestSupport.h"
+#include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
 #include "frmUserUnitSet.h"
@@ -19,6 +19,7 @@ struct UnitRow {
 };
 
 struct UserUnitSetTest : WindowFixture {
+    UserUnitSetTest() { state.Windows.install("MnuUserUnitSet", makeWindow<frmUserUnitSet>()); }
     std::unique_ptr<frmUserUnitSet> dlg;
 
     // Loads and shows the dialog as the main window does.
@@ -244,7 +245,7 @@ TEST_F(UserUnitSetTest, GivingUpWithoutAUnitAsksWhetherToEndTheProgram)
 
 TEST_F(UserUnitSetTest, OutsideTheUnitEditionGivingUpAsksNothing)
 {
-    state.RunMode = 2;
+    state.RunMode = static_cast<RunMode>(2);
     open();
     ScriptedMessages none;
     dlg->cmdExit->click();
@@ -255,7 +256,7 @@ TEST_F(UserUnitSetTest, OutsideTheUnitEditionGivingUpAsksNothing)
 
 TEST_F(UserUnitSetTest, SectorGroupEditionRelabelsNameAndAddress)
 {
-    state.UnitKind = 3;
+    state.UnitKind = UnitKind::SectorGroup;
     open();
     EXPECT_EQ(dlg->lblUnitName->text(), "界别组名称");
     EXPECT_EQ(dlg->lblAddress->text(), "地    址：");

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "EndProgram.h"
-#include "FrmMain.h"
 #include "MessageBox.h"
 #include "PublicFunction.h"
 #include "PublicProcess.h"
@@ -15,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quendal {
 
@@ -29,6 +31,19 @@ namespace {
 const QString kCaption = QStringLiteral("本级单位设置");
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+// What the fixed-alphabet fields hold, also when text is pasted or dropped.
+const QRegularExpression kPostalCodeText(QStringLiteral("[0-9]{0,6}"));
+const QRegularExpression kPhoneText(QStringLiteral("[0-9 .\\-]*"));
+
+bool allDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A stored Null postal code or telephone shows as an empty field, so that the
+// whole code can be typed; other fields show it as one blank.
+QString fixedAlphabetText(const QVariant &value) { return value.isValid() ? GetFieldStr(value, 0) : QString(); }
 
 } // namespace
 
@@ -58,6 +73,8 @@ frmUserUnitSet::frmUserUnitSet(AppState &state, QWidget *parent) : QDialog(paren
     // The fixed-alphabet fields take no composed input either.
     txtPostalCode->setAttribute(Qt::WA_InputMethodEnabled, false);
     txtPhoneCode->setAttribute(Qt::WA_InputMethodEnabled, false);
+    txtPostalCode->setValidator(new QRegularExpressionValidator(kPostalCodeText, txtPostalCode));
+    txtPhoneCode->setValidator(new QRegularExpressionValidator(kPhoneText, txtPhoneCode));
     txtUnitName->setMinimumWidth(320);
 
     cmdOK = new QPushButton(this);
@@ -94,7 +111,7 @@ void frmUserUnitSet::LoadForm()
         loadStoredRow();
         adjustSize();
         CenterForm(this, true);
-        if (m_state.UnitKind == 3) {
+        if (m_state.UnitKind == UnitKind::SectorGroup) {
             lblUnitName->setText(QStringLiteral("界别组名称"));
             lblAddress->setText(QStringLiteral("地    址："));
         }
@@ -106,20 +123,18 @@ void frmUserUnitSet::LoadForm()
 
 void frmUserUnitSet::loadStoredRow()
 {
-    QLineEdit *const fields[] = {txtUnitName, txtAddress, txtPostalCode, txtPhoneCode, txtPersonName};
     try {
-        const platform::db::RowSet rs = GetRecordset(
-            m_state, QStringLiteral("select DmCod,Dmcpt,DmlevCod,Address,") +
-                         QStringLiteral("PostalCode,PhoneCode,PersonName") +
-                         QStringLiteral(" from KDTB76 where DmlevCod = '001'") + QStringLiteral(" order by DmCod"));
-        if (rs.eof()) {
-            for (QLineEdit *f : fields)
+        const UserUnit unit = readUserUnit(m_state.DbConn());
+        if (!unit.exists) {
+            for (QLineEdit *f : {txtUnitName, txtAddress, txtPostalCode, txtPhoneCode, txtPersonName})
                 f->clear();
             return;
         }
-        const char *const columns[] = {"DmCpt", "Address", "PostalCode", "PhoneCode", "PersonName"};
-        for (int i = 0; i < 5; ++i)
-            fields[i]->setText(GetFieldStr(rs.value(QLatin1String(columns[i])), 0));
+        txtUnitName->setText(GetFieldStr(unit.name, 0));
+        txtAddress->setText(GetFieldStr(unit.address, 0));
+        txtPostalCode->setText(fixedAlphabetText(unit.postalCode));
+        txtPhoneCode->setText(fixedAlphabetText(unit.phone));
+        txtPersonName->setText(GetFieldStr(unit.person, 0));
         m_state.UserUnitName = trimSpaces(txtUnitName->text());
     } catch (const std::exception &e) {
         msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
@@ -208,7 +223,7 @@ bool frmUserUnitSet::checkFields()
         {txtUnitName, trimSpaces(txtUnitName->text()).isEmpty(), "单位名称不能为空！"},
         {txtAddress, trimSpaces(txtAddress->text()).isEmpty(), "单位地址不能为空！"},
         {txtPostalCode, postal.isEmpty(), "邮政编码不能为空！"},
-        {txtPostalCode, postal.size() < 6, "邮政编码必须为六位数字编码！"},
+        {txtPostalCode, postal.size() < 6 || !allDigits(postal), "邮政编码必须为六位数字编码！"},
         {txtPhoneCode, trimSpaces(txtPhoneCode->text()).isEmpty(), "联系电话不能为空！"},
         {txtPersonName, trimSpaces(txtPersonName->text()).isEmpty(), "联系人不能为空！"},
     };
@@ -222,20 +237,6 @@ bool frmUserUnitSet::checkFields()
     return true;
 }
 
-void frmUserUnitSet::save(const QString &name, const QString &address, const QString &postalCode,
-                          const QString &phone, const QString &person)
-{
-    // The row is replaced as a whole: a failed insertion keeps the old one.
-    const QSqlDatabase db = m_state.DbConn();
-    platform::db::Transaction transaction(db);
-    platform::db::exec(db, QStringLiteral("delete from KDTB76 where DmCod = ?"), {kUserUnitCode});
-    platform::db::exec(db,
-                       QStringLiteral("insert into KDTB76 (DmCod,DmCpt,DmLevCod,Address,PostalCode,PhoneCode,"
-                                      "PersonName) values (?,?,?,?,?,?,?)"),
-                       {kUserUnitCode, name, kUserUnitLevCod, address, postalCode, phone, person});
-    transaction.commit();
-}
-
 void frmUserUnitSet::cmdOK_Click()
 {
     try {
@@ -246,16 +247,20 @@ void frmUserUnitSet::cmdOK_Click()
         }
         if (!checkFields())
             return;
-        const QString name = trimSpaces(txtUnitName->text());
-        const QString address = trimSpaces(txtAddress->text());
-        const QString phone = trimSpaces(txtPhoneCode->text());
-        const QString person = trimSpaces(txtPersonName->text());
-        save(name, address, trimSpaces(txtPostalCode->text()), phone, person);
-        m_state.UserUnitCode = kUserUnitCode;
-        m_state.UserUnitName = name;
+        UserUnit unit;
+        unit.exists = true;
+        unit.code = kUserUnitCode;
+        unit.name = trimSpaces(txtUnitName->text());
+        unit.address = trimSpaces(txtAddress->text());
+        unit.postalCode = trimSpaces(txtPostalCode->text());
+        unit.phone = trimSpaces(txtPhoneCode->text());
+        unit.person = trimSpaces(txtPersonName->text());
+        // The row is replaced as a whole: a failed save keeps the stored one.
+        writeUserUnit(m_state.DbConn(), unit);
+        m_state.UserUnitCode = unit.code;
+        m_state.UserUnitName = unit.name;
         setEditMode(false);
-        if (m_state.MainForm)
-            m_state.MainForm->setStatusPanelText(1, UnitStatusLine(name, address, phone, person));
+        emit m_state.Notifier.userUnitChanged(unit);
         accept();
     } catch (const std::exception &e) {
         msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
@@ -270,7 +275,7 @@ void frmUserUnitSet::cmdExit_Click()
             return;
         }
         loadStoredRow();
-        if (m_state.UserUnitName.isEmpty() && m_state.RunMode == 1) {
+        if (m_state.UserUnitName.isEmpty() && m_state.RunMode == RunMode::NominatingUnit) {
             if (msgBox(QStringLiteral("单位推选版必须设置本单位信息！否则，不能进入该系统。放弃进入吗？"),
                        Buttons::YesNo, Icon::Information, QStringLiteral("单位信息设置")) == Answer::Yes) {
                 EndProgram();

@@ -4,7 +4,7 @@
 #include "IniFile.h"
 #include "MessageBox.h"
 #include "ModalDialog.h"
-#include "Startup.h"
+#include "ProgramFiles.h"
 #include "cError.h"
 
 #include <QButtonGroup>
@@ -127,7 +127,7 @@ void dlgBrowseOption::cmdCancel_Click() { reject(); }
 
 void dlgBrowseOption::saveOptions()
 {
-    const QString path = m_state.programFile(kBrowseOptionsFile);
+    const QString path = m_state.programFile(files::BrowseOptions);
     // The file holds the two options and nothing else.
     if (QFileInfo::exists(path)) {
         QFile file(path);

@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures for the window tests: a program folder with its own connection and
-// settings store, scripted modal dialogs and a feature window that tests steer.
+// settings store, and feature windows whose loading the test steers.
 
 #include "AppState.h"
 #include "Clock.h"
@@ -9,7 +9,7 @@
 #include "FeatureWindow.h"
 #include "FrmMain.h"
 #include "MessageBox.h"
-#include "ModalDialog.h"
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -18,59 +18,10 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <functional>
-
-// Modal dialogs answered by the test, in order: each step names the dialog it
-// expects (its object name) and drives it through its controls as it stands
-// shown. A dialog the steps leave open is closed as by its close box; an
-// unexpected dialog fails the test.
-class ScriptedDialogs {
-public:
-    using Drive = std::function<void(QDialog &)>;
-
-    ScriptedDialogs()
-    {
-        m_previous = platform::setModalHook([this](QDialog &dialog) { return run(dialog); });
-    }
-    ~ScriptedDialogs()
-    {
-        platform::setModalHook(std::move(m_previous));
-        EXPECT_EQ(m_next, m_steps.size()) << "an expected dialog was not shown";
-    }
-    ScriptedDialogs &expect(const QString &objectName, Drive drive = {})
-    {
-        m_steps.append({objectName, std::move(drive)});
-        return *this;
-    }
-    QStringList shown;
-
-private:
-    int run(QDialog &dialog)
-    {
-        shown << dialog.objectName();
-        dialog.show();
-        if (m_next < m_steps.size() && m_steps[m_next].objectName == dialog.objectName()) {
-            const Drive drive = m_steps[m_next++].drive;
-            if (drive)
-                drive(dialog);
-        } else {
-            ADD_FAILURE() << "unexpected dialog: " << dialog.objectName().toStdString();
-        }
-        if (dialog.isVisible())
-            dialog.reject();
-        return dialog.result();
-    }
-    struct Step {
-        QString objectName;
-        Drive drive;
-    };
-    QList<Step> m_steps;
-    qsizetype m_next = 0;
-    platform::ModalHook m_previous;
-};
 
 // A feature window whose loading the test decides; counts its instances.
 class ProbeWindow : public QWidget, public quendal::FeatureWindow {
@@ -124,13 +75,25 @@ public:
     }
 };
 
+// Deletes every top-level window left over, each once even when deleting one
+// takes others along.
+inline void deleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        delete w.data();
+}
+
 // A fresh program folder with its own connection, settings store and a fixed
 // clock; the main window is made on demand.
 struct WindowFixture : ::testing::Test {
     TestHome home;
     QTemporaryDir settingsDir;
     quendal::AppState state;
-    quendal::FrmMain *main = nullptr;
+    // Held weakly: a window that another one owns or deletes goes only once.
+    QPointer<quendal::FrmMain> main;
 
     WindowFixture()
     {
@@ -147,9 +110,8 @@ struct WindowFixture : ::testing::Test {
     }
     ~WindowFixture() override
     {
-        delete main;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+        delete main.data();
+        deleteTopLevelWindows();
         QSqlDatabase::database(state.DbConnName, false).close();
         QSqlDatabase::removeDatabase(state.DbConnName);
         platform::Clock::reset();

@@ -1,4 +1,4 @@
-#include "WindowTestSupport.h"
+#include "WindowFixture.h"
 
 #include "IniFile.h"
 #include "ScriptedMessages.h"
@@ -16,6 +16,7 @@ using platform::Icon;
 namespace {
 
 struct BrowseOptionTest : WindowFixture {
+    BrowseOptionTest() { state.Windows.install("MnuBrowseOption", makeWindow<dlgBrowseOption>()); }
     QString iniPath() const { return home.file("PersonList.Ini"); }
     void writeIni(const QByteArray &content)
     {
@@ -31,7 +32,7 @@ struct BrowseOptionTest : WindowFixture {
     // Shows the dialog through the main window's item and lets `drive` work it.
     void throughMenu(std::function<void(dlgBrowseOption &)> drive)
     {
-        FrmMain *w = main ? main : makeMain();
+        FrmMain *w = main ? main.data() : makeMain();
         ScriptedDialogs dialogs;
         dialogs.expect("dlgBrowseOption", [&](QDialog &d) { drive(dynamic_cast<dlgBrowseOption &>(d)); });
         w->MnuBrowseOption_Click();

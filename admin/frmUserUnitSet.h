@@ -49,8 +49,6 @@ private:
     void loadStoredRow();
     void setEditMode(bool editing);
     bool checkFields();
-    void save(const QString &name, const QString &address, const QString &postalCode, const QString &phone,
-              const QString &person);
     // Key filters of the entry fields; true when the key was dealt with here.
     bool filterKey(QLineEdit *field, const QKeyEvent *key);
 

@@ -3,6 +3,8 @@
 // which order (OrderType). OK applies them to the running program at once and
 // writes them to "PersonList.Ini" for the next start.
 
+#include "FeatureWindow.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -14,10 +16,13 @@ namespace quendal {
 
 struct AppState;
 
-class dlgBrowseOption : public QDialog {
+class dlgBrowseOption : public QDialog, public FeatureWindow {
     Q_OBJECT
 public:
     explicit dlgBrowseOption(AppState &state, QWidget *parent = nullptr);
+
+    // The options are selected when the dialog is made; loading cannot fail.
+    void LoadForm() override { IsLoadError = false; }
 
     // The option of each group that stands for a value (1 or 2).
     QRadioButton *optBrowseType(int index) const;

@@ -1,0 +1,71 @@
+// The program's wiring: every feature window it installs belongs to a menu item
+// of the table, opens as its row says, and the menus hold exactly the table's rows.
+#include "WindowFixture.h"
+
+#include "FeatureWiring.h"
+#include "MenuTable.h"
+#include "ScriptedMessages.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace quendal;
+
+namespace {
+
+// Every action of the menu bar and its menus, by object name.
+QStringList menuActionNames(const FrmMain &w)
+{
+    QStringList names;
+    for (QAction *top : w.menuBar()->actions()) {
+        names << top->objectName();
+        if (QMenu *menu = top->menu())
+            for (QAction *a : menu->actions())
+                names << a->objectName();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(WindowFixture, TheMenusHoldExactlyTheRowsOfTheTableInOrder)
+{
+    insertUnit("某研究所");
+    FrmMain *w = makeMain();
+    QStringList rows;
+    for (const MenuRow &row : MenuTable())
+        rows << row.name;
+    EXPECT_EQ(menuActionNames(*w), rows);
+    for (const MenuRow &row : MenuTable()) {
+        const QAction *a = w->menuItem(row.name);
+        ASSERT_NE(a, nullptr) << row.name.toStdString();
+        EXPECT_EQ(a->isSeparator(), row.kind == MenuRowKind::Separator) << row.name.toStdString();
+        if (row.kind != MenuRowKind::Separator)
+            EXPECT_EQ(a->text(), row.caption) << row.name.toStdString();
+    }
+}
+
+TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
+{
+    installFeatureWindows(state.Windows);
+    const QStringList wired = state.Windows.installed();
+    EXPECT_EQ(QSet<QString>(wired.cbegin(), wired.cend()),
+              (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption")}));
+    for (const QString &name : wired) {
+        const MenuRow *row = findMenuRow(name);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        std::unique_ptr<QWidget> window(state.Windows.factory(name)(state));
+        ASSERT_NE(window, nullptr) << name.toStdString();
+        EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()), "quendal::" + row->windowClass);
+        EXPECT_EQ(window->objectName(), row->windowClass);
+        if (row->window == WindowKind::Modal)
+            EXPECT_NE(qobject_cast<QDialog *>(window.get()), nullptr) << name.toStdString();
+    }
+    // In the main window exactly the wired items that open a window are available.
+    insertUnit("某研究所");
+    FrmMain *w = makeMain();
+    for (const MenuRow &row : MenuTable())
+        if (row.window != WindowKind::None)
+            EXPECT_EQ(w->menuItem(row.name)->isEnabled(), wired.contains(row.name)) << row.name.toStdString();
+}
