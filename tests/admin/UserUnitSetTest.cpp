@@ -3,7 +3,10 @@
 #include "ScriptedMessages.h"
 #include "frmUserUnitSet.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -169,6 +172,10 @@ TEST_F(UserUnitSetTest, EachCheckStopsTheSaveWithItsMessage)
         {"postal code empty", {"单位", "路", " ", "1", "人"}, "邮政编码不能为空！", &frmUserUnitSet::txtPostalCode},
         {"postal code short", {"单位", "路", "12345", "1", "人"}, "邮政编码必须为六位数字编码！",
          &frmUserUnitSet::txtPostalCode},
+        {"postal code not all digits", {"单位", "路", "12a456", "1", "人"}, "邮政编码必须为六位数字编码！",
+         &frmUserUnitSet::txtPostalCode},
+        {"postal code in wide digits", {"单位", "路", "１２３４５６", "1", "人"}, "邮政编码必须为六位数字编码！",
+         &frmUserUnitSet::txtPostalCode},
         {"phone empty", {"单位", "路", "123456", "", "人"}, "联系电话不能为空！", &frmUserUnitSet::txtPhoneCode},
         {"person empty", {"单位", "路", "123456", "1", " "}, "联系人不能为空！", &frmUserUnitSet::txtPersonName},
         {"first failure only", {"", "", "", "", ""}, "单位名称不能为空！", &frmUserUnitSet::txtUnitName},
@@ -312,6 +319,75 @@ TEST_F(UserUnitSetTest, FixedAlphabetFieldsRefuseOtherCharacters)
     EXPECT_EQ(dlg->txtAddress->maxLength(), 50);
     EXPECT_EQ(dlg->txtPhoneCode->maxLength(), 50);
     EXPECT_EQ(dlg->txtPersonName->maxLength(), 10);
+}
+
+TEST_F(UserUnitSetTest, PastedOrDroppedTextIsTakenOnlyWhenTheChecksAllowIt)
+{
+    struct Case {
+        QLineEdit *frmUserUnitSet::*field;
+        const char *inserted;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {&frmUserUnitSet::txtPostalCode, "12ab34", ""},
+        {&frmUserUnitSet::txtPostalCode, "１２３４５６", ""},
+        {&frmUserUnitSet::txtPostalCode, "200000", "200000"},
+        {&frmUserUnitSet::txtPostalCode, "2000001", "200000"},
+        {&frmUserUnitSet::txtPhoneCode, "电话010", ""},
+        {&frmUserUnitSet::txtPhoneCode, "010-8888 5.6", "010-8888 5.6"},
+        {&frmUserUnitSet::txtUnitName, "某研究所(一)", "某研究所(一)"},
+    };
+    open();
+    const std::function<void(QLineEdit *, const QString &)> ways[] = {
+        [](QLineEdit *field, const QString &text) { // Shift+Insert
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        },
+        [](QLineEdit *field, const QString &text) { // the context menu's paste
+            QGuiApplication::clipboard()->setText(text);
+            field->paste();
+        },
+        [](QLineEdit *field, const QString &text) { // a drop
+            QMimeData mime;
+            mime.setText(text);
+            const QPointF at(2, field->height() / 2.0);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+        },
+    };
+    for (const auto &insert : ways) {
+        for (const Case &c : cases) {
+            QLineEdit *field = (*dlg).*c.field;
+            field->clear();
+            field->setFocus();
+            insert(field, QString::fromUtf8(c.inserted));
+            EXPECT_EQ(field->text(), QString::fromUtf8(c.kept)) << c.inserted;
+        }
+    }
+}
+
+TEST_F(UserUnitSetTest, ANullPostalCodeOrTelephoneShowsAsAnEmptyField)
+{
+    sql("insert into KDTB76 (DmCod,DmCpt,DmLevCod,Address,PostalCode,PhoneCode,PersonName) "
+        "values ('001000000000000','某研究所','001',NULL,NULL,NULL,'张三')");
+    state.UserUnitName = "某研究所";
+    open();
+    // The other fields keep the one blank of an empty value.
+    EXPECT_EQ(fieldTexts(), (QStringList{"某研究所", " ", "", "", "张三"}));
+    dlg->cmdOK->click();
+    ASSERT_TRUE(dlg->isEditing());
+    dlg->txtPostalCode->setFocus();
+    QTest::keyClicks(dlg->txtPostalCode, "200000");
+    EXPECT_EQ(dlg->txtPostalCode->text(), "200000");
+    dlg->txtPhoneCode->setFocus();
+    QTest::keyClicks(dlg->txtPhoneCode, "021-5");
+    dlg->txtAddress->setText("新街2号");
+    dlg->cmdOK->click();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().postal, "200000");
+    EXPECT_EQ(rows().first().phone, "021-5");
 }
 
 TEST_F(UserUnitSetTest, EnterMovesToTheNextFieldAndFromTheContactToTheSaveButton)
