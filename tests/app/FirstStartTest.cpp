@@ -35,9 +35,7 @@ struct WiredProtocolTest : WiredFixture {
         insertUnit("某研究所");
         w = makeMain();
         EXPECT_TRUE(w->LoadForm());
-        for (const MenuRow &row : MenuTable())
-            if (row.window == WindowKind::Child || row.window == WindowKind::TopLevel)
-                w->setWindowFactory(row.name, makeWindow<ProbeWindow>());
+        installProbeWindows(*w);
     }
 };
 
@@ -45,8 +43,7 @@ struct WiredProtocolTest : WiredFixture {
 struct WiredStartupFixture : WiredFixture {
     WiredStartupFixture()
     {
-        QSqlDatabase::database(state.DbConnName, false).close();
-        QSqlDatabase::removeDatabase(state.DbConnName);
+        removeConnection(state.DbConnName);
         state.DbConnName += QStringLiteral("-startup");
     }
     void sql(const QString &statement) { platform::db::exec(home.db(), statement); }
@@ -130,10 +127,8 @@ TEST_F(WiredFixture, GivingUpDuringStartUpEndsItWithoutAnyWindow)
     }
     EXPECT_EQ(fresh.MainForm, nullptr);
     flushDeletes();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
-    QSqlDatabase::database(fresh.DbConnName, false).close();
-    QSqlDatabase::removeDatabase(fresh.DbConnName);
+    expectNoVisibleWindow();
+    removeConnection(fresh.DbConnName);
 }
 
 TEST_F(WiredProtocolTest, ModalItemsCloseNothing)

@@ -234,9 +234,7 @@ struct ProtocolTest : WindowFixture {
         insertUnit("某研究所");
         w = makeMain();
         EXPECT_TRUE(w->LoadForm());
-        for (const MenuRow &row : MenuTable())
-            if (row.window == WindowKind::Child || row.window == WindowKind::TopLevel)
-                w->setWindowFactory(row.name, makeWindow<ProbeWindow>());
+        installProbeWindows(*w);
         // The browse options stand beside the browser: a stand-in dialog.
         w->setWindowFactory("MnuBrowseOption", makeWindow<ProbeDialog>());
     }

@@ -52,8 +52,6 @@ TEST_F(WindowFixture, AnUnhandledFailureEndsTheStartUpWithTheGeneralMessage)
     }
     EXPECT_EQ(fresh.MainForm, nullptr);
     flushDeletes();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
-    QSqlDatabase::database(fresh.DbConnName, false).close();
-    QSqlDatabase::removeDatabase(fresh.DbConnName);
+    expectNoVisibleWindow();
+    removeConnection(fresh.DbConnName);
 }

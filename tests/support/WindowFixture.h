@@ -86,6 +86,28 @@ inline void deleteTopLevelWindows()
         delete w.data();
 }
 
+// Gives every child and separate window of the menu table a probe window.
+inline void installProbeWindows(quendal::FrmMain &w)
+{
+    for (const quendal::MenuRow &row : quendal::MenuTable())
+        if (row.window == quendal::WindowKind::Child || row.window == quendal::WindowKind::TopLevel)
+            w.setWindowFactory(row.name, quendal::makeWindow<ProbeWindow>());
+}
+
+// Fails the test for every top-level window still shown.
+inline void expectNoVisibleWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+}
+
+// Closes and removes a connection that a start-up under test opened.
+inline void removeConnection(const QString &name)
+{
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
 // A fresh program folder with its own connection, settings store and a fixed
 // clock; the main window is made on demand.
 struct WindowFixture : ::testing::Test {
@@ -112,8 +134,7 @@ struct WindowFixture : ::testing::Test {
     {
         delete main.data();
         deleteTopLevelWindows();
-        QSqlDatabase::database(state.DbConnName, false).close();
-        QSqlDatabase::removeDatabase(state.DbConnName);
+        removeConnection(state.DbConnName);
         platform::Clock::reset();
         quendal::resetProgramEnded();
     }
