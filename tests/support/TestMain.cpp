@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "MessageBox.h"
 #include "ModalDialog.h"
+#include "PlatformPrinters.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,13 +16,8 @@ class UnscriptedMessages : public platform::MessageService {
 public:
     platform::Answer show(const platform::MessageRequest &r) override
     {
-        ADD_FAILURE() << "unscripted message box: [" << r.title.toStdString() << "] " << r.text.toStdString();
-        switch (r.buttons) {
-        case platform::Buttons::Ok: return platform::Answer::Ok;
-        case platform::Buttons::YesNo: return platform::Answer::No;
-        case platform::Buttons::AbortRetryIgnore: return platform::Answer::Abort;
-        default: return platform::Answer::Cancel;
-        }
+        ADD_FAILURE() << "unscripted message box: " << testing::PrintToString(r);
+        return platform::escapeAnswer(r.buttons);
     }
 };
 
