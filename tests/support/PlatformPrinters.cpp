@@ -43,6 +43,17 @@ const char *name(Answer a)
     return "?";
 }
 
+const char *name(FileDialogKind k)
+{
+    switch (k) {
+    case FileDialogKind::OpenFile: return "OpenFile";
+    case FileDialogKind::SaveFile: return "SaveFile";
+    case FileDialogKind::Folder: return "Folder";
+    case FileDialogKind::Input: return "Input";
+    }
+    return "?";
+}
+
 // Text in quotes, so that an empty or blank-padded value shows.
 std::ostream &quoted(std::ostream &os, const QString &s) { return os << '"' << s.toStdString() << '"'; }
 
@@ -51,12 +62,23 @@ std::ostream &quoted(std::ostream &os, const QString &s) { return os << '"' << s
 void PrintTo(Buttons buttons, std::ostream *os) { *os << "Buttons::" << name(buttons); }
 void PrintTo(Icon icon, std::ostream *os) { *os << "Icon::" << name(icon); }
 void PrintTo(Answer answer, std::ostream *os) { *os << "Answer::" << name(answer); }
+void PrintTo(FileDialogKind kind, std::ostream *os) { *os << "FileDialogKind::" << name(kind); }
 
 void PrintTo(const MessageRequest &r, std::ostream *os)
 {
     *os << "{text ";
     quoted(*os, r.text) << ", Buttons::" << name(r.buttons) << ", Icon::" << name(r.icon) << ", title ";
     quoted(*os, r.title) << ", default button " << r.defaultButton << '}';
+}
+
+void PrintTo(const FileDialogRequest &r, std::ostream *os)
+{
+    *os << "{FileDialogKind::" << name(r.kind) << ", title ";
+    quoted(*os, r.title) << ", folder ";
+    quoted(*os, r.folder) << ", filter ";
+    quoted(*os, r.filter) << ", default ";
+    quoted(*os, r.defaultText) << ", prompt ";
+    quoted(*os, r.prompt) << '}';
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 // Test programs run offscreen with instant waits; every test gets a QApplication.
-// A message box or modal dialog that no test scripted fails the test at once
-// instead of waiting for a click that never comes.
+// A message box, file dialog, input box or modal dialog that no test scripted
+// fails the test at once instead of waiting for a click that never comes.
 #include "Events.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "ModalDialog.h"
 #include "PlatformPrinters.h"
@@ -18,6 +19,15 @@ public:
     {
         ADD_FAILURE() << "unscripted message box: " << testing::PrintToString(r);
         return platform::escapeAnswer(r.buttons);
+    }
+};
+
+class UnscriptedDialogs : public platform::FileDialogService {
+public:
+    std::optional<QString> ask(const platform::FileDialogRequest &r) override
+    {
+        ADD_FAILURE() << "unscripted dialog: " << testing::PrintToString(r);
+        return std::nullopt;
     }
 };
 
@@ -39,9 +49,12 @@ int main(int argc, char **argv)
     platform::setInstantWaits(true);
     UnscriptedMessages unscripted;
     platform::setMessageService(&unscripted);
+    UnscriptedDialogs unscriptedDialogs;
+    platform::setFileDialogService(&unscriptedDialogs);
     platform::setModalHook(unscriptedDialog);
     const int result = RUN_ALL_TESTS();
     platform::setModalHook({});
+    platform::setFileDialogService(nullptr);
     platform::setMessageService(nullptr);
     return result;
 }
