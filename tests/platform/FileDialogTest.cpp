@@ -1,7 +1,7 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "PlatformTestSupport.h"
-#include "ScriptedDialogs.h"
+#include "ScriptedFileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -18,7 +18,7 @@ const QString kPhotoFilter = QStringLiteral("图片文件 (*.jpg *.bmp)");
 
 TEST(FileDialog, ScriptedAnswersComeBackInOrderAndEveryRequestIsRecorded)
 {
-    ScriptedDialogs dialogs;
+    ScriptedFileDialogs dialogs;
     dialogs.expectOpenFile("/tmp/照片.jpg")
         .expectSaveFile("/tmp/out/名单.xlsx")
         .expectFolder("/tmp/导出")
@@ -43,11 +43,11 @@ TEST(FileDialog, ScriptedAnswersComeBackInOrderAndEveryRequestIsRecorded)
 // an emptied box is an answer of its own.
 TEST(FileDialog, CancelAndEmptyInputAreTold)
 {
-    ScriptedDialogs dialogs;
-    dialogs.expectOpenFile(ScriptedDialogs::cancel)
-        .expectSaveFile(ScriptedDialogs::cancel)
-        .expectFolder(ScriptedDialogs::cancel)
-        .expectInput(ScriptedDialogs::cancel)
+    ScriptedFileDialogs dialogs;
+    dialogs.expectOpenFile(ScriptedFileDialogs::cancel)
+        .expectSaveFile(ScriptedFileDialogs::cancel)
+        .expectFolder(ScriptedFileDialogs::cancel)
+        .expectInput(ScriptedFileDialogs::cancel)
         .expectInput("");
     EXPECT_EQ(askOpenFile("选择照片文件", {}, kPhotoFilter), QString());
     EXPECT_EQ(askSaveFile("保存为"), QString());
@@ -60,7 +60,7 @@ TEST(FileDialog, CancelAndEmptyInputAreTold)
 
 TEST(FileDialog, InputBoxWithoutTitleGetsTheApplicationTitle)
 {
-    ScriptedDialogs dialogs;
+    ScriptedFileDialogs dialogs;
     dialogs.expectInput("x");
     inputBox("请输入：");
     EXPECT_EQ(dialogs.only().title, applicationTitle());
@@ -76,7 +76,7 @@ TEST(FileDialog, UnscriptedDialogFailsTheTestAndIsCancelled)
     // A scripted double with nothing left to answer.
     EXPECT_NONFATAL_FAILURE(
         {
-            ScriptedDialogs dialogs;
+            ScriptedFileDialogs dialogs;
             dialogs.expectFolder("/tmp");
             EXPECT_EQ(askFolder("选择文件夹"), "/tmp");
             EXPECT_EQ(askFolder("选择文件夹"), QString());
@@ -91,7 +91,7 @@ TEST(FileDialog, DialogOfAnotherKindFailsAndLeavesTheScriptedStep)
     QString folder;
     QString saved;
     const auto failures = failuresOf([&] {
-        ScriptedDialogs dialogs;
+        ScriptedFileDialogs dialogs;
         dialogs.expectFolder("/tmp/导出");
         saved = askSaveFile("保存为", "/tmp", {}, "a.docx");
         folder = askFolder("选择文件夹");
@@ -106,8 +106,8 @@ TEST(FileDialog, ExpectedDialogNeverShownFailsAtTheEnd)
 {
     EXPECT_NONFATAL_FAILURE(
         {
-            ScriptedDialogs dialogs;
-            dialogs.expectOpenFile("/tmp/a.jpg").expectInput(ScriptedDialogs::cancel);
+            ScriptedFileDialogs dialogs;
+            dialogs.expectOpenFile("/tmp/a.jpg").expectInput(ScriptedFileDialogs::cancel);
             askOpenFile("选择照片文件");
         },
         "an expected dialog was not shown: FileDialogKind::Input");

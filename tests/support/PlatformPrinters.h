@@ -2,7 +2,7 @@
 // How GoogleTest prints the platform's requests and answers, so that a failed
 // assertion shows the whole box or dialog, not a dump of bytes. gtest finds
 // these by argument-dependent lookup; any test comparing these types must see
-// this header (ScriptedMessages.h and ScriptedDialogs.h include it).
+// this header (ScriptedMessages.h and ScriptedFileDialogs.h include it).
 
 #include "FileDialog.h"
 #include "MessageBox.h"

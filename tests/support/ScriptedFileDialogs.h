@@ -12,19 +12,19 @@
 
 #include <optional>
 
-class ScriptedDialogs : public platform::FileDialogService {
+class ScriptedFileDialogs : public platform::FileDialogService {
 public:
-    // The user's Cancel, in place of a path or text: expectOpenFile(ScriptedDialogs::cancel).
+    // The user's Cancel, in place of a path or text: expectOpenFile(ScriptedFileDialogs::cancel).
     static constexpr std::nullopt_t cancel = std::nullopt;
 
-    ScriptedDialogs();
-    ~ScriptedDialogs() override;
+    ScriptedFileDialogs();
+    ~ScriptedFileDialogs() override;
 
-    ScriptedDialogs &expectOpenFile(const std::optional<QString> &path);
-    ScriptedDialogs &expectSaveFile(const std::optional<QString> &path);
-    ScriptedDialogs &expectFolder(const std::optional<QString> &path);
+    ScriptedFileDialogs &expectOpenFile(const std::optional<QString> &path);
+    ScriptedFileDialogs &expectSaveFile(const std::optional<QString> &path);
+    ScriptedFileDialogs &expectFolder(const std::optional<QString> &path);
     // An input box answered with `text` (which may be empty) or cancelled.
-    ScriptedDialogs &expectInput(const std::optional<QString> &text);
+    ScriptedFileDialogs &expectInput(const std::optional<QString> &text);
 
     std::optional<QString> ask(const platform::FileDialogRequest &request) override;
 
@@ -38,7 +38,7 @@ private:
         platform::FileDialogKind kind;
         std::optional<QString> answer;
     };
-    ScriptedDialogs &expect(platform::FileDialogKind kind, const std::optional<QString> &answer);
+    ScriptedFileDialogs &expect(platform::FileDialogKind kind, const std::optional<QString> &answer);
 
     QList<Step> m_script;
     qsizetype m_next = 0;

@@ -1,12 +1,12 @@
-#include "ScriptedDialogs.h"
+#include "ScriptedFileDialogs.h"
 
 #include <gtest/gtest.h>
 
 using platform::FileDialogKind;
 
-ScriptedDialogs::ScriptedDialogs() : m_previous(platform::setFileDialogService(this)) {}
+ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(platform::setFileDialogService(this)) {}
 
-ScriptedDialogs::~ScriptedDialogs()
+ScriptedFileDialogs::~ScriptedFileDialogs()
 {
     platform::setFileDialogService(m_previous);
     if (m_next < m_script.size())
@@ -14,33 +14,33 @@ ScriptedDialogs::~ScriptedDialogs()
                       << " (" << m_script.size() - m_next << " of " << m_script.size() << " not shown)";
 }
 
-ScriptedDialogs &ScriptedDialogs::expect(FileDialogKind kind, const std::optional<QString> &answer)
+ScriptedFileDialogs &ScriptedFileDialogs::expect(FileDialogKind kind, const std::optional<QString> &answer)
 {
     m_script.append({kind, answer});
     return *this;
 }
 
-ScriptedDialogs &ScriptedDialogs::expectOpenFile(const std::optional<QString> &path)
+ScriptedFileDialogs &ScriptedFileDialogs::expectOpenFile(const std::optional<QString> &path)
 {
     return expect(FileDialogKind::OpenFile, path);
 }
 
-ScriptedDialogs &ScriptedDialogs::expectSaveFile(const std::optional<QString> &path)
+ScriptedFileDialogs &ScriptedFileDialogs::expectSaveFile(const std::optional<QString> &path)
 {
     return expect(FileDialogKind::SaveFile, path);
 }
 
-ScriptedDialogs &ScriptedDialogs::expectFolder(const std::optional<QString> &path)
+ScriptedFileDialogs &ScriptedFileDialogs::expectFolder(const std::optional<QString> &path)
 {
     return expect(FileDialogKind::Folder, path);
 }
 
-ScriptedDialogs &ScriptedDialogs::expectInput(const std::optional<QString> &text)
+ScriptedFileDialogs &ScriptedFileDialogs::expectInput(const std::optional<QString> &text)
 {
     return expect(FileDialogKind::Input, text);
 }
 
-std::optional<QString> ScriptedDialogs::ask(const platform::FileDialogRequest &request)
+std::optional<QString> ScriptedFileDialogs::ask(const platform::FileDialogRequest &request)
 {
     m_requests.append(request);
     if (m_next < m_script.size() && m_script[m_next].kind == request.kind)
@@ -50,7 +50,7 @@ std::optional<QString> ScriptedDialogs::ask(const platform::FileDialogRequest &r
     return std::nullopt;
 }
 
-platform::FileDialogRequest ScriptedDialogs::only() const
+platform::FileDialogRequest ScriptedFileDialogs::only() const
 {
     EXPECT_EQ(m_requests.size(), 1);
     return m_requests.isEmpty() ? platform::FileDialogRequest{} : m_requests.first();
