@@ -1,6 +1,8 @@
 #include "Db.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -125,23 +127,73 @@ QVariant RowSet::at(int row, int index) const
     return m_rows[row][index];
 }
 
+namespace {
+
+// Open guards per connection name. The platform library exists once per
+// process, so this map sees every guard on a connection.
+QMutex g_depthMutex;
+QHash<QString, int> g_depths;
+
+void setDepth(const QSqlDatabase &db, int depth)
+{
+    QMutexLocker lock(&g_depthMutex);
+    if (depth > 0)
+        g_depths.insert(db.connectionName(), depth);
+    else
+        g_depths.remove(db.connectionName());
+}
+
+} // namespace
+
+int transactionDepth(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&g_depthMutex);
+    return g_depths.value(db.connectionName());
+}
+
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
-    if (!m_db.transaction())
-        throw DbError(errorText(m_db.lastError()));
+    const int outer = transactionDepth(m_db);
+    if (outer == 0) {
+        if (!m_db.transaction())
+            throw DbError(errorText(m_db.lastError()));
+    } else {
+        m_savepoint = QStringLiteral("quendal_level%1").arg(outer + 1);
+        exec(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    m_level = outer + 1;
+    setDepth(m_db, m_level);
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
+    if (m_done)
+        return;
+    if (m_savepoint.isEmpty()) {
         m_db.rollback();
+    } else {
+        // ROLLBACK TO keeps the savepoint open; RELEASE drops it so the outer guard goes on as before.
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        q.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    }
+    setDepth(m_db, m_level - 1);
 }
 
 void Transaction::commit()
 {
-    if (!m_db.commit())
-        throw DbError(errorText(m_db.lastError()));
+    if (m_done)
+        throw DbError(QStringLiteral("The transaction has already been committed."));
+    if (transactionDepth(m_db) != m_level)
+        throw DbError(QStringLiteral("The transaction cannot be committed while an inner one is open."));
+    if (m_savepoint.isEmpty()) {
+        if (!m_db.commit())
+            throw DbError(errorText(m_db.lastError()));
+    } else {
+        exec(m_db, QStringLiteral("RELEASE ") + m_savepoint);
+    }
     m_done = true;
+    setDepth(m_db, m_level - 1);
 }
 
 QString placeholders(qsizetype n)

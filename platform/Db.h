@@ -79,6 +79,11 @@ PLATFORM_EXPORT int exec(const QSqlDatabase &db, const QString &sql, const QVari
 PLATFORM_EXPORT QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
 
 // Begins a transaction; rolls it back on destruction unless committed.
+// A guard opened while another is open on the same connection becomes a
+// savepoint inside it: its commit keeps its writes for the outer guard to
+// commit or roll back, and its rollback undoes only its own writes. So a save
+// can call a helper that guards its own writes. Guards end in the reverse
+// order of their opening; committing one while an inner one is open throws.
 class PLATFORM_EXPORT Transaction {
 public:
     explicit Transaction(const QSqlDatabase &db);
@@ -89,8 +94,13 @@ public:
 
 private:
     QSqlDatabase m_db;
+    int m_level = 0;      // 1 for the outermost guard on the connection
+    QString m_savepoint;  // empty for the outermost guard
     bool m_done = false;
 };
+
+// How many transaction guards are open on the connection (0: none).
+PLATFORM_EXPORT int transactionDepth(const QSqlDatabase &db);
 
 // "(?,?,?)" for n values; "(NULL)" for none, which matches nothing in an IN clause.
 PLATFORM_EXPORT QString placeholders(qsizetype n);

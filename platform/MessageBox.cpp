@@ -38,23 +38,21 @@ public:
             buttons = {{QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry}, {QMessageBox::Ignore, Answer::Ignore}};
             break;
         }
+        const Answer onEscape = escapeAnswer(r.buttons);
         for (int i = 0; i < buttons.size(); ++i) {
             QPushButton *b = box.addButton(buttons[i].first);
             if (i + 1 == r.defaultButton)
                 box.setDefaultButton(b);
+            // Set, not left to Qt's own rules, so that Escape always gives escapeAnswer.
+            if (buttons[i].second == onEscape)
+                box.setEscapeButton(b);
         }
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         for (const auto &b : buttons)
             if (b.first == clicked)
                 return b.second;
-        // Closed with Escape or the close box: the cancelling answer of the set.
-        switch (r.buttons) {
-        case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
-        case Buttons::AbortRetryIgnore: return Answer::Abort;
-        default: return Answer::Cancel;
-        }
+        return onEscape;
     }
 };
 
@@ -67,6 +65,19 @@ WidgetMessageService &widgetService()
 } // namespace
 
 MessageService::~MessageService() = default;
+
+Answer escapeAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel: break;
+    }
+    return Answer::Cancel;
+}
 
 Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &title, int defaultButton)
 {

@@ -19,6 +19,8 @@ struct MessageRequest {
     Icon icon = Icon::None;
     QString title;          // already resolved: never empty when a service sees it
     int defaultButton = 1;  // 1-based position of the default button
+
+    bool operator==(const MessageRequest &) const = default;
 };
 
 class PLATFORM_EXPORT MessageService {
@@ -31,6 +33,11 @@ public:
 PLATFORM_EXPORT Answer msgBox(const QString &text, Buttons buttons = Buttons::Ok,
                               Icon icon = Icon::None, const QString &title = QString(),
                               int defaultButton = 1);
+
+// The answer of a box closed with Escape or its close box: the cancelling
+// button of the set (Ok for a lone Ok). The real box and the test doubles
+// both answer this, so tests see what the program does.
+PLATFORM_EXPORT Answer escapeAnswer(Buttons buttons);
 
 // Installs a service (tests); nullptr restores the real boxes. The caller keeps
 // ownership. Returns the service installed before (nullptr: the real boxes).

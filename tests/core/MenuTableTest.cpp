@@ -87,10 +87,7 @@ TEST_F(WindowFixture, AFailureWhileShowingTheBrowseOptionsHasItsOwnMessage)
     ScriptedMessages boxes;
     boxes.expect("查看选项设置出错！");
     w->menuItem("MnuBrowseOption")->trigger();
-    const MessageRequest box = boxes.only();
-    EXPECT_EQ(box.buttons, Buttons::Ok);
-    EXPECT_EQ(box.icon, Icon::Information);
-    EXPECT_EQ(box.title, "测试系统");
+    EXPECT_EQ(boxes.only(), (MessageRequest{"查看选项设置出错！", Buttons::Ok, Icon::Information, "测试系统"}));
     EXPECT_TRUE(w->menuItem("MnuBrowseOption")->isEnabled());
 }
 

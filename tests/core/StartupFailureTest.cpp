@@ -2,7 +2,7 @@
 // general message, and leaves no window behind.
 #include "WindowFixture.h"
 
-#include "MessageBox.h"
+#include "PlatformPrinters.h"
 #include "Startup.h"
 
 using namespace quendal;
@@ -45,10 +45,7 @@ TEST_F(WindowFixture, AnUnhandledFailureEndsTheStartUpWithTheGeneralMessage)
         Startup s(fresh);
         EXPECT_FALSE(s.Main());
         ASSERT_EQ(boxes.shown.size(), 2);
-        EXPECT_EQ(boxes.shown[1].text, "程序不能正常运行！");
-        EXPECT_EQ(boxes.shown[1].title, "重要提示");
-        EXPECT_EQ(boxes.shown[1].icon, Icon::Information);
-        EXPECT_EQ(boxes.shown[1].buttons, Buttons::Ok);
+        EXPECT_EQ(boxes.shown[1], (MessageRequest{"程序不能正常运行！", Buttons::Ok, Icon::Information, "重要提示"}));
     }
     EXPECT_EQ(fresh.MainForm, nullptr);
     flushDeletes();

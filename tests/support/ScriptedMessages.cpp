@@ -22,14 +22,8 @@ platform::Answer ScriptedMessages::show(const platform::MessageRequest &request)
     m_shown.append(request);
     if (m_next < m_script.size() && request.text.contains(m_script[m_next].text))
         return m_script[m_next++].answer;
-    ADD_FAILURE() << "unexpected message box: [" << request.title.toStdString() << "] "
-                  << request.text.toStdString();
-    switch (request.buttons) {
-    case platform::Buttons::YesNo:
-    case platform::Buttons::YesNoCancel: return platform::Answer::No;
-    case platform::Buttons::Ok: return platform::Answer::Ok;
-    default: return platform::Answer::Cancel;
-    }
+    ADD_FAILURE() << "unexpected message box: " << testing::PrintToString(request);
+    return platform::escapeAnswer(request.buttons);
 }
 
 platform::MessageRequest ScriptedMessages::only() const

@@ -4,6 +4,7 @@
 // Installed for the lifetime of the object.
 
 #include "MessageBox.h"
+#include "PlatformPrinters.h"
 
 #include <QList>
 #include <QString>

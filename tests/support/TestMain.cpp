@@ -1,9 +1,11 @@
 // Test programs run offscreen with instant waits; every test gets a QApplication.
-// A message box or modal dialog that no test scripted fails the test at once
-// instead of waiting for a click that never comes.
+// A message box, file dialog, input box or modal dialog that no test scripted
+// fails the test at once instead of waiting for a click that never comes.
 #include "Events.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "ModalDialog.h"
+#include "PlatformPrinters.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,13 +17,17 @@ class UnscriptedMessages : public platform::MessageService {
 public:
     platform::Answer show(const platform::MessageRequest &r) override
     {
-        ADD_FAILURE() << "unscripted message box: [" << r.title.toStdString() << "] " << r.text.toStdString();
-        switch (r.buttons) {
-        case platform::Buttons::Ok: return platform::Answer::Ok;
-        case platform::Buttons::YesNo: return platform::Answer::No;
-        case platform::Buttons::AbortRetryIgnore: return platform::Answer::Abort;
-        default: return platform::Answer::Cancel;
-        }
+        ADD_FAILURE() << "unscripted message box: " << testing::PrintToString(r);
+        return platform::escapeAnswer(r.buttons);
+    }
+};
+
+class UnscriptedDialogs : public platform::FileDialogService {
+public:
+    std::optional<QString> ask(const platform::FileDialogRequest &r) override
+    {
+        ADD_FAILURE() << "unscripted dialog: " << testing::PrintToString(r);
+        return std::nullopt;
     }
 };
 
@@ -43,9 +49,12 @@ int main(int argc, char **argv)
     platform::setInstantWaits(true);
     UnscriptedMessages unscripted;
     platform::setMessageService(&unscripted);
+    UnscriptedDialogs unscriptedDialogs;
+    platform::setFileDialogService(&unscriptedDialogs);
     platform::setModalHook(unscriptedDialog);
     const int result = RUN_ALL_TESTS();
     platform::setModalHook({});
+    platform::setFileDialogService(nullptr);
     platform::setMessageService(nullptr);
     return result;
 }
