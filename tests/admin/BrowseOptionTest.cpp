@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "ScriptedMessages.h"
+#include "TestFiles.h"
 #include "dlgBrowseOption.h"
 
 #include <QDir>
@@ -18,17 +19,8 @@ namespace {
 struct BrowseOptionTest : WindowFixture {
     BrowseOptionTest() { state.Windows.install("MnuBrowseOption", makeWindow<dlgBrowseOption>()); }
     QString iniPath() const { return home.file("PersonList.Ini"); }
-    void writeIni(const QByteArray &content)
-    {
-        QFile f(iniPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    QByteArray ini() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void writeIni(const QByteArray &content) { writeFile(iniPath(), content); }
+    QByteArray ini() const { return readFile(iniPath(), "<missing>"); }
     // Shows the dialog through the main window's item and lets `drive` work it.
     void throughMenu(std::function<void(dlgBrowseOption &)> drive)
     {

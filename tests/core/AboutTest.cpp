@@ -3,6 +3,7 @@
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
 #include "SysInfo.h"
+#include "TestFiles.h"
 #include "WindowPlacement.h"
 #include "frmAbout.h"
 
@@ -31,11 +32,8 @@ struct AboutTest : WindowFixture {
     QString addProgram(const QString &name)
     {
         const QString path = bin.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
     void configure(const QString &path) { UserSettings(state.AppTitle)->setValue("SysInfo/Path", path); }
@@ -100,10 +98,9 @@ TEST_F(AboutTest, WithoutAProgramThatStartsTheToolIsUnavailable)
         QTemporaryDir folder;
         PathOverride path(folder.path());
         if (c.onPath) {
-            QFile f(folder.filePath("hardinfo"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.close();
-            f.setPermissions(c.executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+            const QString program = folder.filePath("hardinfo");
+            ASSERT_NO_FATAL_FAILURE(writeFile(program, {}));
+            QFile::setPermissions(program, c.executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
         }
         configure(c.configured);
         RecordingLauncher launcher;

@@ -5,12 +5,12 @@
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
 #include "Startup.h"
+#include "TestFiles.h"
 #include "Twips.h"
 #include "WindowPlacement.h"
 #include "frmAbout.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -473,9 +473,7 @@ TEST_F(WindowFixture, HelpOpensTheHelpFileOnlyWhenItExists)
         w->menuItem("MnuHelp")->trigger();
         EXPECT_TRUE(launcher.opened.isEmpty());
     }
-    QFile chm(home.file("Quenbase.chm"));
-    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
-    chm.close();
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.file("Quenbase.chm"), {}));
     {
         RecordingLauncher launcher;
         w->menuItem("MnuHelp")->trigger();

@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 #include "ScriptedMessages.h"
 #include "Startup.h"
+#include "TestFiles.h"
 #include "TestHome.h"
 #include "Twips.h"
 #include "WindowFixture.h"
@@ -50,12 +51,7 @@ struct StartupFixture : ::testing::Test {
         }
     }
     void sql(const QString &statement) { platform::db::exec(home.db(), statement); }
-    void writeIni(const QByteArray &content)
-    {
-        QFile f(home.file(QStringLiteral("PersonList.Ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    void writeIni(const QByteArray &content) { writeFile(home.file(QStringLiteral("PersonList.Ini")), content); }
     bool anyVisibleWindow() const
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -132,11 +128,7 @@ TEST_F(StartupFixture, MissingDatabaseEndsWithoutCreatingIt)
 TEST_F(StartupFixture, FileThatIsNotADatabaseEndsWithDriverTextAndStaysUntouched)
 {
     QFile::remove(home.dbPath());
-    {
-        QFile f(home.dbPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("This is a letter, not a database.\n" + QByteArray(2000, '.'));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.dbPath(), "This is a letter, not a database.\n" + QByteArray(2000, '.')));
     const QByteArray before = TestHome::fileDigest(home.dbPath());
     ScriptedMessages boxes;
     boxes.expect("not a database");
@@ -237,10 +229,7 @@ TEST_F(StartupFixture, BrowseOptionsFromIniFile)
 TEST(ReadIni, CutsAt254Characters)
 {
     TestHome home(false);
-    QFile f(home.file("x.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[S]\nK=" + QByteArray(300, 'a') + "\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.file("x.ini"), "[S]\nK=" + QByteArray(300, 'a') + "\n"));
     EXPECT_EQ(Startup::ReadIni("S", "K", home.file("x.ini")).size(), 254);
     EXPECT_EQ(Startup::ReadIni("S", "Missing", home.file("x.ini")), QString());
     EXPECT_EQ(Startup::ReadIni("S", "K", home.file("none.ini")), QString());

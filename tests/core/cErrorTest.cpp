@@ -1,0 +1,36 @@
+#include "cError.h"
+
+#include "Db.h"
+#include "MessageBox.h"
+#include "ScriptedMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace quendal;
+
+TEST(cError, ReportErrorShowsPrefixDescriptionAndNumber)
+{
+    platform::setApplicationTitle("测试系统");
+    ScriptedMessages boxes;
+    boxes.expect("FillGrid:").expect("FillControl:");
+    ReportError("FillGrid:", ErrSubscript);
+    ReportError("FillControl:", platform::db::DbError("no such table: X"));
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, "FillGrid: " + ErrorDescription(ErrSubscript) + ". 9");
+    EXPECT_EQ(boxes.shown()[0].title, "测试系统");
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::None);
+    EXPECT_EQ(boxes.shown()[1].text, "FillControl: no such table: X. " + QString::number(ErrDatabase));
+}
+
+TEST(cError, ErrorTextOfEachKindOfFailure)
+{
+    EXPECT_EQ(errorText(RunError(ErrKeyNotUnique)), ErrorDescription(ErrKeyNotUnique));
+    EXPECT_EQ(errorText(RunError(ErrInvalidCall, "自定义")), "自定义");
+    EXPECT_EQ(errorText(platform::db::DbError("数据库")), "数据库");
+    EXPECT_EQ(errorText(std::runtime_error("plain")), "plain");
+    EXPECT_EQ(errorNumber(RunError(ErrKeyNotUnique)), ErrKeyNotUnique);
+    EXPECT_EQ(errorNumber(platform::db::DbError("x")), ErrDatabase);
+    EXPECT_NE(ErrorDescription(ErrInvalidNull), ErrorDescription(12345));
+}
