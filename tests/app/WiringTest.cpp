@@ -41,8 +41,9 @@ TEST_F(WindowFixture, TheMenusHoldExactlyTheRowsOfTheTableInOrder)
         const QAction *a = w->menuItem(row.name);
         ASSERT_NE(a, nullptr) << row.name.toStdString();
         EXPECT_EQ(a->isSeparator(), row.kind == MenuRowKind::Separator) << row.name.toStdString();
-        if (row.kind != MenuRowKind::Separator)
+        if (row.kind != MenuRowKind::Separator) {
             EXPECT_EQ(a->text(), row.caption) << row.name.toStdString();
+        }
     }
 }
 
@@ -59,13 +60,15 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
         ASSERT_NE(window, nullptr) << name.toStdString();
         EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()), "quendal::" + row->windowClass);
         EXPECT_EQ(window->objectName(), row->windowClass);
-        if (row->window == WindowKind::Modal)
+        if (row->window == WindowKind::Modal) {
             EXPECT_NE(qobject_cast<QDialog *>(window.get()), nullptr) << name.toStdString();
+        }
     }
     // In the main window exactly the wired items that open a window are available.
     insertUnit("某研究所");
     FrmMain *w = makeMain();
     for (const MenuRow &row : MenuTable())
-        if (row.window != WindowKind::None)
+        if (row.window != WindowKind::None) {
             EXPECT_EQ(w->menuItem(row.name)->isEnabled(), wired.contains(row.name)) << row.name.toStdString();
+        }
 }

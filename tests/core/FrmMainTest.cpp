@@ -113,8 +113,9 @@ TEST_F(WindowFixture, MenuTreeHasEveryItemWithItsCaptionInOrder)
         ASSERT_EQ(actions.size(), qsizetype(items.size())) << top.name;
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(actions[i]->objectName(), items[i].name);
-            if (QByteArray(items[i].caption) == "-")
+            if (QByteArray(items[i].caption) == "-") {
                 EXPECT_TRUE(actions[i]->isSeparator()) << items[i].name;
+            }
             else
                 EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption)) << items[i].name;
         }
@@ -166,9 +167,11 @@ TEST_F(WindowFixture, ItemsOfWindowsNotInTheProgramAreDisabled)
     ASSERT_TRUE(w->LoadForm());
     // Nothing is wired here: every item that opens a window is disabled, the
     // main window's own commands are not.
-    for (const MenuRow &row : MenuTable())
-        if (row.kind == MenuRowKind::Item && !row.editions.hiddenAlways)
+    for (const MenuRow &row : MenuTable()) {
+        if (row.kind == MenuRowKind::Item && !row.editions.hiddenAlways) {
             EXPECT_EQ(w->menuItem(row.name)->isEnabled(), row.window == WindowKind::None) << row.name.toStdString();
+        }
+    }
     w->setWindowFactory("MnuPersonOrder", makeWindow<ProbeWindow>());
     EXPECT_TRUE(w->menuItem("MnuPersonOrder")->isEnabled());
     w->setWindowFactory("MnuPersonOrder", {});
