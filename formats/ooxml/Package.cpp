@@ -11,7 +11,7 @@ namespace ooxml {
 
 namespace {
 
-const QString kContentTypesName = QStringLiteral("[Content_Types].xml");
+constexpr QLatin1String kContentTypesName("[Content_Types].xml");
 const char kContentTypesNamespace[] = "http://schemas.openxmlformats.org/package/2006/content-types";
 const char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr qint64 kChunk = 64 * 1024;
