@@ -52,16 +52,48 @@ qint64 zipSeconds(const QDateTime &t)
     return t.toSecsSinceEpoch() & ~qint64(1);
 }
 
-QString uniqueTempPath(const QString &target)
+// The new archive is written to a hidden file beside the target and replaces the target only when
+// committed; a temporary file that was not committed is removed, whatever stopped the operation.
+class TemporaryArchive
 {
-    const QFileInfo info(target);
-    QString path;
-    do {
-        path = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-               + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
-    } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
-    return path;
-}
+public:
+    explicit TemporaryArchive(const QString &target) : m_target(target)
+    {
+        const QFileInfo info(target);
+        do {
+            m_path = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+                     + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
+        } while (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink());
+    }
+    ~TemporaryArchive()
+    {
+        if (!m_committed)
+            QFile::remove(m_path);
+    }
+    TemporaryArchive(const TemporaryArchive &) = delete;
+    TemporaryArchive &operator=(const TemporaryArchive &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Renames the file over the target in one step, so that readers see the old or the new archive.
+    bool commit(QString *error)
+    {
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(m_path).toStdString()),
+                                std::filesystem::path(QFile::encodeName(m_target).toStdString()), ec);
+        if (ec) {
+            *error = QString::fromLocal8Bit(ec.message());
+            return false;
+        }
+        m_committed = true;
+        return true;
+    }
+
+private:
+    QString m_target;
+    QString m_path;
+    bool m_committed = false;
+};
 
 struct SourceFile
 {
@@ -75,17 +107,23 @@ struct SourceFile
 struct cZip::Operation
 {
     cZip &zip;
+    const bool deleting;
     QString baseFolder;
     QString target;
     QString targetCanonical;
+    bool targetExists = false;
     QList<SourceFile> files;
     QStringList folders;
     QSet<QString> folderSet;
     QHash<QString, QString> pathOfEntry; // entry name -> source file
+    ZipHandle za;
+    QHash<QString, zip_int64_t> existing; // entry name -> index in the working copy
+    // Names kept without the UTF-8 mark, so that the mark libzip sets can be taken off again.
+    QSet<QByteArray> peerNames;
     OperationPassword password;
     bool cancelled = false;
 
-    explicit Operation(cZip &z) : zip(z) {}
+    Operation(cZip &z, bool deleting) : zip(z), deleting(deleting) {}
 
     void progress()
     {
@@ -100,7 +138,7 @@ struct cZip::Operation
         return cancelled;
     }
 
-    void addFolder(const QString &storedPath)
+    void collectFolder(const QString &storedPath)
     {
         if (zip.m_junkFolderNames || zip.m_noDirectoryEntries)
             return;
@@ -119,7 +157,7 @@ struct cZip::Operation
         }
     }
 
-    void addFile(const QFileInfo &file, const QString &storedPath)
+    void collectFile(const QFileInfo &file, const QString &storedPath)
     {
         const QString canonical = file.canonicalFilePath();
         if (canonical.isEmpty() || canonical == targetCanonical)
@@ -137,7 +175,7 @@ struct cZip::Operation
         pathOfEntry.insert(name, canonical);
         const int slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0)
-            addFolder(name.left(slash));
+            collectFolder(name.left(slash));
         files.append({file.absoluteFilePath(), name, file.lastModified()});
     }
 
@@ -152,11 +190,11 @@ struct cZip::Operation
             if (entry.isDir()) {
                 // Linked folders are not followed: they may loop or lead anywhere.
                 if (recurse && !entry.isSymLink()) {
-                    addFolder(stored);
+                    collectFolder(stored);
                     walk(entry.absoluteFilePath(), stored, pattern, true);
                 }
             } else if (entry.isFile() && wildcardMatch(pattern, entry.fileName())) {
-                addFile(entry, stored);
+                collectFile(entry, stored);
             }
         }
     }
@@ -180,15 +218,182 @@ struct cZip::Operation
             const QFileInfo named(namePart.isEmpty() ? folder : folder + QLatin1Char('/') + namePart);
             const QString stored = namePart.isEmpty() ? folderPart : joinPath(folderPart, namePart);
             if (named.isFile()) {
-                addFile(named, stored);
+                collectFile(named, stored);
             } else if (named.isDir()) {
-                addFolder(stored);
+                collectFolder(stored);
                 if (recurse)
                     walk(named.absoluteFilePath(), stored, QStringLiteral("*"), true);
             } else {
                 fail(QStringLiteral("找不到要压缩的文件“%1”。").arg(spec));
             }
         }
+        if (files.isEmpty() && folders.isEmpty())
+            fail(QStringLiteral("没有找到要压缩的文件。"));
+    }
+
+    // Where the archive goes, checked before anything is read or written.
+    void resolveTarget()
+    {
+        if (zip.m_zipFile.trimmed().isEmpty())
+            fail(QStringLiteral("没有指定压缩文件。"));
+        const QString base = withSlashes(zip.m_basePath).trimmed();
+        baseFolder = base.isEmpty() ? QDir::currentPath() : QDir(base).absolutePath();
+        target = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(zip.m_zipFile));
+        const QFileInfo info(target);
+        targetCanonical = info.canonicalFilePath();
+        if (info.isDir())
+            fail(QStringLiteral("“%1”是文件夹，不能作为压缩文件。").arg(target));
+        targetExists = info.exists();
+        if (deleting && !targetExists)
+            fail(QStringLiteral("找不到压缩文件“%1”。").arg(target));
+        if (!QFileInfo(info.absolutePath()).isDir())
+            fail(QStringLiteral("压缩文件的文件夹“%1”不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
+    }
+
+    // The archive is changed in a copy (or built new there); the target stays untouched until commit.
+    void openWorkingCopy(const QString &copyPath)
+    {
+        const bool keepEntries = deleting || zip.m_append || zip.m_update || zip.m_freshen;
+        QString error;
+        if (keepEntries && targetExists) {
+            QFile source(target);
+            if (!source.copy(copyPath))
+                fail(QStringLiteral("无法读取压缩文件“%1”：%2").arg(target, source.errorString()));
+            za.reset(openArchive(copyPath, 0, &error));
+        } else {
+            za.reset(openArchive(copyPath, ZIP_CREATE | ZIP_EXCL, &error));
+        }
+        if (!za)
+            fail(error.replace(copyPath, target));
+
+        // The entries already there, by the names clients know them under.
+        const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            QByteArray raw;
+            bool unflagged = false;
+            existing.insert(decodeEntryName(za.get(), zip_uint64_t(i), &raw, &unflagged), i);
+            if (unflagged)
+                peerNames.insert(raw);
+        }
+    }
+
+    void deleteMatching()
+    {
+        QStringList patterns;
+        for (const QString &spec : std::as_const(zip.m_specs)) {
+            const QString s = withSlashes(spec);
+            patterns << (zip.m_junkFolderNames ? s.mid(s.lastIndexOf(QLatin1Char('/')) + 1) : cleanEntryName(s));
+        }
+        int deleted = 0;
+        for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
+            const QString name = it.key();
+            if (std::any_of(patterns.cbegin(), patterns.cend(),
+                            [&](const QString &p) { return wildcardMatch(p, name); })) {
+                if (zip_delete(za.get(), zip_uint64_t(it.value())) < 0)
+                    fail(QStringLiteral("无法删除“%1”：%2").arg(name, zipErrorText(za.get())));
+                ++deleted;
+                progress();
+            }
+        }
+        if (deleted == 0)
+            fail(QStringLiteral("压缩文件“%1”中没有要删除的文件（%2）。")
+                     .arg(target, zip.m_specs.join(QStringLiteral("、"))));
+    }
+
+    void addFolders()
+    {
+        for (const QString &folder : std::as_const(folders)) {
+            if (existing.contains(folder + QLatin1Char('/')))
+                continue;
+            const EncodedName name = encodeEntryName(folder);
+            if (zip_dir_add(za.get(), name.bytes.constData(), nameFlags(name)) < 0)
+                fail(QStringLiteral("无法加入文件夹“%1”：%2").arg(folder, zipErrorText(za.get())));
+            if (!name.utf8)
+                peerNames.insert(name.bytes + '/');
+        }
+    }
+
+    // UpdateOnlyIfNewer and FreshenFiles keep an entry that is at least as new as its file.
+    bool entryIsCurrent(zip_int64_t index, const SourceFile &file)
+    {
+        zip_stat_t st;
+        return zip_stat_index(za.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)
+               && qint64(st.mtime) >= zipSeconds(file.modified);
+    }
+
+    void addFile(const SourceFile &file)
+    {
+        const zip_int64_t present = existing.value(file.entryName, -1);
+        if (zip.m_freshen && present < 0)
+            return;
+        if ((zip.m_freshen || zip.m_update) && present >= 0 && entryIsCurrent(present, file))
+            return;
+        zip_source_t *src = zip_source_file(za.get(), QFile::encodeName(file.path).constData(), 0, -1);
+        if (!src)
+            fail(QStringLiteral("无法读取文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+        zip_int64_t index = present;
+        if (present >= 0) {
+            if (zip_file_replace(za.get(), zip_uint64_t(present), src, 0) < 0) {
+                zip_source_free(src);
+                fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+            }
+        } else {
+            const EncodedName name = encodeEntryName(file.entryName);
+            index = zip_file_add(za.get(), name.bytes.constData(), src, nameFlags(name));
+            if (index < 0) {
+                zip_source_free(src);
+                fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+            }
+            if (!name.utf8)
+                peerNames.insert(name.bytes);
+        }
+        if (zip.m_encrypt) {
+            if (!password.obtain(zip.PasswordRequest))
+                fail(QStringLiteral("没有输入密码，不能加密压缩文件。"));
+            if (zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_TRAD_PKWARE,
+                                        password.bytes().constData()) < 0)
+                fail(QStringLiteral("无法加密“%1”：%2").arg(file.entryName, zipErrorText(za.get())));
+        }
+        progress();
+    }
+
+    void addCollected()
+    {
+        addFolders();
+        for (const SourceFile &file : std::as_const(files))
+            addFile(file);
+        if (zip_get_num_entries(za.get(), 0) == 0)
+            fail(QStringLiteral("没有找到要压缩的文件。"));
+    }
+
+    // Writes the working copy, puts the peers' flags right and replaces the target with it.
+    void commit(TemporaryArchive &copy)
+    {
+        zip_register_cancel_callback_with_state(
+            za.get(), [](zip_t *, void *state) { return static_cast<Operation *>(state)->askCancel() ? 1 : 0; },
+            nullptr, this);
+        if (zip.m_verbose)
+            zip_register_progress_callback_with_state(
+                za.get(), 0.01, [](zip_t *, double, void *state) { static_cast<Operation *>(state)->progress(); },
+                nullptr, this);
+        QString error;
+        if (!za.close(&error)) {
+            if (cancelled)
+                fail(QStringLiteral("压缩已取消，“%1”未改动。").arg(target));
+            fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(target, error));
+        }
+
+        if (!QFileInfo::exists(copy.path())) {
+            // libzip writes no file for an archive without entries; peers read this one.
+            QFile empty(copy.path());
+            const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+            if (!empty.open(QIODevice::WriteOnly) || empty.write(endRecord) != endRecord.size() || !empty.flush())
+                fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(target, empty.errorString()));
+        }
+        if (!peerNames.isEmpty() && !clearUtf8Flags(copy.path(), peerNames, &error))
+            fail(error.replace(copy.path(), target));
+        if (!copy.commit(&error))
+            fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(target, error));
     }
 };
 
@@ -246,170 +451,17 @@ void cZip::Delete()
 
 void cZip::run(bool deleting)
 {
-    if (m_zipFile.trimmed().isEmpty())
-        fail(QStringLiteral("没有指定压缩文件。"));
-
-    Operation op(*this);
-    const QString base = withSlashes(m_basePath).trimmed();
-    op.baseFolder = base.isEmpty() ? QDir::currentPath() : QDir(base).absolutePath();
-    op.target = QDir::cleanPath(QDir(op.baseFolder).absoluteFilePath(m_zipFile));
-    const QFileInfo targetInfo(op.target);
-    op.targetCanonical = targetInfo.canonicalFilePath();
-    if (targetInfo.isDir())
-        fail(QStringLiteral("“%1”是文件夹，不能作为压缩文件。").arg(op.target));
-    const bool exists = targetInfo.exists();
-    if (deleting && !exists)
-        fail(QStringLiteral("找不到压缩文件“%1”。").arg(op.target));
-    if (!QFileInfo(targetInfo.absolutePath()).isDir())
-        fail(QStringLiteral("压缩文件的文件夹“%1”不存在。").arg(QDir::toNativeSeparators(targetInfo.absolutePath())));
-
-    if (!deleting) {
+    Operation op(*this, deleting);
+    op.resolveTarget();
+    if (!deleting)
         op.collect();
-        if (op.files.isEmpty() && op.folders.isEmpty())
-            fail(QStringLiteral("没有找到要压缩的文件。"));
-    }
-
-    // Everything is written to a file beside the target, which replaces it only when complete.
-    const QString temp = uniqueTempPath(op.target);
-    struct TempGuard
-    {
-        QString path;
-        ~TempGuard()
-        {
-            if (!path.isEmpty())
-                QFile::remove(path);
-        }
-    } guard{temp};
-
-    const bool keepEntries = deleting || m_append || m_update || m_freshen;
-    QString error;
-    ZipHandle za;
-    if (keepEntries && exists) {
-        QFile source(op.target);
-        if (!source.copy(temp))
-            fail(QStringLiteral("无法读取压缩文件“%1”：%2").arg(op.target, source.errorString()));
-        za.reset(openArchive(temp, 0, &error));
-        if (!za)
-            fail(error.replace(temp, op.target));
-    } else {
-        za.reset(openArchive(temp, ZIP_CREATE | ZIP_EXCL, &error));
-        if (!za)
-            fail(error.replace(temp, op.target));
-    }
-
-    // Names kept without the UTF-8 mark, so that the mark libzip sets can be taken off again.
-    QSet<QByteArray> peerNames;
-    QHash<QString, zip_int64_t> existing;
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        QByteArray raw;
-        bool unflagged = false;
-        existing.insert(decodeEntryName(za.get(), zip_uint64_t(i), &raw, &unflagged), i);
-        if (unflagged)
-            peerNames.insert(raw);
-    }
-
-    if (deleting) {
-        QStringList patterns;
-        for (const QString &spec : std::as_const(m_specs)) {
-            const QString s = withSlashes(spec);
-            patterns << (m_junkFolderNames ? s.mid(s.lastIndexOf(QLatin1Char('/')) + 1) : cleanEntryName(s));
-        }
-        int deleted = 0;
-        for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
-            const QString name = it.key();
-            if (std::any_of(patterns.cbegin(), patterns.cend(),
-                            [&](const QString &p) { return wildcardMatch(p, name); })) {
-                if (zip_delete(za.get(), zip_uint64_t(it.value())) < 0)
-                    fail(QStringLiteral("无法删除“%1”：%2").arg(name, zipErrorText(za.get())));
-                ++deleted;
-                op.progress();
-            }
-        }
-        if (deleted == 0)
-            fail(QStringLiteral("压缩文件“%1”中没有要删除的文件（%2）。")
-                     .arg(op.target, m_specs.join(QStringLiteral("、"))));
-    } else {
-        for (const QString &folder : std::as_const(op.folders)) {
-            if (existing.contains(folder + QLatin1Char('/')))
-                continue;
-            const EncodedName name = encodeEntryName(folder);
-            if (zip_dir_add(za.get(), name.bytes.constData(), nameFlags(name)) < 0)
-                fail(QStringLiteral("无法加入文件夹“%1”：%2").arg(folder, zipErrorText(za.get())));
-            if (!name.utf8)
-                peerNames.insert(name.bytes + '/');
-        }
-        for (const SourceFile &file : std::as_const(op.files)) {
-            const zip_int64_t present = existing.value(file.entryName, -1);
-            if (m_freshen && present < 0)
-                continue;
-            if ((m_freshen || m_update) && present >= 0) {
-                zip_stat_t st;
-                if (zip_stat_index(za.get(), zip_uint64_t(present), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)
-                    && qint64(st.mtime) >= zipSeconds(file.modified))
-                    continue;
-            }
-            zip_source_t *src = zip_source_file(za.get(), QFile::encodeName(file.path).constData(), 0, -1);
-            if (!src)
-                fail(QStringLiteral("无法读取文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
-            zip_int64_t index = present;
-            if (present >= 0) {
-                if (zip_file_replace(za.get(), zip_uint64_t(present), src, 0) < 0) {
-                    zip_source_free(src);
-                    fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
-                }
-            } else {
-                const EncodedName name = encodeEntryName(file.entryName);
-                index = zip_file_add(za.get(), name.bytes.constData(), src, nameFlags(name));
-                if (index < 0) {
-                    zip_source_free(src);
-                    fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
-                }
-                if (!name.utf8)
-                    peerNames.insert(name.bytes);
-            }
-            if (m_encrypt) {
-                if (!op.password.obtain(PasswordRequest))
-                    fail(QStringLiteral("没有输入密码，不能加密压缩文件。"));
-                if (zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_TRAD_PKWARE,
-                                            op.password.bytes().constData()) < 0)
-                    fail(QStringLiteral("无法加密“%1”：%2").arg(file.entryName, zipErrorText(za.get())));
-            }
-            op.progress();
-        }
-        if (zip_get_num_entries(za.get(), 0) == 0)
-            fail(QStringLiteral("没有找到要压缩的文件。"));
-    }
-
-    zip_register_cancel_callback_with_state(
-        za.get(), [](zip_t *, void *state) { return static_cast<Operation *>(state)->askCancel() ? 1 : 0; },
-        nullptr, &op);
-    if (m_verbose)
-        zip_register_progress_callback_with_state(
-            za.get(), 0.01, [](zip_t *, double, void *state) { static_cast<Operation *>(state)->progress(); },
-            nullptr, &op);
-    if (!za.close(&error)) {
-        if (op.cancelled)
-            fail(QStringLiteral("压缩已取消，“%1”未改动。").arg(op.target));
-        fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(op.target, error));
-    }
-
-    if (!QFileInfo::exists(temp)) {
-        // libzip writes no file for an archive without entries; peers read this one.
-        QFile empty(temp);
-        const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-        if (!empty.open(QIODevice::WriteOnly) || empty.write(endRecord) != endRecord.size() || !empty.flush())
-            fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(op.target, empty.errorString()));
-    }
-    if (!peerNames.isEmpty() && !clearUtf8Flags(temp, peerNames, &error))
-        fail(error.replace(temp, op.target));
-
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
-                            std::filesystem::path(QFile::encodeName(op.target).toStdString()), ec);
-    if (ec)
-        fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(op.target, QString::fromLocal8Bit(ec.message())));
-    guard.path.clear();
+    TemporaryArchive copy(op.target);
+    op.openWorkingCopy(copy.path());
+    if (deleting)
+        op.deleteMatching();
+    else
+        op.addCollected();
+    op.commit(copy);
 }
 
 } // namespace bundra
