@@ -277,7 +277,8 @@ struct cZip::Operation
         }
     }
 
-    void deleteMatching()
+    // The number of entries deleted.
+    int deleteMatching()
     {
         QStringList patterns;
         for (const QString &spec : std::as_const(zip.m_specs)) {
@@ -295,9 +296,7 @@ struct cZip::Operation
                 progress();
             }
         }
-        if (deleted == 0)
-            fail(QStringLiteral("压缩文件“%1”中没有要删除的文件（%2）。")
-                     .arg(target, zip.m_specs.join(QStringLiteral("、"))));
+        return deleted;
     }
 
     void addFolders()
@@ -457,10 +456,11 @@ void cZip::run(bool deleting)
         op.collect();
     TemporaryArchive copy(op.target);
     op.openWorkingCopy(copy.path());
-    if (deleting)
-        op.deleteMatching();
-    else
+    if (!deleting) {
         op.addCollected();
+    } else if (op.deleteMatching() == 0) {
+        return; // nothing to delete: the archive stays exactly as it is
+    }
     op.commit(copy);
 }
 

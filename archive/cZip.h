@@ -76,7 +76,8 @@ public:
     void setAllowAppend(bool on) { m_append = on; }
 
     void Zip();
-    // Removes the entries the FileSpec list names (patterns allowed) from ZipFile.
+    // Removes the entries the FileSpec list names (patterns allowed) from ZipFile. When none
+    // matches, ZipFile is left untouched and that is no error.
     void Delete();
 
     // Events; each may be left unset. Errors thrown by a handler are ignored.

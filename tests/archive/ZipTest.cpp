@@ -300,12 +300,20 @@ TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
     z.Delete();
     EXPECT_EQ(entryNames(path("del.zip")), QStringList({"a.xml", "sub/d.txt"}));
 
-    // Without folder names a FileSpec names an entry by its base name only.
+    // Without folder names a FileSpec names an entry by its base name only, so this one matches
+    // nothing: there is nothing to do, and the archive is not even rewritten.
     z.ClearFileSpecs();
     z.AddFileSpec("sub\\d.txt");
     const QByteArray before = readFile(path("del.zip"));
-    EXPECT_TRUE(errorText([&] { z.Delete(); }).contains("没有要删除的文件"));
+    {
+        QFile archive(path("del.zip"));
+        ASSERT_TRUE(archive.open(QIODevice::Append));
+        ASSERT_TRUE(archive.setFileTime(stamp(1), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(errorText([&] { z.Delete(); }), QString());
     EXPECT_EQ(readFile(path("del.zip")), before);
+    EXPECT_EQ(QFileInfo(path("del.zip")).lastModified(), stamp(1));
+    EXPECT_EQ(tree(tmp.path()).filter(".tmp"), QStringList());
     z.setStoreFolderNames(true);
     z.Delete();
     EXPECT_EQ(entryNames(path("del.zip")), QStringList({"a.xml"}));
