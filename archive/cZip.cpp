@@ -117,7 +117,8 @@ struct cZip::Operation
     QSet<QString> folderSet;
     QHash<QString, QString> pathOfEntry; // entry name -> source file
     ZipHandle za;
-    QHash<QString, zip_int64_t> existing; // entry name -> index in the working copy
+    // Entry name -> its indexes in the working copy; other tools may store a name more than once.
+    QHash<QString, QList<zip_uint64_t>> existing;
     // Names kept without the UTF-8 mark, so that the mark libzip sets can be taken off again.
     QSet<QByteArray> peerNames;
     OperationPassword password;
@@ -271,7 +272,7 @@ struct cZip::Operation
         for (zip_int64_t i = 0; i < count; ++i) {
             QByteArray raw;
             bool unflagged = false;
-            existing.insert(decodeEntryName(za.get(), zip_uint64_t(i), &raw, &unflagged), i);
+            existing[decodeEntryName(za.get(), zip_uint64_t(i), &raw, &unflagged)].append(zip_uint64_t(i));
             if (unflagged)
                 peerNames.insert(raw);
         }
@@ -288,9 +289,11 @@ struct cZip::Operation
         int deleted = 0;
         for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
             const QString name = it.key();
-            if (std::any_of(patterns.cbegin(), patterns.cend(),
-                            [&](const QString &p) { return wildcardMatch(p, name); })) {
-                if (zip_delete(za.get(), zip_uint64_t(it.value())) < 0)
+            if (std::none_of(patterns.cbegin(), patterns.cend(),
+                             [&](const QString &p) { return wildcardMatch(p, name); }))
+                continue;
+            for (const zip_uint64_t index : it.value()) {
+                if (zip_delete(za.get(), index) < 0)
                     fail(QStringLiteral("无法删除“%1”：%2").arg(name, zipErrorText(za.get())));
                 ++deleted;
                 progress();
@@ -312,30 +315,38 @@ struct cZip::Operation
         }
     }
 
-    // UpdateOnlyIfNewer and FreshenFiles keep an entry that is at least as new as its file.
-    bool entryIsCurrent(zip_int64_t index, const SourceFile &file)
+    // UpdateOnlyIfNewer and FreshenFiles keep entries when one of them is at least as new as the file.
+    bool entryIsCurrent(const QList<zip_uint64_t> &copies, const SourceFile &file)
     {
-        zip_stat_t st;
-        return zip_stat_index(za.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)
-               && qint64(st.mtime) >= zipSeconds(file.modified);
+        return std::any_of(copies.cbegin(), copies.cend(), [&](zip_uint64_t index) {
+            zip_stat_t st;
+            return zip_stat_index(za.get(), index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)
+                   && qint64(st.mtime) >= zipSeconds(file.modified);
+        });
     }
 
     void addFile(const SourceFile &file)
     {
-        const zip_int64_t present = existing.value(file.entryName, -1);
-        if (zip.m_freshen && present < 0)
+        const QList<zip_uint64_t> copies = existing.value(file.entryName);
+        if (zip.m_freshen && copies.isEmpty())
             return;
-        if ((zip.m_freshen || zip.m_update) && present >= 0 && entryIsCurrent(present, file))
+        if ((zip.m_freshen || zip.m_update) && !copies.isEmpty() && entryIsCurrent(copies, file))
             return;
         zip_source_t *src = zip_source_file(za.get(), QFile::encodeName(file.path).constData(), 0, -1);
         if (!src)
             fail(QStringLiteral("无法读取文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
-        zip_int64_t index = present;
-        if (present >= 0) {
-            if (zip_file_replace(za.get(), zip_uint64_t(present), src, 0) < 0) {
+        zip_int64_t index;
+        if (!copies.isEmpty()) {
+            // The first copy takes the new data in its place; further copies of the name go, so that
+            // no reader finds the old data under it.
+            index = zip_int64_t(copies.first());
+            if (zip_file_replace(za.get(), copies.first(), src, 0) < 0) {
                 zip_source_free(src);
                 fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
             }
+            for (qsizetype i = 1; i < copies.size(); ++i)
+                if (zip_delete(za.get(), copies[i]) < 0)
+                    fail(QStringLiteral("无法删除“%1”：%2").arg(file.entryName, zipErrorText(za.get())));
         } else {
             const EncodedName name = encodeEntryName(file.entryName);
             index = zip_file_add(za.get(), name.bytes.constData(), src, nameFlags(name));

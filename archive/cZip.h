@@ -71,7 +71,8 @@ public:
 
     // False: the archive holds exactly the files found now. True: its present entries are
     // kept and files of the same name replace them (UpdateOnlyIfNewer and FreshenFiles
-    // also keep them).
+    // also keep them). Where another tool stored a name twice, the file replaces every copy
+    // and the name is left once; Delete likewise removes every copy.
     bool AllowAppend() const { return m_append; }
     void setAllowAppend(bool on) { m_append = on; }
 

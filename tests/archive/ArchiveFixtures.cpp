@@ -149,6 +149,18 @@ QString errorText(const std::function<void()> &call)
     return QString();
 }
 
+void replaceBytes(const QString &path, const QByteArray &from, const QByteArray &to)
+{
+    ASSERT_EQ(from.size(), to.size());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    ASSERT_TRUE(all.contains(from)) << from.constData();
+    all.replace(from, to);
+    f.seek(0);
+    f.write(all);
+}
+
 void patchDeclaredSize(const QString &path, quint32 size)
 {
     QFile f(path);

@@ -342,6 +342,40 @@ TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
     EXPECT_FALSE(QFileInfo::exists(path("none.zip")));
 }
 
+TEST_F(ZipTest, ANameStoredTwiceIsReplacedOrDeletedInEveryCopy)
+{
+    writeFile(path("src/twin.txt"), "new", QDateTime::currentDateTime().addDays(1));
+    struct Case
+    {
+        const char *what;
+        std::function<void(cZip &)> run;
+        QStringList expected; // name=data, sorted
+    };
+    const Case cases[] = {
+        {"append", [&](cZip &z) { z.AddFileSpec(path("src/twin.txt")); z.setAllowAppend(true); z.Zip(); },
+         {"other.txt=other", "twin.txt=new"}},
+        {"update", [&](cZip &z) { z.AddFileSpec(path("src/twin.txt")); z.setUpdateOnlyIfNewer(true); z.Zip(); },
+         {"other.txt=other", "twin.txt=new"}},
+        {"delete", [](cZip &z) { z.AddFileSpec("twin.txt"); z.Delete(); }, {"other.txt=other"}},
+        {"delete by pattern", [](cZip &z) { z.AddFileSpec("t*.*"); z.Delete(); }, {"other.txt=other"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        buildArchive(path("twins.zip"), {{"twin.txt", "first"}, {"other.txt", "other"}, {"twiN.txt", "second"}});
+        replaceBytes(path("twins.zip"), "twiN.txt", "twin.txt");
+        ASSERT_EQ(entryNames(path("twins.zip")), QStringList({"other.txt", "twin.txt", "twin.txt"}));
+
+        cZip z;
+        z.setZipFile(path("twins.zip"));
+        c.run(z);
+        QStringList contents;
+        for (const StoredEntry &e : readArchive(path("twins.zip")))
+            contents << QString::fromUtf8(e.rawName + "=" + e.data);
+        contents.sort();
+        EXPECT_EQ(contents, c.expected);
+    }
+}
+
 TEST_F(ZipTest, FailuresAreReportedAndLeaveTheArchiveAsItWas)
 {
     writeFile(path("src/one.txt"), "1");
