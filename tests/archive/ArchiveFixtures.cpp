@@ -149,6 +149,21 @@ QString errorText(const std::function<void()> &call)
     return QString();
 }
 
+void setArchiveComment(const QString &path, const QByteArray &comment)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    ASSERT_GE(all.size(), 22);
+    ASSERT_TRUE(all.endsWith(QByteArray(2, '\0'))); // no comment yet
+    ASSERT_EQ(all.mid(all.size() - 22, 4), QByteArray("PK\x05\x06", 4));
+    all[all.size() - 2] = char(comment.size() & 0xff);
+    all[all.size() - 1] = char(comment.size() >> 8);
+    all += comment;
+    f.seek(0);
+    f.write(all);
+}
+
 void replaceBytes(const QString &path, const QByteArray &from, const QByteArray &to)
 {
     ASSERT_EQ(from.size(), to.size());

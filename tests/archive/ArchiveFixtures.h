@@ -51,6 +51,10 @@ QStringList entryNames(const QString &path);
 int errorNumber(const std::function<void()> &call);
 QString errorText(const std::function<void()> &call);
 
+// Gives an archive libzip wrote without a comment the comment bytes, whatever they hold (libzip
+// itself takes only text).
+void setArchiveComment(const QString &path, const QByteArray &comment);
+
 // Overwrites every occurrence of from in the file with to (of the same length); gives two entries
 // one name, say, which libzip refuses to write but other tools do.
 void replaceBytes(const QString &path, const QByteArray &from, const QByteArray &to);

@@ -1,8 +1,10 @@
 #include "ArchiveFixtures.h"
 #include "Bundra.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bundra;
@@ -79,6 +81,66 @@ TEST(EntryNames, ReadAsUtf8WhenFlaggedAndAsGbkOtherwise)
     ASSERT_TRUE(u.Unzip()) << u.LastError().toStdString();
     EXPECT_EQ(tree(tmp.filePath("out")), QStringList({"人员.xml", "照片.jpg"}));
     EXPECT_EQ(readFile(tmp.filePath("out/人员.xml")), "gbk");
+}
+
+TEST(EntryNames, AppendingFindsTheRealEndRecordWhenTheCommentHoldsOne)
+{
+    const QByteArray emptyRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    struct Case
+    {
+        const char *what;
+        std::function<QByteArray(const QByteArray &archive)> comment;
+    };
+    const Case cases[] = {
+        {"a record inside the comment", [&](const QByteArray &) { return "note " + emptyRecord + " end"; }},
+        {"a record whose own comment reaches the end", [&](const QByteArray &) { return emptyRecord; }},
+        {"a copy of the archive's own record", [](const QByteArray &archive) { return archive.right(22); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QString archive = tmp.filePath("c.zip");
+        buildArchive(archive, {{"old.txt", "old"}});
+        const QByteArray comment = c.comment(readFile(archive));
+        setArchiveComment(archive, comment);
+        // In GBK "录" happens to be valid UTF-8, so libzip flags it and the flag has to come off.
+        writeFile(tmp.filePath("录.txt"), "new");
+
+        cZip z;
+        z.AddFileSpec(tmp.filePath("录.txt"));
+        z.setAllowAppend(true);
+        z.setZipFile(archive);
+        ASSERT_EQ(errorText([&] { z.Zip(); }), QString());
+
+        EXPECT_EQ(entryNames(archive), QStringList({"old.txt", "录.txt"}));
+        for (const StoredEntry &e : readArchive(archive))
+            EXPECT_FALSE(e.utf8Flag) << e.rawName.toHex().constData();
+        EXPECT_TRUE(readFile(archive).endsWith(comment)); // the comment is kept as it was
+    }
+}
+
+TEST(EntryNames, AppendingToAZip64ArchiveClearsTheFlagToo)
+{
+    // More entries than the plain end record counts: the directory is found through the ZIP64 record.
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("big.zip");
+    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(z, nullptr);
+    for (int i = 0; i < 0x10000; ++i)
+        ASSERT_GE(zip_dir_add(z, QByteArray::number(i).constData(), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(readFile(archive).contains(QByteArray("PK\x06\x06", 4)));
+    writeFile(tmp.filePath("录.txt"), "new");
+
+    cZip zip;
+    zip.AddFileSpec(tmp.filePath("录.txt"));
+    zip.setAllowAppend(true);
+    zip.setZipFile(archive);
+    zip.Zip();
+    const QList<StoredEntry> stored = readArchive(archive);
+    ASSERT_EQ(stored.size(), 0x10001);
+    EXPECT_EQ(stored.last().rawName, gbk("录.txt"));
+    EXPECT_FALSE(stored.last().utf8Flag);
 }
 
 } // namespace
