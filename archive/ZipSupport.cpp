@@ -94,6 +94,21 @@ bool findCentralDirectory(QFile &f, CentralDirectory *dir)
     return false;
 }
 
+bool decodeWith(QStringDecoder &decoder, const QByteArray &bytes, QString *text)
+{
+    if (!decoder.isValid())
+        return false;
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Text only when the bytes are a complete, valid sequence in the encoding.
+bool decodeStrictly(QStringConverter::Encoding encoding, const QByteArray &bytes, QString *text)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decodeWith(decoder, bytes, text);
+}
+
 } // namespace
 
 void ZipHandle::reset(zip_t *z)
@@ -173,6 +188,12 @@ zip_flags_t nameFlags(const EncodedName &name)
     return name.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
 }
 
+bool setPeerAttributes(zip_t *z, zip_uint64_t index, bool folder)
+{
+    const zip_uint32_t dosFolder = 0x10, dosArchive = 0x20;
+    return zip_file_set_external_attributes(z, index, 0, ZIP_OPSYS_DOS, folder ? dosFolder : dosArchive) == 0;
+}
+
 QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut, bool *unflaggedOut)
 {
     const char *rawName = zip_get_name(z, index, ZIP_FL_ENC_RAW);
@@ -187,6 +208,13 @@ QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut, bool *
         *unflaggedOut = unflagged;
     if (!unflagged)
         return QString::fromUtf8(raw);
+    // Info-ZIP's zip on Unix stores UTF-8 names without the flag; peers on Windows store GBK.
+    zip_uint8_t madeBy = ZIP_OPSYS_DOS;
+    zip_uint32_t attributes = 0;
+    QString name;
+    if (zip_file_get_external_attributes(z, index, 0, &madeBy, &attributes) == 0 && madeBy == ZIP_OPSYS_UNIX
+        && decodeStrictly(QStringConverter::Utf8, raw, &name))
+        return name;
     QStringDecoder decoder(kPeerCodePage);
     return decoder.isValid() ? decoder.decode(raw) : QString::fromLocal8Bit(raw);
 }

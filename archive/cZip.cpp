@@ -308,7 +308,8 @@ struct cZip::Operation
             if (existing.contains(folder + QLatin1Char('/')))
                 continue;
             const EncodedName name = encodeEntryName(folder);
-            if (zip_dir_add(za.get(), name.bytes.constData(), nameFlags(name)) < 0)
+            const zip_int64_t index = zip_dir_add(za.get(), name.bytes.constData(), nameFlags(name));
+            if (index < 0 || !setPeerAttributes(za.get(), zip_uint64_t(index), true))
                 fail(QStringLiteral("无法加入文件夹“%1”：%2").arg(folder, zipErrorText(za.get())));
             if (!name.utf8)
                 peerNames.insert(name.bytes + '/');
@@ -335,6 +336,10 @@ struct cZip::Operation
         zip_source_t *src = zip_source_file(za.get(), QFile::encodeName(file.path).constData(), 0, -1);
         if (!src)
             fail(QStringLiteral("无法读取文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+        const auto failed = [&] {
+            fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+        };
+        const EncodedName name = encodeEntryName(file.entryName);
         zip_int64_t index;
         if (!copies.isEmpty()) {
             // The first copy takes the new data in its place; further copies of the name go, so that
@@ -342,21 +347,27 @@ struct cZip::Operation
             index = zip_int64_t(copies.first());
             if (zip_file_replace(za.get(), copies.first(), src, 0) < 0) {
                 zip_source_free(src);
-                fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+                failed();
             }
             for (qsizetype i = 1; i < copies.size(); ++i)
                 if (zip_delete(za.get(), copies[i]) < 0)
                     fail(QStringLiteral("无法删除“%1”：%2").arg(file.entryName, zipErrorText(za.get())));
+            // Another tool may have spelt the name otherwise (UTF-8 on Unix, say); it is now spelt as ours are.
+            const char *stored = zip_get_name(za.get(), copies.first(), ZIP_FL_ENC_RAW);
+            if ((!stored || name.bytes != stored)
+                && zip_file_rename(za.get(), copies.first(), name.bytes.constData(), nameFlags(name)) < 0)
+                failed();
         } else {
-            const EncodedName name = encodeEntryName(file.entryName);
             index = zip_file_add(za.get(), name.bytes.constData(), src, nameFlags(name));
             if (index < 0) {
                 zip_source_free(src);
-                fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+                failed();
             }
-            if (!name.utf8)
-                peerNames.insert(name.bytes);
         }
+        if (!name.utf8)
+            peerNames.insert(name.bytes);
+        if (!setPeerAttributes(za.get(), zip_uint64_t(index), false))
+            failed();
         if (zip.m_encrypt) {
             if (!password.obtain(zip.PasswordRequest))
                 fail(QStringLiteral("没有输入密码，不能加密压缩文件。"));

@@ -14,8 +14,9 @@ enum EZPMsgLevel : int { ezpAllMessages = 0, ezpPartialMessages = 1, ezpNoMessag
 //
 // FileSpec entries are a file, a folder, or a pattern with "*" and "?" in its last part
 // ("*.*" takes every file); "\" and "/" both separate folders. Relative entries are
-// taken from BasePath (or the current folder when BasePath is blank). Entry names are stored
-// as GBK without the UTF-8 flag; a name GBK cannot hold is stored as flagged UTF-8.
+// taken from BasePath (or the current folder when BasePath is blank). Entries are written as a
+// Windows peer writes them: made on MS-DOS, names in GBK without the UTF-8 flag; a name GBK
+// cannot hold is stored as flagged UTF-8.
 //
 // Zip and Delete build the new archive in a temporary file beside ZipFile and put it in
 // place only when it is complete; on any failure ZipFile is left as it was and ArchiveError

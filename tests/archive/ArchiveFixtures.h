@@ -31,6 +31,8 @@ struct RawEntry
     QByteArray data;
     zip_flags_t nameFlags = ZIP_FL_ENC_GUESS;
     bool link = false; // a Unix symbolic link whose target is data
+    zip_uint8_t madeBy = ZIP_OPSYS_DEFAULT; // MS-DOS entries get the attributes a Windows peer writes
+    bool unflagged = false; // without the UTF-8 flag whatever the bytes, as Info-ZIP's zip writes names
 };
 // Builds an archive with libzip directly, names stored as given.
 void buildArchive(const QString &path, const QList<RawEntry> &entries);
@@ -41,6 +43,8 @@ struct StoredEntry
     bool utf8Flag = false;
     QByteArray data;
     bool encrypted = false;
+    zip_uint8_t madeBy = 0;
+    zip_uint32_t attributes = 0;
 };
 // Reads an archive back with libzip directly (no passwords).
 QList<StoredEntry> readArchive(const QString &path);

@@ -83,6 +83,95 @@ TEST(EntryNames, ReadAsUtf8WhenFlaggedAndAsGbkOtherwise)
     EXPECT_EQ(readFile(tmp.filePath("out/人员.xml")), "gbk");
 }
 
+TEST(EntryNames, UnflaggedNamesReadAsUtf8OnlyFromUnixTools)
+{
+    // Info-ZIP's zip on Linux stores UTF-8 without the flag; Windows peers store GBK without it.
+    const QByteArray utf8 = QString("张三.txt").toUtf8();
+    struct Case
+    {
+        const char *what;
+        RawEntry entry;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 from a Unix tool", {.name = utf8, .data = "x", .unflagged = true}, "张三.txt"},
+        {"GBK from a Unix tool", {.name = gbk("张三.txt"), .data = "x", .unflagged = true}, "张三.txt"},
+        {"GBK from a Windows peer", {.name = gbk("张三.txt"), .data = "x", .madeBy = ZIP_OPSYS_DOS}, "张三.txt"},
+        {"UTF-8 bytes from a Windows peer",
+         {.name = utf8, .data = "x", .madeBy = ZIP_OPSYS_DOS, .unflagged = true},
+         "寮犱笁.txt"},
+        {"flagged UTF-8 from a Windows peer",
+         {.name = utf8, .data = "x", .nameFlags = ZIP_FL_ENC_UTF_8, .madeBy = ZIP_OPSYS_DOS},
+         "张三.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        buildArchive(tmp.filePath("in.zip"), {c.entry});
+        cUnzip u;
+        u.setZipFile(tmp.filePath("in.zip"));
+        ASSERT_EQ(u.Directory(), 0) << u.LastError().toStdString();
+        EXPECT_EQ(u.Filename(1), c.expected);
+        u.setUnzipFolder(tmp.filePath("out"));
+        ASSERT_TRUE(u.Unzip()) << u.LastError().toStdString();
+        EXPECT_EQ(tree(tmp.filePath("out")), QStringList({c.expected}));
+    }
+}
+
+TEST(EntryNames, WrittenAsAWindowsPeerWritesThem)
+{
+    QTemporaryDir tmp;
+    writeFile(tmp.filePath("src/中文名.txt"), "c");
+    writeFile(tmp.filePath("src/sub/a.txt"), "a");
+    cZip z;
+    z.setBasePath(tmp.filePath("src"));
+    z.AddFileSpec("*.*");
+    z.setRecurseSubDirs(true);
+    z.setStoreFolderNames(true);
+    z.setStoreDirectories(true);
+    z.setZipFile(tmp.filePath("new.zip"));
+    z.Zip();
+    const QList<StoredEntry> written = readArchive(tmp.filePath("new.zip"));
+    ASSERT_EQ(written.size(), 3);
+    for (const StoredEntry &e : written) {
+        SCOPED_TRACE(e.rawName.toHex().constData());
+        EXPECT_EQ(e.madeBy, ZIP_OPSYS_DOS);
+        EXPECT_EQ(e.attributes, e.rawName.endsWith('/') ? 0x10u : 0x20u); // folder, or archive bit
+    }
+
+    // A file replacing an entry Info-ZIP wrote on Unix rewrites it the Windows way; other entries
+    // stay as that tool left them, and still read right.
+    const QString unix = tmp.filePath("unix.zip");
+    buildArchive(unix, {{.name = QString("张三.txt").toUtf8(), .data = "old", .unflagged = true},
+                        {.name = QString("李四.txt").toUtf8(), .data = "kept", .unflagged = true}});
+    writeFile(tmp.filePath("张三.txt"), "new");
+    cZip append;
+    append.AddFileSpec(tmp.filePath("张三.txt"));
+    append.setAllowAppend(true);
+    append.setZipFile(unix);
+    append.Zip();
+    const QList<StoredEntry> stored = readArchive(unix);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].rawName, gbk("张三.txt"));
+    EXPECT_EQ(stored[0].madeBy, ZIP_OPSYS_DOS);
+    EXPECT_EQ(stored[0].data, "new");
+    EXPECT_EQ(stored[1].rawName, QString("李四.txt").toUtf8());
+    EXPECT_EQ(stored[1].madeBy, ZIP_OPSYS_UNIX);
+    for (const StoredEntry &e : stored)
+        EXPECT_FALSE(e.utf8Flag);
+    cUnzip u;
+    u.setZipFile(unix);
+    ASSERT_EQ(u.Directory(), 0) << u.LastError().toStdString();
+    EXPECT_EQ(QStringList({u.Filename(1), u.Filename(2)}), QStringList({"张三.txt", "李四.txt"}));
+
+    // Delete knows such a name by what it reads as.
+    cZip remove;
+    remove.AddFileSpec("李四.txt");
+    remove.setZipFile(unix);
+    remove.Delete();
+    EXPECT_EQ(readArchive(unix).size(), 1);
+}
+
 TEST(EntryNames, AppendingFindsTheRealEndRecordWhenTheCommentHoldsOne)
 {
     const QByteArray emptyRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
