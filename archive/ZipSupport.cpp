@@ -219,6 +219,17 @@ QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut, bool *
     return decoder.isValid() ? decoder.decode(raw) : QString::fromLocal8Bit(raw);
 }
 
+bool decodeFileName(const QByteArray &bytes, QString *name)
+{
+    if (decodeStrictly(QStringConverter::Utf8, bytes, name))
+        return true;
+    // Only a name that goes back to the same bytes counts as GBK.
+    QStringDecoder decoder(kPeerCodePage, QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(kPeerCodePage);
+    return decodeWith(decoder, bytes, name) && encoder.isValid() && QByteArray(encoder.encode(*name)) == bytes
+           && !encoder.hasError();
+}
+
 QByteArray passwordBytes(const QString &password, int maxBytes)
 {
     QStringEncoder encoder(kPeerCodePage);

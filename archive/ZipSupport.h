@@ -55,6 +55,10 @@ bool setPeerAttributes(zip_t *z, zip_uint64_t index, bool folder);
 QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut = nullptr,
                         bool *unflaggedOut = nullptr);
 
+// A name from the file system as text: UTF-8, else GBK (a tool that unpacked a GBK archive
+// without converting leaves such names). False when neither reads all of it.
+bool decodeFileName(const QByteArray &bytes, QString *name);
+
 // Text in the code page peers use for passwords (GBK), cut to at most maxBytes.
 QByteArray passwordBytes(const QString &password, int maxBytes = 254);
 

@@ -1,5 +1,6 @@
 #include "cZip.h"
 
+#include "FolderListing.h"
 #include "ZipSupport.h"
 
 #include <QDateTime>
@@ -97,7 +98,7 @@ private:
 
 struct SourceFile
 {
-    QString path;
+    QByteArray path; // as the file system spells it
     QString entryName;
     QDateTime modified;
 };
@@ -110,12 +111,12 @@ struct cZip::Operation
     const bool deleting;
     QString baseFolder;
     QString target;
-    QString targetCanonical;
+    QByteArray targetCanonical;
     bool targetExists = false;
     QList<SourceFile> files;
     QStringList folders;
     QSet<QString> folderSet;
-    QHash<QString, QString> pathOfEntry; // entry name -> source file
+    QHash<QString, QByteArray> pathOfEntry; // entry name -> source file
     ZipHandle za;
     // Entry name -> its indexes in the working copy; other tools may store a name more than once.
     QHash<QString, QList<zip_uint64_t>> existing;
@@ -139,13 +140,23 @@ struct cZip::Operation
         return cancelled;
     }
 
-    void collectFolder(const QString &storedPath)
+    // A name that is neither UTF-8 nor GBK cannot become an entry name; rather than leave its file
+    // out, the Zip stops and names it.
+    [[noreturn]] void unreadableName(const QByteArray &path)
+    {
+        fail(QStringLiteral("“%1”的名称既不是 UTF-8 也不是 GBK 文字，无法压缩。").arg(shownPath(path)));
+    }
+
+    // unreadablePart: a folder on storedPath whose name cannot be read, if any.
+    void collectFolder(const QString &storedPath, const QByteArray &unreadablePart = {})
     {
         if (zip.m_junkFolderNames || zip.m_noDirectoryEntries)
             return;
         const QString name = cleanEntryName(storedPath);
         if (name.isEmpty())
             return;
+        if (!unreadablePart.isEmpty())
+            unreadableName(unreadablePart);
         // Every folder on the way gets its entry too, parents first.
         const QStringList parts = name.split(QLatin1Char('/'));
         QString path;
@@ -158,12 +169,16 @@ struct cZip::Operation
         }
     }
 
-    void collectFile(const QFileInfo &file, const QString &storedPath)
+    void collectFile(const FileSystemEntry &file, const QString &storedPath, const QByteArray &unreadablePart = {})
     {
-        const QString canonical = file.canonicalFilePath();
+        const QByteArray canonical = canonicalPath(file.path);
         if (canonical.isEmpty() || canonical == targetCanonical)
             return; // never the archive itself
-        const QString name = zip.m_junkFolderNames ? file.fileName() : cleanEntryName(storedPath);
+        if (!file.readable)
+            unreadableName(file.path);
+        if (!zip.m_junkFolderNames && !unreadablePart.isEmpty())
+            unreadableName(unreadablePart);
+        const QString name = zip.m_junkFolderNames ? file.name : cleanEntryName(storedPath);
         if (name.isEmpty())
             return;
         const auto known = pathOfEntry.constFind(name);
@@ -171,31 +186,37 @@ struct cZip::Operation
             if (*known == canonical)
                 return; // the same file named by two FileSpec entries
             fail(QStringLiteral("要压缩的文件中有两个同名的“%1”（%2 和 %3）。")
-                     .arg(name, QDir::toNativeSeparators(*known), QDir::toNativeSeparators(canonical)));
+                     .arg(name, shownPath(*known), shownPath(canonical)));
         }
         pathOfEntry.insert(name, canonical);
         const int slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0)
             collectFolder(name.left(slash));
-        files.append({file.absoluteFilePath(), name, file.lastModified()});
+        files.append({file.path, name, file.modified});
     }
 
-    void walk(const QString &folder, const QString &storedFolder, const QString &pattern, bool recurse)
+    void walk(const QByteArray &folder, const QString &storedFolder, const QByteArray &unreadablePart,
+              const QString &pattern, bool recurse)
     {
-        QDir::Filters filters = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot;
-        if (zip.m_includeHidden)
-            filters |= QDir::Hidden;
-        const QFileInfoList entries = QDir(folder).entryInfoList(filters, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            const QString stored = joinPath(storedFolder, entry.fileName());
-            if (entry.isDir()) {
+        QList<FileSystemEntry> entries;
+        QString error;
+        if (!listFolder(folder, &entries, &error))
+            fail(QStringLiteral("无法读取文件夹“%1”：%2").arg(shownPath(folder), error));
+        for (const FileSystemEntry &entry : std::as_const(entries)) {
+            if (!zip.m_includeHidden && entry.name.startsWith(QLatin1Char('.')))
+                continue;
+            // An unreadable name is matched by what can be read of it; the file stops the Zip only
+            // when it would be taken.
+            const QString stored = joinPath(storedFolder, entry.name);
+            if (entry.isDir) {
                 // Linked folders are not followed: they may loop or lead anywhere.
-                if (recurse && !entry.isSymLink()) {
-                    collectFolder(stored);
-                    walk(entry.absoluteFilePath(), stored, pattern, true);
+                if (recurse && !entry.isLink) {
+                    const QByteArray unreadable = entry.readable ? unreadablePart : entry.path;
+                    collectFolder(stored, unreadable);
+                    walk(entry.path, stored, unreadable, pattern, true);
                 }
-            } else if (entry.isFile() && wildcardMatch(pattern, entry.fileName())) {
-                collectFile(entry, stored);
+            } else if (entry.isFile && wildcardMatch(pattern, entry.name)) {
+                collectFile(entry, stored, unreadablePart);
             }
         }
     }
@@ -213,17 +234,20 @@ struct cZip::Operation
             if (!QFileInfo(folder).isDir())
                 fail(QStringLiteral("找不到要压缩的文件“%1”。").arg(spec));
             if (hasWildcards(namePart)) {
-                walk(folder, folderPart, namePart, recurse);
+                walk(QFile::encodeName(folder), folderPart, {}, namePart, recurse);
                 continue;
             }
-            const QFileInfo named(namePart.isEmpty() ? folder : folder + QLatin1Char('/') + namePart);
+            FileSystemEntry named;
+            const QString path = namePart.isEmpty() ? folder : folder + QLatin1Char('/') + namePart;
             const QString stored = namePart.isEmpty() ? folderPart : joinPath(folderPart, namePart);
-            if (named.isFile()) {
+            if (!statEntry(QFile::encodeName(path), &named))
+                fail(QStringLiteral("找不到要压缩的文件“%1”。").arg(spec));
+            if (named.isFile) {
                 collectFile(named, stored);
-            } else if (named.isDir()) {
+            } else if (named.isDir) {
                 collectFolder(stored);
                 if (recurse)
-                    walk(named.absoluteFilePath(), stored, QStringLiteral("*"), true);
+                    walk(named.path, stored, {}, QStringLiteral("*"), true);
             } else {
                 fail(QStringLiteral("找不到要压缩的文件“%1”。").arg(spec));
             }
@@ -241,7 +265,7 @@ struct cZip::Operation
         baseFolder = base.isEmpty() ? QDir::currentPath() : QDir(base).absolutePath();
         target = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(zip.m_zipFile));
         const QFileInfo info(target);
-        targetCanonical = info.canonicalFilePath();
+        targetCanonical = canonicalPath(QFile::encodeName(target));
         if (info.isDir())
             fail(QStringLiteral("“%1”是文件夹，不能作为压缩文件。").arg(target));
         targetExists = info.exists();
@@ -333,11 +357,11 @@ struct cZip::Operation
             return;
         if ((zip.m_freshen || zip.m_update) && !copies.isEmpty() && entryIsCurrent(copies, file))
             return;
-        zip_source_t *src = zip_source_file(za.get(), QFile::encodeName(file.path).constData(), 0, -1);
+        zip_source_t *src = zip_source_file(za.get(), file.path.constData(), 0, -1);
         if (!src)
-            fail(QStringLiteral("无法读取文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+            fail(QStringLiteral("无法读取文件“%1”：%2").arg(shownPath(file.path), zipErrorText(za.get())));
         const auto failed = [&] {
-            fail(QStringLiteral("无法加入文件“%1”：%2").arg(file.path, zipErrorText(za.get())));
+            fail(QStringLiteral("无法加入文件“%1”：%2").arg(shownPath(file.path), zipErrorText(za.get())));
         };
         const EncodedName name = encodeEntryName(file.entryName);
         zip_int64_t index;

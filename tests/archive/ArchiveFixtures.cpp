@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,6 +41,21 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRawFile(const QByteArray &path, const QByteArray &data)
+{
+    const std::filesystem::path file(path.toStdString());
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    ASSERT_TRUE(out) << path.toHex().constData();
+    out.write(data.constData(), data.size());
+}
+
+void removeRawTree(const QString &root)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(root).toStdString()), ec);
 }
 
 quint32 crc32(const QByteArray &data)

@@ -20,6 +20,11 @@ QDateTime stamp(int day, int hour = 10, int minute = 20, int second = 30);
 
 void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified = stamp(1));
 QByteArray readFile(const QString &path);
+// A file by the bytes of its path, folders made on the way: for names that are not UTF-8, such
+// as a tool leaves that unpacked a GBK archive, and that QFile cannot spell.
+void writeRawFile(const QByteArray &path, const QByteArray &data);
+// Removes a folder with everything in it, names that are not UTF-8 too (QDir skips those).
+void removeRawTree(const QString &root);
 quint32 crc32(const QByteArray &data);
 
 // Every file, folder and link below root, relative, "/"-separated, sorted; folders end in "/".

@@ -2,6 +2,7 @@
 #include "Bundra.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,11 +12,19 @@ using namespace fixtures;
 
 namespace {
 
+QByteArray gbk(const QString &text)
+{
+    return QStringEncoder("GBK").encode(text);
+}
+
 class ZipTest : public ::testing::Test
 {
 protected:
     QTemporaryDir tmp;
     QString path(const QString &relative) const { return tmp.filePath(relative); }
+
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    void TearDown() override { removeRawTree(tmp.path()); }
 
     // A working folder as the package writer fills it.
     QString makeWorkFolder()
@@ -219,6 +228,90 @@ TEST_F(ZipTest, WildcardFileSpecs)
     z.setZipFile(path("abs.zip"));
     z.Zip();
     EXPECT_EQ(entryNames(path("abs.zip")), QStringList({"b.jpg"}));
+}
+
+TEST_F(ZipTest, FileNamesThatAreNotUtf8AreReadAsGbk)
+{
+    // As left by a tool that unpacked a GBK archive without converting the names.
+    const QByteArray raw = QFile::encodeName(path("raw")) + '/';
+    writeRawFile(raw + gbk("张三.txt"), "zhang");
+    writeRawFile(raw + gbk("单位/李四.txt"), "li");
+    writeFile(path("raw/plain.txt"), "plain");
+
+    struct Case
+    {
+        bool recurse, folderNames;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, false, {"plain.txt", "张三.txt"}},
+        {true, false, {"plain.txt", "张三.txt", "李四.txt"}},
+        {true, true, {"plain.txt", "单位/", "单位/李四.txt", "张三.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.recurse << c.folderNames);
+        cZip z;
+        z.setBasePath(path("raw"));
+        z.AddFileSpec("*.*");
+        z.setRecurseSubDirs(c.recurse);
+        z.setStoreFolderNames(c.folderNames);
+        z.setStoreDirectories(c.folderNames);
+        z.setZipFile(path("raw.zip"));
+        z.Zip();
+        EXPECT_EQ(entryNames(path("raw.zip")), c.expected);
+        for (const StoredEntry &e : readArchive(path("raw.zip"))) {
+            if (e.rawName.endsWith(gbk("张三.txt"))) {
+                EXPECT_EQ(e.data, "zhang");
+            } else if (e.rawName.endsWith(gbk("李四.txt"))) {
+                EXPECT_EQ(e.data, "li");
+            }
+        }
+    }
+}
+
+TEST_F(ZipTest, FileNamesNeitherUtf8NorGbkStopTheZipWhenTheyWouldBeStored)
+{
+    // "\xD5" opens a two-byte GBK character that "." cannot finish; it is no UTF-8 either.
+    const QByteArray raw = QFile::encodeName(path("bad")) + '/';
+    writeRawFile(raw + "ok.xml", "ok");
+    writeRawFile(raw + "bad\xD5.txt", "bad");
+    writeRawFile(raw + "sub\xD5/inner.txt", "inner");
+    writeFile(path("target.zip"), "an earlier archive");
+
+    struct Case
+    {
+        const char *what;
+        QString spec;
+        bool recurse, folderNames;
+        const char *named; // in the message; null when the Zip succeeds
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the file is taken", "*.*", false, false, "bad\\xD5.txt", {}},
+        {"the file is not matched", "*.xml", true, false, nullptr, {"ok.xml"}},
+        {"its folder is searched, nothing taken", "*.xml", true, true, nullptr, {"ok.xml"}},
+        {"inside, folder name dropped", "inner.*", true, false, nullptr, {"inner.txt"}},
+        {"inside, folder name stored", "inner.*", true, true, "sub\\xD5", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cZip z;
+        z.setBasePath(path("bad"));
+        z.AddFileSpec(c.spec);
+        z.setRecurseSubDirs(c.recurse);
+        z.setStoreFolderNames(c.folderNames);
+        z.setZipFile(path("target.zip"));
+        z.setAllowAppend(false);
+        const QString text = errorText([&] { z.Zip(); });
+        if (c.named) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.named))) << text.toStdString();
+            EXPECT_EQ(readFile(path("target.zip")), "an earlier archive");
+        } else {
+            EXPECT_EQ(text, QString());
+            EXPECT_EQ(entryNames(path("target.zip")), c.expected);
+            writeFile(path("target.zip"), "an earlier archive");
+        }
+    }
 }
 
 TEST_F(ZipTest, AppendKeepsEntriesAndANewArchiveDoesNot)
