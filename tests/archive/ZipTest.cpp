@@ -259,12 +259,12 @@ TEST_F(ZipTest, FileNamesThatAreNotUtf8AreReadAsGbk)
         z.setZipFile(path("raw.zip"));
         z.Zip();
         EXPECT_EQ(entryNames(path("raw.zip")), c.expected);
-        for (const StoredEntry &e : readArchive(path("raw.zip"))) {
-            if (e.rawName.endsWith(gbk("张三.txt"))) {
-                EXPECT_EQ(e.data, "zhang");
-            } else if (e.rawName.endsWith(gbk("李四.txt"))) {
-                EXPECT_EQ(e.data, "li");
-            }
+        QMap<QByteArray, QByteArray> data; // by the stored bytes of the name
+        for (const StoredEntry &e : readArchive(path("raw.zip")))
+            data.insert(e.rawName, e.data);
+        EXPECT_EQ(data.value(gbk("张三.txt")), "zhang");
+        if (c.recurse) {
+            EXPECT_EQ(data.value(gbk(c.folderNames ? "单位/李四.txt" : "李四.txt")), "li");
         }
     }
 }
