@@ -48,6 +48,67 @@ bool writeFlagsAt(QFile &f, qint64 offset, quint16 flags)
     return f.seek(offset) && f.write(bytes, 2) == 2;
 }
 
+struct CentralDirectory
+{
+    quint64 entries = 0;
+    quint64 size = 0;
+    quint64 offset = 0;
+};
+
+// The end record describing a central directory that ends where the record (or its ZIP64
+// record) starts.
+bool describesDirectoryAt(QFile &f, const QByteArray &record, qint64 recordOffset, CentralDirectory *dir)
+{
+    dir->entries = le16(record, 10);
+    dir->size = le32(record, 12);
+    dir->offset = le32(record, 16);
+    qint64 directoryEnd = recordOffset;
+    if (dir->entries == 0xffff || dir->size == 0xffffffff || dir->offset == 0xffffffff) {
+        const QByteArray locator = readAt(f, recordOffset - 20, 20);
+        if (locator.size() != 20 || le32(locator, 0) != 0x07064b50)
+            return false;
+        directoryEnd = qint64(le64(locator, 8));
+        const QByteArray record64 = readAt(f, directoryEnd, 56);
+        if (record64.size() != 56 || le32(record64, 0) != 0x06064b50)
+            return false;
+        dir->entries = le64(record64, 32);
+        dir->size = le64(record64, 40);
+        dir->offset = le64(record64, 48);
+    }
+    return dir->offset + dir->size == quint64(directoryEnd);
+}
+
+// Finds the end-of-central-directory record. The archive comment after it may hold the same
+// signature, even a whole record: the real one is the record whose comment length reaches exactly
+// the end of the file and whose directory ends where it starts.
+bool findCentralDirectory(QFile &f, CentralDirectory *dir)
+{
+    const qint64 size = f.size();
+    const qint64 tailStart = qMax<qint64>(0, size - (22 + 0xffff));
+    const QByteArray tail = readAt(f, tailStart, size - tailStart);
+    for (qint64 i = tail.size() - 22; i >= 0; --i) {
+        if (le32(tail, i) == 0x06054b50 && i + 22 + le16(tail, i + 20) == tail.size()
+            && describesDirectoryAt(f, tail.mid(i, 22), tailStart + i, dir))
+            return true;
+    }
+    return false;
+}
+
+bool decodeWith(QStringDecoder &decoder, const QByteArray &bytes, QString *text)
+{
+    if (!decoder.isValid())
+        return false;
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Text only when the bytes are a complete, valid sequence in the encoding.
+bool decodeStrictly(QStringConverter::Encoding encoding, const QByteArray &bytes, QString *text)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decodeWith(decoder, bytes, text);
+}
+
 } // namespace
 
 void ZipHandle::reset(zip_t *z)
@@ -127,6 +188,12 @@ zip_flags_t nameFlags(const EncodedName &name)
     return name.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
 }
 
+bool setPeerAttributes(zip_t *z, zip_uint64_t index, bool folder)
+{
+    const zip_uint32_t dosFolder = 0x10, dosArchive = 0x20;
+    return zip_file_set_external_attributes(z, index, 0, ZIP_OPSYS_DOS, folder ? dosFolder : dosArchive) == 0;
+}
+
 QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut, bool *unflaggedOut)
 {
     const char *rawName = zip_get_name(z, index, ZIP_FL_ENC_RAW);
@@ -141,8 +208,26 @@ QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut, bool *
         *unflaggedOut = unflagged;
     if (!unflagged)
         return QString::fromUtf8(raw);
+    // Info-ZIP's zip on Unix stores UTF-8 names without the flag; peers on Windows store GBK.
+    zip_uint8_t madeBy = ZIP_OPSYS_DOS;
+    zip_uint32_t attributes = 0;
+    QString name;
+    if (zip_file_get_external_attributes(z, index, 0, &madeBy, &attributes) == 0 && madeBy == ZIP_OPSYS_UNIX
+        && decodeStrictly(QStringConverter::Utf8, raw, &name))
+        return name;
     QStringDecoder decoder(kPeerCodePage);
     return decoder.isValid() ? decoder.decode(raw) : QString::fromLocal8Bit(raw);
+}
+
+bool decodeFileName(const QByteArray &bytes, QString *name)
+{
+    if (decodeStrictly(QStringConverter::Utf8, bytes, name))
+        return true;
+    // Only a name that goes back to the same bytes counts as GBK.
+    QStringDecoder decoder(kPeerCodePage, QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(kPeerCodePage);
+    return decodeWith(decoder, bytes, name) && encoder.isValid() && QByteArray(encoder.encode(*name)) == bytes
+           && !encoder.hasError();
 }
 
 QByteArray passwordBytes(const QString &password, int maxBytes)
@@ -182,39 +267,15 @@ bool clearUtf8Flags(const QString &archivePath, const QSet<QByteArray> &names, Q
     if (!f.open(QIODevice::ReadWrite))
         return fail(f.errorString());
 
-    // End of central directory: the last signature within the final 64 KiB and 22 bytes.
-    const qint64 size = f.size();
-    const qint64 tailStart = qMax<qint64>(0, size - (22 + 0xffff));
-    const QByteArray tail = readAt(f, tailStart, size - tailStart);
-    qint64 eocd = -1;
-    for (qint64 i = tail.size() - 22; i >= 0; --i) {
-        if (le32(tail, i) == 0x06054b50) {
-            eocd = i;
-            break;
-        }
-    }
-    if (eocd < 0)
+    CentralDirectory dir;
+    if (!findCentralDirectory(f, &dir))
         return fail(QStringLiteral("找不到目录区"));
-    quint64 entries = le16(tail, eocd + 10);
-    quint64 cdSize = le32(tail, eocd + 12);
-    quint64 cdOffset = le32(tail, eocd + 16);
-    if (entries == 0xffff || cdSize == 0xffffffff || cdOffset == 0xffffffff) {
-        const QByteArray locator = readAt(f, tailStart + eocd - 20, 20);
-        if (locator.size() != 20 || le32(locator, 0) != 0x07064b50)
-            return fail(QStringLiteral("找不到 ZIP64 目录区"));
-        const QByteArray eocd64 = readAt(f, qint64(le64(locator, 8)), 56);
-        if (eocd64.size() != 56 || le32(eocd64, 0) != 0x06064b50)
-            return fail(QStringLiteral("找不到 ZIP64 目录区"));
-        entries = le64(eocd64, 32);
-        cdSize = le64(eocd64, 40);
-        cdOffset = le64(eocd64, 48);
-    }
-    const QByteArray cd = readAt(f, qint64(cdOffset), qint64(cdSize));
-    if (quint64(cd.size()) != cdSize)
+    const QByteArray cd = readAt(f, qint64(dir.offset), qint64(dir.size));
+    if (quint64(cd.size()) != dir.size)
         return fail(QStringLiteral("目录区不完整"));
 
     qint64 p = 0;
-    for (quint64 n = 0; n < entries; ++n) {
+    for (quint64 n = 0; n < dir.entries; ++n) {
         if (p + 46 > cd.size() || le32(cd, p) != 0x02014b50)
             return fail(QStringLiteral("目录区损坏"));
         const quint16 flags = le16(cd, p + 8);
@@ -250,7 +311,7 @@ bool clearUtf8Flags(const QString &archivePath, const QSet<QByteArray> &names, Q
             const QByteArray local = readAt(f, qint64(localOffset), 8);
             if (local.size() != 8 || le32(local, 0) != 0x04034b50)
                 return fail(QStringLiteral("文件头损坏"));
-            if (!writeFlagsAt(f, qint64(cdOffset) + p + 8, cleared)
+            if (!writeFlagsAt(f, qint64(dir.offset) + p + 8, cleared)
                 || !writeFlagsAt(f, qint64(localOffset) + 6, le16(local, 6) & ~quint16(0x0800)))
                 return fail(f.errorString());
         }

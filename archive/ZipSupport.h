@@ -37,6 +37,8 @@ zip_t *openArchive(const QString &path, int flags, QString *error);
 
 // How an entry name is stored: GBK bytes without the UTF-8 flag, so that a peer with
 // a Chinese code page reads them; UTF-8 with the flag only for names GBK cannot hold.
+// Entries are marked as made on MS-DOS, as a Windows peer writes them, so that readers
+// take unflagged names for the code page and not for UTF-8.
 struct EncodedName
 {
     QByteArray bytes;
@@ -44,11 +46,18 @@ struct EncodedName
 };
 EncodedName encodeEntryName(const QString &name);
 zip_flags_t nameFlags(const EncodedName &name);
+// Marks an entry as a Windows peer writes it: made on MS-DOS, with the DOS folder or archive attribute.
+bool setPeerAttributes(zip_t *z, zip_uint64_t index, bool folder);
 
-// The entry's name: UTF-8 when flagged so (or carried in a Unicode path field), GBK otherwise.
+// The entry's name: UTF-8 when flagged so (or carried in a Unicode path field), or when made on
+// Unix and valid UTF-8 (as Info-ZIP's zip writes names there); GBK otherwise.
 // rawOut receives the stored bytes; unflaggedOut tells a non-ASCII name stored without the flag.
 QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut = nullptr,
                         bool *unflaggedOut = nullptr);
+
+// A name from the file system as text: UTF-8, else GBK (a tool that unpacked a GBK archive
+// without converting leaves such names). False when neither reads all of it.
+bool decodeFileName(const QByteArray &bytes, QString *name);
 
 // Text in the code page peers use for passwords (GBK), cut to at most maxBytes.
 QByteArray passwordBytes(const QString &password, int maxBytes = 254);

@@ -22,6 +22,10 @@ enum EUZOverWriteResponse : int {
 // Lists a zip archive into a table and extracts all entries, or the selected ones, into
 // UnzipFolder.
 //
+// Entry names are read as UTF-8 when flagged so; a name without the flag is read as UTF-8
+// when its entry was made on Unix and the name is valid UTF-8 (as Info-ZIP's zip writes
+// them there), and as GBK otherwise (as Windows peers write them).
+//
 // Extraction stays inside UnzipFolder: without folder names every entry is written under its
 // base name; with them, a leading "/" or drive is dropped and a name with a ".." part is
 // refused. Links are never created, nothing is written through a link found in the folder,

@@ -14,8 +14,13 @@ enum EZPMsgLevel : int { ezpAllMessages = 0, ezpPartialMessages = 1, ezpNoMessag
 //
 // FileSpec entries are a file, a folder, or a pattern with "*" and "?" in its last part
 // ("*.*" takes every file); "\" and "/" both separate folders. Relative entries are
-// taken from BasePath (or the current folder when BasePath is blank). Entry names are stored
-// as GBK without the UTF-8 flag; a name GBK cannot hold is stored as flagged UTF-8.
+// taken from BasePath (or the current folder when BasePath is blank).
+//
+// File names on disk are read as UTF-8, else as GBK (as left by tools that unpacked a GBK
+// archive), and the files are opened by their own bytes; a file to be stored under a name
+// that neither reads makes Zip fail naming it. Entries are written as a Windows peer writes
+// them: made on MS-DOS, names in GBK without the UTF-8 flag; a name GBK cannot hold is
+// stored as flagged UTF-8.
 //
 // Zip and Delete build the new archive in a temporary file beside ZipFile and put it in
 // place only when it is complete; on any failure ZipFile is left as it was and ArchiveError
@@ -71,12 +76,14 @@ public:
 
     // False: the archive holds exactly the files found now. True: its present entries are
     // kept and files of the same name replace them (UpdateOnlyIfNewer and FreshenFiles
-    // also keep them).
+    // also keep them). Where another tool stored a name twice, the file replaces every copy
+    // and the name is left once; Delete likewise removes every copy.
     bool AllowAppend() const { return m_append; }
     void setAllowAppend(bool on) { m_append = on; }
 
     void Zip();
-    // Removes the entries the FileSpec list names (patterns allowed) from ZipFile.
+    // Removes the entries the FileSpec list names (patterns allowed) from ZipFile. When none
+    // matches, ZipFile is left untouched and that is no error.
     void Delete();
 
     // Events; each may be left unset. Errors thrown by a handler are ignored.

@@ -6,8 +6,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -40,6 +43,21 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeRawFile(const QByteArray &path, const QByteArray &data)
+{
+    const std::filesystem::path file(path.toStdString());
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    ASSERT_TRUE(out) << path.toHex().constData();
+    out.write(data.constData(), data.size());
+}
+
+void removeRawTree(const QString &root)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(root).toStdString()), ec);
+}
+
 quint32 crc32(const QByteArray &data)
 {
     quint32 crc = 0xffffffffu;
@@ -66,11 +84,39 @@ QStringList tree(const QString &root)
     return found;
 }
 
+namespace {
+
+// libzip flags every name that is valid UTF-8; this takes the flag off the named entries again.
+void clearUtf8Flags(const QString &path, const QSet<QByteArray> &names)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    const auto le = [&](qsizetype at, int bytes) {
+        quint32 v = 0;
+        for (int k = bytes - 1; k >= 0; --k)
+            v = v << 8 | quint8(all[at + k]);
+        return v;
+    };
+    for (qsizetype at = all.indexOf("PK\x01\x02"); at >= 0; at = all.indexOf("PK\x01\x02", at + 4)) {
+        if (!names.contains(all.mid(at + 46, le(at + 28, 2))))
+            continue;
+        const qsizetype local = le(at + 42, 4);
+        all[at + 9] = char(all[at + 9] & ~0x08);
+        all[local + 7] = char(all[local + 7] & ~0x08);
+    }
+    f.seek(0);
+    f.write(all);
+}
+
+} // namespace
+
 void buildArchive(const QString &path, const QList<RawEntry> &entries)
 {
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(z, nullptr);
+    QSet<QByteArray> unflagged;
     for (const RawEntry &e : entries) {
         zip_int64_t index;
         if (e.name.endsWith('/')) {
@@ -83,8 +129,15 @@ void buildArchive(const QString &path, const QList<RawEntry> &entries)
         if (e.link)
             zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(S_IFLNK | 0777) << 16);
+        else if (e.madeBy == ZIP_OPSYS_DOS)
+            zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_DOS,
+                                             e.name.endsWith('/') ? 0x10 : 0x20);
+        if (e.unflagged)
+            unflagged.insert(e.name);
     }
     ASSERT_EQ(zip_close(z), 0) << zip_strerror(z);
+    if (!unflagged.isEmpty())
+        clearUtf8Flags(path, unflagged);
 }
 
 QList<StoredEntry> readArchive(const QString &path)
@@ -105,6 +158,7 @@ QList<StoredEntry> readArchive(const QString &path)
         zip_stat_t st;
         zip_stat_index(z, zip_uint64_t(i), 0, &st);
         e.encrypted = st.encryption_method != ZIP_EM_NONE;
+        zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &e.madeBy, &e.attributes);
         if (!e.encrypted && !e.rawName.endsWith('/')) {
             zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
             QByteArray data(qsizetype(st.size), '\0');
@@ -147,6 +201,33 @@ QString errorText(const std::function<void()> &call)
         return e.text();
     }
     return QString();
+}
+
+void setArchiveComment(const QString &path, const QByteArray &comment)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    ASSERT_GE(all.size(), 22);
+    ASSERT_TRUE(all.endsWith(QByteArray(2, '\0'))); // no comment yet
+    ASSERT_EQ(all.mid(all.size() - 22, 4), QByteArray("PK\x05\x06", 4));
+    all[all.size() - 2] = char(comment.size() & 0xff);
+    all[all.size() - 1] = char(comment.size() >> 8);
+    all += comment;
+    f.seek(0);
+    f.write(all);
+}
+
+void replaceBytes(const QString &path, const QByteArray &from, const QByteArray &to)
+{
+    ASSERT_EQ(from.size(), to.size());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    ASSERT_TRUE(all.contains(from)) << from.constData();
+    all.replace(from, to);
+    f.seek(0);
+    f.write(all);
 }
 
 void patchDeclaredSize(const QString &path, quint32 size)

@@ -2,6 +2,7 @@
 #include "Bundra.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,11 +12,19 @@ using namespace fixtures;
 
 namespace {
 
+QByteArray gbk(const QString &text)
+{
+    return QStringEncoder("GBK").encode(text);
+}
+
 class ZipTest : public ::testing::Test
 {
 protected:
     QTemporaryDir tmp;
     QString path(const QString &relative) const { return tmp.filePath(relative); }
+
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    void TearDown() override { removeRawTree(tmp.path()); }
 
     // A working folder as the package writer fills it.
     QString makeWorkFolder()
@@ -221,6 +230,90 @@ TEST_F(ZipTest, WildcardFileSpecs)
     EXPECT_EQ(entryNames(path("abs.zip")), QStringList({"b.jpg"}));
 }
 
+TEST_F(ZipTest, FileNamesThatAreNotUtf8AreReadAsGbk)
+{
+    // As left by a tool that unpacked a GBK archive without converting the names.
+    const QByteArray raw = QFile::encodeName(path("raw")) + '/';
+    writeRawFile(raw + gbk("张三.txt"), "zhang");
+    writeRawFile(raw + gbk("单位/李四.txt"), "li");
+    writeFile(path("raw/plain.txt"), "plain");
+
+    struct Case
+    {
+        bool recurse, folderNames;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, false, {"plain.txt", "张三.txt"}},
+        {true, false, {"plain.txt", "张三.txt", "李四.txt"}},
+        {true, true, {"plain.txt", "单位/", "单位/李四.txt", "张三.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.recurse << c.folderNames);
+        cZip z;
+        z.setBasePath(path("raw"));
+        z.AddFileSpec("*.*");
+        z.setRecurseSubDirs(c.recurse);
+        z.setStoreFolderNames(c.folderNames);
+        z.setStoreDirectories(c.folderNames);
+        z.setZipFile(path("raw.zip"));
+        z.Zip();
+        EXPECT_EQ(entryNames(path("raw.zip")), c.expected);
+        QMap<QByteArray, QByteArray> data; // by the stored bytes of the name
+        for (const StoredEntry &e : readArchive(path("raw.zip")))
+            data.insert(e.rawName, e.data);
+        EXPECT_EQ(data.value(gbk("张三.txt")), "zhang");
+        if (c.recurse) {
+            EXPECT_EQ(data.value(gbk(c.folderNames ? "单位/李四.txt" : "李四.txt")), "li");
+        }
+    }
+}
+
+TEST_F(ZipTest, FileNamesNeitherUtf8NorGbkStopTheZipWhenTheyWouldBeStored)
+{
+    // "\xD5" opens a two-byte GBK character that "." cannot finish; it is no UTF-8 either.
+    const QByteArray raw = QFile::encodeName(path("bad")) + '/';
+    writeRawFile(raw + "ok.xml", "ok");
+    writeRawFile(raw + "bad\xD5.txt", "bad");
+    writeRawFile(raw + "sub\xD5/inner.txt", "inner");
+    writeFile(path("target.zip"), "an earlier archive");
+
+    struct Case
+    {
+        const char *what;
+        QString spec;
+        bool recurse, folderNames;
+        const char *named; // in the message; null when the Zip succeeds
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the file is taken", "*.*", false, false, "bad\\xD5.txt", {}},
+        {"the file is not matched", "*.xml", true, false, nullptr, {"ok.xml"}},
+        {"its folder is searched, nothing taken", "*.xml", true, true, nullptr, {"ok.xml"}},
+        {"inside, folder name dropped", "inner.*", true, false, nullptr, {"inner.txt"}},
+        {"inside, folder name stored", "inner.*", true, true, "sub\\xD5", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cZip z;
+        z.setBasePath(path("bad"));
+        z.AddFileSpec(c.spec);
+        z.setRecurseSubDirs(c.recurse);
+        z.setStoreFolderNames(c.folderNames);
+        z.setZipFile(path("target.zip"));
+        z.setAllowAppend(false);
+        const QString text = errorText([&] { z.Zip(); });
+        if (c.named) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.named))) << text.toStdString();
+            EXPECT_EQ(readFile(path("target.zip")), "an earlier archive");
+        } else {
+            EXPECT_EQ(text, QString());
+            EXPECT_EQ(entryNames(path("target.zip")), c.expected);
+            writeFile(path("target.zip"), "an earlier archive");
+        }
+    }
+}
+
 TEST_F(ZipTest, AppendKeepsEntriesAndANewArchiveDoesNot)
 {
     writeFile(path("old.txt"), "old");
@@ -300,12 +393,20 @@ TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
     z.Delete();
     EXPECT_EQ(entryNames(path("del.zip")), QStringList({"a.xml", "sub/d.txt"}));
 
-    // Without folder names a FileSpec names an entry by its base name only.
+    // Without folder names a FileSpec names an entry by its base name only, so this one matches
+    // nothing: there is nothing to do, and the archive is not even rewritten.
     z.ClearFileSpecs();
     z.AddFileSpec("sub\\d.txt");
     const QByteArray before = readFile(path("del.zip"));
-    EXPECT_TRUE(errorText([&] { z.Delete(); }).contains("没有要删除的文件"));
+    {
+        QFile archive(path("del.zip"));
+        ASSERT_TRUE(archive.open(QIODevice::Append));
+        ASSERT_TRUE(archive.setFileTime(stamp(1), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(errorText([&] { z.Delete(); }), QString());
     EXPECT_EQ(readFile(path("del.zip")), before);
+    EXPECT_EQ(QFileInfo(path("del.zip")).lastModified(), stamp(1));
+    EXPECT_EQ(tree(tmp.path()).filter(".tmp"), QStringList());
     z.setStoreFolderNames(true);
     z.Delete();
     EXPECT_EQ(entryNames(path("del.zip")), QStringList({"a.xml"}));
@@ -332,6 +433,40 @@ TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
     missing.AddFileSpec("*");
     EXPECT_TRUE(errorText([&] { missing.Delete(); }).contains("找不到压缩文件"));
     EXPECT_FALSE(QFileInfo::exists(path("none.zip")));
+}
+
+TEST_F(ZipTest, ANameStoredTwiceIsReplacedOrDeletedInEveryCopy)
+{
+    writeFile(path("src/twin.txt"), "new", QDateTime::currentDateTime().addDays(1));
+    struct Case
+    {
+        const char *what;
+        std::function<void(cZip &)> run;
+        QStringList expected; // name=data, sorted
+    };
+    const Case cases[] = {
+        {"append", [&](cZip &z) { z.AddFileSpec(path("src/twin.txt")); z.setAllowAppend(true); z.Zip(); },
+         {"other.txt=other", "twin.txt=new"}},
+        {"update", [&](cZip &z) { z.AddFileSpec(path("src/twin.txt")); z.setUpdateOnlyIfNewer(true); z.Zip(); },
+         {"other.txt=other", "twin.txt=new"}},
+        {"delete", [](cZip &z) { z.AddFileSpec("twin.txt"); z.Delete(); }, {"other.txt=other"}},
+        {"delete by pattern", [](cZip &z) { z.AddFileSpec("t*.*"); z.Delete(); }, {"other.txt=other"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        buildArchive(path("twins.zip"), {{"twin.txt", "first"}, {"other.txt", "other"}, {"twiN.txt", "second"}});
+        replaceBytes(path("twins.zip"), "twiN.txt", "twin.txt");
+        ASSERT_EQ(entryNames(path("twins.zip")), QStringList({"other.txt", "twin.txt", "twin.txt"}));
+
+        cZip z;
+        z.setZipFile(path("twins.zip"));
+        c.run(z);
+        QStringList contents;
+        for (const StoredEntry &e : readArchive(path("twins.zip")))
+            contents << QString::fromUtf8(e.rawName + "=" + e.data);
+        contents.sort();
+        EXPECT_EQ(contents, c.expected);
+    }
 }
 
 TEST_F(ZipTest, FailuresAreReportedAndLeaveTheArchiveAsItWas)
