@@ -26,21 +26,13 @@ QDateTime stamp(int day, int hour, int minute, int second)
     return QDateTime(QDate(2021, 3, day), QTime(hour, minute, second));
 }
 
-void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified)
+void writeStampedFile(const QString &path, const QByteArray &data, const QDateTime &modified)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_NO_FATAL_FAILURE(::writeFile(path, data));
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-    f.close();
-    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_TRUE(f.open(QIODevice::Append)) << path.toStdString();
     f.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeRawFile(const QByteArray &path, const QByteArray &data)
@@ -89,9 +81,8 @@ namespace {
 // libzip flags every name that is valid UTF-8; this takes the flag off the named entries again.
 void clearUtf8Flags(const QString &path, const QSet<QByteArray> &names)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray all = f.readAll();
+    const QString file = path;
+    QByteArray all = readFile(file);
     const auto le = [&](qsizetype at, int bytes) {
         quint32 v = 0;
         for (int k = bytes - 1; k >= 0; --k)
@@ -105,8 +96,7 @@ void clearUtf8Flags(const QString &path, const QSet<QByteArray> &names)
         all[at + 9] = char(all[at + 9] & ~0x08);
         all[local + 7] = char(all[local + 7] & ~0x08);
     }
-    f.seek(0);
-    f.write(all);
+    ASSERT_NO_FATAL_FAILURE(::writeFile(file, all));
 }
 
 } // namespace
@@ -205,42 +195,36 @@ QString errorText(const std::function<void()> &call)
 
 void setArchiveComment(const QString &path, const QByteArray &comment)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray all = f.readAll();
+    const QString file = path;
+    QByteArray all = readFile(file);
     ASSERT_GE(all.size(), 22);
     ASSERT_TRUE(all.endsWith(QByteArray(2, '\0'))); // no comment yet
     ASSERT_EQ(all.mid(all.size() - 22, 4), QByteArray("PK\x05\x06", 4));
     all[all.size() - 2] = char(comment.size() & 0xff);
     all[all.size() - 1] = char(comment.size() >> 8);
     all += comment;
-    f.seek(0);
-    f.write(all);
+    ASSERT_NO_FATAL_FAILURE(::writeFile(file, all));
 }
 
 void replaceBytes(const QString &path, const QByteArray &from, const QByteArray &to)
 {
     ASSERT_EQ(from.size(), to.size());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray all = f.readAll();
+    const QString file = path;
+    QByteArray all = readFile(file);
     ASSERT_TRUE(all.contains(from)) << from.constData();
     all.replace(from, to);
-    f.seek(0);
-    f.write(all);
+    ASSERT_NO_FATAL_FAILURE(::writeFile(file, all));
 }
 
 void patchDeclaredSize(const QString &path, quint32 size)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray all = f.readAll();
+    const QString file = path;
+    QByteArray all = readFile(file);
     const qsizetype cd = all.indexOf(QByteArray("PK\x01\x02", 4));
     ASSERT_GE(cd, 0);
     for (int k = 0; k < 4; ++k)
         all[cd + 24 + k] = char((size >> (8 * k)) & 0xff);
-    f.seek(0);
-    f.write(all);
+    ASSERT_NO_FATAL_FAILURE(::writeFile(file, all));
 }
 
 } // namespace fixtures

@@ -1,6 +1,7 @@
 #pragma once
 // Folders, files and hand-built archives for the archive tests.
 
+#include "TestFiles.h"
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -18,8 +19,9 @@ namespace fixtures {
 // A fixed local time with an even second count, which zip times hold exactly.
 QDateTime stamp(int day, int hour = 10, int minute = 20, int second = 30);
 
-void writeFile(const QString &path, const QByteArray &data, const QDateTime &modified = stamp(1));
-QByteArray readFile(const QString &path);
+// Writes the file (and its folder) and gives it a modification time.
+void writeStampedFile(const QString &path, const QByteArray &data, const QDateTime &modified = stamp(1));
+using ::readFile;
 // A file by the bytes of its path, folders made on the way: for names that are not UTF-8, such
 // as a tool leaves that unpacked a GBK archive, and that QFile cannot spell.
 void writeRawFile(const QByteArray &path, const QByteArray &data);

@@ -23,14 +23,14 @@ TEST(EntryNames, WrittenInTheCodePageOfPeersAndFlaggedUtf8OnlyBeyondIt)
     // "录" in GBK happens to be valid UTF-8 ("¼"): it must still go out without the UTF-8 flag.
     const QStringList names = {"plain.txt", "中文名.txt", "录.txt", "한글.txt", "目录/照片.jpg"};
     for (const QString &name : names)
-        writeFile(tmp.filePath("src/" + name), name.toUtf8());
+        writeStampedFile(tmp.filePath("src/" + name), name.toUtf8());
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "rewritten by an append" : "new");
         cZip z;
         z.setBasePath(tmp.filePath("src"));
         z.setStoreFolderNames(true);
         if (append) {
-            writeFile(tmp.filePath("src/later.txt"), "later");
+            writeStampedFile(tmp.filePath("src/later.txt"), "later");
             z.AddFileSpec("later.txt");
             z.setAllowAppend(true);
         } else {
@@ -121,8 +121,8 @@ TEST(EntryNames, UnflaggedNamesReadAsUtf8OnlyFromUnixTools)
 TEST(EntryNames, WrittenAsAWindowsPeerWritesThem)
 {
     QTemporaryDir tmp;
-    writeFile(tmp.filePath("src/中文名.txt"), "c");
-    writeFile(tmp.filePath("src/sub/a.txt"), "a");
+    writeStampedFile(tmp.filePath("src/中文名.txt"), "c");
+    writeStampedFile(tmp.filePath("src/sub/a.txt"), "a");
     cZip z;
     z.setBasePath(tmp.filePath("src"));
     z.AddFileSpec("*.*");
@@ -144,7 +144,7 @@ TEST(EntryNames, WrittenAsAWindowsPeerWritesThem)
     const QString unix = tmp.filePath("unix.zip");
     buildArchive(unix, {{.name = QString("张三.txt").toUtf8(), .data = "old", .unflagged = true},
                         {.name = QString("李四.txt").toUtf8(), .data = "kept", .unflagged = true}});
-    writeFile(tmp.filePath("张三.txt"), "new");
+    writeStampedFile(tmp.filePath("张三.txt"), "new");
     cZip append;
     append.AddFileSpec(tmp.filePath("张三.txt"));
     append.setAllowAppend(true);
@@ -193,7 +193,7 @@ TEST(EntryNames, AppendingFindsTheRealEndRecordWhenTheCommentHoldsOne)
         const QByteArray comment = c.comment(readFile(archive));
         setArchiveComment(archive, comment);
         // In GBK "录" happens to be valid UTF-8, so libzip flags it and the flag has to come off.
-        writeFile(tmp.filePath("录.txt"), "new");
+        writeStampedFile(tmp.filePath("录.txt"), "new");
 
         cZip z;
         z.AddFileSpec(tmp.filePath("录.txt"));
@@ -219,7 +219,7 @@ TEST(EntryNames, AppendingToAZip64ArchiveClearsTheFlagToo)
         ASSERT_GE(zip_dir_add(z, QByteArray::number(i).constData(), 0), 0);
     ASSERT_EQ(zip_close(z), 0);
     ASSERT_TRUE(readFile(archive).contains(QByteArray("PK\x06\x06", 4)));
-    writeFile(tmp.filePath("录.txt"), "new");
+    writeStampedFile(tmp.filePath("录.txt"), "new");
 
     cZip zip;
     zip.AddFileSpec(tmp.filePath("录.txt"));

@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override
     {
-        writeFile(path("box/victim.txt"), "untouched");
+        writeStampedFile(path("box/victim.txt"), "untouched");
         QDir().mkpath(path("box/out"));
     }
 
@@ -95,15 +95,12 @@ TEST_F(UnsafeArchiveTest, AnUnreasonableExpansionIsRefusedBeforeWriting)
 {
     // Two entries that claim nearly 4 GiB each.
     buildArchive(path("big.zip"), {{"one.bin", QByteArray(100000, '\0')}, {"two.bin", QByteArray(100000, '\0')}});
-    QFile f(path("big.zip"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray all = f.readAll();
+    const QString file = path("big.zip");
+    QByteArray all = readFile(file);
     for (qsizetype at = all.indexOf("PK\x01\x02"); at >= 0; at = all.indexOf("PK\x01\x02", at + 4))
         for (int k = 0; k < 4; ++k)
             all[at + 24 + k] = char(0xf0 | (k ? 0x0f : 0));
-    f.seek(0);
-    f.write(all);
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(::writeFile(file, all));
 
     cUnzip u = unzipper(path("big.zip"), false);
     EXPECT_FALSE(u.Unzip());

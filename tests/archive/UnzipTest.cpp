@@ -121,7 +121,7 @@ TEST_F(UnzipTest, OverwriteRulesAndPromptAnswers)
         SCOPED_TRACE(c.what);
         const QString out = path(QString::fromUtf8(c.what));
         for (const char *name : {"f1.txt", "f2.txt", "f3.txt"})
-            writeFile(out + "/" + name, "old");
+            writeStampedFile(out + "/" + name, "old");
         cUnzip u;
         u.setZipFile(path("o.zip"));
         u.setUnzipFolder(out);
@@ -153,8 +153,8 @@ TEST_F(UnzipTest, ExtractOnlyNewerKeepsNewerFiles)
         zip_file_set_mtime(z, zip_uint64_t(i), time_t(stamp(10).toSecsSinceEpoch()), 0);
     }
     ASSERT_EQ(zip_close(z), 0);
-    writeFile(path("out/older.txt"), "on disk", stamp(5));
-    writeFile(path("out/newer.txt"), "on disk", stamp(15));
+    writeStampedFile(path("out/older.txt"), "on disk", stamp(5));
+    writeStampedFile(path("out/newer.txt"), "on disk", stamp(15));
     cUnzip u;
     u.setZipFile(path("n.zip"));
     u.setUnzipFolder(path("out"));
@@ -170,9 +170,9 @@ TEST_F(UnzipTest, MissingOrDamagedArchivesAreReported)
 {
     buildArchive(path("good.zip"), {{"a.txt", QByteArray(5000, 'a')}, {"b.txt", "stored text"}});
     const QByteArray good = readFile(path("good.zip"));
-    writeFile(path("garbage.zip"), QByteArray(4096, 'g'));
-    writeFile(path("empty.zip"), "");
-    writeFile(path("truncated.zip"), good.left(good.size() / 2));
+    writeStampedFile(path("garbage.zip"), QByteArray(4096, 'g'));
+    writeStampedFile(path("empty.zip"), "");
+    writeStampedFile(path("truncated.zip"), good.left(good.size() / 2));
     QDir().mkpath(path("folder.zip"));
 
     for (const char *name : {"missing.zip", "garbage.zip", "empty.zip", "truncated.zip", "folder.zip"}) {
@@ -194,8 +194,8 @@ TEST_F(UnzipTest, MissingOrDamagedArchivesAreReported)
     const qsizetype at = damaged.indexOf("stored text");
     ASSERT_GT(at, 0);
     damaged[at] = 'S';
-    writeFile(path("damaged.zip"), damaged);
-    writeFile(path("out/b.txt"), "earlier");
+    writeStampedFile(path("damaged.zip"), damaged);
+    writeStampedFile(path("out/b.txt"), "earlier");
     cUnzip u;
     u.setZipFile(path("damaged.zip"));
     u.setUnzipFolder(path("out"));

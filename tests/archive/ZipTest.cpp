@@ -29,13 +29,13 @@ protected:
     // A working folder as the package writer fills it.
     QString makeWorkFolder()
     {
-        writeFile(path("work/PersonLst.xml"), QByteArray("<rs:data>").repeated(300), stamp(2, 8, 0, 0));
-        writeFile(path("work/0A1B2C3D-0000-0000-0000-000000000001.jpg"), QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10),
+        writeStampedFile(path("work/PersonLst.xml"), QByteArray("<rs:data>").repeated(300), stamp(2, 8, 0, 0));
+        writeStampedFile(path("work/0A1B2C3D-0000-0000-0000-000000000001.jpg"), QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10),
                   stamp(3, 9, 15, 44));
-        writeFile(path("work/中文名.txt"), "名字", stamp(4, 23, 59, 58));
-        writeFile(path("work/录.txt"), "", stamp(5, 0, 0, 0));
-        writeFile(path("work/.hidden"), "h");
-        writeFile(path("work/sub/c.txt"), "c");
+        writeStampedFile(path("work/中文名.txt"), "名字", stamp(4, 23, 59, 58));
+        writeStampedFile(path("work/录.txt"), "", stamp(5, 0, 0, 0));
+        writeStampedFile(path("work/.hidden"), "h");
+        writeStampedFile(path("work/sub/c.txt"), "c");
         return path("work");
     }
 };
@@ -136,10 +136,10 @@ TEST_F(ZipTest, PacksAWorkFolderFlatAndUnpacksTheSameFiles)
 
 TEST_F(ZipTest, FolderNamesRecursionAndFolderEntries)
 {
-    writeFile(path("tree/x.txt"), "x");
-    writeFile(path("tree/y.dat"), "y");
-    writeFile(path("tree/sub/c.txt"), "c");
-    writeFile(path("tree/sub/deeper/d.txt"), "d");
+    writeStampedFile(path("tree/x.txt"), "x");
+    writeStampedFile(path("tree/y.dat"), "y");
+    writeStampedFile(path("tree/sub/c.txt"), "c");
+    writeStampedFile(path("tree/sub/deeper/d.txt"), "d");
     QDir().mkpath(path("tree/empty"));
 
     struct Case
@@ -189,7 +189,7 @@ TEST_F(ZipTest, FolderNamesRecursionAndFolderEntries)
 TEST_F(ZipTest, WildcardFileSpecs)
 {
     for (const char *name : {"a.xml", "ab.xml", "b.jpg", "README", ".hidden.xml", "c.XML"})
-        writeFile(path(QString("w/") + name), name);
+        writeStampedFile(path(QString("w/") + name), name);
 
     struct Case
     {
@@ -236,7 +236,7 @@ TEST_F(ZipTest, FileNamesThatAreNotUtf8AreReadAsGbk)
     const QByteArray raw = QFile::encodeName(path("raw")) + '/';
     writeRawFile(raw + gbk("张三.txt"), "zhang");
     writeRawFile(raw + gbk("单位/李四.txt"), "li");
-    writeFile(path("raw/plain.txt"), "plain");
+    writeStampedFile(path("raw/plain.txt"), "plain");
 
     struct Case
     {
@@ -276,7 +276,7 @@ TEST_F(ZipTest, FileNamesNeitherUtf8NorGbkStopTheZipWhenTheyWouldBeStored)
     writeRawFile(raw + "ok.xml", "ok");
     writeRawFile(raw + "bad\xD5.txt", "bad");
     writeRawFile(raw + "sub\xD5/inner.txt", "inner");
-    writeFile(path("target.zip"), "an earlier archive");
+    writeStampedFile(path("target.zip"), "an earlier archive");
 
     struct Case
     {
@@ -309,15 +309,15 @@ TEST_F(ZipTest, FileNamesNeitherUtf8NorGbkStopTheZipWhenTheyWouldBeStored)
         } else {
             EXPECT_EQ(text, QString());
             EXPECT_EQ(entryNames(path("target.zip")), c.expected);
-            writeFile(path("target.zip"), "an earlier archive");
+            writeStampedFile(path("target.zip"), "an earlier archive");
         }
     }
 }
 
 TEST_F(ZipTest, AppendKeepsEntriesAndANewArchiveDoesNot)
 {
-    writeFile(path("old.txt"), "old");
-    writeFile(path("new.txt"), "new");
+    writeStampedFile(path("old.txt"), "old");
+    writeStampedFile(path("new.txt"), "new");
     const auto zipOne = [&](const QString &file, bool append) {
         cZip z;
         z.AddFileSpec(path(file));
@@ -332,7 +332,7 @@ TEST_F(ZipTest, AppendKeepsEntriesAndANewArchiveDoesNot)
     zipOne("old.txt", true);
     EXPECT_EQ(entryNames(path("a.zip")), QStringList({"new.txt", "old.txt"}));
 
-    writeFile(path("new.txt"), "newer content");
+    writeStampedFile(path("new.txt"), "newer content");
     zipOne("new.txt", true);
     EXPECT_EQ(entryNames(path("a.zip")), QStringList({"new.txt", "old.txt"}));
     for (const StoredEntry &e : readArchive(path("a.zip")))
@@ -343,17 +343,17 @@ TEST_F(ZipTest, UpdateAndFreshenCompareTimes)
 {
     for (const bool freshen : {false, true}) {
         SCOPED_TRACE(freshen ? "freshen" : "update");
-        writeFile(path("d/a.txt"), "a1", stamp(1));
-        writeFile(path("d/b.txt"), "b1", stamp(1));
+        writeStampedFile(path("d/a.txt"), "a1", stamp(1));
+        writeStampedFile(path("d/b.txt"), "b1", stamp(1));
         QFile::remove(path("d/c.txt"));
         cZip first;
         first.AddFileSpec(path("d/*.txt"));
         first.setZipFile(path("u.zip"));
         first.Zip();
 
-        writeFile(path("d/a.txt"), "a2", stamp(5)); // newer
-        writeFile(path("d/b.txt"), "b2", stamp(1)); // changed, not newer
-        writeFile(path("d/c.txt"), "c2", stamp(5)); // not in the archive
+        writeStampedFile(path("d/a.txt"), "a2", stamp(5)); // newer
+        writeStampedFile(path("d/b.txt"), "b2", stamp(1)); // changed, not newer
+        writeStampedFile(path("d/c.txt"), "c2", stamp(5)); // not in the archive
         cZip z;
         z.AddFileSpec(path("d/*.txt"));
         z.setZipFile(path("u.zip"));
@@ -374,7 +374,7 @@ TEST_F(ZipTest, UpdateAndFreshenCompareTimes)
 TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
 {
     for (const char *name : {"a.xml", "b.jpg", "c.jpg", "sub/d.txt"})
-        writeFile(path(QString("src/") + name), name);
+        writeStampedFile(path(QString("src/") + name), name);
     const auto build = [&] {
         cZip z;
         z.setBasePath(path("src"));
@@ -437,7 +437,7 @@ TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
 
 TEST_F(ZipTest, ANameStoredTwiceIsReplacedOrDeletedInEveryCopy)
 {
-    writeFile(path("src/twin.txt"), "new", QDateTime::currentDateTime().addDays(1));
+    writeStampedFile(path("src/twin.txt"), "new", QDateTime::currentDateTime().addDays(1));
     struct Case
     {
         const char *what;
@@ -471,11 +471,11 @@ TEST_F(ZipTest, ANameStoredTwiceIsReplacedOrDeletedInEveryCopy)
 
 TEST_F(ZipTest, FailuresAreReportedAndLeaveTheArchiveAsItWas)
 {
-    writeFile(path("src/one.txt"), "1");
-    writeFile(path("src/a/same.txt"), "a");
-    writeFile(path("src/b/same.txt"), "b");
+    writeStampedFile(path("src/one.txt"), "1");
+    writeStampedFile(path("src/a/same.txt"), "a");
+    writeStampedFile(path("src/b/same.txt"), "b");
     QDir().mkpath(path("src/nothing"));
-    writeFile(path("out/target.zip"), "an earlier archive");
+    writeStampedFile(path("out/target.zip"), "an earlier archive");
 
     struct Case
     {
@@ -543,7 +543,7 @@ TEST_F(ZipTest, EventsProgressCancelAndFaultyHandlers)
 
     // Cancelling leaves the earlier archive in place.
     const QByteArray before = readFile(path("ev.zip"));
-    writeFile(work + "/added.txt", "added");
+    writeStampedFile(work + "/added.txt", "added");
     cZip cancelled;
     int asked = 0;
     cancelled.Cancel = [&](const QString &, bool &bCancel) {
@@ -602,7 +602,7 @@ TEST_F(ZipTest, EncryptionAsksForThePasswordOnce)
 
 TEST_F(ZipTest, TheArchiveNeverPacksItself)
 {
-    writeFile(path("self/a.txt"), "a");
+    writeStampedFile(path("self/a.txt"), "a");
     for (int round = 0; round < 2; ++round) {
         cZip z;
         z.setBasePath(path("self"));

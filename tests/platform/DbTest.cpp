@@ -1,5 +1,6 @@
 #include "CandidateId.h"
 #include "Db.h"
+#include "TestFiles.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -27,11 +28,7 @@ TEST(Db, OpenRefusesMissingFileWithoutCreatingIt)
 TEST(Db, OpenRefusesFileThatIsNotADatabaseAndLeavesItAlone)
 {
     TestHome home(false);
-    {
-        QFile f(home.dbPath());
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(4096, 'x'));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.dbPath(), QByteArray(4096, 'x')));
     const QByteArray before = TestHome::fileDigest(home.dbPath());
     QString error;
     EXPECT_FALSE(db::openDatabase(home.dbPath(), "garbage", &error));

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,20 +10,11 @@ using platform::writeProfileString;
 
 namespace {
 
-QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
+QString writeIni(const QTemporaryDir &dir, const QByteArray &content)
 {
     const QString path = dir.filePath(QStringLiteral("t.ini"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
+    writeFile(path, content);
     return path;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace
@@ -30,7 +22,7 @@ QByteArray readAll(const QString &path)
 TEST(IniFile, ReadsWithProfileSemantics)
 {
     QTemporaryDir dir;
-    const QString p = writeFile(dir, "; comment\r\n[Other]\r\nListType=9\r\n[person]\r\n  listtype =  2  \r\n"
+    const QString p = writeIni(dir, "; comment\r\n[Other]\r\nListType=9\r\n[person]\r\n  listtype =  2  \r\n"
                                      "Quoted=\"a b\"\r\nEmpty=\r\n[Person]\r\nOrderType=7\r\n");
     struct Case { const char *section, *key, *expected; };
     const Case cases[] = {
@@ -62,11 +54,11 @@ TEST(IniFile, WriteCreatesReplacesAndKeepsOtherLines)
     ASSERT_TRUE(writeProfileString(p, "Person", "OrderType", "2"));
     ASSERT_TRUE(writeProfileString(p, "person", "LISTTYPE", "3"));
     ASSERT_TRUE(writeProfileString(p, "Other", "Name", "中文"));
-    EXPECT_EQ(readAll(p), QByteArray("[Person]\nLISTTYPE=3\nOrderType=2\n\n[Other]\nName=中文\n"));
+    EXPECT_EQ(readFile(p), QByteArray("[Person]\nLISTTYPE=3\nOrderType=2\n\n[Other]\nName=中文\n"));
 
-    const QString q = writeFile(dir, "; keep me\r\n[Person]\r\nListType=1\r\nX=y\r\n[B]\r\nk=v\r\n");
+    const QString q = writeIni(dir, "; keep me\r\n[Person]\r\nListType=1\r\nX=y\r\n[B]\r\nk=v\r\n");
     ASSERT_TRUE(writeProfileString(q, "Person", "OrderType", "1"));
-    EXPECT_EQ(readAll(q), QByteArray("; keep me\r\n[Person]\r\nListType=1\r\nX=y\r\nOrderType=1\r\n[B]\r\nk=v\r\n"));
+    EXPECT_EQ(readFile(q), QByteArray("; keep me\r\n[Person]\r\nListType=1\r\nX=y\r\nOrderType=1\r\n[B]\r\nk=v\r\n"));
 }
 
 TEST(IniFile, WriteToUnwritablePlaceFails)
