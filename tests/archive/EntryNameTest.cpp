@@ -17,6 +17,16 @@ QByteArray gbk(const QString &text)
     return QStringEncoder("GBK").encode(text);
 }
 
+// Appends one file, by its full path, to an archive.
+void appendFile(const QString &archive, const QString &file)
+{
+    cZip zip;
+    zip.AddFileSpec(file);
+    zip.setAllowAppend(true);
+    zip.setZipFile(archive);
+    zip.Zip();
+}
+
 TEST(EntryNames, WrittenInTheCodePageOfPeersAndFlaggedUtf8OnlyBeyondIt)
 {
     QTemporaryDir tmp;
@@ -145,11 +155,7 @@ TEST(EntryNames, WrittenAsAWindowsPeerWritesThem)
     buildArchive(unix, {{.name = QString("张三.txt").toUtf8(), .data = "old", .unflagged = true},
                         {.name = QString("李四.txt").toUtf8(), .data = "kept", .unflagged = true}});
     writeStampedFile(tmp.filePath("张三.txt"), "new");
-    cZip append;
-    append.AddFileSpec(tmp.filePath("张三.txt"));
-    append.setAllowAppend(true);
-    append.setZipFile(unix);
-    append.Zip();
+    appendFile(unix, tmp.filePath("张三.txt"));
     const QList<StoredEntry> stored = readArchive(unix);
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0].rawName, gbk("张三.txt"));
@@ -221,11 +227,7 @@ TEST(EntryNames, AppendingToAZip64ArchiveClearsTheFlagToo)
     ASSERT_TRUE(readFile(archive).contains(QByteArray("PK\x06\x06", 4)));
     writeStampedFile(tmp.filePath("录.txt"), "new");
 
-    cZip zip;
-    zip.AddFileSpec(tmp.filePath("录.txt"));
-    zip.setAllowAppend(true);
-    zip.setZipFile(archive);
-    zip.Zip();
+    appendFile(archive, tmp.filePath("录.txt"));
     const QList<StoredEntry> stored = readArchive(archive);
     ASSERT_EQ(stored.size(), 0x10001);
     EXPECT_EQ(stored.last().rawName, gbk("录.txt"));

@@ -34,6 +34,12 @@ QByteArray zipOf(const QList<RawPart> &parts)
         EXPECT_GE(zip_file_add(z, part.name.constData(), data, ZIP_FL_ENC_GUESS), 0) << zip_strerror(z);
     }
     EXPECT_EQ(zip_close(z), 0);
+    zip_error_fini(&error);
+    return takeBytes(buffer);
+}
+
+QByteArray takeBytes(zip_source_t *buffer)
+{
     zip_stat_t st;
     zip_source_stat(buffer, &st);
     QByteArray out(qsizetype(st.size), '\0');
@@ -41,7 +47,6 @@ QByteArray zipOf(const QList<RawPart> &parts)
     zip_source_read(buffer, out.data(), st.size);
     zip_source_close(buffer);
     zip_source_free(buffer);
-    zip_error_fini(&error);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <ostream>
+#include <zip.h>
 
 // Readable failure output.
 void PrintTo(const QString &text, std::ostream *os);
@@ -35,6 +36,8 @@ struct RawPart
 
 // A zip of the parts in this order, built with libzip directly.
 QByteArray zipOf(const QList<RawPart> &parts);
+// The bytes of a kept in-memory zip source after its archive was closed; frees the source.
+QByteArray takeBytes(zip_source_t *buffer);
 // The entries of a zip in stored order, read with libzip directly.
 QList<RawPart> unzip(const QByteArray &zip);
 

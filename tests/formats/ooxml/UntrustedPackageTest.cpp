@@ -285,14 +285,8 @@ TEST(UntrustedPackageTest, AnEncryptedPartIsRefused)
         GTEST_SKIP() << "this libzip cannot encrypt";
     }
     ASSERT_EQ(zip_close(z), 0);
-    zip_stat_t st;
-    zip_source_stat(buffer, &st);
-    QByteArray bytes(qsizetype(st.size), '\0');
-    zip_source_open(buffer);
-    zip_source_read(buffer, bytes.data(), st.size);
-    zip_source_close(buffer);
-    zip_source_free(buffer);
     zip_error_fini(&error);
+    const QByteArray bytes = takeBytes(buffer);
 
     const Attempt a = attempt(bytes);
     EXPECT_FALSE(a.opened);
