@@ -74,8 +74,8 @@ dlgBrowseOption::dlgBrowseOption(AppState &state, QWidget *parent) : QDialog(par
                                QStringLiteral("显示当前及其下属单位推选的所有人员"));
     Frame2 = new QGroupBox(QStringLiteral("排序模式"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    m_orderType = optionGroup(Frame2, "optOrderType", QStringLiteral("按归口单位排序"),
-                              QStringLiteral("按录入或排定的顺序排序"));
+    m_orderType =
+        optionGroup(Frame2, "optOrderType", QStringLiteral("按归口单位排序"), QStringLiteral("按录入或排定的顺序排序"));
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -196,15 +196,13 @@ bool frmUserUnitSet::filterKey(QLineEdit *field, const QKeyEvent *key)
     // Keys that type no character (arrows, Delete, Tab moving on) pass; some
     // desktops give Delete the text DEL all the same.
     const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-        key->key() == Qt::Key_Delete)
+    if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete)
         return false;
     const QChar c = text.front();
     const bool digit = c >= u'0' && c <= u'9';
     const bool backspace = c == u'\b';
-    const bool taken = field == txtPostalCode
-                           ? digit || backspace
-                           : digit || backspace || c == u' ' || c == u'-' || c == u'.' || c == u'\t';
+    const bool taken = field == txtPostalCode ? digit || backspace
+                                              : digit || backspace || c == u' ' || c == u'-' || c == u'.' || c == u'\t';
     if (taken)
         return false;
     platform::beep();

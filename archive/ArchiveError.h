@@ -8,8 +8,7 @@ namespace bundra {
 
 // Raised by the archive classes: an index outside a list (number 9, as the
 // component's clients know it) or an archive operation that did not complete.
-class BUNDRA_EXPORT ArchiveError : public std::runtime_error
-{
+class BUNDRA_EXPORT ArchiveError : public std::runtime_error {
 public:
     enum Number { OperationFailed = 1, SubscriptOutOfRange = 9 };
 

@@ -12,10 +12,9 @@
 
 namespace bundra::detail {
 
-struct FileSystemEntry
-{
-    QByteArray path; // as the file system spells it; open the file by this
-    QString name;    // the last part of path as text (see readable)
+struct FileSystemEntry {
+    QByteArray path;      // as the file system spells it; open the file by this
+    QString name;         // the last part of path as text (see readable)
     bool readable = true; // false: name is neither UTF-8 nor GBK, and name holds only what can be read
     bool isFile = false;  // a regular file, or a link to one
     bool isDir = false;   // a folder, or a link to one

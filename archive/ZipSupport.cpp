@@ -20,20 +20,11 @@ bool isAscii(const QByteArray &bytes)
     return true;
 }
 
-quint16 le16(const QByteArray &b, qint64 at)
-{
-    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
-}
+quint16 le16(const QByteArray &b, qint64 at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
 
-quint32 le32(const QByteArray &b, qint64 at)
-{
-    return quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16;
-}
+quint32 le32(const QByteArray &b, qint64 at) { return quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16; }
 
-quint64 le64(const QByteArray &b, qint64 at)
-{
-    return quint64(le32(b, at)) | quint64(le32(b, at + 4)) << 32;
-}
+quint64 le64(const QByteArray &b, qint64 at) { return quint64(le32(b, at)) | quint64(le32(b, at + 4)) << 32; }
 
 QByteArray readAt(QFile &f, qint64 offset, qint64 length)
 {
@@ -48,8 +39,7 @@ bool writeFlagsAt(QFile &f, qint64 offset, quint16 flags)
     return f.seek(offset) && f.write(bytes, 2) == 2;
 }
 
-struct CentralDirectory
-{
+struct CentralDirectory {
     quint64 entries = 0;
     quint64 size = 0;
     quint64 offset = 0;
@@ -87,8 +77,8 @@ bool findCentralDirectory(QFile &f, CentralDirectory *dir)
     const qint64 tailStart = qMax<qint64>(0, size - (22 + 0xffff));
     const QByteArray tail = readAt(f, tailStart, size - tailStart);
     for (qint64 i = tail.size() - 22; i >= 0; --i) {
-        if (le32(tail, i) == 0x06054b50 && i + 22 + le16(tail, i + 20) == tail.size()
-            && describesDirectoryAt(f, tail.mid(i, 22), tailStart + i, dir))
+        if (le32(tail, i) == 0x06054b50 && i + 22 + le16(tail, i + 20) == tail.size() &&
+            describesDirectoryAt(f, tail.mid(i, 22), tailStart + i, dir))
             return true;
     }
     return false;
@@ -141,10 +131,7 @@ QString zipErrorText(int code)
     return text;
 }
 
-QString zipErrorText(zip_t *z)
-{
-    return QString::fromLocal8Bit(zip_strerror(z));
-}
+QString zipErrorText(zip_t *z) { return QString::fromLocal8Bit(zip_strerror(z)); }
 
 zip_t *openArchive(const QString &path, int flags, QString *error)
 {
@@ -160,8 +147,8 @@ zip_t *openArchive(const QString &path, int flags, QString *error)
     int code = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!z) {
-        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_NOENT || code == ZIP_ER_READ
-            || code == ZIP_ER_SEEK || code == ZIP_ER_CRC)
+        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS || code == ZIP_ER_NOENT || code == ZIP_ER_READ ||
+            code == ZIP_ER_SEEK || code == ZIP_ER_CRC)
             *error = QStringLiteral("“%1”不是有效的压缩文件，或已损坏（%2）。").arg(path, zipErrorText(code));
         else
             *error = QStringLiteral("无法打开压缩文件“%1”：%2").arg(path, zipErrorText(code));
@@ -183,10 +170,7 @@ EncodedName encodeEntryName(const QString &name)
     return {utf8, true};
 }
 
-zip_flags_t nameFlags(const EncodedName &name)
-{
-    return name.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
-}
+zip_flags_t nameFlags(const EncodedName &name) { return name.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS; }
 
 bool setPeerAttributes(zip_t *z, zip_uint64_t index, bool folder)
 {
@@ -212,8 +196,8 @@ QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut, bool *
     zip_uint8_t madeBy = ZIP_OPSYS_DOS;
     zip_uint32_t attributes = 0;
     QString name;
-    if (zip_file_get_external_attributes(z, index, 0, &madeBy, &attributes) == 0 && madeBy == ZIP_OPSYS_UNIX
-        && decodeStrictly(QStringConverter::Utf8, raw, &name))
+    if (zip_file_get_external_attributes(z, index, 0, &madeBy, &attributes) == 0 && madeBy == ZIP_OPSYS_UNIX &&
+        decodeStrictly(QStringConverter::Utf8, raw, &name))
         return name;
     QStringDecoder decoder(kPeerCodePage);
     return decoder.isValid() ? decoder.decode(raw) : QString::fromLocal8Bit(raw);
@@ -226,8 +210,8 @@ bool decodeFileName(const QByteArray &bytes, QString *name)
     // Only a name that goes back to the same bytes counts as GBK.
     QStringDecoder decoder(kPeerCodePage, QStringConverter::Flag::Stateless);
     QStringEncoder encoder(kPeerCodePage);
-    return decodeWith(decoder, bytes, name) && encoder.isValid() && QByteArray(encoder.encode(*name)) == bytes
-           && !encoder.hasError();
+    return decodeWith(decoder, bytes, name) && encoder.isValid() && QByteArray(encoder.encode(*name)) == bytes &&
+           !encoder.hasError();
 }
 
 QByteArray passwordBytes(const QString &password, int maxBytes)
@@ -311,8 +295,8 @@ bool clearUtf8Flags(const QString &archivePath, const QSet<QByteArray> &names, Q
             const QByteArray local = readAt(f, qint64(localOffset), 8);
             if (local.size() != 8 || le32(local, 0) != 0x04034b50)
                 return fail(QStringLiteral("文件头损坏"));
-            if (!writeFlagsAt(f, qint64(dir.offset) + p + 8, cleared)
-                || !writeFlagsAt(f, qint64(localOffset) + 6, le16(local, 6) & ~quint16(0x0800)))
+            if (!writeFlagsAt(f, qint64(dir.offset) + p + 8, cleared) ||
+                !writeFlagsAt(f, qint64(localOffset) + 6, le16(local, 6) & ~quint16(0x0800)))
                 return fail(f.errorString());
         }
         p += 46 + nameLen + extraLen + commentLen;
@@ -322,10 +306,7 @@ bool clearUtf8Flags(const QString &archivePath, const QSet<QByteArray> &names, Q
     return true;
 }
 
-bool hasWildcards(const QString &text)
-{
-    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
-}
+bool hasWildcards(const QString &text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')); }
 
 bool wildcardMatch(const QString &pattern, const QString &text)
 {
@@ -351,14 +332,8 @@ bool wildcardMatch(const QString &pattern, const QString &text)
     return re.match(text).hasMatch();
 }
 
-QString withSlashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
+QString withSlashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
-QString withBackslashes(QString path)
-{
-    return path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
+QString withBackslashes(QString path) { return path.replace(QLatin1Char('/'), QLatin1Char('\\')); }
 
 } // namespace bundra::detail

@@ -11,8 +11,7 @@
 namespace bundra::detail {
 
 // Owns an open libzip archive; discards it unless it was closed on purpose.
-class ZipHandle
-{
+class ZipHandle {
 public:
     explicit ZipHandle(zip_t *z = nullptr) : m_z(z) {}
     ~ZipHandle() { reset(); }
@@ -39,8 +38,7 @@ zip_t *openArchive(const QString &path, int flags, QString *error);
 // a Chinese code page reads them; UTF-8 with the flag only for names GBK cannot hold.
 // Entries are marked as made on MS-DOS, as a Windows peer writes them, so that readers
 // take unflagged names for the code page and not for UTF-8.
-struct EncodedName
-{
+struct EncodedName {
     QByteArray bytes;
     bool utf8 = false;
 };
@@ -52,8 +50,7 @@ bool setPeerAttributes(zip_t *z, zip_uint64_t index, bool folder);
 // The entry's name: UTF-8 when flagged so (or carried in a Unicode path field), or when made on
 // Unix and valid UTF-8 (as Info-ZIP's zip writes names there); GBK otherwise.
 // rawOut receives the stored bytes; unflaggedOut tells a non-ASCII name stored without the flag.
-QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut = nullptr,
-                        bool *unflaggedOut = nullptr);
+QString decodeEntryName(zip_t *z, zip_uint64_t index, QByteArray *rawOut = nullptr, bool *unflaggedOut = nullptr);
 
 // A name from the file system as text: UTF-8, else GBK (a tool that unpacked a GBK archive
 // without converting leaves such names). False when neither reads all of it.
@@ -74,14 +71,12 @@ void raiseEvent(const Handler &handler, Args &&...args)
         return;
     try {
         handler(std::forward<Args>(args)...);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // The password of one operation: asked for when first needed; a refusal (nothing given,
 // or cancelled) holds for the rest of the operation.
-class OperationPassword
-{
+class OperationPassword {
 public:
     bool obtain(const std::function<void(QString &sPassword, bool &bCancel)> &request);
     void forget() { m_have = false; }

@@ -37,10 +37,7 @@ QString methodName(zip_uint16_t method)
     }
 }
 
-bool isDriveSpec(const QString &part)
-{
-    return part.size() >= 2 && part[1] == QLatin1Char(':') && part[0].isLetter();
-}
+bool isDriveSpec(const QString &part) { return part.size() >= 2 && part[1] == QLatin1Char(':') && part[0].isLetter(); }
 
 bool isLinkEntry(zip_t *z, zip_uint64_t index)
 {
@@ -53,8 +50,7 @@ bool isLinkEntry(zip_t *z, zip_uint64_t index)
 
 } // namespace
 
-struct cUnzip::Operation
-{
+struct cUnzip::Operation {
     cUnzip &unzip;
     zip_t *za = nullptr;
     QString folder;
@@ -99,16 +95,10 @@ struct cUnzip::Operation
         EUZOverWriteResponse answer = euzDoNotOverwrite;
         raiseEvent(unzip.OverwritePrompt, withBackslashes(entryName), answer);
         switch (answer) {
-        case euzOverwriteThisFile:
-            return true;
-        case euzOverwriteAllFiles:
-            overwriteAll = true;
-            return true;
-        case euzOverwriteNone:
-            overwriteNone = true;
-            return false;
-        default:
-            return false;
+        case euzOverwriteThisFile: return true;
+        case euzOverwriteAllFiles: overwriteAll = true; return true;
+        case euzOverwriteNone: overwriteNone = true; return false;
+        default: return false;
         }
     }
 
@@ -293,8 +283,7 @@ struct cUnzip::Operation
             failed(QStringLiteral("“%1”的目标“%2”是链接，未解压。").arg(name, target));
             return;
         }
-        const QDateTime entryTime = (st.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(st.mtime)
-                                                                 : QDateTime();
+        const QDateTime entryTime = (st.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(st.mtime) : QDateTime();
         if (existing.exists()) {
             if (existing.isDir()) {
                 failed(QStringLiteral("“%1”的目标“%2”是文件夹，未解压。").arg(name, target));
@@ -324,9 +313,9 @@ struct cUnzip::Operation
             if (written.open(QIODevice::Append))
                 written.setFileTime(entryTime, QFileDevice::FileModificationTime);
         }
-        message(euzAllMessages, (st.comp_method == ZIP_CM_STORE ? QStringLiteral(" extracting: %1")
-                                                                 : QStringLiteral("  inflating: %1"))
-                                    .arg(relative));
+        message(euzAllMessages,
+                (st.comp_method == ZIP_CM_STORE ? QStringLiteral(" extracting: %1") : QStringLiteral("  inflating: %1"))
+                    .arg(relative));
     }
 
     bool run()
@@ -342,10 +331,10 @@ struct cUnzip::Operation
 
         // Some but not all entries of the table selected: those; otherwise everything.
         QList<zip_uint64_t> wanted;
-        const bool all = std::all_of(unzip.m_entries.cbegin(), unzip.m_entries.cend(),
-                                     [](const Entry &e) { return e.selected; });
-        const bool none = std::none_of(unzip.m_entries.cbegin(), unzip.m_entries.cend(),
-                                       [](const Entry &e) { return e.selected; });
+        const bool all =
+            std::all_of(unzip.m_entries.cbegin(), unzip.m_entries.cend(), [](const Entry &e) { return e.selected; });
+        const bool none =
+            std::none_of(unzip.m_entries.cbegin(), unzip.m_entries.cend(), [](const Entry &e) { return e.selected; });
         if (all || none) {
             for (zip_uint64_t i = 0; i < count; ++i)
                 wanted << i;
@@ -360,8 +349,8 @@ struct cUnzip::Operation
                 if (!now || e.rawName != QByteArray(now))
                     index = zip_name_locate(za, e.rawName.constData(), ZIP_FL_ENC_RAW);
                 if (index < 0) {
-                    failed(QStringLiteral("压缩文件中没有“%1”。").arg(
-                        e.folder.isEmpty() ? e.name : e.folder + QLatin1Char('\\') + e.name));
+                    failed(QStringLiteral("压缩文件中没有“%1”。")
+                               .arg(e.folder.isEmpty() ? e.name : e.folder + QLatin1Char('\\') + e.name));
                     continue;
                 }
                 if (!seen.contains(zip_uint64_t(index))) {

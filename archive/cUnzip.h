@@ -32,8 +32,7 @@ enum EUZOverWriteResponse : int {
 // and an archive whose entries would unpack to more than kMaxEntries files or kMaxTotalSize
 // bytes is refused before anything is written. A file is written beside its target and put
 // in place only after its data checked out.
-class BUNDRA_EXPORT cUnzip
-{
+class BUNDRA_EXPORT cUnzip {
 public:
     static constexpr qint64 kMaxEntries = 65535;
     static constexpr qint64 kMaxTotalSize = qint64(4) << 30;
@@ -112,8 +111,7 @@ public:
     std::function<void(int lCount, const QString &sMsg)> Progress;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QString name;
         QString folder;
         qint64 size = 0;

@@ -19,10 +19,7 @@ using namespace detail;
 
 namespace {
 
-[[noreturn]] void fail(const QString &text)
-{
-    throw ArchiveError(ArchiveError::OperationFailed, text);
-}
+[[noreturn]] void fail(const QString &text) { throw ArchiveError(ArchiveError::OperationFailed, text); }
 
 // An entry name as peers expect it: relative, "/" between folders, no drive, no "." or "..".
 QString cleanEntryName(const QString &path)
@@ -48,22 +45,18 @@ QString joinPath(const QString &folder, const QString &name)
 }
 
 // Zip times have two-second steps; a file counts as newer only beyond that step.
-qint64 zipSeconds(const QDateTime &t)
-{
-    return t.toSecsSinceEpoch() & ~qint64(1);
-}
+qint64 zipSeconds(const QDateTime &t) { return t.toSecsSinceEpoch() & ~qint64(1); }
 
 // The new archive is written to a hidden file beside the target and replaces the target only when
 // committed; a temporary file that was not committed is removed, whatever stopped the operation.
-class TemporaryArchive
-{
+class TemporaryArchive {
 public:
     explicit TemporaryArchive(const QString &target) : m_target(target)
     {
         const QFileInfo info(target);
         do {
-            m_path = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-                     + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
+            m_path = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                     QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
         } while (QFileInfo::exists(m_path) || QFileInfo(m_path).isSymLink());
     }
     ~TemporaryArchive()
@@ -96,8 +89,7 @@ private:
     bool m_committed = false;
 };
 
-struct SourceFile
-{
+struct SourceFile {
     QByteArray path; // as the file system spells it
     QString entryName;
     QDateTime modified;
@@ -105,8 +97,7 @@ struct SourceFile
 
 } // namespace
 
-struct cZip::Operation
-{
+struct cZip::Operation {
     cZip &zip;
     const bool deleting;
     QString baseFolder;
@@ -229,8 +220,8 @@ struct cZip::Operation
             const int slash = s.lastIndexOf(QLatin1Char('/'));
             const QString folderPart = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : s.left(slash));
             const QString namePart = s.mid(slash + 1);
-            const QString folder = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(
-                folderPart.isEmpty() ? QStringLiteral(".") : folderPart));
+            const QString folder = QDir::cleanPath(
+                QDir(baseFolder).absoluteFilePath(folderPart.isEmpty() ? QStringLiteral(".") : folderPart));
             if (!QFileInfo(folder).isDir())
                 fail(QStringLiteral("找不到要压缩的文件“%1”。").arg(spec));
             if (hasWildcards(namePart)) {
@@ -345,8 +336,8 @@ struct cZip::Operation
     {
         return std::any_of(copies.cbegin(), copies.cend(), [&](zip_uint64_t index) {
             zip_stat_t st;
-            return zip_stat_index(za.get(), index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)
-                   && qint64(st.mtime) >= zipSeconds(file.modified);
+            return zip_stat_index(za.get(), index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) &&
+                   qint64(st.mtime) >= zipSeconds(file.modified);
         });
     }
 
@@ -378,8 +369,8 @@ struct cZip::Operation
                     fail(QStringLiteral("无法删除“%1”：%2").arg(file.entryName, zipErrorText(za.get())));
             // Another tool may have spelt the name otherwise (UTF-8 on Unix, say); it is now spelt as ours are.
             const char *stored = zip_get_name(za.get(), copies.first(), ZIP_FL_ENC_RAW);
-            if ((!stored || name.bytes != stored)
-                && zip_file_rename(za.get(), copies.first(), name.bytes.constData(), nameFlags(name)) < 0)
+            if ((!stored || name.bytes != stored) &&
+                zip_file_rename(za.get(), copies.first(), name.bytes.constData(), nameFlags(name)) < 0)
                 failed();
         } else {
             index = zip_file_add(za.get(), name.bytes.constData(), src, nameFlags(name));
@@ -484,15 +475,9 @@ QString cZip::FileSpec(int nIndex) const
     return m_specs.at(nIndex - 1);
 }
 
-void cZip::Zip()
-{
-    run(false);
-}
+void cZip::Zip() { run(false); }
 
-void cZip::Delete()
-{
-    run(true);
-}
+void cZip::Delete() { run(true); }
 
 void cZip::run(bool deleting)
 {

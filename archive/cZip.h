@@ -25,8 +25,7 @@ enum EZPMsgLevel : int { ezpAllMessages = 0, ezpPartialMessages = 1, ezpNoMessag
 // Zip and Delete build the new archive in a temporary file beside ZipFile and put it in
 // place only when it is complete; on any failure ZipFile is left as it was and ArchiveError
 // is thrown with a message for the user.
-class BUNDRA_EXPORT cZip
-{
+class BUNDRA_EXPORT cZip {
 public:
     cZip();
 

@@ -32,7 +32,7 @@ signals:
 };
 
 struct AppState {
-    QString ProgramDir;        // the program folder (its database, INI file, photos, templates)
+    QString ProgramDir; // the program folder (its database, INI file, photos, templates)
     QString DbConnName = QStringLiteral("DbConn");
     FrmMain *MainForm = nullptr;
     QString AppTitle;

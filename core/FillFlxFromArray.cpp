@@ -37,10 +37,7 @@ int flxCols(const QTableWidget *grid) { return grid->columnCount(); }
 
 int flxRow(const QTableWidget *grid) { return grid->currentRow() + 1; }
 
-void flxSetRow(QTableWidget *grid, int row)
-{
-    grid->setCurrentCell(row - 1, std::max(grid->currentColumn(), 0));
-}
+void flxSetRow(QTableWidget *grid, int row) { grid->setCurrentCell(row - 1, std::max(grid->currentColumn(), 0)); }
 
 QString flxText(const QTableWidget *grid, int row, int column)
 {
@@ -48,7 +45,10 @@ QString flxText(const QTableWidget *grid, int row, int column)
     return item ? item->text() : QString();
 }
 
-void flxSetText(QTableWidget *grid, int row, int column, const QString &text) { cell(grid, row, column)->setText(text); }
+void flxSetText(QTableWidget *grid, int row, int column, const QString &text)
+{
+    cell(grid, row, column)->setText(text);
+}
 
 void FillFlxFromArray::FillGridtitle(QTableWidget *grid, const QVector<GridTitle> &titles)
 {

@@ -9,9 +9,9 @@
 #include "MessageBox.h"
 #include "ModFilesOrPrinter.h"
 #include "ModalDialog.h"
+#include "ProgramFiles.h"
 #include "PublicFunction.h"
 #include "WindowPlacement.h"
-#include "ProgramFiles.h"
 #include "cError.h"
 #include "frmAbout.h"
 
@@ -94,9 +94,7 @@ void FrmMain::buildMenus()
             action = menu->menuAction();
             break;
         }
-        case MenuRowKind::Separator:
-            action = menus.value(row.menu)->addSeparator();
-            break;
+        case MenuRowKind::Separator: action = menus.value(row.menu)->addSeparator(); break;
         case MenuRowKind::Item:
             action = menus.value(row.menu)->addAction(row.caption);
             if (row.window == WindowKind::None) {

@@ -34,8 +34,7 @@ MenuRow command(const char *menu, const char *name, const QString &caption, Edit
 MenuRow opens(const char *menu, const char *name, const QString &caption, const char *windowClass, WindowKind kind,
               const QString &failureTitle, bool yieldAgain = false, EditionRules editions = {})
 {
-    MenuRow row{QLatin1String(name), QLatin1String(menu), MenuRowKind::Item, caption, QLatin1String(windowClass),
-                kind};
+    MenuRow row{QLatin1String(name), QLatin1String(menu), MenuRowKind::Item, caption, QLatin1String(windowClass), kind};
     row.failure.title = failureTitle;
     row.yieldAgain = yieldAgain;
     row.editions = editions;
@@ -43,8 +42,7 @@ MenuRow opens(const char *menu, const char *name, const QString &caption, const 
 }
 
 const EditionRules kAlwaysHidden{.hiddenAlways = true};
-const EditionRules kReviewTable{
-    .hiddenForUnitKind2 = true, .hiddenOutsideRunMode1 = true, .hiddenForUnitKind3 = true};
+const EditionRules kReviewTable{.hiddenForUnitKind2 = true, .hiddenOutsideRunMode1 = true, .hiddenForUnitKind3 = true};
 
 std::vector<MenuRow> buildTable()
 {
@@ -69,8 +67,8 @@ std::vector<MenuRow> buildTable()
     t.push_back(opens("MnuInfoManage", "MnuPersonOrder", QStringLiteral("人员排序(&O)"), "frmPersonOrder", K::Child,
                       QStringLiteral("信息维护")));
     t.push_back(separator("MnuInfoManage", "Line2"));
-    t.push_back(opens("MnuInfoManage", "MnuUnitCodEdit", QStringLiteral("归口单位关系调整"), "frmUnitCodEdit",
-                      K::Child, QStringLiteral("信息维护"), false, {.hiddenForUnitKind3 = true}));
+    t.push_back(opens("MnuInfoManage", "MnuUnitCodEdit", QStringLiteral("归口单位关系调整"), "frmUnitCodEdit", K::Child,
+                      QStringLiteral("信息维护"), false, {.hiddenForUnitKind3 = true}));
     t.push_back(separator("MnuInfoManage", "Line21", {.hiddenForUnitKind3 = true}));
     t.push_back(opens("MnuInfoManage", "MnuDataEmport", QStringLiteral("数据上报(&E)"), "frmDataEmport", K::Child,
                       QStringLiteral("数据上报、导出")));
@@ -90,8 +88,8 @@ std::vector<MenuRow> buildTable()
     t.push_back(opens("MnuPrintOunt", "MnuPersonTongji", QStringLiteral("候选人数统计表(按单位性质)"),
                       "frmPersonTongji", K::Child, QStringLiteral("数据统计")));
     t.push_back(separator("MnuPrintOunt", "Line4", kReviewTable));
-    t.push_back(opens("MnuPrintOunt", "MnuPingShenBiao", QStringLiteral("综合评审表输出"), "frmPingShen",
-                      K::TopLevel, QStringLiteral("综合评审表输出"), true, kReviewTable));
+    t.push_back(opens("MnuPrintOunt", "MnuPingShenBiao", QStringLiteral("综合评审表输出"), "frmPingShen", K::TopLevel,
+                      QStringLiteral("综合评审表输出"), true, kReviewTable));
     t.push_back(opens("MnuPrintOunt", "MnuFenZuPS", QStringLiteral("分组评审表输出"), "frmFenZuPS", K::TopLevel,
                       QStringLiteral("分组评审表输出"), true, kReviewTable));
 

@@ -33,14 +33,14 @@ struct EditionRules {
 
 // How the main window reports a failure the window does not report itself.
 struct FailureReport {
-    QString title;                                 // empty: the main window's caption
-    QString text;                                  // empty: the failure's own text
+    QString title; // empty: the main window's caption
+    QString text;  // empty: the failure's own text
     platform::Icon icon = platform::Icon::Critical;
 };
 
 struct MenuRow {
-    QString name;        // object name of the menu or action
-    QString menu;        // the top menu the row stands in; empty for a top menu
+    QString name; // object name of the menu or action
+    QString menu; // the top menu the row stands in; empty for a top menu
     MenuRowKind kind;
     QString caption;
     QString windowClass; // the window an item opens; empty when it opens none

@@ -32,10 +32,7 @@ bool FileExists(const QString &path)
     return fi.exists() && !fi.isDir();
 }
 
-bool IsValidFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'?') && !name.contains(u'*');
-}
+bool IsValidFileName(const QString &name) { return !name.isEmpty() && !name.contains(u'?') && !name.contains(u'*'); }
 
 bool SplitFilePath(const QString &path, QString &folder, QString &fileName, QString &extension)
 {

@@ -134,8 +134,9 @@ const QString kVerVal = GetIIfNullSql(QStringLiteral("Ver"), QString(), false);
 QString Startup::GetDbVersion()
 {
     try {
-        const platform::db::RowSet rs = platform::db::query(
-            m_state.DbConn(), QStringLiteral("select VerCod,") + kVerVal + QStringLiteral(" as VerVal from Version order by VerCod"));
+        const platform::db::RowSet rs =
+            platform::db::query(m_state.DbConn(), QStringLiteral("select VerCod,") + kVerVal +
+                                                      QStringLiteral(" as VerVal from Version order by VerCod"));
         return rs.eof() ? QString() : rs.text(QStringLiteral("VerVal"));
     } catch (const platform::db::DbError &e) {
         msgBox(e.message(), Buttons::Ok, Icon::Critical, QStringLiteral("提取应用程序版本号"));
@@ -146,9 +147,9 @@ QString Startup::GetDbVersion()
 QString Startup::GetVerRemark()
 {
     try {
-        const platform::db::RowSet rs = platform::db::query(
-            m_state.DbConn(),
-            QStringLiteral("select VerCod,VerRemark,") + kVerVal + QStringLiteral(" as VerVal from Version order by VerCod"));
+        const platform::db::RowSet rs =
+            platform::db::query(m_state.DbConn(), QStringLiteral("select VerCod,VerRemark,") + kVerVal +
+                                                      QStringLiteral(" as VerVal from Version order by VerCod"));
         return rs.eof() ? QString() : rs.text(QStringLiteral("VerRemark"));
     } catch (const platform::db::DbError &e) {
         msgBox(e.message(), Buttons::Ok, Icon::Critical, QStringLiteral("获取应用程序名称"));

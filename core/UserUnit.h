@@ -32,8 +32,7 @@ void writeUserUnit(const QSqlDatabase &db, const UserUnit &unit);
 // "推选单位:name  地址:…  电话:…  联系人:…": the name as given, the other parts
 // through GetFieldStr mode 0 (an empty part shows as one blank).
 QString UnitStatusLine(const UserUnit &unit);
-QString UnitStatusLine(const QString &name, const QVariant &address, const QVariant &phone,
-                       const QVariant &person);
+QString UnitStatusLine(const QString &name, const QVariant &address, const QVariant &phone, const QVariant &person);
 
 } // namespace quendal
 

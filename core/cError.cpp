@@ -24,10 +24,8 @@ QString ErrorDescription(int number)
 
 RunError::RunError(int number, const QString &description)
     : std::runtime_error((description.isEmpty() ? ErrorDescription(number) : description).toStdString()),
-      m_number(number),
-      m_description(description.isEmpty() ? ErrorDescription(number) : description)
-{
-}
+      m_number(number), m_description(description.isEmpty() ? ErrorDescription(number) : description)
+{}
 
 QString errorText(const std::exception &e)
 {

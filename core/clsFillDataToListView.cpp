@@ -1,7 +1,7 @@
 #include "clsFillDataToListView.h"
 
-#include "ModTreeViewOrListView.h"
 #include "MessageBox.h"
+#include "ModTreeViewOrListView.h"
 #include "PublicFunction.h"
 #include "Twips.h"
 #include "cError.h"

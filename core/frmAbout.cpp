@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-
 namespace quendal {
 
 namespace {

@@ -48,7 +48,11 @@ public:
 
     bool eof() const { return m_pos >= m_rows.size(); }
     void moveFirst() { m_pos = 0; }
-    void moveNext() { if (m_pos < m_rows.size()) ++m_pos; }
+    void moveNext()
+    {
+        if (m_pos < m_rows.size())
+            ++m_pos;
+    }
     int position() const { return int(m_pos); }
 
     // Values of the current row; DbError when there is none or the field is unknown.
@@ -94,8 +98,8 @@ public:
 
 private:
     QSqlDatabase m_db;
-    int m_level = 0;      // 1 for the outermost guard on the connection
-    QString m_savepoint;  // empty for the outermost guard
+    int m_level = 0;     // 1 for the outermost guard on the connection
+    QString m_savepoint; // empty for the outermost guard
     bool m_done = false;
 };
 

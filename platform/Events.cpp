@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 bool g_instant = false;
 long long g_requested = 0;
-}
+} // namespace
 
 void processEvents() { QCoreApplication::processEvents(); }
 

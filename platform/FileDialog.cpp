@@ -27,9 +27,7 @@ public:
         case FileDialogKind::SaveFile:
             answer = QFileDialog::getSaveFileName(parent, r.title, startPath(r), r.filter);
             break;
-        case FileDialogKind::Folder:
-            answer = QFileDialog::getExistingDirectory(parent, r.title, r.folder);
-            break;
+        case FileDialogKind::Folder: answer = QFileDialog::getExistingDirectory(parent, r.title, r.folder); break;
         case FileDialogKind::Input: {
             bool ok = false;
             answer = QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal, r.defaultText, &ok);

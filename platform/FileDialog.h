@@ -17,11 +17,11 @@ enum class FileDialogKind { OpenFile, SaveFile, Folder, Input };
 
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::OpenFile;
-    QString title;        // for the input box already resolved: never empty when a service sees it
-    QString folder;       // the folder the dialog starts in; empty: the dialog's own choice
-    QString filter;       // open and save only
-    QString defaultText;  // save: the proposed file name; input: the text the box starts with
-    QString prompt;       // input only
+    QString title;       // for the input box already resolved: never empty when a service sees it
+    QString folder;      // the folder the dialog starts in; empty: the dialog's own choice
+    QString filter;      // open and save only
+    QString defaultText; // save: the proposed file name; input: the text the box starts with
+    QString prompt;      // input only
 
     bool operator==(const FileDialogRequest &) const = default;
 };

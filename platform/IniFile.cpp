@@ -69,8 +69,7 @@ bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInse
 
 } // namespace
 
-QString readProfileString(const QString &file, const QString &section, const QString &key,
-                          const QString &defaultValue)
+QString readProfileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
     bool exists = false;
     const Lines l = readLines(file, &exists);
@@ -91,8 +90,7 @@ QString readProfileString(const QString &file, const QString &section, const QSt
     return defaultValue;
 }
 
-bool writeProfileString(const QString &file, const QString &section, const QString &key,
-                        const QString &value)
+bool writeProfileString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     bool exists = false;
     Lines l = readLines(file, &exists);

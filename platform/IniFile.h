@@ -11,12 +11,12 @@
 namespace platform {
 
 // The value, or defaultValue when the file, section or key is missing.
-PLATFORM_EXPORT QString readProfileString(const QString &file, const QString &section,
-                                          const QString &key, const QString &defaultValue = QString());
+PLATFORM_EXPORT QString readProfileString(const QString &file, const QString &section, const QString &key,
+                                          const QString &defaultValue = QString());
 
 // Sets one value, creating the file and the section when needed and keeping every
 // other line as it was. Written through a temporary file; false when it cannot be written.
-PLATFORM_EXPORT bool writeProfileString(const QString &file, const QString &section,
-                                        const QString &key, const QString &value);
+PLATFORM_EXPORT bool writeProfileString(const QString &file, const QString &section, const QString &key,
+                                        const QString &value);
 
 } // namespace platform

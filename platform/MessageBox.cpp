@@ -31,11 +31,16 @@ public:
         case Buttons::OkCancel: buttons = {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}}; break;
         case Buttons::YesNo: buttons = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}}; break;
         case Buttons::YesNoCancel:
-            buttons = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+            buttons = {
+                {QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
             break;
-        case Buttons::RetryCancel: buttons = {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}}; break;
+        case Buttons::RetryCancel:
+            buttons = {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
+            break;
         case Buttons::AbortRetryIgnore:
-            buttons = {{QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry}, {QMessageBox::Ignore, Answer::Ignore}};
+            buttons = {{QMessageBox::Abort, Answer::Abort},
+                       {QMessageBox::Retry, Answer::Retry},
+                       {QMessageBox::Ignore, Answer::Ignore}};
             break;
         }
         const Answer onEscape = escapeAnswer(r.buttons);
@@ -104,10 +109,7 @@ void setApplicationTitle(const QString &title)
     QCoreApplication::setApplicationName(title);
 }
 
-QString applicationTitle()
-{
-    return g_title.isEmpty() ? QCoreApplication::applicationName() : g_title;
-}
+QString applicationTitle() { return g_title.isEmpty() ? QCoreApplication::applicationName() : g_title; }
 
 void beep() { QApplication::beep(); }
 

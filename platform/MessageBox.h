@@ -17,8 +17,8 @@ struct MessageRequest {
     QString text;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
-    QString title;          // already resolved: never empty when a service sees it
-    int defaultButton = 1;  // 1-based position of the default button
+    QString title;         // already resolved: never empty when a service sees it
+    int defaultButton = 1; // 1-based position of the default button
 
     bool operator==(const MessageRequest &) const = default;
 };
@@ -30,9 +30,8 @@ public:
 };
 
 // Shows a box. An empty title stands for the application title.
-PLATFORM_EXPORT Answer msgBox(const QString &text, Buttons buttons = Buttons::Ok,
-                              Icon icon = Icon::None, const QString &title = QString(),
-                              int defaultButton = 1);
+PLATFORM_EXPORT Answer msgBox(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                              const QString &title = QString(), int defaultButton = 1);
 
 // The answer of a box closed with Escape or its close box: the cancelling
 // button of the set (Ok for a lone Ok). The real box and the test doubles

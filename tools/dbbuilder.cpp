@@ -27,10 +27,7 @@ struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const QString &what)
-{
-    throw BuildError(what.toStdString());
-}
+[[noreturn]] void fail(const QString &what) { throw BuildError(what.toStdString()); }
 
 QString readUtf8(const QString &path)
 {
@@ -167,14 +164,17 @@ void loadCsv(QSqlDatabase &db, const QString &path)
         marks << QStringLiteral("?");
     }
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                       .arg(table, columns.join(u','), marks.join(u','))))
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','))))
         fail(QStringLiteral("%1: %2").arg(path, q.lastError().text()));
     for (qsizetype r = 1; r < records.size(); ++r) {
         const Record &rec = records[r];
         if (rec.size() != columns.size())
             fail(QStringLiteral("%1: record %2 has %3 fields, the header %4")
-                     .arg(path).arg(r + 1).arg(rec.size()).arg(columns.size()));
+                     .arg(path)
+                     .arg(r + 1)
+                     .arg(rec.size())
+                     .arg(columns.size()));
         for (qsizetype i = 0; i < rec.size(); ++i)
             q.bindValue(int(i), rec[i] ? QVariant(*rec[i]) : QVariant());
         if (!q.exec())
@@ -194,8 +194,8 @@ void build(const QString &schema, const QString &seedDir, const QString &target)
         QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         db.transaction();
         runScript(db, schema);
-        const QFileInfoList seeds = QDir(seedDir).entryInfoList(
-            {QStringLiteral("*.csv"), QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        const QFileInfoList seeds =
+            QDir(seedDir).entryInfoList({QStringLiteral("*.csv"), QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
         for (const QFileInfo &fi : seeds) {
             if (fi.suffix().compare(u"sql", Qt::CaseInsensitive) == 0)
                 runScript(db, fi.filePath());

@@ -16,10 +16,7 @@ const char kContentTypesNamespace[] = "http://schemas.openxmlformats.org/package
 const char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr qint64 kChunk = 64 * 1024;
 
-QString normalised(const QString &name)
-{
-    return name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
-}
+QString normalised(const QString &name) { return name.startsWith(QLatin1Char('/')) ? name.mid(1) : name; }
 
 QString extensionOf(const QString &name)
 {
@@ -28,10 +25,7 @@ QString extensionOf(const QString &name)
     return dot < 0 ? QString() : file.mid(dot + 1);
 }
 
-QString text(const pugi::xml_attribute &attribute)
-{
-    return QString::fromUtf8(attribute.value());
-}
+QString text(const pugi::xml_attribute &attribute) { return QString::fromUtf8(attribute.value()); }
 
 // Element children of node with the given local name, whatever their prefix.
 QList<pugi::xml_node> elements(const pugi::xml_node &node, const QString &name)
@@ -106,10 +100,7 @@ QByteArray emptyContentTypes()
 
 } // namespace
 
-Package::Package()
-{
-    storePart(kContentTypesName, emptyContentTypes());
-}
+Package::Package() { storePart(kContentTypesName, emptyContentTypes()); }
 
 // --- reading and writing ---------------------------------------------------------------
 
@@ -208,7 +199,8 @@ bool Package::save(QIODevice *device)
         const qint64 length = qMin<qint64>(kChunk, zip.size() - at);
         if (device->write(zip.constData() + at, length) != length) {
             const QString reason = device->errorString();
-            return fail(QStringLiteral("无法写入文档：%1").arg(reason.isEmpty() ? QStringLiteral("写入不完整") : reason));
+            return fail(
+                QStringLiteral("无法写入文档：%1").arg(reason.isEmpty() ? QStringLiteral("写入不完整") : reason));
         }
     }
     return true;
@@ -241,10 +233,7 @@ QStringList Package::partNames() const
     return names;
 }
 
-bool Package::hasPart(const QString &name) const
-{
-    return indexOf(name) >= 0;
-}
+bool Package::hasPart(const QString &name) const { return indexOf(name) >= 0; }
 
 QByteArray Package::partData(const QString &name) const
 {
@@ -349,8 +338,8 @@ bool Package::removePart(const QString &name)
 
 bool Package::setDefaultContentType(const QString &extension, const QString &contentType)
 {
-    if (extension.isEmpty() || extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/'))
-        || contentType.isEmpty())
+    if (extension.isEmpty() || extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) ||
+        contentType.isEmpty())
         return fail(QStringLiteral("扩展名“%1”或内容类型“%2”不可用。").arg(extension, contentType));
     return editContentTypes([&](pugi::xml_node types) {
         const QString key = partKey(extension);
@@ -428,8 +417,7 @@ QString Package::addExternalRelationship(const QString &source, const QString &t
     return addRelationshipTarget(from.isEmpty() ? QString() : m_parts[indexOf(from)].name, type, uri, true);
 }
 
-QString Package::addRelationshipTarget(const QString &source, const QString &type, const QString &target,
-                                       bool external)
+QString Package::addRelationshipTarget(const QString &source, const QString &type, const QString &target, bool external)
 {
     QString id;
     editRelationships(source, [&](pugi::xml_node rels) {
@@ -458,7 +446,8 @@ bool Package::removeRelationship(const QString &source, const QString &id)
             return found;
         }))
         return false;
-    return found || fail(QStringLiteral("“%1”没有关系“%2”。").arg(source.isEmpty() ? QStringLiteral("文档") : source, id));
+    return found ||
+           fail(QStringLiteral("“%1”没有关系“%2”。").arg(source.isEmpty() ? QStringLiteral("文档") : source, id));
 }
 
 QString Package::targetPart(const QString &source, const QString &id) const
@@ -485,8 +474,8 @@ QString Package::relatedPart(const QString &source, const QString &type) const
     return QString();
 }
 
-QString Package::addRelatedPart(const QString &source, const QString &type, const QString &name,
-                                const QByteArray &data, const QString &contentType)
+QString Package::addRelatedPart(const QString &source, const QString &type, const QString &name, const QByteArray &data,
+                                const QString &contentType)
 {
     const QList<Part> before = m_parts;
     QString id;
@@ -512,17 +501,11 @@ bool Package::readXml(const QString &name, pugi::xml_document &doc) const
     return true;
 }
 
-bool Package::writeXml(const QString &name, const pugi::xml_document &doc)
-{
-    return replacePart(name, xmlBytes(doc));
-}
+bool Package::writeXml(const QString &name, const pugi::xml_document &doc) { return replacePart(name, xmlBytes(doc)); }
 
 // --- internals -------------------------------------------------------------------------
 
-qsizetype Package::indexOf(const QString &name) const
-{
-    return m_index.value(partKey(normalised(name)), -1);
-}
+qsizetype Package::indexOf(const QString &name) const { return m_index.value(partKey(normalised(name)), -1); }
 
 void Package::reindex()
 {
@@ -592,8 +575,8 @@ bool Package::editRelationships(const QString &source, const std::function<bool(
     pugi::xml_document types;
     if (!readXml(kContentTypesName, types))
         return false;
-    if (defaultIn(types.document_element(), QStringLiteral("rels")).isEmpty()
-        && !setDefaultContentType(QStringLiteral("rels"), QString::fromLatin1(kRelationshipsContentType)))
+    if (defaultIn(types.document_element(), QStringLiteral("rels")).isEmpty() &&
+        !setDefaultContentType(QStringLiteral("rels"), QString::fromLatin1(kRelationshipsContentType)))
         return false;
     storePart(relsPart, xmlBytes(doc));
     return true;

@@ -33,8 +33,7 @@ inline constexpr char kRelationshipsContentType[] = "application/vnd.openxmlform
 inline constexpr char kXmlContentType[] = "application/xml";
 
 // One relationship as a relationships part stores it.
-struct Relationship
-{
+struct Relationship {
     QString id;
     QString type;
     QString target; // relative to the source's folder, or a URI when external
@@ -43,8 +42,7 @@ struct Relationship
     bool operator==(const Relationship &) const = default;
 };
 
-class Package
-{
+class Package {
 public:
     // An empty package: a content-type list with the defaults for .rels and .xml parts.
     Package();
@@ -106,8 +104,8 @@ public:
     QString relatedPart(const QString &source, const QString &type) const;
     // addPart, then addRelationship from source to the new part; returns the relationship's
     // id, or an empty text when either step fails (the package is then unchanged).
-    QString addRelatedPart(const QString &source, const QString &type, const QString &name,
-                           const QByteArray &data, const QString &contentType);
+    QString addRelatedPart(const QString &source, const QString &type, const QString &name, const QByteArray &data,
+                           const QString &contentType);
 
     // The part parsed as with parseXml; false with errorString() when it is missing or
     // refused.
@@ -116,8 +114,7 @@ public:
     bool writeXml(const QString &name, const pugi::xml_document &doc);
 
 private:
-    struct Part
-    {
+    struct Part {
         QString name;
         QByteArray data;
     };

@@ -6,8 +6,7 @@
 
 namespace ooxml {
 
-struct PackageLimits
-{
+struct PackageLimits {
     qint64 maxPackageSize = qint64(256) << 20; // bytes of the zip itself
     int maxParts = 10000;                      // entries in the zip
     qint64 maxPartSize = qint64(64) << 20;     // bytes of one part, unpacked

@@ -4,8 +4,7 @@ namespace ooxml {
 
 namespace {
 
-class ByteWriter : public pugi::xml_writer
-{
+class ByteWriter : public pugi::xml_writer {
 public:
     explicit ByteWriter(QByteArray &out) : m_out(out) {}
     void write(const void *data, size_t size) override
@@ -17,8 +16,8 @@ private:
     QByteArray &m_out;
 };
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single
-    | pugi::parse_pi | pugi::parse_comments;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_pi | pugi::parse_comments;
 
 } // namespace
 

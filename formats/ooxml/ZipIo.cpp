@@ -6,15 +6,9 @@ namespace ooxml::detail {
 
 namespace {
 
-QString damaged(const QString &why)
-{
-    return QStringLiteral("文档已损坏：%1").arg(why);
-}
+QString damaged(const QString &why) { return QStringLiteral("文档已损坏：%1").arg(why); }
 
-QString tooLarge(const QString &why)
-{
-    return QStringLiteral("文档超出限度，不予打开：%1").arg(why);
-}
+QString tooLarge(const QString &why) { return QStringLiteral("文档超出限度，不予打开：%1").arg(why); }
 
 // What went wrong, in words a user reads for what a damaged file usually shows, and in
 // libzip's own words otherwise.
@@ -32,19 +26,12 @@ QString errorText(zip_error_t *error)
     }
 }
 
-QString errorText(zip_t *z)
-{
-    return errorText(zip_get_error(z));
-}
+QString errorText(zip_t *z) { return errorText(zip_get_error(z)); }
 
-QString nameText(const QByteArray &name)
-{
-    return QString::fromUtf8(name);
-}
+QString nameText(const QByteArray &name) { return QString::fromUtf8(name); }
 
 // Owns an archive opened for reading; it only ever reads, so closing is discarding.
-class ReadArchive
-{
+class ReadArchive {
 public:
     explicit ReadArchive(zip_t *z) : m_z(z) {}
     ~ReadArchive()
@@ -60,8 +47,7 @@ private:
     zip_t *m_z;
 };
 
-struct EntryInfo
-{
+struct EntryInfo {
     zip_uint64_t index;
     QByteArray name;
     zip_uint64_t size;
@@ -238,8 +224,8 @@ bool writeZip(const QList<ZipEntry> &entries, QByteArray *zip, QString *error)
         }
         const zip_int32_t method = storedAsIs(entry.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
         // A fixed time (1980-01-01 00:00), so that equal packages are equal bytes.
-        if (zip_set_file_compression(z, zip_uint64_t(index), method, 0) < 0
-            || zip_file_set_dostime(z, zip_uint64_t(index), 0, (1 << 5) | 1, 0) < 0)
+        if (zip_set_file_compression(z, zip_uint64_t(index), method, 0) < 0 ||
+            zip_file_set_dostime(z, zip_uint64_t(index), 0, (1 << 5) | 1, 0) < 0)
             return failArchive(QString::fromLocal8Bit(zip_strerror(z)));
     }
     if (zip_close(z) < 0)

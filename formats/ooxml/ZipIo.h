@@ -9,8 +9,7 @@
 
 namespace ooxml::detail {
 
-struct ZipEntry
-{
+struct ZipEntry {
     QByteArray name; // as stored
     QByteArray data;
 };

@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -170,11 +170,17 @@ TEST_F(UserUnitSetTest, EachCheckStopsTheSaveWithItsMessage)
         {"name empty", {"   ", "路", "123456", "1", "人"}, "单位名称不能为空！", &frmUserUnitSet::txtUnitName},
         {"address empty", {"单位", "", "123456", "1", "人"}, "单位地址不能为空！", &frmUserUnitSet::txtAddress},
         {"postal code empty", {"单位", "路", " ", "1", "人"}, "邮政编码不能为空！", &frmUserUnitSet::txtPostalCode},
-        {"postal code short", {"单位", "路", "12345", "1", "人"}, "邮政编码必须为六位数字编码！",
+        {"postal code short",
+         {"单位", "路", "12345", "1", "人"},
+         "邮政编码必须为六位数字编码！",
          &frmUserUnitSet::txtPostalCode},
-        {"postal code not all digits", {"单位", "路", "12a456", "1", "人"}, "邮政编码必须为六位数字编码！",
+        {"postal code not all digits",
+         {"单位", "路", "12a456", "1", "人"},
+         "邮政编码必须为六位数字编码！",
          &frmUserUnitSet::txtPostalCode},
-        {"postal code in wide digits", {"单位", "路", "１２３４５６", "1", "人"}, "邮政编码必须为六位数字编码！",
+        {"postal code in wide digits",
+         {"单位", "路", "１２３４５６", "1", "人"},
+         "邮政编码必须为六位数字编码！",
          &frmUserUnitSet::txtPostalCode},
         {"phone empty", {"单位", "路", "123456", "", "人"}, "联系电话不能为空！", &frmUserUnitSet::txtPhoneCode},
         {"person empty", {"单位", "路", "123456", "1", " "}, "联系人不能为空！", &frmUserUnitSet::txtPersonName},

@@ -14,10 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace fixtures {
 

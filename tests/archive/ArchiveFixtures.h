@@ -32,20 +32,18 @@ quint32 crc32(const QByteArray &data);
 // Every file, folder and link below root, relative, "/"-separated, sorted; folders end in "/".
 QStringList tree(const QString &root);
 
-struct RawEntry
-{
+struct RawEntry {
     QByteArray name;
     QByteArray data;
     zip_flags_t nameFlags = ZIP_FL_ENC_GUESS;
-    bool link = false; // a Unix symbolic link whose target is data
+    bool link = false;                      // a Unix symbolic link whose target is data
     zip_uint8_t madeBy = ZIP_OPSYS_DEFAULT; // MS-DOS entries get the attributes a Windows peer writes
-    bool unflagged = false; // without the UTF-8 flag whatever the bytes, as Info-ZIP's zip writes names
+    bool unflagged = false;                 // without the UTF-8 flag whatever the bytes, as Info-ZIP's zip writes names
 };
 // Builds an archive with libzip directly, names stored as given.
 void buildArchive(const QString &path, const QList<RawEntry> &entries);
 
-struct StoredEntry
-{
+struct StoredEntry {
     QByteArray rawName;
     bool utf8Flag = false;
     QByteArray data;

@@ -12,10 +12,7 @@ using namespace fixtures;
 
 namespace {
 
-QByteArray gbk(const QString &text)
-{
-    return QStringEncoder("GBK").encode(text);
-}
+QByteArray gbk(const QString &text) { return QStringEncoder("GBK").encode(text); }
 
 // Appends one file, by its full path, to an archive.
 void appendFile(const QString &archive, const QString &file)
@@ -97,8 +94,7 @@ TEST(EntryNames, UnflaggedNamesReadAsUtf8OnlyFromUnixTools)
 {
     // Info-ZIP's zip on Linux stores UTF-8 without the flag; Windows peers store GBK without it.
     const QByteArray utf8 = QString("张三.txt").toUtf8();
-    struct Case
-    {
+    struct Case {
         const char *what;
         RawEntry entry;
         QString expected;
@@ -181,8 +177,7 @@ TEST(EntryNames, WrittenAsAWindowsPeerWritesThem)
 TEST(EntryNames, AppendingFindsTheRealEndRecordWhenTheCommentHoldsOne)
 {
     const QByteArray emptyRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-    struct Case
-    {
+    struct Case {
         const char *what;
         std::function<QByteArray(const QByteArray &archive)> comment;
     };

@@ -12,8 +12,7 @@ using namespace fixtures;
 namespace {
 
 // Every hostile archive is unpacked into box/out; nothing may appear anywhere else under box.
-class UnsafeArchiveTest : public ::testing::Test
-{
+class UnsafeArchiveTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     QString path(const QString &relative) const { return tmp.filePath(relative); }

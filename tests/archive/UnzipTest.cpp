@@ -11,8 +11,7 @@ using namespace fixtures;
 
 namespace {
 
-class UnzipTest : public ::testing::Test
-{
+class UnzipTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     QString path(const QString &relative) const { return tmp.filePath(relative); }
@@ -53,8 +52,7 @@ TEST_F(UnzipTest, DirectoryFillsTheEntryTable)
 TEST_F(UnzipTest, SelectedEntriesOnly)
 {
     buildArchive(path("s.zip"), {{"one.txt", "1"}, {"dir/two.txt", "2"}, {"three.txt", "3"}});
-    struct Case
-    {
+    struct Case {
         QList<bool> selected;
         QStringList expected;
     };
@@ -100,8 +98,7 @@ TEST_F(UnzipTest, SelectedEntriesOnly)
 TEST_F(UnzipTest, OverwriteRulesAndPromptAnswers)
 {
     buildArchive(path("o.zip"), {{"f1.txt", "new"}, {"sub/f2.txt", "new"}, {"f3.txt", "new"}});
-    struct Case
-    {
+    struct Case {
         const char *what;
         bool overwriteExisting, prompt, handler;
         QList<int> answers;
@@ -235,8 +232,7 @@ TEST_F(UnzipTest, SpacesBecomeUnderscores)
 TEST_F(UnzipTest, EventsProgressAndCancel)
 {
     buildArchive(path("e.zip"), {{"a.txt", "a"}, {"d/b.txt", QByteArray(3000, 'b')}, {"c.txt", "c"}});
-    struct Case
-    {
+    struct Case {
         EUZMsgLevel level;
         QStringList expected;
     };

@@ -12,13 +12,9 @@ using namespace fixtures;
 
 namespace {
 
-QByteArray gbk(const QString &text)
-{
-    return QStringEncoder("GBK").encode(text);
-}
+QByteArray gbk(const QString &text) { return QStringEncoder("GBK").encode(text); }
 
-class ZipTest : public ::testing::Test
-{
+class ZipTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     QString path(const QString &relative) const { return tmp.filePath(relative); }
@@ -30,8 +26,8 @@ protected:
     QString makeWorkFolder()
     {
         writeStampedFile(path("work/PersonLst.xml"), QByteArray("<rs:data>").repeated(300), stamp(2, 8, 0, 0));
-        writeStampedFile(path("work/0A1B2C3D-0000-0000-0000-000000000001.jpg"), QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10),
-                  stamp(3, 9, 15, 44));
+        writeStampedFile(path("work/0A1B2C3D-0000-0000-0000-000000000001.jpg"),
+                         QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10), stamp(3, 9, 15, 44));
         writeStampedFile(path("work/中文名.txt"), "名字", stamp(4, 23, 59, 58));
         writeStampedFile(path("work/录.txt"), "", stamp(5, 0, 0, 0));
         writeStampedFile(path("work/.hidden"), "h");
@@ -142,8 +138,7 @@ TEST_F(ZipTest, FolderNamesRecursionAndFolderEntries)
     writeStampedFile(path("tree/sub/deeper/d.txt"), "d");
     QDir().mkpath(path("tree/empty"));
 
-    struct Case
-    {
+    struct Case {
         bool recurse, folderNames, folderEntries;
         QStringList expected;
     };
@@ -154,7 +149,9 @@ TEST_F(ZipTest, FolderNamesRecursionAndFolderEntries)
         {false, true, true, {"tree/", "tree/x.txt"}},
         {true, false, false, {"c.txt", "d.txt", "x.txt"}},
         {true, true, false, {"tree/sub/c.txt", "tree/sub/deeper/d.txt", "tree/x.txt"}},
-        {true, true, true,
+        {true,
+         true,
+         true,
          {"tree/", "tree/empty/", "tree/sub/", "tree/sub/c.txt", "tree/sub/deeper/", "tree/sub/deeper/d.txt",
           "tree/x.txt"}},
     };
@@ -177,8 +174,8 @@ TEST_F(ZipTest, FolderNamesRecursionAndFolderEntries)
     u.setUseFolderNames(true);
     u.setUnzipFolder(path("deep"));
     ASSERT_TRUE(u.Unzip()) << u.LastError().toStdString();
-    EXPECT_EQ(tree(path("deep")), QStringList({"tree/", "tree/empty/", "tree/sub/", "tree/sub/c.txt", "tree/sub/deeper/",
-                                               "tree/sub/deeper/d.txt", "tree/x.txt"}));
+    EXPECT_EQ(tree(path("deep")), QStringList({"tree/", "tree/empty/", "tree/sub/", "tree/sub/c.txt",
+                                               "tree/sub/deeper/", "tree/sub/deeper/d.txt", "tree/x.txt"}));
     u.setUseFolderNames(false);
     u.setUnzipFolder(path("flat"));
     ASSERT_TRUE(u.Unzip()) << u.LastError().toStdString();
@@ -191,8 +188,7 @@ TEST_F(ZipTest, WildcardFileSpecs)
     for (const char *name : {"a.xml", "ab.xml", "b.jpg", "README", ".hidden.xml", "c.XML"})
         writeStampedFile(path(QString("w/") + name), name);
 
-    struct Case
-    {
+    struct Case {
         QStringList specs;
         bool hidden;
         QStringList expected;
@@ -238,8 +234,7 @@ TEST_F(ZipTest, FileNamesThatAreNotUtf8AreReadAsGbk)
     writeRawFile(raw + gbk("单位/李四.txt"), "li");
     writeStampedFile(path("raw/plain.txt"), "plain");
 
-    struct Case
-    {
+    struct Case {
         bool recurse, folderNames;
         QStringList expected;
     };
@@ -278,8 +273,7 @@ TEST_F(ZipTest, FileNamesNeitherUtf8NorGbkStopTheZipWhenTheyWouldBeStored)
     writeRawFile(raw + "sub\xD5/inner.txt", "inner");
     writeStampedFile(path("target.zip"), "an earlier archive");
 
-    struct Case
-    {
+    struct Case {
         const char *what;
         QString spec;
         bool recurse, folderNames;
@@ -438,19 +432,38 @@ TEST_F(ZipTest, DeleteRemovesOnlyTheNamedEntries)
 TEST_F(ZipTest, ANameStoredTwiceIsReplacedOrDeletedInEveryCopy)
 {
     writeStampedFile(path("src/twin.txt"), "new", QDateTime::currentDateTime().addDays(1));
-    struct Case
-    {
+    struct Case {
         const char *what;
         std::function<void(cZip &)> run;
         QStringList expected; // name=data, sorted
     };
     const Case cases[] = {
-        {"append", [&](cZip &z) { z.AddFileSpec(path("src/twin.txt")); z.setAllowAppend(true); z.Zip(); },
+        {"append",
+         [&](cZip &z) {
+             z.AddFileSpec(path("src/twin.txt"));
+             z.setAllowAppend(true);
+             z.Zip();
+         },
          {"other.txt=other", "twin.txt=new"}},
-        {"update", [&](cZip &z) { z.AddFileSpec(path("src/twin.txt")); z.setUpdateOnlyIfNewer(true); z.Zip(); },
+        {"update",
+         [&](cZip &z) {
+             z.AddFileSpec(path("src/twin.txt"));
+             z.setUpdateOnlyIfNewer(true);
+             z.Zip();
+         },
          {"other.txt=other", "twin.txt=new"}},
-        {"delete", [](cZip &z) { z.AddFileSpec("twin.txt"); z.Delete(); }, {"other.txt=other"}},
-        {"delete by pattern", [](cZip &z) { z.AddFileSpec("t*.*"); z.Delete(); }, {"other.txt=other"}},
+        {"delete",
+         [](cZip &z) {
+             z.AddFileSpec("twin.txt");
+             z.Delete();
+         },
+         {"other.txt=other"}},
+        {"delete by pattern",
+         [](cZip &z) {
+             z.AddFileSpec("t*.*");
+             z.Delete();
+         },
+         {"other.txt=other"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -477,28 +490,57 @@ TEST_F(ZipTest, FailuresAreReportedAndLeaveTheArchiveAsItWas)
     QDir().mkpath(path("src/nothing"));
     writeStampedFile(path("out/target.zip"), "an earlier archive");
 
-    struct Case
-    {
+    struct Case {
         const char *what;
         std::function<void(cZip &)> setUp;
         const char *message;
     };
     const Case cases[] = {
-        {"no archive named", [](cZip &z) { z.setZipFile(""); z.AddFileSpec("*"); }, "没有指定压缩文件"},
-        {"missing folder", [&](cZip &z) { z.setZipFile(path("absent/x.zip")); z.AddFileSpec(path("src/one.txt")); },
+        {"no archive named",
+         [](cZip &z) {
+             z.setZipFile("");
+             z.AddFileSpec("*");
+         },
+         "没有指定压缩文件"},
+        {"missing folder",
+         [&](cZip &z) {
+             z.setZipFile(path("absent/x.zip"));
+             z.AddFileSpec(path("src/one.txt"));
+         },
          "不存在"},
-        {"archive is a folder", [&](cZip &z) { z.setZipFile(path("src")); z.AddFileSpec(path("src/one.txt")); },
+        {"archive is a folder",
+         [&](cZip &z) {
+             z.setZipFile(path("src"));
+             z.AddFileSpec(path("src/one.txt"));
+         },
          "是文件夹"},
-        {"missing file", [&](cZip &z) { z.AddFileSpec(path("src/one.txt")); z.AddFileSpec(path("src/gone.txt")); },
+        {"missing file",
+         [&](cZip &z) {
+             z.AddFileSpec(path("src/one.txt"));
+             z.AddFileSpec(path("src/gone.txt"));
+         },
          "找不到要压缩的文件"},
         {"missing spec folder", [&](cZip &z) { z.AddFileSpec(path("gone/*.*")); }, "找不到要压缩的文件"},
         {"nothing matches", [&](cZip &z) { z.AddFileSpec(path("src/nothing/*.*")); }, "没有找到要压缩的文件"},
         {"no FileSpec", [](cZip &) {}, "没有找到要压缩的文件"},
-        {"freshen without entries", [&](cZip &z) { z.AddFileSpec(path("src/one.txt")); z.setFreshenFiles(true); },
+        {"freshen without entries",
+         [&](cZip &z) {
+             z.AddFileSpec(path("src/one.txt"));
+             z.setFreshenFiles(true);
+         },
          "不是有效的压缩文件"},
-        {"two files, one name", [&](cZip &z) { z.AddFileSpec(path("src/*.txt")); z.setRecurseSubDirs(true); },
+        {"two files, one name",
+         [&](cZip &z) {
+             z.AddFileSpec(path("src/*.txt"));
+             z.setRecurseSubDirs(true);
+         },
          "同名"},
-        {"password refused", [&](cZip &z) { z.AddFileSpec(path("src/one.txt")); z.setEncrypt(true); }, "密码"},
+        {"password refused",
+         [&](cZip &z) {
+             z.AddFileSpec(path("src/one.txt"));
+             z.setEncrypt(true);
+         },
+         "密码"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,8 +564,7 @@ TEST_F(ZipTest, EventsProgressCancelAndFaultyHandlers)
         z.Zip();
     };
 
-    struct Case
-    {
+    struct Case {
         EZPMsgLevel level;
         int minimum, maximum;
     };

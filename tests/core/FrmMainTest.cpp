@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
-#include "MenuTable.h"
 #include "Launcher.h"
+#include "MenuTable.h"
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
 #include "Startup.h"
@@ -115,8 +115,7 @@ TEST_F(WindowFixture, MenuTreeHasEveryItemWithItsCaptionInOrder)
             EXPECT_EQ(actions[i]->objectName(), items[i].name);
             if (QByteArray(items[i].caption) == "-") {
                 EXPECT_TRUE(actions[i]->isSeparator()) << items[i].name;
-            }
-            else
+            } else
                 EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption)) << items[i].name;
         }
     }
@@ -256,10 +255,9 @@ TEST_F(ProtocolTest, EachItemOpensItsWindowInsideOrBesideTheMainWindow)
         bool child;
     };
     const Case cases[] = {
-        {"MnuPersonOrder", true},    {"MnuUnitCodEdit", true},  {"MnuDataEmport", true},
-        {"MnuDataImport", true},     {"MnuPersonApplyOut", true}, {"MnuPersonListOut", true},
-        {"mnuHXRCGSJHZB", false},    {"MnuDataTongji", true},   {"MnuPersonTongji", true},
-        {"MnuPingShenBiao", false},  {"MnuFenZuPS", false},
+        {"MnuPersonOrder", true},    {"MnuUnitCodEdit", true},   {"MnuDataEmport", true},  {"MnuDataImport", true},
+        {"MnuPersonApplyOut", true}, {"MnuPersonListOut", true}, {"mnuHXRCGSJHZB", false}, {"MnuDataTongji", true},
+        {"MnuPersonTongji", true},   {"MnuPingShenBiao", false}, {"MnuFenZuPS", false},
     };
     for (const Case &c : cases) {
         w->menuItem(c.item)->trigger();
@@ -284,11 +282,16 @@ TEST_F(ProtocolTest, FailureOfAWindowThatDoesNotReportItIsShownUnderTheItemsTitl
         const char *title;
     };
     const Case cases[] = {
-        {"MnuPersonOrder", "信息维护"},       {"MnuUnitCodEdit", "信息维护"},
-        {"MnuDataEmport", "数据上报、导出"},  {"MnuDataImport", "数据上报、导出"},
-        {"MnuPersonApplyOut", "推荐书输出"},  {"MnuPersonListOut", "一览表输出"},
-        {"mnuHXRCGSJHZB", "候选人成果事迹汇总表输出"}, {"MnuDataTongji", "数据统计"},
-        {"MnuPersonTongji", "数据统计"},      {"MnuPingShenBiao", "综合评审表输出"},
+        {"MnuPersonOrder", "信息维护"},
+        {"MnuUnitCodEdit", "信息维护"},
+        {"MnuDataEmport", "数据上报、导出"},
+        {"MnuDataImport", "数据上报、导出"},
+        {"MnuPersonApplyOut", "推荐书输出"},
+        {"MnuPersonListOut", "一览表输出"},
+        {"mnuHXRCGSJHZB", "候选人成果事迹汇总表输出"},
+        {"MnuDataTongji", "数据统计"},
+        {"MnuPersonTongji", "数据统计"},
+        {"MnuPingShenBiao", "综合评审表输出"},
         {"MnuFenZuPS", "分组评审表输出"},
     };
     ProbeWindow::next = ProbeWindow::Load::Throws;

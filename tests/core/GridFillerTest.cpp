@@ -13,8 +13,8 @@ using namespace quendal;
 namespace {
 
 // The ordering window's layout: number, five shown columns, three data columns.
-const QVector<GridTitle> kTitles{{"序号", 1}, {"姓名", 2}, {"性别", 1}, {"出生日期", 2}, {"工作单位", 4},
-                                 {"A00", 0},  {"A0199", 0}, {"A0199", 0}};
+const QVector<GridTitle> kTitles{{"序号", 1},     {"姓名", 2}, {"性别", 1},  {"出生日期", 2},
+                                 {"工作单位", 4}, {"A00", 0},  {"A0199", 0}, {"A0199", 0}};
 
 QStringList rowTexts(const QTableWidget &grid, int row)
 {
@@ -108,12 +108,9 @@ TEST(GridFiller, MovesThatChangeNothing)
         bool up;
     };
     const Case cases[] = {
-        {"up from the first row", 3, 1, true},
-        {"down from the last row", 3, 3, false},
-        {"up with a single row", 1, 1, true},
-        {"down with a single row", 1, 1, false},
-        {"up without a current row", 3, 0, true},
-        {"down without a current row", 3, 0, false},
+        {"up from the first row", 3, 1, true},    {"down from the last row", 3, 3, false},
+        {"up with a single row", 1, 1, true},     {"down with a single row", 1, 1, false},
+        {"up without a current row", 3, 0, true}, {"down without a current row", 3, 0, false},
     };
     for (const Case &c : cases) {
         QTableWidget grid;

@@ -138,9 +138,12 @@ TEST_F(ListViewFiller, FailureStopsAndKeepsWhatWasBuilt)
     const Case cases[] = {
         {"unknown field", kListSql, "A00", unknownField, {"AAA-1"}},
         {"unknown key field", kListSql, "NoKey", columns, {}},
-        {"duplicate key", "select 'k1' as A00,'x' as A0101,'' as A0115,'' as A0104,1 as A0136 union all "
-                          "select 'K1','y','','',1",
-         "A00", columns, {"k1"}},
+        {"duplicate key",
+         "select 'k1' as A00,'x' as A0101,'' as A0115,'' as A0104,1 as A0136 union all "
+         "select 'K1','y','','',1",
+         "A00",
+         columns,
+         {"k1"}},
         {"null key", "select A0101 as A00,A0101,A0115,A0104,A0136 from A01 order by A0199", "A00", columns, {" 张三 "}},
     };
     for (const Case &c : cases) {
@@ -163,7 +166,8 @@ TEST_F(ListViewFiller, RefillingReplacesColumnsAndRows)
     RowSet rs = query();
     clsFillDataToListView::FillLstvData(rs, &lv, columns, "A00");
     RowSet second = query("select A00,A0101 from A01 where A0199 = 3");
-    clsFillDataToListView::FillLstvData(second, &lv, ListColumns{{"姓名", "A0101", 0, 2}, {"编号", "A00", 0, 2}}, "A00");
+    clsFillDataToListView::FillLstvData(second, &lv, ListColumns{{"姓名", "A0101", 0, 2}, {"编号", "A00", 0, 2}},
+                                        "A00");
     EXPECT_EQ(lv.columnCount(), 2);
     EXPECT_FALSE(lv.isColumnHidden(1));
     EXPECT_EQ(keys(), QStringList{"CCC-3"});

@@ -6,8 +6,8 @@
 #include "MenuTable.h"
 #include "ScriptedMessages.h"
 
-#include <QAction>
 #include <QAbstractEventDispatcher>
+#include <QAction>
 
 using namespace quendal;
 using platform::Buttons;
@@ -114,9 +114,8 @@ TEST_F(WindowFixture, OutputItemsLetTheClosedWindowsFinishOnceMore)
         bool yieldsAgain;
     };
     const Case cases[] = {
-        {"MnuPersonApplyOut", true}, {"MnuPersonListOut", true}, {"mnuHXRCGSJHZB", true},
-        {"MnuPingShenBiao", true},   {"MnuFenZuPS", true},       {"MnuPersonOrder", false},
-        {"MnuDataTongji", false},    {"MnuDataEmport", false},
+        {"MnuPersonApplyOut", true}, {"MnuPersonListOut", true}, {"mnuHXRCGSJHZB", true},  {"MnuPingShenBiao", true},
+        {"MnuFenZuPS", true},        {"MnuPersonOrder", false},  {"MnuDataTongji", false}, {"MnuDataEmport", false},
     };
     state.UnitKind = static_cast<UnitKind>(1); // the edition with the review tables
     insertUnit("某研究所");

@@ -50,8 +50,7 @@ TEST(PublicFunction, GetFieldStrByMode)
         {QString("x"), 5, "x"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(GetFieldStr(c.value, c.mode), c.expected)
-            << c.value.toString().toStdString() << " mode " << c.mode;
+        EXPECT_EQ(GetFieldStr(c.value, c.mode), c.expected) << c.value.toString().toStdString() << " mode " << c.mode;
 }
 
 TEST(PublicFunction, PadStrFillsToExactLength)
@@ -67,7 +66,8 @@ TEST(PublicFunction, PadStrFillsToExactLength)
         QString fill;
         int number;
     };
-    const Bad bad[] = {{QString("abcd"), "0", ErrInvalidCall}, {QVariant(), "0", ErrInvalidNull}, {QString("1"), "", ErrInvalidCall}};
+    const Bad bad[] = {
+        {QString("abcd"), "0", ErrInvalidCall}, {QVariant(), "0", ErrInvalidNull}, {QString("1"), "", ErrInvalidCall}};
     for (const Bad &b : bad) {
         try {
             PadStr(b.value, 3, b.fill, true);
@@ -88,9 +88,8 @@ TEST(PublicFunction, PadStrBySideRepeatsTheWholeFill)
         QString expected;
     };
     const Case cases[] = {
-        {"7", 0, "0", 3, "007"},     {"1234", 0, "0", 3, "1234"}, {"7", 1, "0", 3, "700"},
-        {"7", 2, "0", 3, "7"},       {"7", 0, "ab", 3, "abab7"},  {"123", 0, "0", 3, "123"},
-        {" 7", 0, "0", 3, "0 7"},    {"", 0, "0", 3, "000"},
+        {"7", 0, "0", 3, "007"},    {"1234", 0, "0", 3, "1234"}, {"7", 1, "0", 3, "700"},  {"7", 2, "0", 3, "7"},
+        {"7", 0, "ab", 3, "abab7"}, {"123", 0, "0", 3, "123"},   {" 7", 0, "0", 3, "0 7"}, {"", 0, "0", 3, "000"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PadStrBySide(c.text, c.side, c.fill, c.length), c.expected) << c.text.toStdString();
@@ -103,8 +102,8 @@ TEST(PublicFunction, GetIIfNullSqlGivesTheDefaultForNull)
     EXPECT_EQ(GetIIfNullSql("A0128", "无", false), " IIf(A0128 is null,'无',A0128)");
 
     TestHome home;
-    const QString sql = "select" + GetIIfNullSql("v", "", false) + " as t," + GetIIfNullSql("v", "0", true) +
-                        " as n," + GetIIfNullSql("v", "it's", false) + " as q from (select NULL as v union all select 'x')";
+    const QString sql = "select" + GetIIfNullSql("v", "", false) + " as t," + GetIIfNullSql("v", "0", true) + " as n," +
+                        GetIIfNullSql("v", "it's", false) + " as q from (select NULL as v union all select 'x')";
     platform::db::RowSet rs = platform::db::query(home.db(), sql);
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.at(0, 0).toString(), "");

@@ -1,8 +1,8 @@
+#include "Startup.h"
 #include "Db.h"
 #include "FrmMain.h"
 #include "InstanceLock.h"
 #include "ScriptedMessages.h"
-#include "Startup.h"
 #include "TestFiles.h"
 #include "TestHome.h"
 #include "Twips.h"
@@ -153,11 +153,16 @@ TEST_F(StartupFixture, VersionRowCases)
         {"two rows: smallest VerCod wins",
          {"delete from Version", "insert into Version values (5, 'V5', '五', '08')",
           "insert into Version values (2, 'V2', '二', '08')"},
-         "V2", "二"},
+         "V2",
+         "二"},
         {"empty Ver", {"update Version set Ver = '', VerRemark = '题'"}, "V1.0", "题"},
-        {"null Ver and VerRemark", {"update Version set Ver = NULL, VerRemark = NULL"}, "V1.0",
+        {"null Ver and VerRemark",
+         {"update Version set Ver = NULL, VerRemark = NULL"},
+         "V1.0",
          "VelmarArvesh的科学、技术、管理专家评选系统"},
-        {"empty VerRemark", {"update Version set Ver = 'V9', VerRemark = ''"}, "V9",
+        {"empty VerRemark",
+         {"update Version set Ver = 'V9', VerRemark = ''"},
+         "V9",
          "VelmarArvesh的科学、技术、管理专家评选系统"},
     };
     for (const Case &c : cases) {

@@ -53,14 +53,12 @@ const ColumnSpec kSchema[] = {
     {"S_GUID", "id val"},
 };
 
-const char *const kCodeTables[] = {"GB2260", "GB2261", "GB2659", "GB3304", "GB4658", "GB4762",
-                                   "GB8561", "GB12403", "KDTB30", "KDTB31", "KDTB32", "KDTB33",
-                                   "KDTB34", "KDTB35", "KDTB36", "KDTB38", "KDTB56", "KDL18",
-                                   "KDL22", "ZB04", "ZB38"};
+const char *const kCodeTables[] = {"GB2260",  "GB2261", "GB2659", "GB3304", "GB4658", "GB4762", "GB8561",
+                                   "GB12403", "KDTB30", "KDTB31", "KDTB32", "KDTB33", "KDTB34", "KDTB35",
+                                   "KDTB36",  "KDTB38", "KDTB56", "KDL18",  "KDL22",  "ZB04",   "ZB38"};
 
 const char *const kOneRowSets[] = {"A01", "A12", "A13", "A14", "B01"};
-const char *const kSeveralRowSets[] = {"A02", "A03", "A04", "A05", "A06", "A08",
-                                       "A09", "A10", "A11", "A15", "A21"};
+const char *const kSeveralRowSets[] = {"A02", "A03", "A04", "A05", "A06", "A08", "A09", "A10", "A11", "A15", "A21"};
 
 // The value fields of every panel, by set.
 const ColumnSpec kPanelFields[] = {
@@ -89,14 +87,12 @@ struct CodedField {
 
 // The coded columns and the code table each one is joined to.
 const CodedField kCodedFields[] = {
-    {"A01", "A0102", "GB2261"},  {"A01", "A0103", "GB3304"}, {"A01", "A0105", "GB4762"},
-    {"A01", "A0106", "GB4658"},  {"A01", "A0107", "KDTB56"}, {"A01", "A0110", "KDL22"},
-    {"A01", "A0112", "GB8561"},  {"A01", "A0113", "GB12403"}, {"A01", "A0114", "GB2260"},
-    {"A01", "A0122", "KDTB34"},  {"A01", "A0123", "ZB04"},   {"A01", "A0124", "KDTB33"},
-    {"A01", "A0125", "KDTB32"},  {"A02", "A0204", "KDTB56"}, {"A03", "A0304", "GB8561"},
-    {"A05", "A0506", "KDTB30"},  {"A08", "A0805", "KDTB31"}, {"A09", "A0910", "ZB38"},
-    {"A10", "A1003", "KDTB36"},  {"A15", "A1502", "KDTB35"}, {"A21", "A2104", "KDL18"},
-    {"A21", "A2111", "GB2659"},  {"B01", "B0101", "KDTB38"},
+    {"A01", "A0102", "GB2261"}, {"A01", "A0103", "GB3304"}, {"A01", "A0105", "GB4762"}, {"A01", "A0106", "GB4658"},
+    {"A01", "A0107", "KDTB56"}, {"A01", "A0110", "KDL22"},  {"A01", "A0112", "GB8561"}, {"A01", "A0113", "GB12403"},
+    {"A01", "A0114", "GB2260"}, {"A01", "A0122", "KDTB34"}, {"A01", "A0123", "ZB04"},   {"A01", "A0124", "KDTB33"},
+    {"A01", "A0125", "KDTB32"}, {"A02", "A0204", "KDTB56"}, {"A03", "A0304", "GB8561"}, {"A05", "A0506", "KDTB30"},
+    {"A08", "A0805", "KDTB31"}, {"A09", "A0910", "ZB38"},   {"A10", "A1003", "KDTB36"}, {"A15", "A1502", "KDTB35"},
+    {"A21", "A2104", "KDL18"},  {"A21", "A2111", "GB2659"}, {"B01", "B0101", "KDTB38"},
 };
 
 struct MaskedField {
@@ -105,11 +101,11 @@ struct MaskedField {
 
 // Fields shown in masked edit boxes: the save stores them only as text or dates.
 const MaskedField kMaskedFields[] = {
-    {"A01", "A0104", "datetime"}, {"A01", "A0108", "datetime"}, {"A01", "A0116", "datetime"},
-    {"A01", "A0117", "varchar"},  {"A02", "A0201", "datetime"}, {"A02", "A0201A", "datetime"},
+    {"A01", "A0104", "datetime"}, {"A01", "A0108", "datetime"},  {"A01", "A0116", "datetime"},
+    {"A01", "A0117", "varchar"},  {"A02", "A0201", "datetime"},  {"A02", "A0201A", "datetime"},
     {"A03", "A0301", "datetime"}, {"A03", "A0301A", "datetime"}, {"A04", "A0401", "datetime"},
-    {"A04", "A0402", "datetime"}, {"A05", "A0501", "datetime"}, {"A05", "A0502", "datetime"},
-    {"A06", "A0601", "datetime"}, {"A08", "A0802", "datetime"}, {"A09", "A0907", "varchar"},
+    {"A04", "A0402", "datetime"}, {"A05", "A0501", "datetime"},  {"A05", "A0502", "datetime"},
+    {"A06", "A0601", "datetime"}, {"A08", "A0802", "datetime"},  {"A09", "A0907", "varchar"},
     {"A10", "A1002", "varchar"},  {"A11", "A1102", "varchar"},
 };
 
@@ -120,32 +116,44 @@ struct Code {
 // Codes that lists, statistics and documents compare against, with the captions
 // the screens and printouts show for them.
 const Code kReliedCodes[] = {
-    {"KDTB34", "01", "人文社会科学"}, {"KDTB34", "02", "教育"},
-    {"KDTB34", "03", "文化艺术"},     {"KDTB34", "04", "新闻出版"},
-    {"KDTB34", "05", "管理工程"},     {"KDTB34", "06", "信息与电子工程"},
-    {"KDTB34", "07", "土木、建筑工程"}, {"KDTB34", "08", "农业、水利与环境工程"},
-    {"KDTB34", "09", "医药、卫生"},   {"KDTB34", "10", "机械、运载"},
-    {"KDTB34", "11", "化工、冶金与材料"}, {"KDTB34", "12", "工程技术综合"},
-    {"KDTB34", "13", "自然科学研究"}, {"KDTB34", "14", "其他"},
-    {"ZB04", "1", "机关"},            {"ZB04", "4", "事业"},
-    {"ZB04", "5", "企业"},            {"KDTB32", "01", "Velmar单位"},
-    {"KDTB32", "02", "中央在Nivra单位"}, {"KDTB32", "03", "非公经济单位"},
-    {"KDTB32", "04", "双管单位"},     {"KDTB31", "01", nullptr},
-    {"ZB38", "1", nullptr},           {"ZB38", "2", nullptr},
-    {"KDL18", "1", "发明"},           {"KDL18", "2", "实用新型"},
-    {"KDL18", "3", "外观设计"},       {"GB2261", "1", "男"},
-    {"GB2261", "2", "女"},            {"GB4762", "01", "中国共产党党员"},
+    {"KDTB34", "01", "人文社会科学"},
+    {"KDTB34", "02", "教育"},
+    {"KDTB34", "03", "文化艺术"},
+    {"KDTB34", "04", "新闻出版"},
+    {"KDTB34", "05", "管理工程"},
+    {"KDTB34", "06", "信息与电子工程"},
+    {"KDTB34", "07", "土木、建筑工程"},
+    {"KDTB34", "08", "农业、水利与环境工程"},
+    {"KDTB34", "09", "医药、卫生"},
+    {"KDTB34", "10", "机械、运载"},
+    {"KDTB34", "11", "化工、冶金与材料"},
+    {"KDTB34", "12", "工程技术综合"},
+    {"KDTB34", "13", "自然科学研究"},
+    {"KDTB34", "14", "其他"},
+    {"ZB04", "1", "机关"},
+    {"ZB04", "4", "事业"},
+    {"ZB04", "5", "企业"},
+    {"KDTB32", "01", "Velmar单位"},
+    {"KDTB32", "02", "中央在Nivra单位"},
+    {"KDTB32", "03", "非公经济单位"},
+    {"KDTB32", "04", "双管单位"},
+    {"KDTB31", "01", nullptr},
+    {"ZB38", "1", nullptr},
+    {"ZB38", "2", nullptr},
+    {"KDL18", "1", "发明"},
+    {"KDL18", "2", "实用新型"},
+    {"KDL18", "3", "外观设计"},
+    {"GB2261", "1", "男"},
+    {"GB2261", "2", "女"},
+    {"GB4762", "01", "中国共产党党员"},
     {"GB4762", "02", "中国共产党预备党员"},
 };
 
 // The twelve subject classes of the statistics, by the first two characters of A0110.
-const char *const kSubjectClasses[] = {"工科", "农科", "林科", "医药", "师范", "文科",
+const char *const kSubjectClasses[] = {"工科", "农科",   "林科",   "医药",   "师范",   "文科",
                                        "理科", "财经类", "政法类", "体育类", "艺术类", "党政管理"};
 
-QStringList words(const char *text)
-{
-    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
-}
+QStringList words(const char *text) { return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts); }
 
 class SeedData : public ::testing::Test {
 protected:
@@ -158,10 +166,7 @@ protected:
 
     static QSqlDatabase conn() { return s_home->db(); }
 
-    static db::RowSet q(const QString &sql, const QVariantList &params = {})
-    {
-        return db::query(conn(), sql, params);
-    }
+    static db::RowSet q(const QString &sql, const QVariantList &params = {}) { return db::query(conn(), sql, params); }
 
     static QSet<QString> columnsOf(const QString &table)
     {
@@ -175,8 +180,7 @@ protected:
     // The S_InfoItem row of a field, as a map of its columns.
     static QHash<QString, QVariant> item(const QString &set, const QString &column)
     {
-        db::RowSet rs = q(QStringLiteral("select * from S_InfoItem where tblname = ? and ItemName = ?"),
-                          {set, column});
+        db::RowSet rs = q(QStringLiteral("select * from S_InfoItem where tblname = ? and ItemName = ?"), {set, column});
         QHash<QString, QVariant> out;
         if (rs.recordCount() != 1)
             return out;
@@ -208,8 +212,8 @@ TEST_F(SeedData, EveryTableHasTheColumnsTheProgramUses)
 TEST_F(SeedData, CodesTheProgramReliesOnExistAndCanBeChosen)
 {
     for (const Code &c : kReliedCodes) {
-        db::RowSet rs = q(QStringLiteral("select DmCpt, DmAttr from %1 where DmCod = ?").arg(c.table),
-                          {QString::fromUtf8(c.code)});
+        db::RowSet rs =
+            q(QStringLiteral("select DmCpt, DmAttr from %1 where DmCod = ?").arg(c.table), {QString::fromUtf8(c.code)});
         ASSERT_EQ(rs.recordCount(), 1) << c.table << " " << c.code;
         EXPECT_EQ(rs.value("DmAttr").toInt(), 1) << c.table << " " << c.code;
         EXPECT_FALSE(rs.text("DmCpt").isEmpty()) << c.table << " " << c.code;
@@ -218,8 +222,12 @@ TEST_F(SeedData, CodesTheProgramReliesOnExistAndCanBeChosen)
         }
     }
     // Codes are compared as text: no look-alike may stand beside the relied-on ones.
-    for (const auto &[table, code] : {std::pair{"KDTB34", "1"}, {"GB2261", "01"}, {"GB4762", "1"},
-                                      {"ZB04", "01"}, {"KDL18", "01"}, {"KDTB31", "1"}})
+    for (const auto &[table, code] : {std::pair{"KDTB34", "1"},
+                                      {"GB2261", "01"},
+                                      {"GB4762", "1"},
+                                      {"ZB04", "01"},
+                                      {"KDL18", "01"},
+                                      {"KDTB31", "1"}})
         EXPECT_EQ(q(QStringLiteral("select 1 from %1 where DmCod = ?").arg(table), {code}).recordCount(), 0)
             << table << " " << code;
 }
@@ -232,9 +240,10 @@ TEST_F(SeedData, EachSubjectClassIsAHeadWithChoosableFieldsBelowIt)
         ASSERT_EQ(head.recordCount(), 1) << cls.toStdString();
         EXPECT_EQ(head.text("DmCpt"), QString::fromUtf8(kSubjectClasses[i]));
         EXPECT_EQ(head.value("DmAttr").toInt(), 0) << cls.toStdString();
-        const QVariant fields = db::scalar(
-            conn(), QStringLiteral("select count(*) from KDL22 where substr(DmCod, 1, 2) = ? "
-                                   "and length(DmCod) = 4 and DmAttr = 1"), {cls});
+        const QVariant fields = db::scalar(conn(),
+                                           QStringLiteral("select count(*) from KDL22 where substr(DmCod, 1, 2) = ? "
+                                                          "and length(DmCod) = 4 and DmAttr = 1"),
+                                           {cls});
         EXPECT_GE(fields.toInt(), 1) << cls.toStdString();
     }
 }
@@ -249,7 +258,8 @@ TEST_F(SeedData, EveryCodeTableIsWellFormedAndDescribedForThePicker)
         EXPECT_FALSE(def.text("codtbldsc").isEmpty());
 
         db::RowSet levels = q(QStringLiteral("select LevelNum, Bit from S_CodeLevDefine where dmgrp = ? "
-                                             "order by LevelNum"), {table});
+                                             "order by LevelNum"),
+                              {table});
         ASSERT_GE(levels.recordCount(), 1);
         QList<int> bits;
         for (int r = 0; r < levels.recordCount(); ++r) {
@@ -296,7 +306,8 @@ TEST_F(SeedData, ShorthandIsThePinyinInitialsOfTheCaption)
                  {"GB8561", "423", "CZDF"}};
     for (const auto &c : cases)
         EXPECT_EQ(q(QStringLiteral("select DmHnd from %1 where DmCod = ?").arg(c.table), {c.code}).text("DmHnd"),
-                  QString::fromLatin1(c.hnd)) << c.table << " " << c.code;
+                  QString::fromLatin1(c.hnd))
+            << c.table << " " << c.code;
 }
 
 TEST_F(SeedData, ChoosableEducationCodesFallIntoTheBandAClerkExpects)
@@ -344,28 +355,43 @@ TEST_F(SeedData, NationalStandardsHoldTheirListedCodes)
     // Divisions: provinces, prefectures and counties with six-digit codes.
     EXPECT_EQ(db::scalar(conn(), "select count(*) from GB2260 where DmCod like '__0000'").toInt(), 34);
     EXPECT_GT(db::scalar(conn(), "select count(*) from GB2260 where DmCod like '____00' "
-                                 "and DmCod not like '__0000'").toInt(), 300);
+                                 "and DmCod not like '__0000'")
+                  .toInt(),
+              300);
     EXPECT_GT(db::scalar(conn(), "select count(*) from GB2260 where DmCod not like '____00'").toInt(), 2800);
     EXPECT_EQ(db::scalar(conn(), "select count(*) from GB2260 where length(DmCod) <> 6 "
-                                 "or DmCod glob '*[^0-9]*'").toInt(), 0);
+                                 "or DmCod glob '*[^0-9]*'")
+                  .toInt(),
+              0);
     EXPECT_EQ(db::scalar(conn(), "select count(*) from GB2260 c where not exists (select 1 from GB2260 p "
-                                 "where p.DmCod = substr(c.DmCod, 1, 2) || '0000')").toInt(), 0);
-    const Code samples[] = {{"GB2260", "110108", "海淀区"}, {"GB2260", "130100", "石家庄市"},
-                            {"GB2260", "440300", "深圳市"}, {"GB2659", "156", "中国"},
-                            {"GB2659", "840", "美国"},      {"GB2659", "276", "德国"},
-                            {"GB3304", "01", "汉族"},       {"GB3304", "56", "基诺族"},
-                            {"GB4658", "21", "大学本科毕业"}, {"GB8561", "082", "高级工程师"},
-                            {"GB8561", "611", "研究员（自然科学）"}, {"GB12403", "001A", "书记"},
-                            {"GB12403", "218B", "副司长"},   {"GB12403", "221S", "主任科员"}};
+                                 "where p.DmCod = substr(c.DmCod, 1, 2) || '0000')")
+                  .toInt(),
+              0);
+    const Code samples[] = {{"GB2260", "110108", "海淀区"},
+                            {"GB2260", "130100", "石家庄市"},
+                            {"GB2260", "440300", "深圳市"},
+                            {"GB2659", "156", "中国"},
+                            {"GB2659", "840", "美国"},
+                            {"GB2659", "276", "德国"},
+                            {"GB3304", "01", "汉族"},
+                            {"GB3304", "56", "基诺族"},
+                            {"GB4658", "21", "大学本科毕业"},
+                            {"GB8561", "082", "高级工程师"},
+                            {"GB8561", "611", "研究员（自然科学）"},
+                            {"GB12403", "001A", "书记"},
+                            {"GB12403", "218B", "副司长"},
+                            {"GB12403", "221S", "主任科员"}};
     for (const Code &c : samples)
         EXPECT_EQ(q(QStringLiteral("select DmCpt from %1 where DmCod = ?").arg(c.table), {c.code}).text("DmCpt"),
-                  QString::fromUtf8(c.caption)) << c.table << " " << c.code;
+                  QString::fromUtf8(c.caption))
+            << c.table << " " << c.code;
     EXPECT_EQ(db::scalar(conn(), "select count(*) from GB2659").toInt(), 249);
     EXPECT_EQ(db::scalar(conn(), "select count(*) from GB2659 where DmCod not glob '[0-9][0-9][0-9]'").toInt(), 0);
     EXPECT_EQ(db::scalar(conn(), "select count(*) from GB3304 where DmCod between '01' and '56'").toInt(), 56);
     // Post names: three digits for the post, a letter for its rank (A head, B deputy, ...).
     EXPECT_GT(db::scalar(conn(), "select count(*) from GB12403").toInt(), 0);
-    EXPECT_EQ(db::scalar(conn(), "select count(*) from GB12403 where DmCod not glob '[0-9][0-9][0-9][A-Z]'").toInt(), 0);
+    EXPECT_EQ(db::scalar(conn(), "select count(*) from GB12403 where DmCod not glob '[0-9][0-9][0-9][A-Z]'").toInt(),
+              0);
 }
 
 TEST_F(SeedData, InformationSetsAreListedWithTheirShape)
@@ -414,7 +440,9 @@ TEST_F(SeedData, EveryPanelFieldHasItsMetadataRowAndNoOther)
         EXPECT_EQ(have, expected) << panel.table;
     }
     EXPECT_EQ(db::scalar(conn(), "select count(*) from S_InfoItem where tblname not in "
-                                 "(select TblName from S_InfoTable)").toInt(), 0);
+                                 "(select TblName from S_InfoTable)")
+                  .toInt(),
+              0);
 }
 
 TEST_F(SeedData, FieldRowsFitTheirColumnsAndTheEditor)
@@ -430,8 +458,8 @@ TEST_F(SeedData, FieldRowsFitTheirColumnsAndTheEditor)
         EXPECT_TRUE(columnsOf(set).contains(name.toUpper())) << where.toStdString() << " is no column";
         const QString caption = items.at(r, 2).toString();
         EXPECT_FALSE(caption.isEmpty()) << where.toStdString();
-        EXPECT_FALSE(captions[set].contains(caption)) << where.toStdString() << " repeats caption "
-                                                      << caption.toStdString();
+        EXPECT_FALSE(captions[set].contains(caption))
+            << where.toStdString() << " repeats caption " << caption.toStdString();
         captions[set].insert(caption);
         EXPECT_TRUE(types.contains(items.at(r, 3).toString().toLower())) << where.toStdString();
         const QVariant length = items.at(r, 4);
@@ -453,8 +481,8 @@ TEST_F(SeedData, FieldRowsFitTheirColumnsAndTheEditor)
         EXPECT_EQ(item(m.set, m.column).value("fieldtype").toString().toLower(), QString::fromLatin1(m.fieldType))
             << m.set << "." << m.column;
     // Long texts whose panels announce a limit carry it in the spelling that sets it.
-    for (const auto &[set, column, limit] : {std::tuple{"A12", "A1201", "1000"}, {"A13", "A1305", "300"},
-                                            {"A14", "A1401", "500"}}) {
+    for (const auto &[set, column, limit] :
+         {std::tuple{"A12", "A1201", "1000"}, {"A13", "A1305", "300"}, {"A14", "A1401", "500"}}) {
         const auto it = item(set, column);
         EXPECT_EQ(it.value("fieldtype").toString(), QStringLiteral("Ntext")) << column;
         EXPECT_EQ(it.value("fieldlength").toString(), QString::fromLatin1(limit)) << column;
@@ -474,14 +502,15 @@ TEST_F(SeedData, CodedFieldsNameTheirCodeTables)
     for (const CodedField &f : kCodedFields) {
         expected.insert(QStringLiteral("%1.%2=%3").arg(f.set, f.column, f.codeTable));
         EXPECT_EQ(db::scalar(conn(), "select count(*) from S_CodeLevDefine where dmgrp = ?", {f.codeTable}).toInt() > 0,
-                  true) << f.codeTable;
+                  true)
+            << f.codeTable;
     }
     QSet<QString> have;
     db::RowSet rs = q(QStringLiteral("select tblname, ItemName, CodeTable from S_InfoItem "
                                      "where CodeTable is not null and CodeTable <> ''"));
     for (int r = 0; r < rs.recordCount(); ++r)
-        have.insert(QStringLiteral("%1.%2=%3").arg(rs.at(r, 0).toString(), rs.at(r, 1).toString(),
-                                                  rs.at(r, 2).toString()));
+        have.insert(
+            QStringLiteral("%1.%2=%3").arg(rs.at(r, 0).toString(), rs.at(r, 1).toString(), rs.at(r, 2).toString()));
     EXPECT_EQ(have, expected);
 }
 
@@ -513,7 +542,8 @@ TEST_F(SeedData, EveryGridQueryRunsWithItsCaptionsAsHeadings)
     for (const char *set : kSeveralRowSets) {
         db::RowSet fields = q(QStringLiteral("select itemname, itemdesc, coalesce(codetable, '') from S_InfoItem "
                                              "where tblname = ? and itemname <> 'A00' and itemname <> '' "
-                                             "and itemdesc <> '' order by fldorder"), {set});
+                                             "and itemdesc <> '' order by fldorder"),
+                              {set});
         ASSERT_GT(fields.recordCount(), 1) << set;
         QStringList select;
         QString from = QString::fromLatin1(set);

@@ -1,5 +1,5 @@
-#include "CandidateId.h"
 #include "Db.h"
+#include "CandidateId.h"
 #include "TestFiles.h"
 #include "TestHome.h"
 
@@ -154,7 +154,10 @@ TEST(CandidateIdTest, DrawsWellFormedDistinctIdsAndKeepsOneRow)
 
 TEST(CandidateIdTest, FormCheck)
 {
-    struct Case { const char *id; bool ok; };
+    struct Case {
+        const char *id;
+        bool ok;
+    };
     const Case cases[] = {
         {"0F1E2D3C-4B5A-6978-8A9B-0C1D2E3F4A5B", true},
         {"0f1e2d3c-4b5a-6978-8a9b-0c1d2e3f4a5b", false},

@@ -23,17 +23,15 @@ TEST(IniFile, ReadsWithProfileSemantics)
 {
     QTemporaryDir dir;
     const QString p = writeIni(dir, "; comment\r\n[Other]\r\nListType=9\r\n[person]\r\n  listtype =  2  \r\n"
-                                     "Quoted=\"a b\"\r\nEmpty=\r\n[Person]\r\nOrderType=7\r\n");
-    struct Case { const char *section, *key, *expected; };
+                                    "Quoted=\"a b\"\r\nEmpty=\r\n[Person]\r\nOrderType=7\r\n");
+    struct Case {
+        const char *section, *key, *expected;
+    };
     const Case cases[] = {
-        {"Person", "ListType", "2"},      // section and key without regard to case, blanks trimmed
-        {"PERSON", "LISTTYPE", "2"},
-        {"Person", "Quoted", "a b"},      // enclosing quotes removed
-        {"Person", "Empty", ""},
-        {"Person", "OrderType", "dflt"},  // only the first of two equal sections counts
-        {"Person", "Missing", "dflt"},
-        {"Nowhere", "ListType", "dflt"},
-        {"Other", "ListType", "9"},
+        {"Person", "ListType", "2"}, // section and key without regard to case, blanks trimmed
+        {"PERSON", "LISTTYPE", "2"},   {"Person", "Quoted", "a b"},     // enclosing quotes removed
+        {"Person", "Empty", ""},       {"Person", "OrderType", "dflt"}, // only the first of two equal sections counts
+        {"Person", "Missing", "dflt"}, {"Nowhere", "ListType", "dflt"}, {"Other", "ListType", "9"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(readProfileString(p, c.section, c.key, QStringLiteral("dflt")), QString::fromUtf8(c.expected))

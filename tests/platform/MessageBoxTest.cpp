@@ -32,8 +32,8 @@ Answer realBoxClosedBy(Buttons buttons, int defaultButton, const std::function<v
 {
     MessageService *previous = setMessageService(nullptr);
     whenModalShown(close);
-    const Answer answer = msgBox(QStringLiteral("保存修改吗？"), buttons, Icon::Question, QStringLiteral("提示"),
-                                 defaultButton);
+    const Answer answer =
+        msgBox(QStringLiteral("保存修改吗？"), buttons, Icon::Question, QStringLiteral("提示"), defaultButton);
     setMessageService(previous);
     return answer;
 }
@@ -53,8 +53,7 @@ TEST(MessageBox, RealBoxClosedWithEscapeOrCloseBoxGivesTheEscapeAnswer)
     for (const EscapeCase &c : kEscapeCases) {
         for (int defaultButton : {1, 2}) {
             SCOPED_TRACE(testing::PrintToString(c.buttons) + " default " + std::to_string(defaultButton));
-            EXPECT_EQ(realBoxClosedBy(c.buttons, defaultButton,
-                                      [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); }),
+            EXPECT_EQ(realBoxClosedBy(c.buttons, defaultButton, [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); }),
                       c.answer);
             EXPECT_EQ(realBoxClosedBy(c.buttons, defaultButton, [](QWidget *w) { w->close(); }), c.answer);
         }

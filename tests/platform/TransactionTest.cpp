@@ -169,8 +169,7 @@ TEST_F(NestedTransaction, FailingStatementInInnerGuardRollsBackOnlyItsWrites)
             add("K1"); // duplicate key
             helper.commit();
             FAIL() << "the duplicate was accepted";
-        } catch (const db::DbError &) {
-        }
+        } catch (const db::DbError &) {}
         add("K2");
         outer.commit();
     }

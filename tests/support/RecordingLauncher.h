@@ -14,7 +14,7 @@ public:
     bool openUrl(const QUrl &url) override;
     bool startProcess(const QString &program, const QStringList &arguments) override;
 
-    QStringList opened;    // files and URLs
-    QStringList started;   // "program arg1 arg2"
+    QStringList opened;  // files and URLs
+    QStringList started; // "program arg1 arg2"
     bool startSucceeds = true;
 };

@@ -10,8 +10,8 @@ ScriptedFileDialogs::~ScriptedFileDialogs()
 {
     platform::setFileDialogService(m_previous);
     if (m_next < m_script.size())
-        ADD_FAILURE() << "an expected dialog was not shown: " << testing::PrintToString(m_script[m_next].kind)
-                      << " (" << m_script.size() - m_next << " of " << m_script.size() << " not shown)";
+        ADD_FAILURE() << "an expected dialog was not shown: " << testing::PrintToString(m_script[m_next].kind) << " ("
+                      << m_script.size() - m_next << " of " << m_script.size() << " not shown)";
 }
 
 ScriptedFileDialogs &ScriptedFileDialogs::expect(FileDialogKind kind, const std::optional<QString> &answer)

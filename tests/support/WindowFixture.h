@@ -14,14 +14,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
-
 
 // A feature window whose loading the test decides; counts its instances.
 class ProbeWindow : public QWidget, public quendal::FeatureWindow {

@@ -1,14 +1,8 @@
 #include "FailingDevice.h"
 
-FailingDevice::FailingDevice(int failAt) : m_failAt(failAt)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
+FailingDevice::FailingDevice(int failAt) : m_failAt(failAt) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
 
-qint64 FailingDevice::readData(char *, qint64)
-{
-    return -1;
-}
+qint64 FailingDevice::readData(char *, qint64) { return -1; }
 
 qint64 FailingDevice::writeData(const char *data, qint64 size)
 {

@@ -6,8 +6,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
-class FailingDevice : public QIODevice
-{
+class FailingDevice : public QIODevice {
 public:
     explicit FailingDevice(int failAt = 0);
 

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace ooxml {
 void PrintTo(const Relationship &r, std::ostream *os)
@@ -96,12 +93,11 @@ QList<RawPart> documentParts()
         "<Relationship Id=\"rId1\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
         "Target=\"word/document.xml\"/></Relationships>";
-    const QByteArray document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<w:body><w:p><w:r><w:t xml:space=\"preserve\">姓名： </w:t></w:r></w:p>"
-        "<w:p><w:r><w:t xml:space=\"preserve\"> </w:t></w:r></w:p></w:body></w:document>";
+    const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                "<w:body><w:p><w:r><w:t xml:space=\"preserve\">姓名： </w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t xml:space=\"preserve\"> </w:t></w:r></w:p></w:body></w:document>";
     const QByteArray documentRels =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -126,10 +122,7 @@ QList<RawPart> documentParts()
     };
 }
 
-QByteArray documentPackage()
-{
-    return zipOf(documentParts());
-}
+QByteArray documentPackage() { return zipOf(documentParts()); }
 
 QByteArray noise(qsizetype size, quint32 seed)
 {

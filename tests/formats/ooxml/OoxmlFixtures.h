@@ -28,8 +28,7 @@ inline constexpr char kImageRelationship[] =
 inline constexpr char kHyperlinkRelationship[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
-struct RawPart
-{
+struct RawPart {
     QByteArray name; // stored exactly so
     QByteArray data;
 };

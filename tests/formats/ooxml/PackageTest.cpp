@@ -1,5 +1,5 @@
-#include "OoxmlFixtures.h"
 #include "ooxml/Package.h"
+#include "OoxmlFixtures.h"
 #include "ooxml/Xml.h"
 
 #include <QBuffer>
@@ -50,9 +50,9 @@ TEST(PackageTest, ABuiltPackageComesBackWithItsPartsTypesAndRelationships)
     ASSERT_TRUE(package.addPart("word/document.xml", main, kDocumentType)) << package.errorString().toStdString();
     ASSERT_TRUE(package.setDefaultContentType("jpeg", "image/jpeg"));
     ASSERT_EQ(package.addRelationship("", kOfficeDocumentRelationship, "word/document.xml"), "rId1");
-    ASSERT_EQ(package.addRelatedPart("word/document.xml", kImageRelationship, "word/media/图片1.jpeg", picture,
-                                     "image/jpeg"),
-              "rId1");
+    ASSERT_EQ(
+        package.addRelatedPart("word/document.xml", kImageRelationship, "word/media/图片1.jpeg", picture, "image/jpeg"),
+        "rId1");
     ASSERT_EQ(package.addExternalRelationship("word/document.xml", kHyperlinkRelationship, "https://example.org/"),
               "rId2");
     ASSERT_TRUE(package.addPart("docProps/custom.xml", "<p/>", "application/x-custom+xml"));
@@ -155,8 +155,7 @@ TEST(PackageTest, LookupsIgnoreLetterCaseAndALeadingSlash)
 
 TEST(PackageTest, ContentTypesAreDefaultsByExtensionOrOverridesByName)
 {
-    const struct
-    {
+    const struct {
         const char *what;
         QString part;
         QString type;
@@ -205,13 +204,13 @@ TEST(PackageTest, NewRelationshipIdsAreUniqueInTheirPart)
 {
     Package package = document();
     // Ids as other programs write them: gaps, other letter case, other forms.
-    ASSERT_TRUE(package.replacePart(
-        "word/_rels/document.xml.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"t\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"RID7\" Type=\"t\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"image12\" Type=\"t\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rId3x\" Type=\"t\" Target=\"styles.xml\"/></Relationships>"));
+    ASSERT_TRUE(
+        package.replacePart("word/_rels/document.xml.rels",
+                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" Type=\"t\" Target=\"styles.xml\"/>"
+                            "<Relationship Id=\"RID7\" Type=\"t\" Target=\"styles.xml\"/>"
+                            "<Relationship Id=\"image12\" Type=\"t\" Target=\"styles.xml\"/>"
+                            "<Relationship Id=\"rId3x\" Type=\"t\" Target=\"styles.xml\"/></Relationships>"));
     EXPECT_EQ(package.addRelationship("word/document.xml", kStylesRelationship, "word/styles.xml"), "rId8");
     EXPECT_EQ(package.addExternalRelationship("word/document.xml", kHyperlinkRelationship, "https://a"), "rId9");
     // Another source counts on its own; the package root has rId1 already.
@@ -234,8 +233,7 @@ TEST(PackageTest, RelationshipsNeedTheirPartsAndResolveOnlyToParts)
     EXPECT_TRUE(package.errorString().contains("word/missing.xml")) << package.errorString().toStdString();
     EXPECT_EQ(package.addRelationship("word/document.xml", kStylesRelationship, "word/missing.xml"), "");
     EXPECT_EQ(package.addExternalRelationship("word/missing.xml", kHyperlinkRelationship, "https://a"), "");
-    EXPECT_EQ(package.addRelatedPart("word/missing.xml", kImageRelationship, "word/media/x.png", "x", "image/png"),
-              "");
+    EXPECT_EQ(package.addRelatedPart("word/missing.xml", kImageRelationship, "word/media/x.png", "x", "image/png"), "");
     EXPECT_EQ(package.partNames(), before) << "a failed addRelatedPart leaves no part behind";
     EXPECT_EQ(package.contentType("word/media/x.png"), "");
     EXPECT_FALSE(package.partData("[Content_Types].xml").contains("x.png"));
@@ -267,9 +265,10 @@ TEST(PackageTest, ARemovedPartTakesItsTypeAndEveryRelationshipToItAlong)
     Package package;
     ASSERT_TRUE(package.addPart("xl/workbook.xml", "<workbook/>", "application/x-book+xml"));
     ASSERT_FALSE(package.addRelationship("", kOfficeDocumentRelationship, "xl/workbook.xml").isEmpty());
-    ASSERT_FALSE(package.addRelatedPart("xl/workbook.xml", "sheet", "xl/worksheets/sheet1.xml", "<s/>",
-                                        "application/x-sheet+xml")
-                     .isEmpty());
+    ASSERT_FALSE(
+        package
+            .addRelatedPart("xl/workbook.xml", "sheet", "xl/worksheets/sheet1.xml", "<s/>", "application/x-sheet+xml")
+            .isEmpty());
     ASSERT_FALSE(
         package.addRelatedPart("xl/workbook.xml", "chain", "xl/calcChain.xml", "<c/>", "application/x-chain+xml")
             .isEmpty());
@@ -298,8 +297,7 @@ TEST(PackageTest, ThePackagesOwnPartsStayWellFormed)
 {
     Package package = document();
     const QByteArray types = package.partData("[Content_Types].xml");
-    const struct
-    {
+    const struct {
         const char *part;
         QByteArray data;
     } refused[] = {

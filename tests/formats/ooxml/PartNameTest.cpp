@@ -1,5 +1,5 @@
-#include "OoxmlFixtures.h"
 #include "ooxml/PartName.h"
+#include "OoxmlFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@ namespace {
 
 TEST(PartNameTest, NamesThatCouldLeaveTheirPlaceAreRefused)
 {
-    const struct
-    {
+    const struct {
         QString name;
         bool valid;
     } cases[] = {
@@ -38,8 +37,7 @@ TEST(PartNameTest, NamesThatCouldLeaveTheirPlaceAreRefused)
 
 TEST(PartNameTest, RelationshipsPartsBelongToTheirSource)
 {
-    const struct
-    {
+    const struct {
         QString source;
         QString relationshipsPart;
     } cases[] = {
@@ -60,8 +58,7 @@ TEST(PartNameTest, RelationshipsPartsBelongToTheirSource)
 
 TEST(PartNameTest, TargetsResolveAgainstTheSourceFolder)
 {
-    const struct
-    {
+    const struct {
         QString source;
         QString target;
         QString part; // empty: the target names no part of the package
@@ -85,8 +82,7 @@ TEST(PartNameTest, TargetsResolveAgainstTheSourceFolder)
 
 TEST(PartNameTest, RelativeTargetsResolveBackToTheirPart)
 {
-    const struct
-    {
+    const struct {
         QString source;
         QString part;
         QString target;

@@ -20,8 +20,9 @@ Package largeDocument()
 {
     Package package;
     EXPECT_TRUE(package.open(documentPackage())) << package.errorString().toStdString();
-    EXPECT_FALSE(package.addRelatedPart("word/document.xml", kImageRelationship, "word/media/image1.png",
-                                        noise(300 * 1024), "image/png")
+    EXPECT_FALSE(package
+                     .addRelatedPart("word/document.xml", kImageRelationship, "word/media/image1.png",
+                                     noise(300 * 1024), "image/png")
                      .isEmpty())
         << package.errorString().toStdString();
     return package;
@@ -35,8 +36,7 @@ QByteArray readFile(const QString &path)
 
 // Files written by this process may grow no larger than the limit while it lives, as
 // on a full disk: a write past it fails instead of raising a signal.
-class FileSizeLimit
-{
+class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
@@ -72,7 +72,8 @@ TEST(SaveFailureTest, AWriteFailingAtAnyStepFailsTheSave)
     for (int n = 1; n <= writes; ++n) {
         FailingDevice device(n);
         EXPECT_FALSE(package.save(&device)) << "write " << n << " of " << writes;
-        EXPECT_TRUE(package.errorString().contains("磁盘已满（模拟）")) << n << ": " << package.errorString().toStdString();
+        EXPECT_TRUE(package.errorString().contains("磁盘已满（模拟）"))
+            << n << ": " << package.errorString().toStdString();
         EXPECT_EQ(device.writes(), n) << "nothing is written after a failed write";
     }
 }

@@ -16,8 +16,7 @@ const QByteArray kRelsNamespace = "http://schemas.openxmlformats.org/package/200
 
 // Opens bytes into a package that already holds the small document, so that a refusal
 // can also be seen to leave the package as it was.
-struct Attempt
-{
+struct Attempt {
     bool opened;
     QString error;
     bool unchanged;
@@ -37,8 +36,7 @@ Attempt attempt(const QByteArray &bytes, const PackageLimits &limits = {})
 // the central directory alike, so that the zip stays consistent in its lie.
 QByteArray withDeclaredSize(QByteArray zip, const QByteArray &name, quint32 size)
 {
-    const struct
-    {
+    const struct {
         const char *signature;
         int nameLengthAt;
         int nameAt;
@@ -60,8 +58,8 @@ TEST(UntrustedPackageTest, ATruncatedPackageIsReportedAsDamaged)
 {
     const QByteArray whole = documentPackage();
     const qsizetype size = whole.size();
-    for (const qsizetype keep : {qsizetype(1), qsizetype(4), qsizetype(30), size / 4, size / 2, size * 3 / 4,
-                                 size - 60, size - 22, size - 1}) {
+    for (const qsizetype keep : {qsizetype(1), qsizetype(4), qsizetype(30), size / 4, size / 2, size * 3 / 4, size - 60,
+                                 size - 22, size - 1}) {
         const Attempt a = attempt(whole.left(keep));
         EXPECT_FALSE(a.opened) << keep << " of " << size << " bytes";
         EXPECT_TRUE(a.error.startsWith("文档已损坏")) << keep << ": " << a.error.toStdString();
@@ -94,8 +92,7 @@ TEST(UntrustedPackageTest, ADamagedPackageIsReportedNotCrashedOn)
     QByteArray badDirectory = documentPackage();
     badDirectory[badDirectory.indexOf("PK\x01\x02") + 42] = '\x7f'; // an entry's header offset
 
-    const struct
-    {
+    const struct {
         const char *what;
         QByteArray bytes;
         const char *mentions;
@@ -108,13 +105,12 @@ TEST(UntrustedPackageTest, ADamagedPackageIsReportedNotCrashedOn)
         {"content types malformed", with("[Content_Types].xml", "<Types><Default></Types>"), "[Content_Types].xml"},
         {"content types of another kind", with("[Content_Types].xml", "<Relationships/>"), "Types"},
         {"relationships malformed", with("_rels/.rels", "<Relationships"), "_rels/.rels"},
-        {"relationships of another kind", with("word/_rels/document.xml.rels", kTypes),
-         "word/_rels/document.xml.rels"},
+        {"relationships of another kind", with("word/_rels/document.xml.rels", kTypes), "word/_rels/document.xml.rels"},
         {"content types declaring entities",
          with("[Content_Types].xml", "<!DOCTYPE Types [<!ENTITY e \"x\">]><Types>&e;</Types>"), "DOCTYPE"},
         {"relationships declaring entities",
-         with("_rels/.rels", "<!DOCTYPE R SYSTEM \"file:///etc/passwd\"><Relationships xmlns=\"" + kRelsNamespace
-                                 + "\"/>"),
+         with("_rels/.rels",
+              "<!DOCTYPE R SYSTEM \"file:///etc/passwd\"><Relationships xmlns=\"" + kRelsNamespace + "\"/>"),
          "DOCTYPE"},
     };
     for (const auto &c : cases) {
@@ -127,8 +123,7 @@ TEST(UntrustedPackageTest, ADamagedPackageIsReportedNotCrashedOn)
 
 TEST(UntrustedPackageTest, UnsafePartNamesAreRefused)
 {
-    const struct
-    {
+    const struct {
         const char *what;
         QList<QByteArray> names;
         const char *mentions;
@@ -188,8 +183,7 @@ TEST(UntrustedPackageTest, EachCapRefusesAPackageBeyondIt)
         return zipOf(all);
     };
     const QByteArray packed = package({{"a.bin", noise(1000)}, {"b.bin", noise(1000)}});
-    const struct
-    {
+    const struct {
         const char *what;
         PackageLimits limits;
         QByteArray bytes;
@@ -200,23 +194,21 @@ TEST(UntrustedPackageTest, EachCapRefusesAPackageBeyondIt)
         {"part size: at the cap", limitsWith([](PackageLimits &l) { l.maxPartSize = 1000; }), packed, ""},
         {"part size: one byte more", limitsWith([](PackageLimits &l) { l.maxPartSize = 999; }), packed,
          "“a.bin”解压后大于 999 字节"},
-        {"total: at the cap",
-         limitsWith([](PackageLimits &l) { l.maxTotalSize = 2000 + kTypes.size(); }), packed, ""},
-        {"total: one byte more",
-         limitsWith([](PackageLimits &l) { l.maxTotalSize = 1999 + kTypes.size(); }), packed,
+        {"total: at the cap", limitsWith([](PackageLimits &l) { l.maxTotalSize = 2000 + kTypes.size(); }), packed, ""},
+        {"total: one byte more", limitsWith([](PackageLimits &l) { l.maxTotalSize = 1999 + kTypes.size(); }), packed,
          QStringLiteral("全部部件解压后大于 %1 字节").arg(1999 + kTypes.size())},
-        {"package size: at the cap",
-         limitsWith([&](PackageLimits &l) { l.maxPackageSize = packed.size(); }), packed, ""},
-        {"package size: one byte more",
-         limitsWith([&](PackageLimits &l) { l.maxPackageSize = packed.size() - 1; }), packed, "文件大于"},
+        {"package size: at the cap", limitsWith([&](PackageLimits &l) { l.maxPackageSize = packed.size(); }), packed,
+         ""},
+        {"package size: one byte more", limitsWith([&](PackageLimits &l) { l.maxPackageSize = packed.size() - 1; }),
+         packed, "文件大于"},
         {"ratio: a small part may compress well",
          limitsWith([](PackageLimits &l) { l.maxRatio = 10, l.ratioCheckedFrom = 5001; }),
          package({{"zeros.xml", QByteArray(5000, '0')}}), ""},
         {"ratio: a larger one may not",
          limitsWith([](PackageLimits &l) { l.maxRatio = 10, l.ratioCheckedFrom = 5000; }),
          package({{"zeros.xml", QByteArray(5000, '0')}}), "“zeros.xml”的压缩比大于 10:1"},
-        {"ratio: within the ratio",
-         limitsWith([](PackageLimits &l) { l.maxRatio = 10, l.ratioCheckedFrom = 1000; }), packed, ""},
+        {"ratio: within the ratio", limitsWith([](PackageLimits &l) { l.maxRatio = 10, l.ratioCheckedFrom = 1000; }),
+         packed, ""},
     };
     for (const auto &c : cases) {
         const Attempt a = attempt(c.bytes, c.limits);

@@ -1,5 +1,5 @@
-#include "OoxmlFixtures.h"
 #include "ooxml/Xml.h"
+#include "OoxmlFixtures.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@ const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standa
 
 TEST(XmlTest, DocumentTypeDeclarationsAreRefusedAndNoEntityIsExpanded)
 {
-    const struct
-    {
+    const struct {
         const char *what;
         QByteArray xml;
     } cases[] = {
@@ -37,7 +36,7 @@ TEST(XmlTest, DocumentTypeDeclarationsAreRefusedAndNoEntityIsExpanded)
 TEST(XmlTest, MalformedXmlIsRefusedWithAReason)
 {
     for (const QByteArray &xml : {QByteArray(), QByteArray("<a>"), QByteArray("<a></b>"), QByteArray("text"),
-                                 QByteArray("<!-- only a comment -->")}) {
+                                  QByteArray("<!-- only a comment -->")}) {
         pugi::xml_document doc;
         QString error;
         EXPECT_FALSE(parseXml(xml, doc, &error)) << xml.constData();
@@ -51,8 +50,7 @@ TEST(XmlTest, ReadAndWrittenBackKeepsTheContent)
         QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         return QByteArray(encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>中文</a>")));
     }();
-    const struct
-    {
+    const struct {
         const char *what;
         QByteArray in;
         QByteArray out; // after the declaration
