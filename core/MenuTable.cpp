@@ -8,37 +8,43 @@ namespace {
 
 using K = WindowKind;
 
+MenuRow row(const char *name, const char *menu, MenuRowKind kind, const QString &caption, EditionRules editions)
+{
+    MenuRow r;
+    r.name = QLatin1String(name);
+    r.menu = QLatin1String(menu);
+    r.kind = kind;
+    r.caption = caption;
+    r.editions = editions;
+    return r;
+}
+
 MenuRow topMenu(const char *name, const QString &caption, EditionRules editions = {})
 {
-    MenuRow row{QLatin1String(name), QString(), MenuRowKind::TopMenu, caption};
-    row.editions = editions;
-    return row;
+    return row(name, "", MenuRowKind::TopMenu, caption, editions);
 }
 
 MenuRow separator(const char *menu, const char *name, EditionRules editions = {})
 {
-    MenuRow row{QLatin1String(name), QLatin1String(menu), MenuRowKind::Separator, QString()};
-    row.editions = editions;
-    return row;
+    return row(name, menu, MenuRowKind::Separator, QString(), editions);
 }
 
 // An item the main window handles itself.
 MenuRow command(const char *menu, const char *name, const QString &caption, EditionRules editions = {})
 {
-    MenuRow row{QLatin1String(name), QLatin1String(menu), MenuRowKind::Item, caption};
-    row.editions = editions;
-    return row;
+    return row(name, menu, MenuRowKind::Item, caption, editions);
 }
 
 // An item that opens a feature window.
 MenuRow opens(const char *menu, const char *name, const QString &caption, const char *windowClass, WindowKind kind,
               const QString &failureTitle, bool yieldAgain = false, EditionRules editions = {})
 {
-    MenuRow row{QLatin1String(name), QLatin1String(menu), MenuRowKind::Item, caption, QLatin1String(windowClass), kind};
-    row.failure.title = failureTitle;
-    row.yieldAgain = yieldAgain;
-    row.editions = editions;
-    return row;
+    MenuRow r = row(name, menu, MenuRowKind::Item, caption, editions);
+    r.windowClass = QLatin1String(windowClass);
+    r.window = kind;
+    r.failure.title = failureTitle;
+    r.yieldAgain = yieldAgain;
+    return r;
 }
 
 const EditionRules kAlwaysHidden{.hiddenAlways = true};

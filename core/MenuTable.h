@@ -41,7 +41,7 @@ struct FailureReport {
 struct MenuRow {
     QString name; // object name of the menu or action
     QString menu; // the top menu the row stands in; empty for a top menu
-    MenuRowKind kind;
+    MenuRowKind kind = MenuRowKind::Item;
     QString caption;
     QString windowClass; // the window an item opens; empty when it opens none
     WindowKind window = WindowKind::None;
