@@ -1,0 +1,943 @@
+#include "DossierGenerator.h"
+
+#include "CandidateId.h"
+#include "Db.h"
+#include "PortraitPhoto.h"
+#include "Rng.h"
+#include "TextMaker.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+#include <memory>
+
+namespace gendb {
+
+namespace db = platform::db;
+
+namespace {
+
+const QString kDatabaseName = QStringLiteral("Quenbase.db");
+const QString kPhotoFolder = QStringLiteral("QuenPhotos");
+const QString kUnitTable = QStringLiteral("KDTB76");
+constexpr int kUnitGroup = 3;    // characters per level of a unit's level code
+constexpr int kUnitCodeSize = 15; // a unit code is its level code padded with "0"
+constexpr int kMaxUnitLevels = 5;
+// Rows of a several-row set that has no limit of its own.
+constexpr int kUnlimitedRows = 3;
+// Length of a long text whose column gives none.
+constexpr int kLongTextLength = 400;
+
+// What a column receives. Most come from the metadata; the hints below give
+// the columns whose content must agree with the rest of the dossier.
+enum class Role {
+    Null,
+    Id,
+    RecordNo,
+    Order,
+    UnitCode,
+    UnitName,
+    Kind,
+    Name,
+    Sex,
+    Birth,
+    Region,
+    IdCard,
+    Education,
+    Degree,
+    Title,
+    School,
+    Subject,
+    Graduation,
+    WorkStart,
+    DistinctionYear,
+    StudySchool,
+    StudySubject,
+    StudyDegree,
+    Employer,
+    JobPost,
+    JobTitle,
+    Address,
+    Postal,
+    Phone,
+    Mobile,
+    Email,
+    Organisation,
+    Society,
+    PartTimePost,
+    Place,
+    Award,
+    Grade,
+    Rank,
+    Certificate,
+    Period,
+    Names,
+    Conference,
+    Journal,
+    TitleText,
+    LongText,
+    Code,
+    DayDate,
+    MonthStart,
+    MonthEnd,
+    MonthPoint,
+    Year,
+    Count,
+    Sentences,
+};
+
+const QHash<QString, Role> &columnHints()
+{
+    static const QHash<QString, Role> hints = {
+        {"A0101", Role::Name},
+        {"A0102", Role::Sex},
+        {"A0104", Role::Birth},
+        {"A0106", Role::Education},
+        {"A0107", Role::Degree},
+        {"A0108", Role::Graduation},
+        {"A0109", Role::Subject},
+        {"A0112", Role::Title},
+        {"A0114", Role::Region},
+        {"A0115", Role::UnitName},
+        {"A0115A", Role::UnitCode},
+        {"A0116", Role::WorkStart},
+        {"A0117", Role::Postal},
+        {"A0118", Role::Phone},
+        {"A0119", Role::Mobile},
+        {"A0120", Role::Email},
+        {"A0121", Role::Address},
+        {"A0126", Role::DistinctionYear},
+        {"A0127", Role::DistinctionYear},
+        {"A0128", Role::DistinctionYear},
+        {"A0129", Role::DistinctionYear},
+        {"A0130", Role::DistinctionYear},
+        {"A0131", Role::IdCard},
+        {"A0136", Role::Kind},
+        // The selection code is given later, by the clerk, to all candidates at once.
+        {"A0137", Role::Null},
+        {"A0140", Role::School},
+        {"A0199", Role::Order},
+        {"A0202", Role::StudySchool},
+        {"A0203", Role::StudySubject},
+        {"A0204", Role::StudyDegree},
+        {"A0302", Role::Employer},
+        {"A0303", Role::JobPost},
+        {"A0304", Role::JobTitle},
+        {"A0403", Role::Society},
+        {"A0404", Role::PartTimePost},
+        {"A0503", Role::Organisation},
+        {"A0504", Role::Place},
+        {"A0602", Role::Organisation},
+        {"A0603", Role::Conference},
+        {"A0604", Role::Place},
+        {"A0605", Role::TitleText},
+        {"A0801", Role::TitleText},
+        {"A0806", Role::Names},
+        {"A0901", Role::TitleText},
+        {"A0902", Role::Award},
+        {"A0904", Role::Organisation},
+        {"A0905", Role::Rank},
+        {"A0906", Role::Grade},
+        {"A0908", Role::Certificate},
+        {"A0909", Role::Names},
+        {"A1001", Role::TitleText},
+        {"A1004", Role::Rank},
+        {"A1005", Role::Names},
+        {"A1006", Role::Journal},
+        {"A1101", Role::TitleText},
+        {"A1103", Role::Names},
+        {"A1501", Role::TitleText},
+        {"A1505", Role::Names},
+        {"A2101", Role::TitleText},
+        {"A2107", Role::Period},
+        {"A2112", Role::Organisation},
+        {"A2113", Role::Rank},
+        {"B0103", Role::LongText},
+    };
+    return hints;
+}
+
+// How the periods of a several-row set lie in a candidate's life.
+enum class Periods { Study, Work, Ongoing, Spell };
+
+Periods periodsOf(const QString &table)
+{
+    if (table.compare(u"A02", Qt::CaseInsensitive) == 0)
+        return Periods::Study;
+    if (table.compare(u"A03", Qt::CaseInsensitive) == 0)
+        return Periods::Work;
+    if (table.compare(u"A04", Qt::CaseInsensitive) == 0)
+        return Periods::Ongoing;
+    return Periods::Spell;
+}
+
+struct Column {
+    QString name;
+    Role role = Role::Null;
+    QString codeTable;
+    int length = 0; // 0: none given
+};
+
+struct SetPlan {
+    QString table;
+    bool several = false;
+    int limit = 0;       // 0: no limit
+    int orderIndex = -1; // column that orders the rows; -1 keeps them as made
+    int recordIndex = -1;
+    Periods periods = Periods::Spell;
+    QList<Column> columns;
+    std::unique_ptr<QSqlQuery> insert;
+};
+
+struct CodePool {
+    QStringList codes; // selectable, ascending
+    QHash<QString, QString> byCaption;
+};
+
+struct Unit {
+    QString levelCode;
+    QString code;
+    QString name;
+    QString address, postal, phone, person;
+};
+
+struct Study {
+    QDate start, end;
+    QString school, subject;
+    int grade = 0; // 0 bachelor, 1 master, 2 doctor
+};
+
+struct Job {
+    QDate start, end; // a null end: up to now
+    QString employer, post, title;
+};
+
+struct Person {
+    QString id;
+    int order = 0;
+    const Unit *unit = nullptr;
+    bool female = false;
+    QString name;
+    QDate birth;
+    QString region;
+    QString title;
+    QList<Study> studies;
+    QList<Job> jobs;
+    QDate workStart;
+};
+
+struct RowContext {
+    int index = 0;
+    QDate start, end, point;
+};
+
+const QDate &lastMonth()
+{
+    static const QDate month(DossierGenerator::LastYear, 12, 1);
+    return month;
+}
+
+QVariant isoDate(const QDate &d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); }
+
+int monthsBetween(const QDate &from, const QDate &to)
+{
+    return (to.year() - from.year()) * 12 + to.month() - from.month();
+}
+
+QString base36Group(int n)
+{
+    QString s = QString::number(n, 36).toUpper();
+    return s.rightJustified(kUnitGroup, u'0');
+}
+
+// 18-character identity number: region, birth date, sequence whose last digit
+// is odd for men, and the ISO 7064 check character.
+QString identityNumber(const QString &region, const QDate &birth, bool female, Rng &rng)
+{
+    QString s = region.left(6).rightJustified(6, u'0') + birth.toString(QStringLiteral("yyyyMMdd")) +
+                QString::number(rng.between(10, 99));
+    int last = rng.between(0, 4) * 2 + (female ? 0 : 1);
+    s += QString::number(last);
+    static const int weights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += (s[i].unicode() - u'0') * weights[i];
+    s += QStringLiteral("10X98765432").at(sum % 11);
+    return s;
+}
+
+QString candidateId(Rng &rng)
+{
+    const quint64 a = rng.next(), b = rng.next();
+    QString hex = QStringLiteral("%1%2").arg(a, 16, 16, QLatin1Char('0')).arg(b, 16, 16, QLatin1Char('0')).toUpper();
+    // The form of the ids the database draws: version 4, variant 8 to B.
+    hex[12] = u'4';
+    hex[16] = QStringLiteral("89AB").at(int(b >> 62));
+    return hex.mid(0, 8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' +
+           hex.mid(20, 12);
+}
+
+class Generation {
+public:
+    Generation(const GenerateOptions &options, const QSqlDatabase &db, const QString &photoDir)
+        : m_options(options), m_db(db), m_photoDir(photoDir), m_rng(options.seed), m_text(m_rng)
+    {
+    }
+
+    void run(GenerateReport &report)
+    {
+        loadTables();
+        makeUnits();
+        QSet<QString> ids;
+        for (int i = 1; i <= m_options.count; ++i) {
+            Person person = makePerson(i, ids);
+            for (const auto &plan : m_sets)
+                report.setRows += writeSet(*plan, person);
+            writePhoto(person);
+        }
+        report.candidates = m_options.count;
+        report.units = int(m_units.size());
+        report.setRows -= m_options.count; // the basic record is not a set row
+    }
+
+    QStringList writtenPhotos() const { return m_photos; }
+
+private:
+    QSqlQuery prepare(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.prepare(sql))
+            throw db::DbError(db::errorText(q.lastError()));
+        return q;
+    }
+
+    bool tableExists(const QString &name)
+    {
+        return db::scalar(m_db, QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
+                          {name})
+                   .toInt() > 0;
+    }
+
+    // Column names as the database has them, in table order; the table name is
+    // checked against the database before it enters the statement.
+    QStringList columnsOf(const QString &table)
+    {
+        if (!tableExists(table))
+            throw db::DbError(QStringLiteral("no table %1").arg(table));
+        const db::RowSet rs = db::query(m_db, QStringLiteral("select name from pragma_table_info(?)"), {table});
+        QStringList out;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            out << rs.at(r, 0).toString();
+        return out;
+    }
+
+    const CodePool &pool(const QString &table)
+    {
+        const QString key = table.toUpper();
+        auto it = m_pools.find(key);
+        if (it != m_pools.end())
+            return *it;
+        const QStringList columns = columnsOf(table);
+        for (const char *needed : {"DmCod", "DmCpt", "DmAttr"}) {
+            if (!columns.contains(QString::fromLatin1(needed), Qt::CaseInsensitive))
+                throw db::DbError(QStringLiteral("code table %1 has no column %2").arg(table, needed));
+        }
+        // A code can be chosen when it is marked so, has a caption and sits on
+        // one of the table's levels.
+        const db::RowSet levels =
+            db::query(m_db, QStringLiteral("select Bit from S_CodeLevDefine where dmgrp = ? order by LevelNum"), {table});
+        QSet<int> lengths;
+        for (int r = 0; r < levels.recordCount(); ++r)
+            lengths.insert(levels.at(r, 0).toInt());
+        const db::RowSet rs =
+            db::query(m_db, QStringLiteral("select DmCod, DmCpt from \"%1\" where DmAttr = 1 and DmCod <> '' "
+                                           "and DmCpt <> '' order by DmCod")
+                                .arg(table));
+        CodePool p;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QString code = rs.at(r, 0).toString();
+            if (!lengths.isEmpty() && !lengths.contains(int(code.size())))
+                continue;
+            p.codes << code;
+            p.byCaption.insert(rs.at(r, 1).toString(), code);
+        }
+        if (p.codes.isEmpty())
+            throw db::DbError(QStringLiteral("code table %1 offers no code to choose").arg(table));
+        return *m_pools.insert(key, p);
+    }
+
+    void loadTables()
+    {
+        const db::RowSet sets = db::query(
+            m_db, QStringLiteral("select TblName, Property, orderfield, maxnumber from S_InfoTable order by OtherProp, "
+                                 "TblName"));
+        for (int s = 0; s < sets.recordCount(); ++s) {
+            auto plan = std::make_unique<SetPlan>();
+            plan->table = sets.at(s, 0).toString();
+            plan->several = sets.at(s, 1).toInt() != 1;
+            plan->limit = std::max(0, sets.at(s, 3).toInt());
+            plan->periods = periodsOf(plan->table);
+            const QString orderField = sets.at(s, 2).toString();
+            const QString recordField = plan->table + QStringLiteral("99");
+
+            const db::RowSet items =
+                db::query(m_db,
+                          QStringLiteral("select ItemName, FieldType, FieldLength, CodeTable, style from S_InfoItem "
+                                         "where tblname = ? order by FldOrder"),
+                          {plan->table});
+            QHash<QString, int> itemRow;
+            QStringList monthColumns;
+            for (int r = 0; r < items.recordCount(); ++r) {
+                const QString name = items.at(r, 0).toString().toUpper();
+                itemRow.insert(name, r);
+                if (items.at(r, 1).toString().compare(u"datetime", Qt::CaseInsensitive) == 0 &&
+                    items.at(r, 4).toString().compare(u"yyyy-mm-dd", Qt::CaseInsensitive) != 0)
+                    monthColumns << name;
+            }
+
+            const QStringList columns = columnsOf(plan->table);
+            QStringList quoted, marks;
+            for (const QString &name : columns) {
+                Column c;
+                c.name = name;
+                const QString upper = name.toUpper();
+                const auto item = itemRow.constFind(upper);
+                if (item != itemRow.cend()) {
+                    c.codeTable = items.at(*item, 3).toString().trimmed();
+                    c.length = items.at(*item, 2).toInt();
+                }
+                if (upper == u"A00") {
+                    c.role = Role::Id;
+                } else if (plan->several && upper == recordField.toUpper()) {
+                    c.role = Role::RecordNo;
+                } else if (columnHints().contains(upper)) {
+                    c.role = columnHints().value(upper);
+                } else if (item == itemRow.cend()) {
+                    c.role = Role::Null;
+                } else if (!c.codeTable.isEmpty()) {
+                    c.role = Role::Code;
+                } else {
+                    const QString type = items.at(*item, 1).toString().toLower();
+                    const QString style = items.at(*item, 4).toString().toLower();
+                    if (type == u"datetime" && style == u"yyyy-mm-dd")
+                        c.role = Role::DayDate;
+                    else if (type == u"datetime")
+                        c.role = monthColumns.size() < 2       ? Role::MonthPoint
+                                 : monthColumns.first() == upper ? Role::MonthStart
+                                                                 : Role::MonthEnd;
+                    else if (style == u"yyyy")
+                        c.role = Role::Year;
+                    else if (type == u"int")
+                        c.role = Role::Count;
+                    else if (type == u"ntext")
+                        c.role = Role::LongText;
+                    else
+                        c.role = Role::Sentences;
+                }
+                if (!c.codeTable.isEmpty())
+                    pool(c.codeTable); // fails early on a code table that offers nothing
+                if (c.role == Role::RecordNo)
+                    plan->recordIndex = int(plan->columns.size());
+                if (!orderField.isEmpty() && name.compare(orderField, Qt::CaseInsensitive) == 0)
+                    plan->orderIndex = int(plan->columns.size());
+                plan->columns << c;
+                quoted << QLatin1Char('"') + name + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            plan->insert = std::make_unique<QSqlQuery>(
+                prepare(QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                            .arg(plan->table, quoted.join(u','), marks.join(u','))));
+            m_sets.push_back(std::move(plan));
+        }
+        if (m_sets.empty() || m_sets.front()->table.compare(u"A01", Qt::CaseInsensitive) != 0)
+            throw db::DbError(QStringLiteral("the metadata does not list the basic record A01 first"));
+        m_jobTitleTable = codeTableOf(Role::JobTitle);
+    }
+
+    // This installation's unit "001" and a tree of subordinate units below it,
+    // at least one branch reaching the deepest level.
+    void makeUnits()
+    {
+        if (!tableExists(kUnitTable))
+            throw db::DbError(QStringLiteral("no unit table"));
+        db::exec(m_db, QStringLiteral("delete from KDTB76"));
+        QSqlQuery insert = prepare(QStringLiteral("insert into KDTB76 (DmCod, DmCpt, DmHnd, DmAttr, DmLevCod, Address, "
+                                                  "PostalCode, PhoneCode, PersonName, DmAbr) "
+                                                  "values (?, ?, NULL, '1', ?, ?, ?, ?, ?, ?)"));
+        auto addUnit = [&](const QString &levelCode, const QString &name) {
+            auto unit = std::make_unique<Unit>();
+            unit->levelCode = levelCode;
+            unit->code = levelCode.leftJustified(kUnitCodeSize, u'0');
+            unit->name = name;
+            unit->address = m_text.address();
+            unit->postal = m_text.postalCode();
+            unit->phone = m_text.phone();
+            unit->person = m_text.personName(m_rng.chance(40));
+            for (const QString &v : {unit->code, unit->name, unit->levelCode, unit->address, unit->postal,
+                                     unit->phone, unit->person, unit->name})
+                insert.addBindValue(v);
+            if (!insert.exec())
+                throw db::DbError(db::errorText(insert.lastError()));
+            m_units.push_back(std::move(unit));
+            return m_units.back().get();
+        };
+        const Unit *root = addUnit(QStringLiteral("001"), m_text.topUnitName());
+        struct Pending {
+            const Unit *unit;
+            QString branchName;
+            bool deepest;
+        };
+        QList<Pending> level = {{root, QString(), true}};
+        for (int depth = 2; depth <= kMaxUnitLevels; ++depth) {
+            QList<Pending> next;
+            for (const Pending &parent : level) {
+                const int lo = parent.deepest ? 1 : 0;
+                const int children = depth == 2 ? m_rng.between(3, 6) : m_rng.between(lo, 5 - depth + 1);
+                for (int c = 1; c <= children; ++c) {
+                    const QString branch = depth == 2 ? m_text.city() + m_text.subUnitName() : parent.branchName;
+                    const QString name = depth == 2 ? branch : branch + m_text.subUnitName();
+                    const Unit *u = addUnit(parent.unit->levelCode + base36Group(c), name);
+                    next.push_back({u, branch, parent.deepest && c == 1});
+                }
+            }
+            level = next;
+        }
+    }
+
+    Person makePerson(int order, QSet<QString> &ids)
+    {
+        Person p;
+        do {
+            p.id = candidateId(m_rng);
+        } while (ids.contains(p.id));
+        ids.insert(p.id);
+        p.order = order;
+        p.unit = m_units[m_rng.between(0, int(m_units.size()) - 1)].get();
+        p.female = m_rng.chance(35);
+        p.name = m_text.personName(p.female);
+        p.birth = QDate(m_rng.between(1955, 1990), m_rng.between(1, 12), 1);
+        p.birth = p.birth.addDays(m_rng.between(0, p.birth.daysInMonth() - 1));
+        // The identity number starts with the six-digit region of registration.
+        const QString regionTable = codeTableOf(Role::Region);
+        p.region = regionTable.isEmpty() ? QString() : codeFor(regionTable);
+        if (p.region.size() != 6 || !std::all_of(p.region.cbegin(), p.region.cend(), [](QChar ch) { return ch.isDigit(); }))
+            p.region = QString::number(m_rng.between(110000, 659999));
+
+        // Study from eighteen on, one degree after another; work from the month after graduation.
+        const int studies = m_rng.between(1, 3);
+        QDate start(p.birth.year() + 18 + m_rng.between(0, 1), 9, 1);
+        const QString subject = m_text.subject();
+        for (int g = 0; g < studies; ++g) {
+            Study s;
+            s.grade = g;
+            s.start = start;
+            s.end = QDate(start.year() + (g == 0 ? 4 : 3), 7, 1);
+            s.school = m_text.school();
+            s.subject = m_rng.chance(70) ? subject : m_text.subject();
+            p.studies << s;
+            start = QDate(s.end.year() + m_rng.between(0, 2), 9, 1);
+        }
+        p.workStart = p.studies.last().end.addMonths(1);
+
+        const int span = monthsBetween(p.workStart, lastMonth());
+        const int jobs = std::clamp(span / 12, 1, m_rng.between(1, 4));
+        QList<int> lengths;
+        int weightSum = 0;
+        for (int j = 0; j < jobs; ++j) {
+            lengths << m_rng.between(1, 100);
+            weightSum += lengths.last();
+        }
+        const int spare = span - 12 * jobs;
+        QDate jobStart = p.workStart;
+        for (int j = 0; j < jobs; ++j) {
+            Job job;
+            job.start = jobStart;
+            job.employer = j == jobs - 1 ? p.unit->name : m_text.organisation();
+            job.post = m_text.post();
+            job.title = m_jobTitleTable.isEmpty() ? QString() : codeFor(m_jobTitleTable);
+            if (j < jobs - 1) {
+                const int months = 12 + std::max(0, spare) * lengths[j] / weightSum;
+                job.end = jobStart.addMonths(months - 1);
+                jobStart = jobStart.addMonths(months);
+            }
+            p.jobs << job;
+        }
+        p.title = p.jobs.last().title;
+        return p;
+    }
+
+    QString codeFor(const QString &table) { return m_rng.pick(pool(table).codes); }
+
+    // The code table of the first column with the role; empty when none has one.
+    QString codeTableOf(Role role) const
+    {
+        for (const auto &plan : m_sets) {
+            for (const Column &c : plan->columns) {
+                if (c.role == role && !c.codeTable.isEmpty())
+                    return c.codeTable;
+            }
+        }
+        return QString();
+    }
+
+    QString codeByCaption(const QString &table, const QString &caption)
+    {
+        const CodePool &p = pool(table);
+        const QString code = p.byCaption.value(caption);
+        return code.isEmpty() ? m_rng.pick(p.codes) : code;
+    }
+
+    QDate careerMonth(const Person &p)
+    {
+        return p.workStart.addMonths(m_rng.between(0, std::max(0, monthsBetween(p.workStart, lastMonth()))));
+    }
+
+    QString text(const QString &value, const Column &c) const { return c.length > 0 ? value.left(c.length) : value; }
+
+    QVariant valueOf(const Column &c, const Person &p, const RowContext &row)
+    {
+        static const char *const degreeCaptions[] = {"学士", "硕士", "博士"};
+        static const char *const educationCaptions[] = {"大学本科毕业", "硕士研究生毕业", "博士研究生毕业"};
+        const Study &study = p.studies[std::min(row.index, int(p.studies.size()) - 1)];
+        const Job &job = p.jobs[std::min(row.index, int(p.jobs.size()) - 1)];
+        const int year = row.point.year();
+        switch (c.role) {
+        case Role::Null:
+            return QVariant();
+        case Role::Id:
+            return p.id;
+        case Role::RecordNo:
+            return row.index + 1;
+        case Role::Order:
+            return p.order;
+        case Role::UnitCode:
+            return p.unit->code;
+        case Role::UnitName:
+            return text(p.unit->name, c);
+        case Role::Kind:
+            return 1; // recommended by a unit: the kind whose recommendation page is B01
+        case Role::Name:
+            return text(p.name, c);
+        case Role::Sex:
+            return c.codeTable.isEmpty() ? QVariant()
+                                         : codeByCaption(c.codeTable, p.female ? QStringLiteral("女")
+                                                                               : QStringLiteral("男"));
+        case Role::Birth:
+            return isoDate(p.birth);
+        case Role::Region:
+            return c.codeTable.compare(codeTableOf(Role::Region), Qt::CaseInsensitive) == 0 ? QVariant(p.region)
+                   : c.codeTable.isEmpty()                                   ? QVariant()
+                                                                             : QVariant(codeFor(c.codeTable));
+        case Role::IdCard:
+            return text(identityNumber(p.region, p.birth, p.female, m_rng), c);
+        case Role::Education:
+        case Role::Degree:
+        case Role::StudyDegree: {
+            if (c.codeTable.isEmpty())
+                return QVariant();
+            const int grade = c.role == Role::StudyDegree ? study.grade : p.studies.last().grade;
+            const char *caption = c.role == Role::Education ? educationCaptions[grade] : degreeCaptions[grade];
+            return codeByCaption(c.codeTable, QString::fromUtf8(caption));
+        }
+        case Role::Title:
+            return c.codeTable.compare(m_jobTitleTable, Qt::CaseInsensitive) == 0 ? QVariant(p.title)
+                   : c.codeTable.isEmpty()                                   ? QVariant()
+                                                                             : QVariant(codeFor(c.codeTable));
+        case Role::JobTitle:
+            return c.codeTable.compare(m_jobTitleTable, Qt::CaseInsensitive) == 0 ? QVariant(job.title)
+                   : c.codeTable.isEmpty()                                   ? QVariant()
+                                                                             : QVariant(codeFor(c.codeTable));
+        case Role::School:
+            return text(p.studies.last().school, c);
+        case Role::Subject:
+            return text(p.studies.last().subject, c);
+        case Role::Graduation:
+            return isoDate(p.studies.last().end);
+        case Role::WorkStart:
+            return isoDate(p.workStart);
+        case Role::DistinctionYear: {
+            const int first = p.workStart.year() + 3;
+            if (first > DossierGenerator::LastYear || !m_rng.chance(35))
+                return QVariant();
+            return QString::number(m_rng.between(first, DossierGenerator::LastYear));
+        }
+        case Role::StudySchool:
+            return text(study.school, c);
+        case Role::StudySubject:
+            return text(study.subject, c);
+        case Role::Employer:
+            return text(job.employer, c);
+        case Role::JobPost:
+            return text(job.post, c);
+        case Role::Address:
+            return text(m_text.address(), c);
+        case Role::Postal:
+            return text(m_text.postalCode(), c);
+        case Role::Phone:
+            return text(m_text.phone(), c);
+        case Role::Mobile:
+            return text(m_text.mobile(), c);
+        case Role::Email:
+            return text(m_text.email(), c);
+        case Role::Organisation:
+            return text(m_text.organisation(), c);
+        case Role::Society:
+            return text(m_text.society(), c);
+        case Role::PartTimePost:
+            return text(m_text.partTimePost(), c);
+        case Role::Place:
+            return text(m_text.place(), c);
+        case Role::Award:
+            return text(m_text.award(), c);
+        case Role::Grade:
+            return text(m_text.grade(), c);
+        case Role::Rank:
+            return text(m_text.rank(), c);
+        case Role::Certificate:
+            return text(m_text.certificate(year), c);
+        case Role::Period:
+            return text(m_text.protectionPeriod(), c);
+        case Role::Names:
+            return m_text.personNames(c.length > 0 ? c.length : 40);
+        case Role::Conference:
+            return m_text.conference(year, c.length > 0 ? c.length : 60);
+        case Role::Journal:
+            return m_text.journal(year, c.length > 0 ? c.length : 60);
+        case Role::TitleText:
+            return m_text.title(c.length > 0 ? c.length : 60);
+        case Role::LongText:
+            return longText(c.length > 0 ? c.length : kLongTextLength);
+        case Role::Code:
+            return codeFor(c.codeTable);
+        case Role::DayDate:
+            return isoDate(row.point.addDays(m_rng.between(0, row.point.daysInMonth() - 1)));
+        case Role::MonthStart:
+            return isoDate(row.start);
+        case Role::MonthEnd:
+            return isoDate(row.end);
+        case Role::MonthPoint:
+            return isoDate(row.point);
+        case Role::Year:
+            return text(QString::number(year), c);
+        case Role::Count:
+            return m_rng.between(0, 30);
+        case Role::Sentences:
+            return c.length > 0 ? m_text.sentences(m_rng.between(std::max(1, c.length / 3), c.length))
+                                : m_text.title(20);
+        }
+        return QVariant();
+    }
+
+    // Long texts fill half to all of their room; one in ten fills it exactly.
+    QString longText(int length)
+    {
+        if (m_rng.chance(10))
+            return m_text.sentences(length);
+        return m_text.sentences(m_rng.between(std::max(1, length / 2), length));
+    }
+
+    RowContext rowContext(const SetPlan &plan, const Person &p, int index)
+    {
+        RowContext row;
+        row.index = index;
+        row.point = careerMonth(p);
+        switch (plan.periods) {
+        case Periods::Study:
+            row.start = p.studies[std::min(index, int(p.studies.size()) - 1)].start;
+            row.end = p.studies[std::min(index, int(p.studies.size()) - 1)].end;
+            row.point = row.start;
+            break;
+        case Periods::Work:
+            row.start = p.jobs[std::min(index, int(p.jobs.size()) - 1)].start;
+            row.end = p.jobs[std::min(index, int(p.jobs.size()) - 1)].end;
+            row.point = row.start;
+            break;
+        case Periods::Ongoing:
+            row.start = row.point;
+            if (!m_rng.chance(40))
+                row.end = std::min(row.start.addMonths(m_rng.between(12, 96)), lastMonth());
+            break;
+        case Periods::Spell:
+            row.start = row.point;
+            row.end = std::min(row.start.addMonths(m_rng.between(0, 24)), lastMonth());
+            break;
+        }
+        return row;
+    }
+
+    int rowCount(const SetPlan &plan, const Person &p)
+    {
+        if (!plan.several)
+            return 1;
+        int n = plan.limit > 0 ? m_rng.between(1, plan.limit) : m_rng.between(1, kUnlimitedRows);
+        if (plan.periods == Periods::Study)
+            n = int(p.studies.size());
+        else if (plan.periods == Periods::Work)
+            n = int(p.jobs.size());
+        return plan.limit > 0 ? std::min(n, plan.limit) : n;
+    }
+
+    int writeSet(SetPlan &plan, const Person &p)
+    {
+        const int n = rowCount(plan, p);
+        QList<QVariantList> rows;
+        for (int i = 0; i < n; ++i) {
+            const RowContext ctx = rowContext(plan, p, i);
+            QVariantList values;
+            for (const Column &c : plan.columns)
+                values << valueOf(c, p, ctx);
+            rows << values;
+        }
+        // Record numbers follow the set's order field, as the editor lists them.
+        if (plan.orderIndex >= 0 && plan.orderIndex != plan.recordIndex) {
+            const int k = plan.orderIndex;
+            std::stable_sort(rows.begin(), rows.end(), [k](const QVariantList &a, const QVariantList &b) {
+                if (a[k].isValid() != b[k].isValid())
+                    return a[k].isValid();
+                return a[k].toString() < b[k].toString();
+            });
+        }
+        for (int i = 0; i < n; ++i) {
+            if (plan.recordIndex >= 0)
+                rows[i][plan.recordIndex] = i + 1;
+            for (int v = 0; v < rows[i].size(); ++v)
+                plan.insert->bindValue(v, rows[i][v]);
+            if (!plan.insert->exec())
+                throw db::DbError(QStringLiteral("%1: %2").arg(plan.table, db::errorText(plan.insert->lastError())));
+        }
+        return n;
+    }
+
+    void writePhoto(const Person &p)
+    {
+        // An id becomes part of a path only in its well-formed shape.
+        if (!platform::isCandidateId(p.id))
+            throw db::DbError(QStringLiteral("malformed candidate id %1").arg(p.id));
+        Rng photoRng(m_rng.next());
+        const QByteArray bytes = PortraitPhoto::jpeg(photoRng);
+        if (bytes.isEmpty())
+            throw db::DbError(QStringLiteral("cannot encode a JPEG photo (is the Qt JPEG plugin installed?)"));
+        const QString path = QDir(m_photoDir).filePath(p.id + QStringLiteral(".jpg"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw db::DbError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+        m_photos << path;
+        if (f.write(bytes) != bytes.size() || !f.flush())
+            throw db::DbError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    }
+
+    const GenerateOptions &m_options;
+    QSqlDatabase m_db;
+    QString m_photoDir;
+    Rng m_rng;
+    TextMaker m_text;
+    std::vector<std::unique_ptr<Unit>> m_units;
+    QHash<QString, CodePool> m_pools;
+    QStringList m_photos;
+    QString m_jobTitleTable; // the professional titles of the work history
+    // Plans in metadata order, the basic record first; a plan owns its prepared statement.
+    std::vector<std::unique_ptr<SetPlan>> m_sets;
+};
+
+} // namespace
+
+GenerateReport DossierGenerator::run(const GenerateOptions &options)
+{
+    GenerateReport report;
+    QElapsedTimer timer;
+    timer.start();
+    if (options.outDir.isEmpty()) {
+        report.error = QStringLiteral("no output folder given");
+        return report;
+    }
+    if (options.count < 0 || options.count > MaxCandidates) {
+        report.error = QStringLiteral("the candidate count must lie between 0 and %1").arg(MaxCandidates);
+        return report;
+    }
+    const QDir out(options.outDir);
+    const QString target = out.filePath(kDatabaseName);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        report.error = QStringLiteral("%1 already holds %2; gendb never writes into an existing program folder")
+                           .arg(QDir::toNativeSeparators(options.outDir), kDatabaseName);
+        return report;
+    }
+    if (!QFileInfo(options.templatePath).isFile()) {
+        report.error = QStringLiteral("no database template at %1").arg(options.templatePath);
+        return report;
+    }
+    if (!QDir().mkpath(out.filePath(kPhotoFolder))) {
+        report.error = QStringLiteral("cannot make %1").arg(out.filePath(kPhotoFolder));
+        return report;
+    }
+
+    const QString temp = target + QStringLiteral(".generating");
+    QFile::remove(temp);
+    if (!QFile::copy(options.templatePath, temp)) {
+        report.error = QStringLiteral("cannot copy the template to %1").arg(temp);
+        return report;
+    }
+    QFile(temp).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    const QString connection = QStringLiteral("gendb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QStringList photos;
+    bool committed = false;
+    {
+        QString error;
+        if (!db::openDatabase(temp, connection, &error)) {
+            report.error = error;
+            QFile::remove(temp);
+            return report;
+        }
+        QSqlDatabase database = QSqlDatabase::database(connection);
+        try {
+            // Nothing else reads the file while it is made, and a crash leaves only a file to remove.
+            db::exec(database, QStringLiteral("PRAGMA synchronous=OFF"));
+            db::query(database, QStringLiteral("PRAGMA journal_mode=MEMORY"));
+            db::Transaction transaction(database);
+            Generation generation(options, database, out.filePath(kPhotoFolder));
+            try {
+                generation.run(report);
+            } catch (...) {
+                photos = generation.writtenPhotos();
+                throw;
+            }
+            photos = generation.writtenPhotos();
+            transaction.commit();
+            committed = true;
+        } catch (const std::exception &e) {
+            const auto *dbError = dynamic_cast<const db::DbError *>(&e);
+            report.error = dbError ? dbError->message() : QString::fromLocal8Bit(e.what());
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    // The finished database goes in place under its own name; nothing replaces a
+    // database that appeared meanwhile.
+    if (committed && !QFile::rename(temp, target)) {
+        committed = false;
+        report.error = QStringLiteral("cannot move %1 to %2").arg(temp, target);
+    }
+    if (!committed) {
+        QFile::remove(temp);
+        for (const QString &photo : photos)
+            QFile::remove(photo);
+        return report;
+    }
+    report.ok = true;
+    report.elapsedMs = timer.elapsed();
+    return report;
+}
+
+} // namespace gendb

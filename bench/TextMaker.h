@@ -1,0 +1,59 @@
+#pragma once
+// Plausible Simplified Chinese content for generated dossiers: names, schools,
+// organisations, titles and long texts of a wanted length, all drawn from one Rng.
+
+#include "Rng.h"
+
+#include <QString>
+
+namespace gendb {
+
+class TextMaker {
+public:
+    explicit TextMaker(Rng &rng) : m_rng(rng) {}
+
+    // Two or three characters; female given names when female is true.
+    QString personName(bool female);
+    // Names joined by "、", as many as fit into maxLength (at least one).
+    QString personNames(int maxLength);
+
+    QString city();
+    QString school();
+    QString subject();
+    QString organisation();
+    QString society();
+    QString post();
+    QString partTimePost();
+    QString place();
+    QString award();
+    QString grade();
+    QString rank();
+    QString certificate(int year);
+    QString protectionPeriod();
+
+    // Titles of projects, papers and achievements; kept within maxLength.
+    QString title(int maxLength);
+    QString conference(int year, int maxLength);
+    QString journal(int year, int maxLength);
+
+    // Running text of exactly length characters (sentences, the last one cut
+    // to fit), ending in "。"; empty for length < 1.
+    QString sentences(int length);
+
+    QString address();
+    QString postalCode();
+    QString phone();
+    QString mobile();
+    QString email();
+
+    // Unit names: a top unit's and a subordinate's name part.
+    QString topUnitName();
+    QString subUnitName();
+
+private:
+    QString digits(int n);
+
+    Rng &m_rng;
+};
+
+} // namespace gendb
