@@ -887,7 +887,7 @@ GenerateReport DossierGenerator::run(const GenerateOptions &options)
         report.error = QStringLiteral("cannot copy the template to %1").arg(temp);
         return report;
     }
-    QFile(temp).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile(temp).setPermissions(QFile(temp).permissions() | QFile::ReadOwner | QFile::WriteOwner);
 
     const QString connection = QStringLiteral("gendb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QStringList photos;
