@@ -167,6 +167,24 @@ const QHash<QString, Role> &columnHints()
     return hints;
 }
 
+// Hints that pick from the column's code table; any other hint gives way to a
+// code table that the metadata names for the column.
+bool choosesCode(Role role)
+{
+    switch (role) {
+    case Role::Sex:
+    case Role::Region:
+    case Role::Education:
+    case Role::Degree:
+    case Role::StudyDegree:
+    case Role::Title:
+    case Role::JobTitle:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // How the periods of a several-row set lie in a candidate's life.
 enum class Periods { Study, Work, Ongoing, Spell };
 
@@ -301,13 +319,15 @@ public:
         QSet<QString> ids;
         for (int i = 1; i <= m_options.count; ++i) {
             Person person = makePerson(i, ids);
-            for (const auto &plan : m_sets)
-                report.setRows += writeSet(*plan, person);
+            for (const auto &plan : m_sets) {
+                const int rows = writeSet(*plan, person);
+                if (plan != m_sets.front()) // the basic record is not a set row
+                    report.setRows += rows;
+            }
             writePhoto(person);
         }
         report.candidates = m_options.count;
         report.units = int(m_units.size());
-        report.setRows -= m_options.count; // the basic record is not a set row
     }
 
     QStringList writtenPhotos() const { return m_photos; }
@@ -420,7 +440,8 @@ private:
                     c.role = Role::Id;
                 } else if (plan->several && upper == recordField.toUpper()) {
                     c.role = Role::RecordNo;
-                } else if (columnHints().contains(upper)) {
+                } else if (columnHints().contains(upper) &&
+                           (c.codeTable.isEmpty() || choosesCode(columnHints().value(upper)))) {
                     c.role = columnHints().value(upper);
                 } else if (item == itemRow.cend()) {
                     c.role = Role::Null;
