@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -483,10 +484,11 @@ private:
         if (m_sets.empty() || m_sets.front()->table.compare(u"A01", Qt::CaseInsensitive) != 0)
             throw db::DbError(QStringLiteral("the metadata does not list the basic record A01 first"));
         m_jobTitleTable = codeTableOf(Role::JobTitle);
+        m_regionTable = codeTableOf(Role::Region);
     }
 
     // This installation's unit "001" and a tree of subordinate units below it,
-    // at least one branch reaching the deepest level.
+    // at least one branch reaching the deepest level; more candidates, more units.
     void makeUnits()
     {
         if (!tableExists(kUnitTable))
@@ -523,7 +525,8 @@ private:
             QList<Pending> next;
             for (const Pending &parent : level) {
                 const int lo = parent.deepest ? 1 : 0;
-                const int children = depth == 2 ? m_rng.between(3, 6) : m_rng.between(lo, 5 - depth + 1);
+                const int children = depth == 2 ? m_rng.between(3, 6) + m_options.count / 1000
+                                                : m_rng.between(lo, kMaxUnitLevels - depth + 1);
                 for (int c = 1; c <= children; ++c) {
                     const QString branch = depth == 2 ? m_text.city() + m_text.subUnitName() : parent.branchName;
                     const QString name = depth == 2 ? branch : branch + m_text.subUnitName();
@@ -549,9 +552,9 @@ private:
         p.birth = QDate(m_rng.between(1955, 1990), m_rng.between(1, 12), 1);
         p.birth = p.birth.addDays(m_rng.between(0, p.birth.daysInMonth() - 1));
         // The identity number starts with the six-digit region of registration.
-        const QString regionTable = codeTableOf(Role::Region);
-        p.region = regionTable.isEmpty() ? QString() : codeFor(regionTable);
-        if (p.region.size() != 6 || !std::all_of(p.region.cbegin(), p.region.cend(), [](QChar ch) { return ch.isDigit(); }))
+        p.region = m_regionTable.isEmpty() ? QString() : codeFor(m_regionTable);
+        static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+        if (!sixDigits.match(p.region).hasMatch())
             p.region = QString::number(m_rng.between(110000, 659999));
 
         // Study from eighteen on, one degree after another; work from the month after graduation.
@@ -656,7 +659,7 @@ private:
         case Role::Birth:
             return isoDate(p.birth);
         case Role::Region:
-            return c.codeTable.compare(codeTableOf(Role::Region), Qt::CaseInsensitive) == 0 ? QVariant(p.region)
+            return c.codeTable.compare(m_regionTable, Qt::CaseInsensitive) == 0 ? QVariant(p.region)
                    : c.codeTable.isEmpty()                                   ? QVariant()
                                                                              : QVariant(codeFor(c.codeTable));
         case Role::IdCard:
@@ -866,6 +869,7 @@ private:
     QHash<QString, CodePool> m_pools;
     QStringList m_photos;
     QString m_jobTitleTable; // the professional titles of the work history
+    QString m_regionTable;   // the regions of registration
     // Plans in metadata order, the basic record first; a plan owns its prepared statement.
     std::vector<std::unique_ptr<SetPlan>> m_sets;
 };
