@@ -176,8 +176,7 @@ void frmPersonWh::buildUi()
     ui->labNotice->setObjectName(QStringLiteral("labNotice"));
     ui->labNotice->setWordWrap(true);
     ui->labNotice->hide();
-    ui->frameLayout->addWidget(ui->labNotice);
-    ui->frameLayout->addStretch(1);
+    ui->frameLayout->addWidget(ui->labNotice, 0, Qt::AlignTop);
 
     auto *body = new QHBoxLayout;
     body->addWidget(ui->frmVMenu);
@@ -433,10 +432,11 @@ void frmPersonWh::IniUCtrl(InfoSetPanel &ctrl, const QString &TabId, int dealTyp
     ctrl.WhInfo.setIsMult(mult);
     ctrl.WhInfo.setId(mult ? 1 : 0);
 
+    // A set with several records gets its fields from the grid's first row instead.
     cFieldItems items;
-    if (dealType == 0)
+    if (!mult && dealType == 0)
         items = GetFieldItems(conn, TabId);
-    else if (dealType == 3)
+    else if (!mult && dealType == 3)
         items = GetFieldItemsValue(conn, TabId, personID, ctrl.WhInfo.id());
 
     if (row && !row->orderfield.trimmed().isEmpty())

@@ -461,6 +461,24 @@ TEST_F(EditorWindowTest, DeletingTheBasicRecordRemovesTheCandidateAndPhotoAndSta
     EXPECT_EQ(state(*w), (ToolbarState{false, false, true, kAdd}));
 }
 
+TEST_F(EditorWindowTest, DeletingACandidateWhoseIdIsNotWellFormedTouchesNoFile)
+{
+    const QString badId = QStringLiteral("../evil");
+    addCandidate(conn, badId, "张三");
+    const QString outside = home.file("evil.jpg");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not ours");
+    }
+    auto w = open(3, badId);
+    ScriptedMessages boxes;
+    boxes.expect("此操作将删除此人所有信息，是否删除？", Answer::Yes);
+    w->TbMain_ButtonClick("Delete");
+    EXPECT_EQ(count("select count(*) from A01 where A00 = ?", {badId}), 0);
+    EXPECT_TRUE(QFile::exists(outside));
+}
+
 TEST_F(EditorWindowTest, AFailedBasicRecordDeleteKeepsThePhoto)
 {
     addCandidate(conn, kPerson, "张三");
