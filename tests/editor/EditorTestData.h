@@ -6,6 +6,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <ostream>
+
+// Failed comparisons show texts, not bytes.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace editortest {
 
 inline const QString kPerson = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000AA01");
