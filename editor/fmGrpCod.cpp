@@ -292,8 +292,6 @@ bool fmGrpCod::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->buttons() == Qt::NoButton)
             showShorthand(mouse->position().toPoint());
-    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_ui.lstDmCpt->viewport()) {
-        return true; // a double click in the search list chooses nothing
     }
     return QDialog::eventFilter(watched, event);
 }
