@@ -50,6 +50,10 @@ public:
     // false when the check refused and the focus stays in the field.
     bool validateFocusedField();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
