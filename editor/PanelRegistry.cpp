@@ -74,7 +74,7 @@ QString specProblem(const PanelSpec &spec, const QSqlDatabase &db)
                              {spec.table});
     const bool several = oneRecord.isValid() && !oneRecord.toBool();
     if (several && items.value((spec.table + QStringLiteral("99")).toUpper()).first.isEmpty())
-        return QStringLiteral("信息集 %1 的记录序号 %199 在 S_InfoItem 中没有标题。").arg(spec.table);
+        return QStringLiteral("信息集 %1 的记录序号 %2 在 S_InfoItem 中没有标题。").arg(spec.table, spec.table + QStringLiteral("99"));
     return QString();
 }
 
