@@ -77,6 +77,8 @@ TEST(SaveWalk, RefusedRulesGiveTheirLinesVerbatimInOrder)
          ""},
         {"18 characters match", {textBox(id, "11010119620315123X"), maskedBox(birth, kDayMask, "1962年03月15日")}, true,
          ""},
+        {"birth date in a text box, new record",
+         {textBox(id, "110101620315123"), textBox(birth, "1962年03月15日")}, true, ""},
         {"15 characters differ", {maskedBox(birth, kDayMask, "1962年03月16日"), textBox(id, "110101620315123")}, true,
          kMismatch},
         {"birth date missing",
