@@ -224,6 +224,8 @@ SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &reque
         error = e.message();
     } catch (const SaveFailure &e) {
         error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
     }
     // The transaction guard has rolled everything back by now.
     platform::msgBox(error, platform::Buttons::Ok, platform::Icon::None, errorTitle());
