@@ -2,7 +2,6 @@
 
 #include "Db.h"
 
-#include <QSqlField>
 #include <QSqlRecord>
 
 namespace dossora {
@@ -68,7 +67,7 @@ QString CodeTable::selectList() const
 {
     return QStringLiteral("select DmCod, DmCpt, %1 as Hnd, %2 as Sel from %3 ")
         .arg(m_hasShorthand ? QStringLiteral("coalesce(DmHnd, '')") : QStringLiteral("''"),
-             m_hasAttr ? QStringLiteral("(coalesce(DmAttr, 0) <> 0)") : QStringLiteral("0"), quoted(m_name));
+             m_hasAttr ? QStringLiteral("(coalesce(cast(DmAttr as integer), 0) <> 0)") : QStringLiteral("0"), quoted(m_name));
 }
 
 QList<CodeEntry> CodeTable::read(const QString &where, const QVariantList &params) const
@@ -108,10 +107,10 @@ QList<CodeEntry> CodeTable::search(const QString &typed) const
         return {}; // without DmAttr no code is selectable
     const QString pattern = searchPattern(typed);
     if (m_hasShorthand)
-        return read(QStringLiteral("(coalesce(DmAttr, 0) <> 0) and "
+        return read(QStringLiteral("(coalesce(cast(DmAttr as integer), 0) <> 0) and "
                                    "(DmCpt like ? escape '\\' or DmHnd like ? escape '\\')"),
                     {pattern, pattern});
-    return read(QStringLiteral("(coalesce(DmAttr, 0) <> 0) and DmCpt like ? escape '\\'"), {pattern});
+    return read(QStringLiteral("(coalesce(cast(DmAttr as integer), 0) <> 0) and DmCpt like ? escape '\\'"), {pattern});
 }
 
 } // namespace dossora

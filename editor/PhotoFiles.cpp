@@ -32,11 +32,14 @@ bool LoadPhoto(QLabel *image, const QString &fileName)
 {
     if (!image || image->objectName() != QLatin1String("imgPerson") || !IsFileExist(fileName))
         return false;
-    PhotoData photo;
-    QString error;
-    if (!readPhoto(fileName, &photo, &error))
+    // No size limit here: photos from a data package may be larger than a user may choose.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    image->setPixmap(QPixmap::fromImage(photo.image));
+    const QImage picture = decodeJpeg(file.readAll());
+    if (picture.isNull())
+        return false;
+    image->setPixmap(QPixmap::fromImage(picture));
     return true;
 }
 

@@ -27,7 +27,7 @@ bool IsFileExist(const QString &fileName);
 
 // Shows the picture of the file in the photo image of the basic-record panel:
 // only a label named "imgPerson" is changed, and only when the file exists and
-// reads as a JPEG picture. True when the picture was shown.
+// reads as a JPEG picture, of any size. True when the picture was shown.
 bool LoadPhoto(QLabel *image, const QString &fileName);
 
 // Deletes the candidate's photo file when it exists, read-only or not. Called

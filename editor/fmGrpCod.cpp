@@ -1,6 +1,5 @@
 #include "fmGrpCod.h"
 
-#include "Db.h"
 #include "MessageBox.h"
 
 #include <QEvent>

@@ -206,6 +206,47 @@ TEST_F(CodePickerTest, TreeLeavesOutCodesWithoutParentOrLevel)
     EXPECT_EQ(listTexts(picker.ui().lstDmCod), QStringList{"123"});
 }
 
+TEST_F(CodePickerTest, UnitTableOfFiveLevels)
+{
+    // Units carry their flag as text: "1" may be chosen, empty text and Null may not.
+    const QVariantList rows[] = {
+        {"001", "总部", "1"},
+        {"001001", "一分部", "1"},
+        {"001001001", "一处", ""},
+        {"001001001001", "一科", QVariant()},
+        {"001001001001001", "一组", "1"},
+        {"001002", "二分部", "1"},
+        {"002", "另一总部", "1"},
+        {"002001001", "悬空处", "1"}, // its parent 002001 is missing
+    };
+    for (const QVariantList &row : rows)
+        sql("insert into KDTB76 (DmCod, DmCpt, DmAttr) values (?,?,?)", row);
+    // Enough units that a slow build of the tree would show: 003 holds 40 units of 50 each.
+    platform::db::Transaction transaction(db);
+    sql("insert into KDTB76 (DmCod, DmCpt, DmAttr) values ('003', '第三总部', '1')");
+    for (int unit = 1; unit <= 40; ++unit) {
+        const QString code = QString("003%1").arg(unit, 3, 10, QChar('0'));
+        sql("insert into KDTB76 (DmCod, DmCpt, DmAttr) values (?,?,'1')", {code, code});
+        for (int sub = 1; sub <= 50; ++sub)
+            sql("insert into KDTB76 (DmCod, DmCpt, DmAttr) values (?,?,'1')",
+                {code + QString("%1").arg(sub, 3, 10, QChar('0')), QString("单位%1-%2").arg(unit).arg(sub)});
+    }
+    transaction.commit();
+    fmGrpCod picker(db, "KDTB76", QString(), QString(), QString());
+    const QString tree = dumpTree(picker);
+    EXPECT_TRUE(tree.startsWith("001[001001[001001001~[001001001001~[001001001001001]]] 001002] 002 "))
+        << str(tree.left(120));
+    EXPECT_FALSE(tree.contains("002001001"));
+    const QTreeWidgetItem *third = picker.ui().tvGrpCod->topLevelItem(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->childCount(), 40);
+    EXPECT_EQ(third->child(39)->childCount(), 50);
+
+    picker.ui().txtDm->setText("处");
+    picker.searchTyped();
+    EXPECT_EQ(listTexts(picker.ui().lstDmCod), QStringList{"002001001"}); // 一处 may not be chosen
+}
+
 TEST_F(CodePickerTest, SearchMatchesCaptionOrShorthandInOrder)
 {
     makeTestTable();

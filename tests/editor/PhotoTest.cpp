@@ -137,12 +137,14 @@ TEST_F(PhotoTest, LoadPhotoOnlyIntoThePersonImage)
 {
     writeFile(target, jpegBytes());
     const QString notJpeg = writeChosen("png.jpg", pngBytes());
+    const QString large = writeChosen("large.jpg", jpegBytes(MaxPhotoBytes + 100000));
     const struct {
         const char *label;
         QString file;
         bool shown;
     } cases[] = {
         {"imgPerson", target, true},
+        {"imgPerson", large, true}, // the size limit is for choosing, not for showing
         {"imgOther", target, false},
         {"imgPerson", target + ".gone", false},
         {"imgPerson", notJpeg, false},
@@ -276,7 +278,7 @@ TEST_F(PhotoTest, ChosenFileThatIsNotAJpegIsRefused)
     }
 }
 
-TEST_F(PhotoTest, ReplacingAskesFirst)
+TEST_F(PhotoTest, ReplacingAsksFirst)
 {
     const QByteArray old = jpegBytes(0, Qt::green);
     writeFile(target, old);
