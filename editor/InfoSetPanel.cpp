@@ -584,6 +584,34 @@ QList<QWidget *> InfoSetPanel::Controls() const { return d->controls; }
 
 QLabel *InfoSetPanel::labOpt() const { return d->labOpt; }
 
+QList<FieldControl> InfoSetPanel::fieldControls() const
+{
+    QList<FieldControl> out;
+    for (QWidget *w : std::as_const(d->controls)) {
+        FieldControl c;
+        c.name = w->objectName();
+        switch (d->kindOf(w)) {
+        case ControlKind::Text: c.kind = FieldControl::Kind::SingleLineText; break;
+        case ControlKind::MultiLine: c.kind = FieldControl::Kind::MultiLineText; break;
+        case ControlKind::Masked: {
+            auto *box = static_cast<MaskedEdit *>(w);
+            c.kind = FieldControl::Kind::Masked;
+            c.mask = box->mask();
+            c.promptChar = box->promptChar();
+            break;
+        }
+        case ControlKind::Check:
+            c.kind = FieldControl::Kind::CheckBox;
+            c.checkState = static_cast<QCheckBox *>(w)->checkState();
+            break;
+        default: c.kind = FieldControl::Kind::Other; break;
+        }
+        c.text = d->textOf(w);
+        out << c;
+    }
+    return out;
+}
+
 void InfoSetPanel::setCtrl(cFieldItems &Fitems)
 {
     d->loading = true;

@@ -7,6 +7,7 @@
 // setDGItems and labOpt, plus the leave-check of the focused field.
 
 #include "DossoraExport.h"
+#include "FieldControl.h"
 #include "cFieldItems.h"
 #include "cWhInfo.h"
 
@@ -38,6 +39,8 @@ public:
 
     // The panel's controls in the spec's order (the order the save walks).
     QList<QWidget *> Controls() const;
+    // The controls as the save engine reads them, in the same order.
+    QList<FieldControl> fieldControls() const;
     // The operation label.
     QLabel *labOpt() const;
 
