@@ -7,6 +7,7 @@
 // setDGItems and labOpt, plus the leave-check of the focused field.
 
 #include "DossoraExport.h"
+#include "FieldControl.h"
 #include "cFieldItems.h"
 #include "cWhInfo.h"
 
@@ -38,6 +39,8 @@ public:
 
     // The panel's controls in the spec's order (the order the save walks).
     QList<QWidget *> Controls() const;
+    // The controls as the save engine reads them, in the same order.
+    QList<FieldControl> fieldControls() const;
     // The operation label.
     QLabel *labOpt() const;
 
@@ -49,6 +52,10 @@ public:
     // Runs the leave-check of the field that has the focus, as if it were left;
     // false when the check refused and the focus stays in the field.
     bool validateFocusedField();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Impl;

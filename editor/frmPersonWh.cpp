@@ -5,15 +5,14 @@
 #include "InfoSetPanel.h"
 #include "InfoTables.h"
 #include "PanelRegistry.h"
+#include "PhotoFiles.h"
+#include "SaveEngine.h"
 #include "SqlNames.h"
 
-#include "CandidateId.h"
 #include "Db.h"
 #include "MessageBox.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,22 +53,10 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-frmPersonWh::SaveEngine &saveEngine()
+frmPersonWh::SaveFunction &installedSave()
 {
-    // Until the save engine is wired in, a save can only fail with a clear text.
-    static frmPersonWh::SaveEngine engine = [](frmPersonWh &, InfoSetPanel &) -> bool {
-        throw std::runtime_error("保存功能尚未接入。");
-    };
-    return engine;
-}
-
-// Removes the candidate's photo file. Only a well-formed id names a file.
-// (Stands in for the photo unit's DelPhoto until it is merged.)
-void deleteCandidatePhoto(const QString &photoPath, const QString &id)
-{
-    if (photoPath.isEmpty() || !platform::isCandidateId(id))
-        return;
-    QFile::remove(QDir(photoPath).filePath(id + QStringLiteral(".jpg")));
+    static frmPersonWh::SaveFunction save;
+    return save;
 }
 
 // The recommendation item of a candidate kind: key and caption; empty for other kinds.
@@ -194,10 +181,10 @@ QString frmPersonWh::noPanelNotice()
     return QStringLiteral("此信息集暂无维护界面。");
 }
 
-frmPersonWh::SaveEngine frmPersonWh::setSaveEngine(SaveEngine engine)
+frmPersonWh::SaveFunction frmPersonWh::setSaveFunction(SaveFunction save)
 {
-    SaveEngine previous = std::move(saveEngine());
-    saveEngine() = std::move(engine);
+    SaveFunction previous = std::move(installedSave());
+    installedSave() = std::move(save);
     return previous;
 }
 
@@ -316,10 +303,16 @@ void frmPersonWh::chooseSet(int item)
     if (key.isEmpty())
         return;
     // A set without a panel is not opened: the open one and its edits stay.
-    if (!panelSpec(key)) {
+    const PanelSpec *spec = panelSpec(key);
+    if (!spec) {
         selectMenuItem(m_openItem);
         showNotice(noPanelNotice());
         return;
+    }
+    // Nor is a set whose panel does not agree with this database's metadata.
+    if (const QString problem = specProblem(*spec, connection()); !problem.isEmpty()) {
+        selectMenuItem(m_openItem);
+        throw std::runtime_error(problem.toStdString());
     }
 
     if (InfoSetPanel *current = GetUserCtrl(); current && isUCtrlChanged()) {
@@ -600,7 +593,7 @@ void frmPersonWh::runDelete(InfoSetPanel &panel)
     }
     // The photo goes only once the candidate's deletion is stored.
     if (basic)
-        deleteCandidatePhoto(PhotoPath, deletedId);
+        DelPhoto(deletedId, PhotoPath);
 
     chooseSet(selectedMenuItem());
 }
@@ -651,11 +644,34 @@ void frmPersonWh::runExit(InfoSetPanel *panel)
 
 bool frmPersonWh::Save(InfoSetPanel &ctrl)
 {
-    const SaveEngine engine = saveEngine();
-    if (!engine || !engine(*this, ctrl))
+    const SaveFunction save = installedSave();
+    const bool saved = save ? save(*this, ctrl) : saveWithEngine(ctrl);
+    if (!saved)
         return false;
     IsSaved = true;
     m_dealType = 3;
+    return true;
+}
+
+bool frmPersonWh::saveWithEngine(InfoSetPanel &ctrl)
+{
+    SaveEngine::Request request;
+    request.DealType = m_dealType;
+    request.PersonType = PersonType;
+    request.WhInfo = ctrl.WhInfo;
+    const SaveEngine::Result result =
+        SaveEngine::Save(connection(), request, ctrl.fieldControls(), &ctrl.FieldItems);
+    if (!result.saved) {
+        if (!result.focusControl.isEmpty()) {
+            if (QWidget *field = ctrl.findChild<QWidget *>(result.focusControl))
+                field->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+    if (result.nameRead)
+        ui->labPersonName->setText(result.personName);
+    if (ctrl.WhInfo.IsMult() && result.recordNumber > 0)
+        ctrl.WhInfo.setId(qint16(result.recordNumber));
     return true;
 }
 

@@ -91,10 +91,14 @@ public:
     QString currentSetKey() const override;
     QSqlDatabase connection() const override;
 
-    // The writer of a panel's record. Until the save engine is wired in, the
-    // window uses whatever is installed here; tests install their own.
-    using SaveEngine = std::function<bool(frmPersonWh &window, InfoSetPanel &panel)>;
-    static SaveEngine setSaveEngine(SaveEngine engine);
+    // The writer of a panel's record: the save engine unless another one is
+    // installed (tests of the window's own steps install theirs). An empty
+    // function restores the save engine; returns the one installed before.
+    using SaveFunction = std::function<bool(frmPersonWh &window, InfoSetPanel &panel)>;
+    static SaveFunction setSaveFunction(SaveFunction save);
+    // What the save engine does for Save: validate and write the record, then
+    // show the candidate's name or put the focus on the first refused field.
+    bool saveWithEngine(InfoSetPanel &ctrl);
 
     // The notice shown in the panel frame when a set has no panel.
     static QString noPanelNotice();

@@ -3,6 +3,7 @@
 // the tests open, a save engine of the test's own that writes the panel's
 // fields (and can be told to fail), and helpers that read the window's state.
 
+#include "BuiltInPanels.h"
 #include "EditorTestData.h"
 #include "IUserCtrl.h"
 #include "InfoSetPanel.h"
@@ -27,7 +28,8 @@
 
 namespace editortest {
 
-// A spec with one line per value field and the operation label.
+// A spec with one line per value field and the operation label. The window's
+// steps are tested on these; the shipped panels have tests of their own.
 inline dossora::PanelSpec lineSpec(const QString &table, const QStringList &columns)
 {
     dossora::PanelSpec spec;
@@ -38,6 +40,7 @@ inline dossora::PanelSpec lineSpec(const QString &table, const QStringList &colu
         spec.controls.append({base + "_c", dossora::ControlKind::Label, column});
         spec.controls.append({base + "_v", dossora::ControlKind::Text});
     }
+    spec.controls.append({QStringLiteral("DGItems"), dossora::ControlKind::Grid});
     return spec;
 }
 
@@ -62,21 +65,26 @@ protected:
     {
         conn = home.db();
         dossora::setWhConn(conn);
-        dossora::registerPanelSpec(lineSpec("A01", {"A0101"}));
+        dossora::registerPanelSpec(lineSpec("A01", {"A0101", "A0104"}));
         dossora::registerPanelSpec(lineSpec("A02", {"A0201", "A0202"}));
         dossora::registerPanelSpec(lineSpec("A04", {"A0401", "A0403"}));
         dossora::registerPanelSpec(lineSpec("A12", {"A1201"}));
-        previousEngine = dossora::frmPersonWh::setSaveEngine(
+        previousSave = dossora::frmPersonWh::setSaveFunction(
             [this](dossora::frmPersonWh &w, dossora::InfoSetPanel &p) { return writePanel(w, p); });
     }
 
     void TearDown() override
     {
-        dossora::frmPersonWh::setSaveEngine(previousEngine);
+        dossora::frmPersonWh::setSaveFunction(previousSave);
+        // The sets this component ships get their own panels back.
+        for (const dossora::PanelSpec &spec : dossora::builtInPanelSpecs())
+            dossora::registerPanelSpec(spec);
+        dossora::unregisterPanelSpec("A04");
+        dossora::unregisterPanelSpec("A12");
         dossora::setWhConn(QSqlDatabase());
     }
 
-    // Writes the panel's fields as the save engine would: the basic record inserted
+    // Writes the panel's fields, without the engine's checks, as the save engine would: the basic record inserted
     // or updated, a record of another set replaced.
     bool writePanel(dossora::frmPersonWh &w, dossora::InfoSetPanel &p)
     {
@@ -201,7 +209,7 @@ protected:
     int saves = 0;
     bool failSaves = false;
     bool throwOnSave = false;
-    dossora::frmPersonWh::SaveEngine previousEngine;
+    dossora::frmPersonWh::SaveFunction previousSave;
 };
 
 } // namespace editortest

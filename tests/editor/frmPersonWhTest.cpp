@@ -1,9 +1,7 @@
 #include "EditorWindowFixture.h"
 
-#ifdef DOSSORA_ENGINE_STANDIN
-#include "PanelEngineStandIn.h"
-#endif
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -127,7 +125,8 @@ TEST_F(EditorWindowTest, ASetWithoutAPanelShowsANoticeAndKeepsThePanelAndItsEdit
     addCandidate(conn, kPerson, "张三");
     auto w = open(3, kPerson, 2);
     type(*w, "A01_A0101_v", "李四");
-    ScriptedMessages boxes; // nothing is asked: the set is not opened
+    unregisterPanelSpec("A03"); // a set whose panel is not there (yet)
+    ScriptedMessages boxes;     // nothing is asked: the set is not opened
     for (const QString key : {"B02", "A03"}) {
         choose(*w, key);
         EXPECT_EQ(panel(*w)->objectName(), "ctrlUserA01");
@@ -568,29 +567,43 @@ TEST_F(EditorWindowTest, ExitWithoutEditsClosesWithoutAsking)
     EXPECT_FALSE(w->isVisible());
 }
 
-#ifdef DOSSORA_ENGINE_STANDIN
-// A field whose leave-check refuses stops adding, saving, choosing a set and leaving.
+// A field whose leave-check refuses stops adding, saving, choosing a set and leaving;
+// the focus stays in it.
 TEST_F(EditorWindowTest, ARefusedLeaveCheckStopsTheAction)
 {
     addCandidate(conn, kPerson, "张三");
     auto w = open(3, kPerson);
     w->show();
-    type(*w, "A01_A0101_v", "李四");
-    standin::refuseLeaveCheck = true;
-    ScriptedMessages boxes;
-    w->TbMain_ButtonClick("Save");
-    w->TbMain_ButtonClick("Add");
-    w->TbMain_ButtonClick("Exit");
-    choose(*w, "A02");
-    standin::refuseLeaveCheck = false;
-    EXPECT_EQ(saves, 0);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(panel(*w)->objectName(), "ctrlUserA01");
-    EXPECT_EQ(selectedKey(*w), "A01");
-    EXPECT_EQ(w->personID, kPerson);
-    EXPECT_TRUE(panel(*w)->WhInfo.IsChange());
+    QApplication::setActiveWindow(w.get());
+    QLineEdit *date = field(*w, "A01_A0104_v");
+    date->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    type(*w, "A01_A0104_v", "不是日期");
+
+    const struct {
+        const char *action;
+        std::function<void()> run;
+    } actions[] = {
+        {"Save", [&] { w->TbMain_ButtonClick("Save"); }},
+        {"Add", [&] { w->TbMain_ButtonClick("Add"); }},
+        {"Exit", [&] { w->TbMain_ButtonClick("Exit"); }},
+        {"choosing a set", [&] { choose(*w, "A02"); }},
+    };
+    for (const auto &a : actions) {
+        SCOPED_TRACE(a.action);
+        ScriptedMessages boxes;
+        boxes.expect("");
+        a.run();
+        EXPECT_EQ(boxes.only().title, "错误信息");
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(panel(*w)->objectName(), "ctrlUserA01");
+        EXPECT_EQ(selectedKey(*w), "A01");
+        EXPECT_EQ(w->personID, kPerson);
+        EXPECT_TRUE(panel(*w)->WhInfo.IsChange());
+        EXPECT_EQ(QApplication::focusWidget(), date);
+    }
 }
-#endif
 
 TEST_F(EditorWindowTest, APanelReplacedWhileItsOwnHandlerRunsGoesLater)
 {
