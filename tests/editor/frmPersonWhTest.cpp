@@ -1,3 +1,4 @@
+#include "BuiltInPanels.h"
 #include "EditorWindowFixture.h"
 
 
@@ -637,4 +638,52 @@ TEST_F(EditorWindowTest, ToolbarButtonsTakeNoFocus)
     EXPECT_EQ(seen, keys);
     EXPECT_EQ(texts, captions);
     EXPECT_TRUE(bar->actions()[4]->isSeparator());
+}
+
+// The shipped study-history panel and the save engine behind the window: each
+// saved record is numbered in the set's order and the next one is ready.
+TEST_F(EditorWindowTest, StudyRecordsSavedThroughTheEngineAreNumberedInTheirOrder)
+{
+    registerPanelSpec(ctrlUserA02Spec());
+    frmPersonWh::setSaveFunction({});
+    addCandidate(conn, kPerson, "张三");
+    auto w = open(3, kPerson);
+    choose(*w, "A02");
+    ASSERT_EQ(panel(*w)->objectName(), "ctrlUserA02");
+    EXPECT_EQ(state(*w), (ToolbarState{false, false, true, kAdd}));
+
+    const struct {
+        QString start, school;
+    } records[] = {{"199009", "清华大学"}, {"198509", "北京大学"}};
+    for (const auto &r : records) {
+        type(*w, "A02_A0201_v", r.start);
+        type(*w, "A02_A0202_v", r.school);
+        ScriptedMessages boxes; // a valid record is saved without a word
+        w->TbMain_ButtonClick("Save");
+    }
+    EXPECT_TRUE(w->IsSaved);
+    const db::RowSet rows = db::query(conn, "select A0299, A0201, A0202 from A02 where A00 = ? order by A0299", {kPerson});
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.at(0, 1).toString(), "1985-09-01");
+    EXPECT_EQ(rows.at(0, 2).toString(), "北京大学");
+    EXPECT_EQ(rows.at(1, 0).toInt(), 2);
+    EXPECT_EQ(rows.at(1, 2).toString(), "清华大学");
+    EXPECT_EQ(panel(*w)->WhInfo.id(), 3);
+    EXPECT_EQ(state(*w), (ToolbarState{false, false, true, kAdd}));
+}
+
+// A set whose panel names a field the metadata lacks is named and stays closed.
+TEST_F(EditorWindowTest, ASetWhosePanelDisagreesWithTheMetadataStaysClosed)
+{
+    registerPanelSpec(lineSpec("A12", {"A1201", "A1299X"}));
+    addCandidate(conn, kPerson, "张三");
+    auto w = open(3, kPerson);
+    ScriptedMessages boxes;
+    boxes.expect("A12_A1299X");
+    choose(*w, "A12");
+    EXPECT_EQ(boxes.only().title, kCaption);
+    EXPECT_EQ(boxes.only().icon, platform::Icon::None);
+    EXPECT_EQ(panel(*w)->objectName(), "ctrlUserA01");
+    EXPECT_EQ(selectedKey(*w), "A01");
+    EXPECT_EQ(w->CurMenuItem(), 1);
 }
