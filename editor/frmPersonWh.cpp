@@ -260,14 +260,6 @@ QString frmPersonWh::menuKey(int item) const
     return entry ? entry->data(0, kKeyRole).toString() : QString();
 }
 
-int frmPersonWh::selectedMenuItem() const
-{
-    QTreeWidgetItem *current = ui->VMenu1->currentItem();
-    if (!current || current->parent() != ui->group)
-        return 1;
-    return ui->group->indexOfChild(current) + 1;
-}
-
 void frmPersonWh::selectMenuItem(int item)
 {
     const QSignalBlocker block(ui->VMenu1);
@@ -595,7 +587,7 @@ void frmPersonWh::runDelete(InfoSetPanel &panel)
     if (basic)
         DelPhoto(deletedId, PhotoPath);
 
-    chooseSet(selectedMenuItem());
+    chooseSet(m_openItem);
 }
 
 void frmPersonWh::runSave(InfoSetPanel &panel)
@@ -608,10 +600,10 @@ void frmPersonWh::runSave(InfoSetPanel &panel)
     if (!Save(panel))
         return;
     panel.WhInfo.setIsChange(false);
-    chooseSet(selectedMenuItem());
+    chooseSet(m_openItem);
     // A set with several records is ready for its next one at once.
     InfoSetPanel *current = GetUserCtrl();
-    if (current && !isBasicSet(menuKey(selectedMenuItem())) && isButtonEnabled(QStringLiteral("Add")))
+    if (current && !isBasicSet(menuKey(m_openItem)) && isButtonEnabled(QStringLiteral("Add")))
         runAdd(*current);
 }
 
@@ -624,7 +616,7 @@ void frmPersonWh::runCancel(InfoSetPanel &panel)
         // The edits are dropped; showing the set again must not offer to save them.
         panel.WhInfo.setIsChange(false);
     }
-    chooseSet(selectedMenuItem());
+    chooseSet(m_openItem);
     if (m_dealType == 0)
         setButtonEnabled(QStringLiteral("Add"), true);
 }
@@ -754,7 +746,7 @@ QString frmPersonWh::photoPath() const
 
 QString frmPersonWh::currentSetKey() const
 {
-    return menuKey(selectedMenuItem());
+    return menuKey(m_openItem);
 }
 
 QSqlDatabase frmPersonWh::connection() const

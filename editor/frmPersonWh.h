@@ -125,7 +125,6 @@ private:
     void writeRecommendationItem();
     QTreeWidgetItem *menuItem(int item) const;
     QString menuKey(int item) const;
-    int selectedMenuItem() const;
     void selectMenuItem(int item);
     void showNotice(const QString &text);
     bool isUCtrlChanged() const;
@@ -135,7 +134,8 @@ private:
     int m_infoSetCount = 0;
     int m_curMenuItem = 1;
     int m_prevMenuItem = 1;
-    int m_openItem = 1; // the menu item whose panel is shown
+    // The menu item whose panel is shown: the set the toolbar's actions show again.
+    int m_openItem = 1;
 };
 
 } // namespace dossora

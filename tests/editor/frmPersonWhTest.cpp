@@ -687,3 +687,17 @@ TEST_F(EditorWindowTest, ASetWhosePanelDisagreesWithTheMetadataStaysClosed)
     EXPECT_EQ(selectedKey(*w), "A01");
     EXPECT_EQ(w->CurMenuItem(), 1);
 }
+
+// Moving the menu's cursor opens nothing; the toolbar's actions show the open set again.
+TEST_F(EditorWindowTest, ActionsShowTheOpenSetAgainWhereverTheMenuCursorStands)
+{
+    addCandidate(conn, kPerson, "张三");
+    auto w = open(3, kPerson);
+    QTreeWidgetItem *group = menu(*w)->topLevelItem(0);
+    menu(*w)->setCurrentItem(group->child(1));
+    EXPECT_EQ(w->currentSetKey(), "A01");
+    type(*w, "A01_A0101_v", "李四");
+    w->TbMain_ButtonClick("Save");
+    EXPECT_EQ(panel(*w)->objectName(), "ctrlUserA01");
+    EXPECT_EQ(field(*w, "A01_A0101_v")->text(), "李四");
+}
