@@ -701,3 +701,30 @@ TEST_F(EditorWindowTest, ActionsShowTheOpenSetAgainWhereverTheMenuCursorStands)
     EXPECT_EQ(panel(*w)->objectName(), "ctrlUserA01");
     EXPECT_EQ(field(*w, "A01_A0101_v")->text(), "李四");
 }
+
+TEST_F(EditorWindowTest, AddWithEditsAsksUnderTheApplicationTitleAndAFailedSaveKeepsTheRecord)
+{
+    addCandidate(conn, kPerson, "张三");
+    addStudy(conn, kPerson, 1, "1990-09-01", "北京大学");
+    auto w = open(3, kPerson);
+    choose(*w, "A02");
+    type(*w, "A02_A0202_v", "清华大学");
+    failSaves = true;
+    {
+        ScriptedMessages boxes;
+        boxes.expect("数据被修改且未保存，是否保存？", Answer::Yes);
+        w->TbMain_ButtonClick("Add");
+        EXPECT_EQ(boxes.only().title, platform::applicationTitle());
+    }
+    EXPECT_EQ(panel(*w)->WhInfo.id(), 1);
+    EXPECT_EQ(field(*w, "A02_A0202_v")->text(), "清华大学");
+    EXPECT_TRUE(panel(*w)->WhInfo.IsChange());
+    {
+        ScriptedMessages boxes;
+        boxes.expect("数据被修改且未保存，是否保存？", Answer::No);
+        w->TbMain_ButtonClick("Add");
+    }
+    EXPECT_EQ(panel(*w)->WhInfo.id(), 2);
+    EXPECT_EQ(field(*w, "A02_A0202_v")->text(), "");
+    EXPECT_EQ(count("select count(*) from A02 where A0202 = '北京大学'"), 1);
+}
