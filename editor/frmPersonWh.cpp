@@ -282,7 +282,7 @@ void frmPersonWh::VMenu1_ItemClick(int group, int item)
     guarded([&] {
         InfoSetPanel *panel = GetUserCtrl();
         if (panel && !panel->validateFocusedField()) {
-            selectMenuItem(m_curMenuItem);
+            selectMenuItem(m_openItem);
             return;
         }
         chooseSet(item);
