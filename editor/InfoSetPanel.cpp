@@ -263,8 +263,6 @@ void InfoSetPanel::Impl::gotFocus(QWidget *w)
     if (endsWithValue(w->objectName()))
         if (cFieldItem *item = itemOf(w))
             labExplain->setText(item->FldExplain());
-    if (auto *masked = qobject_cast<MaskedEdit *>(w))
-        QTimer::singleShot(0, masked, [masked] { masked->setCursorPosition(0); });
 }
 
 void InfoSetPanel::Impl::refuse(QWidget *w, const QString &message)

@@ -11,6 +11,12 @@ bool isQtMaskMeta(QChar c) { return QStringLiteral("AaNnXx9D0d#HhBb><!{}[]\\;").
 
 MaskedEdit::MaskedEdit(QWidget *parent) : QLineEdit(parent) {}
 
+void MaskedEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    setCursorPosition(0);
+}
+
 void MaskedEdit::setMask(const QString &mask)
 {
     m_mask = mask;
@@ -38,6 +44,7 @@ void MaskedEdit::setBoxText(const QString &text)
     // The places take the digits in order; literals of the text are skipped.
     if (text.isEmpty() || text == emptyMask()) {
         setText(QString());
+        setCursorPosition(0);
         return;
     }
     QString placed;
@@ -52,6 +59,7 @@ void MaskedEdit::setBoxText(const QString &text)
     }
     // Qt's mask takes the characters of the places only, literals left out.
     setText(placed);
+    setCursorPosition(0);
 }
 
 } // namespace dossora

@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+class QFocusEvent;
+
 namespace dossora {
 
 class DOSSORA_EXPORT MaskedEdit : public QLineEdit {
@@ -27,6 +29,10 @@ public:
     QString emptyMask() const;
     // Shows the text, a character per place; an empty text shows the empty mask.
     void setBoxText(const QString &text);
+
+protected:
+    // The caret goes to the start whenever the box gets the focus.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QString m_mask;

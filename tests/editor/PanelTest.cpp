@@ -95,7 +95,6 @@ struct PanelTest : ::testing::Test {
     void typeInto(QWidget *w, const QString &text)
     {
         w->setFocus();
-        QCoreApplication::processEvents(); // the caret's step to the start of a masked box
         for (QChar c : text) {
             if (c.unicode() < 128) {
                 QTest::keyClick(w, c.toLatin1());
