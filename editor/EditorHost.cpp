@@ -1,0 +1,7 @@
+#include "EditorHost.h"
+
+namespace dossora {
+
+EditorHost::~EditorHost() = default;
+
+} // namespace dossora

@@ -1,0 +1,65 @@
+#include "MaskedEdit.h"
+
+namespace dossora {
+
+namespace {
+
+// Characters that Qt's input masks read as instructions; literals of ours are escaped.
+bool isQtMaskMeta(QChar c) { return QStringLiteral("AaNnXx9D0d#HhBb><!{}[]\\;").contains(c); }
+
+} // namespace
+
+MaskedEdit::MaskedEdit(QWidget *parent) : QLineEdit(parent) {}
+
+void MaskedEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    setCursorPosition(0);
+}
+
+void MaskedEdit::setMask(const QString &mask)
+{
+    m_mask = mask;
+    QString qt;
+    for (QChar c : mask) {
+        if (c == u'#')
+            qt += u'0';
+        else if (isQtMaskMeta(c))
+            qt += u'\\' + QString(c);
+        else
+            qt += c;
+    }
+    setInputMask(qt + u';' + m_prompt);
+}
+
+QString MaskedEdit::emptyMask() const
+{
+    QString empty = m_mask;
+    empty.replace(u'#', m_prompt);
+    return empty;
+}
+
+void MaskedEdit::setBoxText(const QString &text)
+{
+    // The places take the digits in order; literals of the text are skipped.
+    if (text.isEmpty() || text == emptyMask()) {
+        setText(QString());
+        setCursorPosition(0);
+        return;
+    }
+    QString placed;
+    qsizetype next = 0;
+    for (QChar c : m_mask) {
+        if (c != u'#')
+            continue;
+        while (next < text.size() && !text[next].isDigit() && text[next] != m_prompt)
+            ++next;
+        placed += next < text.size() ? (text[next] == m_prompt ? QChar(u' ') : text[next]) : QChar(u' ');
+        ++next;
+    }
+    // Qt's mask takes the characters of the places only, literals left out.
+    setText(placed);
+    setCursorPosition(0);
+}
+
+} // namespace dossora

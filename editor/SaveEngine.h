@@ -1,0 +1,48 @@
+#pragma once
+// Writing the record shown in an information-set panel: the candidate record by
+// insert or update, any other set by replacing the record and, for a set with
+// several records per candidate, numbering the candidate's records 1..n in the
+// set's order. Every save is one transaction: a failure leaves the stored rows
+// as they were. Refused rules are shown in one box titled "错误信息", run-time
+// errors in one titled "信息保存".
+
+#include "DossoraExport.h"
+#include "FieldControl.h"
+#include "cFieldItems.h"
+#include "cWhInfo.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dossora {
+
+class DOSSORA_EXPORT SaveEngine {
+public:
+    struct Request {
+        int DealType = 0;   // 0: the candidate has no stored record yet; 3: it has one
+        int PersonType = 1; // candidate kind, stored with a new candidate record
+        cWhInfo WhInfo;     // set, candidate, record number and order field of the panel
+    };
+
+    struct Result {
+        bool saved = false;
+        // Record number ({T}99) of the written record after renumbering; 0 for a
+        // single-record set and the candidate record.
+        int recordNumber = 0;
+        int orderNumber = 0;     // A0199 given to a new candidate record
+        bool nameRead = false;   // the candidate record was written: personName is its name
+        QString personName;      // A0101, empty when Null, for the window's name label
+        QString focusControl;    // the control of the first refused rule
+    };
+
+    // Validates the panel's controls (in the panel's order) against its field
+    // items and writes the record. fieldItems may be null (a panel without
+    // fields), which is a run-time error.
+    static Result Save(const QSqlDatabase &db, const Request &request, const QList<FieldControl> &controls,
+                       const cFieldItems *fieldItems);
+
+    static QString errorTitle() { return QStringLiteral("信息保存"); }
+};
+
+} // namespace dossora
