@@ -121,8 +121,9 @@ TEST_F(PanelTest, PanelsAreMadeBySetNameAndOnlyForSetsWithASpec)
                           Case{"ctrlUser", false}, Case{"A01", false}}) {
         const auto p = createPanel(QString::fromLatin1(c.name), host);
         EXPECT_EQ(p != nullptr, c.made) << c.name;
-        if (p)
+        if (p) {
             EXPECT_EQ(p->objectName().toLower(), QString::fromLatin1(c.name).toLower());
+        }
     }
 }
 
@@ -211,8 +212,9 @@ TEST_F(PanelTest, LeavingAMaskedFieldChecksWhatItHolds)
             EXPECT_EQ(boxes.only().icon, Icon::None) << c.typed;
             EXPECT_EQ(QApplication::focusWidget(), box) << c.typed << ": the focus stays in the field";
         }
-        if (*c.shown)
+        if (*c.shown) {
             EXPECT_EQ(box->Text(), QString::fromUtf8(c.shown)) << c.typed;
+        }
     }
 }
 
