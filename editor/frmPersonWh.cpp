@@ -6,6 +6,7 @@
 #include "InfoTables.h"
 #include "PanelRegistry.h"
 #include "PhotoFiles.h"
+#include "RecordDeletion.h"
 #include "SaveEngine.h"
 #include "SqlNames.h"
 
@@ -553,36 +554,8 @@ void frmPersonWh::runDelete(InfoSetPanel &panel)
     if (platform::msgBox(question, platform::Buttons::YesNo, platform::Icon::None, kCaption) != platform::Answer::Yes)
         return;
 
-    const QSqlDatabase conn = connection();
-    const SqlNames names(conn, tabId);
     const QString deletedId = panel.WhInfo.personID();
-    {
-        db::Transaction transaction(conn);
-        if (panel.WhInfo.IsMult()) {
-            const QString number = names.quotedColumn(tabId + QStringLiteral("99"));
-            db::exec(conn, QStringLiteral("delete from %1 where A00 = ? and %2 = ?").arg(names.quotedTable(), number),
-                     {deletedId, panel.WhInfo.id()});
-            // The rest are numbered 1..n in their order; each new number is free
-            // when it is given, as the old numbers only grow.
-            const db::RowSet rest =
-                db::query(conn,
-                          QStringLiteral("select %1 from %2 where A00 = ? and %1 > 0 order by %1")
-                              .arg(number, names.quotedTable()),
-                          {deletedId});
-            int next = 1;
-            for (int r = 0; r < rest.recordCount(); ++r, ++next) {
-                const int old = rest.at(r, 0).toInt();
-                if (old == next)
-                    continue;
-                db::exec(conn,
-                         QStringLiteral("update %1 set %2 = ? where A00 = ? and %2 = ?").arg(names.quotedTable(), number),
-                         {next, deletedId, old});
-            }
-        } else {
-            db::exec(conn, QStringLiteral("delete from %1 where A00 = ?").arg(names.quotedTable()), {deletedId});
-        }
-        transaction.commit();
-    }
+    DeleteRecord(connection(), panel.WhInfo);
     // The photo goes only once the candidate's deletion is stored.
     if (basic)
         DelPhoto(deletedId, PhotoPath);

@@ -1,0 +1,301 @@
+// Times the editor's work on a small and a large program folder and checks it
+// against its targets: saving and deleting a study record against the same
+// statements run directly, and opening a candidate, its study history and
+// deleting a candidate at 10,000 candidates against 100.
+//
+//   editor_bench [WORKDIR]
+//
+// Prints one line per measurement (value, baseline, ratio, target) and exits
+// non-zero when a target is missed. Offscreen; the folders are generated into
+// WORKDIR (a temporary folder by default) and removed afterwards.
+
+#include "DossierGenerator.h"
+#include "EditorHost.h"
+#include "FieldControl.h"
+#include "FieldModel.h"
+#include "IUserCtrl.h"
+#include "InfoSetPanel.h"
+#include "SaveEngine.h"
+#include "RecordDeletion.h"
+#include "frmPersonWh.h"
+
+#include "Db.h"
+#include "Events.h"
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace dossora;
+
+namespace {
+
+// Every question of the editor answered Yes, every notice taken.
+class YesToAll : public platform::MessageService {
+public:
+    platform::Answer show(const platform::MessageRequest &r) override
+    {
+        switch (r.buttons) {
+        case platform::Buttons::YesNo:
+        case platform::Buttons::YesNoCancel: return platform::Answer::Yes;
+        default: return platform::Answer::Ok;
+        }
+    }
+};
+
+struct Folder {
+    QString dir;
+    QString connection;
+    QSqlDatabase db() const { return QSqlDatabase::database(connection); }
+};
+
+Folder makeFolder(const QString &root, const QString &name, int count)
+{
+    gendb::GenerateOptions options;
+    options.outDir = QDir(root).filePath(name);
+    options.count = count;
+    options.seed = 20261217;
+    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
+    if (!report.ok) {
+        std::fprintf(stderr, "gendb failed: %s\n", qPrintable(report.error));
+        std::exit(2);
+    }
+    Folder folder{options.outDir, QStringLiteral("bench-") + name};
+    QString error;
+    if (!platform::db::openDatabase(QDir(folder.dir).filePath(QStringLiteral("Quenbase.db")), folder.connection,
+                                    &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(folder.dir), qPrintable(error));
+        std::exit(2);
+    }
+    return folder;
+}
+
+// The median of `runs` timings of `work`, in microseconds; `prepare` runs untimed before each.
+double medianMicros(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The n-th candidate in order (a stable choice in both folders).
+QString candidate(const Folder &f, int n)
+{
+    return platform::db::scalar(f.db(), QStringLiteral("select A00 from A01 order by A0199 limit 1 offset ?"), {n})
+        .toString();
+}
+
+// Gives the candidate exactly five study records.
+void fiveStudies(const Folder &f, const QString &id)
+{
+    platform::db::Transaction t(f.db());
+    platform::db::exec(f.db(), QStringLiteral("delete from A02 where A00 = ?"), {id});
+    for (int n = 1; n <= 5; ++n)
+        platform::db::exec(f.db(),
+                           QStringLiteral("insert into A02 (A00, A0299, A0201, A0201A, A0202, A0203, A0204) values "
+                                          "(?, ?, ?, ?, ?, ?, '02')"),
+                           {id, n, QStringLiteral("%1-09-01").arg(1975 + 4 * n),
+                            QStringLiteral("%1-07-01").arg(1979 + 4 * n), QStringLiteral("第%1大学").arg(n),
+                            QStringLiteral("专业%1").arg(n)});
+    t.commit();
+}
+
+QList<FieldControl> studyControls(int n)
+{
+    auto masked = [](const char *name, const QString &text) {
+        FieldControl c;
+        c.name = QString::fromLatin1(name);
+        c.kind = FieldControl::Kind::Masked;
+        c.mask = QStringLiteral("####年##月");
+        c.text = text;
+        return c;
+    };
+    auto text = [](const char *name, const QString &value) {
+        FieldControl c;
+        c.name = QString::fromLatin1(name);
+        c.kind = FieldControl::Kind::SingleLineText;
+        c.text = value;
+        return c;
+    };
+    return {masked("A02_A0201_v", QStringLiteral("19%1年09月").arg(80 + n)),
+            masked("A02_A0201A_v", QStringLiteral("19%1年07月").arg(84 + n)),
+            text("A02_A0202_v", QStringLiteral("改过的大学")), text("A02_A0203_v", QStringLiteral("改过的专业")),
+            text("A02_A0204_v", QStringLiteral("硕士"))};
+}
+
+struct Line {
+    const char *what;
+    double value;
+    double baseline;
+    double target; // largest ratio allowed
+};
+
+bool report(const Line &l)
+{
+    const double ratio = l.baseline > 0 ? l.value / l.baseline : 0;
+    const bool ok = ratio <= l.target;
+    std::printf("%-52s %10.1f us  baseline %10.1f us  ratio %5.2f  target <= %.2f  %s\n", l.what, l.value, l.baseline,
+                ratio, l.target, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setInstantWaits(true);
+    YesToAll yes;
+    platform::setMessageService(&yes);
+
+    QTemporaryDir temp;
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    std::printf("generating the folders in %s ...\n", qPrintable(root));
+    const Folder small = makeFolder(root, QStringLiteral("small"), 100);
+    const Folder large = makeFolder(root, QStringLiteral("large"), 10000);
+
+    bool ok = true;
+    // 1. Saving one study record of a candidate with five, against the same statements.
+    {
+        const QString id = candidate(large, 5000);
+        cFieldItems items = GetFieldItems(large.db(), QStringLiteral("A02"));
+        const double editor = medianMicros(
+            21, [&] { fiveStudies(large, id); },
+            [&] {
+                SaveEngine::Request request;
+                request.DealType = 3;
+                request.WhInfo.setTabId(QStringLiteral("A02"));
+                request.WhInfo.setPersonID(id);
+                request.WhInfo.setIsMult(true);
+                request.WhInfo.setId(3);
+                request.WhInfo.setFldOrder(QStringLiteral("A0201"));
+                if (!SaveEngine::Save(large.db(), request, studyControls(3), &items).saved)
+                    std::fprintf(stderr, "the save failed\n");
+            });
+        const double direct = medianMicros(
+            21, [&] { fiveStudies(large, id); },
+            [&] {
+                QSqlDatabase db = large.db();
+                db.transaction();
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("delete from A02 where A00 = ? and A0299 = ?"));
+                q.addBindValue(id);
+                q.addBindValue(3);
+                q.exec();
+                q.prepare(QStringLiteral("insert into A02 (A00, A0299, A0201, A0201A, A0202, A0203, A0204) "
+                                         "values (?, ?, ?, ?, ?, ?, ?)"));
+                for (const QVariant &v : QVariantList{id, 3, QStringLiteral("1983-09-01"), QStringLiteral("1987-07-01"),
+                                                      QStringLiteral("改过的大学"), QStringLiteral("改过的专业"),
+                                                      QStringLiteral("02")})
+                    q.addBindValue(v);
+                q.exec();
+                // Renumbering in the order of the order field.
+                q.prepare(QStringLiteral("select rowid from A02 where A00 = ? order by A0201, A0299"));
+                q.addBindValue(id);
+                q.exec();
+                QList<qint64> rows;
+                while (q.next())
+                    rows << q.value(0).toLongLong();
+                QSqlQuery u(db);
+                u.prepare(QStringLiteral("update A02 set A0299 = ? where rowid = ?"));
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    u.addBindValue(-int(i + 1));
+                    u.addBindValue(rows[i]);
+                    u.exec();
+                }
+                u.prepare(QStringLiteral("update A02 set A0299 = -A0299 where A00 = ?"));
+                u.addBindValue(id);
+                u.exec();
+                db.commit();
+            });
+        ok &= report({"save one study record (5 held), 10,000 candidates", editor, direct, 3.0});
+    }
+    // 2. Deleting one study record of five, renumbering the rest, against the same statements.
+    {
+        const QString id = candidate(large, 5001);
+        cWhInfo info;
+        info.setTabId(QStringLiteral("A02"));
+        info.setPersonID(id);
+        info.setIsMult(true);
+        info.setId(2);
+        const double editor = medianMicros(21, [&] { fiveStudies(large, id); }, [&] { DeleteRecord(large.db(), info); });
+        const double direct = medianMicros(
+            21, [&] { fiveStudies(large, id); },
+            [&] {
+                QSqlDatabase db = large.db();
+                db.transaction();
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("delete from A02 where A00 = ? and A0299 = ?"));
+                q.addBindValue(id);
+                q.addBindValue(2);
+                q.exec();
+                QSqlQuery u(db);
+                u.prepare(QStringLiteral("update A02 set A0299 = ? where A00 = ? and A0299 = ?"));
+                for (int old = 3; old <= 5; ++old) {
+                    u.addBindValue(old - 1);
+                    u.addBindValue(id);
+                    u.addBindValue(old);
+                    u.exec();
+                }
+                db.commit();
+            });
+        ok &= report({"delete one study record (5 held), 10,000 candidates", editor, direct, 3.0});
+    }
+    // 3.-5. The window's own work at 10,000 candidates against 100.
+    auto windowFor = [](const Folder &f, const QString &id) {
+        auto window = std::make_unique<frmPersonWh>();
+        window->personID = id;
+        window->PersonType = 1;
+        window->OperationType = 3;
+        window->PhotoPath = QDir(f.dir).filePath(QStringLiteral("QuenPhotos"));
+        return window;
+    };
+    auto useConnection = [](const Folder &f) { setWhConn(f.db()); };
+    double open[2] = {}, study[2] = {}, remove[2] = {};
+    const Folder *folders[2] = {&small, &large};
+    for (int k = 0; k < 2; ++k) {
+        const Folder &f = *folders[k];
+        useConnection(f);
+        const QString id = candidate(f, 50);
+        std::unique_ptr<frmPersonWh> window;
+        open[k] = medianMicros(
+            15, [&] { window = windowFor(f, id); }, [&] { window->load(); });
+        study[k] = medianMicros(
+            15, [&] { window = windowFor(f, id); window->load(); }, [&] { window->VMenu1_ItemClick(1, 2); });
+        int next = 60;
+        remove[k] = medianMicros(
+            9,
+            [&] {
+                window = windowFor(f, candidate(f, next++));
+                window->load();
+            },
+            [&] { window->TbMain_ButtonClick(QStringLiteral("Delete")); });
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ok &= report({"open a stored candidate: 10,000 against 100", open[1], open[0], 1.5});
+    ok &= report({"open its study history: 10,000 against 100", study[1], study[0], 1.5});
+    ok &= report({"delete a candidate: 10,000 against 100", remove[1], remove[0], 1.5});
+    platform::setMessageService(nullptr);
+    return ok ? 0 : 1;
+}
