@@ -1,5 +1,8 @@
 #include "MaskedEdit.h"
 
+#include <QFocusEvent>
+#include <QMouseEvent>
+
 namespace dossora {
 
 namespace {
@@ -15,6 +18,16 @@ void MaskedEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     setCursorPosition(0);
+    m_focusByMouse = event->reason() == Qt::MouseFocusReason;
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent *event)
+{
+    const bool toStart = m_focusByMouse || displayText() == emptyMask();
+    m_focusByMouse = false;
+    QLineEdit::mousePressEvent(event);
+    if (toStart)
+        setCursorPosition(0);
 }
 
 void MaskedEdit::setMask(const QString &mask)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 class QFocusEvent;
+class QMouseEvent;
 
 namespace dossora {
 
@@ -33,11 +34,14 @@ public:
 protected:
     // The caret goes to the start whenever the box gets the focus.
     void focusInEvent(QFocusEvent *event) override;
+    // A click that brings the focus, or one into an empty box, leaves the caret at the start too.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QString m_mask;
     QString m_format;
     QChar m_prompt = QLatin1Char('_');
+    bool m_focusByMouse = false;
 };
 
 } // namespace dossora

@@ -408,3 +408,14 @@ TEST_F(PanelTest, AnEmptySetShowsEmptyFields)
     EXPECT_EQ(field<MaskedEdit>("A02_A0201_v")->Text(), "____年__月");
     EXPECT_EQ(QApplication::focusWidget(), field("A02_A0201_v"));
 }
+
+TEST_F(PanelTest, AClickIntoAMaskedBoxStartsTheEntryAtItsFirstPlace)
+{
+    addCandidate(home.db(), kPerson, "张三");
+    open("A01");
+    auto *birth = field<MaskedEdit>("A01_A0104_v");
+    // Clicked near its end, as a user aims at the box.
+    QTest::mouseClick(birth, Qt::LeftButton, Qt::NoModifier, QPoint(birth->width() - 4, birth->height() / 2));
+    QTest::keyClicks(birth, "19620315");
+    EXPECT_EQ(birth->Text(), "1962年03月15日");
+}
