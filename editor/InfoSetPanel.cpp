@@ -695,6 +695,8 @@ void InfoSetPanel::setDGItems()
     d->grid->setVisible(WhInfo.IsMult());
 }
 
+void InfoSetPanel::SetFirstFocus() { d->setFirstFocus(); }
+
 bool InfoSetPanel::validateFocusedField()
 {
     QWidget *focus = QApplication::focusWidget();

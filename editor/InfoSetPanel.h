@@ -49,6 +49,9 @@ public:
     // Builds and fills the grid of a set with several records and loads its first row.
     void setDGItems();
 
+    // Puts the focus on the value field first in the tab order.
+    void SetFirstFocus();
+
     // Runs the leave-check of the field that has the focus, as if it were left;
     // false when the check refused and the focus stays in the field.
     bool validateFocusedField();

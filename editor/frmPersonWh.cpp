@@ -378,6 +378,9 @@ void frmPersonWh::chooseSet(int item)
         ui->frmCtrl->setEnabled(false);
         runAdd(shown);
     }
+    // The frame was disabled on the way: the entry starts in the set's first field.
+    if (ui->frmCtrl->isEnabled())
+        shown.SetFirstFocus();
 }
 
 InfoSetPanel *frmPersonWh::LoadUCtrl(const QString &uctrlName)
@@ -519,6 +522,7 @@ void frmPersonWh::runAdd(InfoSetPanel &panel)
         ui->frmCtrl->setEnabled(true);
         setButtonEnabled(QStringLiteral("Add"), false);
         setButtonEnabled(QStringLiteral("Delete"), false);
+        panel.SetFirstFocus();
     }
     SetLabOpt(panel, QStringLiteral("Add"));
 }

@@ -10,13 +10,21 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <exception>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's own buttons and dialogs in Chinese, as in the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the dossier editor on a program folder's database."));
     parser.addHelpOption();
