@@ -132,6 +132,13 @@ void InfoSetPanel::Impl::build()
         if (auto *text = qobject_cast<QPlainTextEdit *>(w))
             text->viewport()->installEventFilter(&q);
     }
+    // Each caption names its field: a field's accessible name is its caption.
+    for (QWidget *w : std::as_const(controls)) {
+        const QString name = w->objectName();
+        if (auto *caption = qobject_cast<QLabel *>(w); caption && endsWithCaption(name))
+            if (QWidget *field = byName.value((itemKey(name) + QStringLiteral("_v")).toLower()))
+                caption->setBuddy(field);
+    }
     labOpt = qobject_cast<QLabel *>(byName.value(QStringLiteral("labopt")));
     labExplain = qobject_cast<QLabel *>(byName.value(QStringLiteral("labexplain")));
     imgPerson = qobject_cast<QLabel *>(byName.value(QStringLiteral("imgperson")));

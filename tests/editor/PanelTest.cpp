@@ -419,3 +419,21 @@ TEST_F(PanelTest, AClickIntoAMaskedBoxStartsTheEntryAtItsFirstPlace)
     QTest::keyClicks(birth, "19620315");
     EXPECT_EQ(birth->Text(), "1962年03月15日");
 }
+
+TEST_F(PanelTest, EachCaptionIsItsFieldsBuddy)
+{
+    addCandidate(home.db(), kPerson, "张三");
+    for (const char *table : {"A01", "A02"}) {
+        open(table);
+        int captions = 0;
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (!label->objectName().endsWith("_c"))
+                continue;
+            ++captions;
+            const QString field = label->objectName().chopped(2) + "_v";
+            ASSERT_NE(label->buddy(), nullptr) << label->objectName().toStdString();
+            EXPECT_EQ(label->buddy()->objectName(), field);
+        }
+        EXPECT_GT(captions, 4) << table;
+    }
+}
