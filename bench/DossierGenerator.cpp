@@ -31,7 +31,7 @@ namespace {
 const QString kDatabaseName = QStringLiteral("Quenbase.db");
 const QString kPhotoFolder = QStringLiteral("QuenPhotos");
 const QString kUnitTable = QStringLiteral("KDTB76");
-constexpr int kUnitGroup = 3;    // characters per level of a unit's level code
+constexpr int kUnitGroup = 3;     // characters per level of a unit's level code
 constexpr int kUnitCodeSize = 15; // a unit code is its level code padded with "0"
 constexpr int kMaxUnitLevels = 5;
 // Rows of a several-row set that has no limit of its own.
@@ -179,10 +179,8 @@ bool choosesCode(Role role)
     case Role::Degree:
     case Role::StudyDegree:
     case Role::Title:
-    case Role::JobTitle:
-        return true;
-    default:
-        return false;
+    case Role::JobTitle: return true;
+    default: return false;
     }
 }
 
@@ -266,7 +264,10 @@ const QDate &lastMonth()
     return month;
 }
 
-QVariant isoDate(const QDate &d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); }
+QVariant isoDate(const QDate &d)
+{
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+}
 
 int monthsBetween(const QDate &from, const QDate &to)
 {
@@ -310,8 +311,7 @@ class Generation {
 public:
     Generation(const GenerateOptions &options, const QSqlDatabase &db, const QString &photoDir)
         : m_options(options), m_db(db), m_photoDir(photoDir), m_rng(options.seed), m_text(m_rng)
-    {
-    }
+    {}
 
     void run(GenerateReport &report)
     {
@@ -375,8 +375,8 @@ private:
         }
         // A code can be chosen when it is marked so, has a caption and sits on
         // one of the table's levels.
-        const db::RowSet levels =
-            db::query(m_db, QStringLiteral("select Bit from S_CodeLevDefine where dmgrp = ? order by LevelNum"), {table});
+        const db::RowSet levels = db::query(
+            m_db, QStringLiteral("select Bit from S_CodeLevDefine where dmgrp = ? order by LevelNum"), {table});
         QSet<int> lengths;
         for (int r = 0; r < levels.recordCount(); ++r)
             lengths.insert(levels.at(r, 0).toInt());
@@ -454,7 +454,7 @@ private:
                     if (type == u"datetime" && style == u"yyyy-mm-dd")
                         c.role = Role::DayDate;
                     else if (type == u"datetime")
-                        c.role = monthColumns.size() < 2       ? Role::MonthPoint
+                        c.role = monthColumns.size() < 2         ? Role::MonthPoint
                                  : monthColumns.first() == upper ? Role::MonthStart
                                                                  : Role::MonthEnd;
                     else if (style == u"yyyy")
@@ -476,9 +476,9 @@ private:
                 quoted << QLatin1Char('"') + name + QLatin1Char('"');
                 marks << QStringLiteral("?");
             }
-            plan->insert = std::make_unique<QSqlQuery>(
-                prepare(QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                            .arg(plan->table, quoted.join(u','), marks.join(u','))));
+            plan->insert =
+                std::make_unique<QSqlQuery>(prepare(QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                                                        .arg(plan->table, quoted.join(u','), marks.join(u','))));
             m_sets.push_back(std::move(plan));
         }
         if (m_sets.empty() || m_sets.front()->table.compare(u"A01", Qt::CaseInsensitive) != 0)
@@ -506,8 +506,8 @@ private:
             unit->postal = m_text.postalCode();
             unit->phone = m_text.phone();
             unit->person = m_text.personName(m_rng.chance(40));
-            for (const QString &v : {unit->code, unit->name, unit->levelCode, unit->address, unit->postal,
-                                     unit->phone, unit->person, unit->name})
+            for (const QString &v : {unit->code, unit->name, unit->levelCode, unit->address, unit->postal, unit->phone,
+                                     unit->person, unit->name})
                 insert.addBindValue(v);
             if (!insert.exec())
                 throw db::DbError(db::errorText(insert.lastError()));
@@ -636,34 +636,24 @@ private:
         const Job &job = p.jobs[std::min(row.index, int(p.jobs.size()) - 1)];
         const int year = row.point.year();
         switch (c.role) {
-        case Role::Null:
-            return QVariant();
-        case Role::Id:
-            return p.id;
-        case Role::RecordNo:
-            return row.index + 1;
-        case Role::Order:
-            return p.order;
-        case Role::UnitCode:
-            return p.unit->code;
-        case Role::UnitName:
-            return text(p.unit->name, c);
-        case Role::Kind:
-            return 1; // recommended by a unit: the kind whose recommendation page is B01
-        case Role::Name:
-            return text(p.name, c);
+        case Role::Null: return QVariant();
+        case Role::Id: return p.id;
+        case Role::RecordNo: return row.index + 1;
+        case Role::Order: return p.order;
+        case Role::UnitCode: return p.unit->code;
+        case Role::UnitName: return text(p.unit->name, c);
+        case Role::Kind: return 1; // recommended by a unit: the kind whose recommendation page is B01
+        case Role::Name: return text(p.name, c);
         case Role::Sex:
-            return c.codeTable.isEmpty() ? QVariant()
-                                         : codeByCaption(c.codeTable, p.female ? QStringLiteral("女")
-                                                                               : QStringLiteral("男"));
-        case Role::Birth:
-            return isoDate(p.birth);
+            return c.codeTable.isEmpty()
+                       ? QVariant()
+                       : codeByCaption(c.codeTable, p.female ? QStringLiteral("女") : QStringLiteral("男"));
+        case Role::Birth: return isoDate(p.birth);
         case Role::Region:
             return c.codeTable.compare(m_regionTable, Qt::CaseInsensitive) == 0 ? QVariant(p.region)
-                   : c.codeTable.isEmpty()                                   ? QVariant()
-                                                                             : QVariant(codeFor(c.codeTable));
-        case Role::IdCard:
-            return text(identityNumber(p.region, p.birth, p.female, m_rng), c);
+                   : c.codeTable.isEmpty()                                      ? QVariant()
+                                                                                : QVariant(codeFor(c.codeTable));
+        case Role::IdCard: return text(identityNumber(p.region, p.birth, p.female, m_rng), c);
         case Role::Education:
         case Role::Degree:
         case Role::StudyDegree: {
@@ -675,86 +665,52 @@ private:
         }
         case Role::Title:
             return c.codeTable.compare(m_jobTitleTable, Qt::CaseInsensitive) == 0 ? QVariant(p.title)
-                   : c.codeTable.isEmpty()                                   ? QVariant()
-                                                                             : QVariant(codeFor(c.codeTable));
+                   : c.codeTable.isEmpty()                                        ? QVariant()
+                                                                                  : QVariant(codeFor(c.codeTable));
         case Role::JobTitle:
             return c.codeTable.compare(m_jobTitleTable, Qt::CaseInsensitive) == 0 ? QVariant(job.title)
-                   : c.codeTable.isEmpty()                                   ? QVariant()
-                                                                             : QVariant(codeFor(c.codeTable));
-        case Role::School:
-            return text(p.studies.last().school, c);
-        case Role::Subject:
-            return text(p.studies.last().subject, c);
-        case Role::Graduation:
-            return isoDate(p.studies.last().end);
-        case Role::WorkStart:
-            return isoDate(p.workStart);
+                   : c.codeTable.isEmpty()                                        ? QVariant()
+                                                                                  : QVariant(codeFor(c.codeTable));
+        case Role::School: return text(p.studies.last().school, c);
+        case Role::Subject: return text(p.studies.last().subject, c);
+        case Role::Graduation: return isoDate(p.studies.last().end);
+        case Role::WorkStart: return isoDate(p.workStart);
         case Role::DistinctionYear: {
             const int first = p.workStart.year() + 3;
             if (first > DossierGenerator::LastYear || !m_rng.chance(35))
                 return QVariant();
             return QString::number(m_rng.between(first, DossierGenerator::LastYear));
         }
-        case Role::StudySchool:
-            return text(study.school, c);
-        case Role::StudySubject:
-            return text(study.subject, c);
-        case Role::Employer:
-            return text(job.employer, c);
-        case Role::JobPost:
-            return text(job.post, c);
-        case Role::Address:
-            return text(m_text.address(), c);
-        case Role::Postal:
-            return text(m_text.postalCode(), c);
-        case Role::Phone:
-            return text(m_text.phone(), c);
-        case Role::Mobile:
-            return text(m_text.mobile(), c);
-        case Role::Email:
-            return text(m_text.email(), c);
-        case Role::Organisation:
-            return text(m_text.organisation(), c);
-        case Role::Society:
-            return text(m_text.society(), c);
-        case Role::PartTimePost:
-            return text(m_text.partTimePost(), c);
-        case Role::Place:
-            return text(m_text.place(), c);
-        case Role::Award:
-            return text(m_text.award(), c);
-        case Role::Grade:
-            return text(m_text.grade(), c);
-        case Role::Rank:
-            return text(m_text.rank(), c);
-        case Role::Certificate:
-            return text(m_text.certificate(year), c);
-        case Role::Period:
-            return text(m_text.protectionPeriod(), c);
-        case Role::Names:
-            return m_text.personNames(c.length > 0 ? c.length : 40);
-        case Role::Conference:
-            return m_text.conference(year, c.length > 0 ? c.length : 60);
-        case Role::Journal:
-            return m_text.journal(year, c.length > 0 ? c.length : 60);
-        case Role::TitleText:
-            return m_text.title(c.length > 0 ? c.length : 60);
-        case Role::LongText:
-            return longText(c.length > 0 ? c.length : kLongTextLength);
-        case Role::Code:
-            return codeFor(c.codeTable);
-        case Role::DayDate:
-            return isoDate(row.point.addDays(m_rng.between(0, row.point.daysInMonth() - 1)));
-        case Role::MonthStart:
-            return isoDate(row.start);
-        case Role::MonthEnd:
-            return isoDate(row.end);
-        case Role::MonthPoint:
-            return isoDate(row.point);
-        case Role::Year:
-            return text(QString::number(year), c);
-        case Role::Count:
-            return m_rng.between(0, 30);
+        case Role::StudySchool: return text(study.school, c);
+        case Role::StudySubject: return text(study.subject, c);
+        case Role::Employer: return text(job.employer, c);
+        case Role::JobPost: return text(job.post, c);
+        case Role::Address: return text(m_text.address(), c);
+        case Role::Postal: return text(m_text.postalCode(), c);
+        case Role::Phone: return text(m_text.phone(), c);
+        case Role::Mobile: return text(m_text.mobile(), c);
+        case Role::Email: return text(m_text.email(), c);
+        case Role::Organisation: return text(m_text.organisation(), c);
+        case Role::Society: return text(m_text.society(), c);
+        case Role::PartTimePost: return text(m_text.partTimePost(), c);
+        case Role::Place: return text(m_text.place(), c);
+        case Role::Award: return text(m_text.award(), c);
+        case Role::Grade: return text(m_text.grade(), c);
+        case Role::Rank: return text(m_text.rank(), c);
+        case Role::Certificate: return text(m_text.certificate(year), c);
+        case Role::Period: return text(m_text.protectionPeriod(), c);
+        case Role::Names: return m_text.personNames(c.length > 0 ? c.length : 40);
+        case Role::Conference: return m_text.conference(year, c.length > 0 ? c.length : 60);
+        case Role::Journal: return m_text.journal(year, c.length > 0 ? c.length : 60);
+        case Role::TitleText: return m_text.title(c.length > 0 ? c.length : 60);
+        case Role::LongText: return longText(c.length > 0 ? c.length : kLongTextLength);
+        case Role::Code: return codeFor(c.codeTable);
+        case Role::DayDate: return isoDate(row.point.addDays(m_rng.between(0, row.point.daysInMonth() - 1)));
+        case Role::MonthStart: return isoDate(row.start);
+        case Role::MonthEnd: return isoDate(row.end);
+        case Role::MonthPoint: return isoDate(row.point);
+        case Role::Year: return text(QString::number(year), c);
+        case Role::Count: return m_rng.between(0, 30);
         case Role::Sentences:
             return c.length > 0 ? m_text.sentences(m_rng.between(std::max(1, c.length / 3), c.length))
                                 : m_text.title(20);

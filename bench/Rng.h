@@ -29,7 +29,11 @@ public:
 
     bool chance(int percent) { return between(1, 100) <= percent; }
 
-    template <typename T> const T &pick(const QList<T> &items) { return items[between(0, int(items.size()) - 1)]; }
+    template <typename T>
+    const T &pick(const QList<T> &items)
+    {
+        return items[between(0, int(items.size()) - 1)];
+    }
 
 private:
     quint64 m_state;

@@ -12,7 +12,8 @@ const QStringList &surnames()
 {
     static const QStringList list = words(
         "王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 彭 曾 肖 田 董 袁 "
-        "潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 石 廖 贾 夏 韦 方 白 邹 孟 熊 秦 邱 江 "
+        "潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 石 廖 贾 夏 韦 方 白 邹 孟 熊 秦 邱 "
+        "江 "
         "尹 薛 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 万 钱 严 武 戴 莫 孔 向 汤 欧阳 司马 诸葛 上官");
     return list;
 }
@@ -82,32 +83,31 @@ const QStringList &aspects()
 
 const QStringList &openings()
 {
-    static const QStringList list = words(
-        "针对 围绕 面向 立足 聚焦 结合");
+    static const QStringList list = words("针对 围绕 面向 立足 聚焦 结合");
     return list;
 }
 
 const QStringList &problems()
 {
-    static const QStringList list = words(
-        "长期存在的技术瓶颈 效率偏低的问题 成本过高的难题 可靠性不足的问题 数据难以共享的问题 "
-        "缺乏统一标准的现状 人才培养的薄弱环节 关键设备依赖进口的局面");
+    static const QStringList list =
+        words("长期存在的技术瓶颈 效率偏低的问题 成本过高的难题 可靠性不足的问题 数据难以共享的问题 "
+              "缺乏统一标准的现状 人才培养的薄弱环节 关键设备依赖进口的局面");
     return list;
 }
 
 const QStringList &deeds()
 {
-    static const QStringList list = words(
-        "提出了新的理论模型 建立了完整的技术体系 研制了具有自主知识产权的装置 形成了系列行业标准 "
-        "开发了应用软件平台 揭示了其内在规律 突破了多项关键技术 培养了一批青年骨干");
+    static const QStringList list =
+        words("提出了新的理论模型 建立了完整的技术体系 研制了具有自主知识产权的装置 形成了系列行业标准 "
+              "开发了应用软件平台 揭示了其内在规律 突破了多项关键技术 培养了一批青年骨干");
     return list;
 }
 
 const QStringList &results()
 {
-    static const QStringList list = words(
-        "成果已在多家单位推广应用 取得了显著的经济效益和社会效益 相关工作得到了同行专家的高度评价 "
-        "为行业发展提供了有力支撑 填补了国内相关领域的空白 整体达到国际先进水平");
+    static const QStringList list =
+        words("成果已在多家单位推广应用 取得了显著的经济效益和社会效益 相关工作得到了同行专家的高度评价 "
+              "为行业发展提供了有力支撑 填补了国内相关领域的空白 整体达到国际先进水平");
     return list;
 }
 
@@ -120,7 +120,8 @@ const QStringList &posts()
 
 const QStringList &partTimePosts()
 {
-    static const QStringList list = words("理事 常务理事 副理事长 理事长 委员 副主任委员 主任委员 编委 副主编 专家组成员");
+    static const QStringList list =
+        words("理事 常务理事 副理事长 理事长 委员 副主任委员 主任委员 编委 副主编 专家组成员");
     return list;
 }
 
@@ -200,16 +201,11 @@ QString TextMaker::subject() { return m_rng.pick(subjects()); }
 QString TextMaker::organisation()
 {
     switch (m_rng.between(0, 4)) {
-    case 0:
-        return city() + m_rng.pick(fields()) + QStringLiteral("研究院");
-    case 1:
-        return city() + QStringLiteral("市") + m_rng.pick(fields()) + QStringLiteral("研究所");
-    case 2:
-        return city() + m_rng.pick(fields()) + QStringLiteral("集团有限公司");
-    case 3:
-        return city() + QStringLiteral("市第") + chineseNumber(m_rng.between(1, 9)) + QStringLiteral("人民医院");
-    default:
-        return school();
+    case 0: return city() + m_rng.pick(fields()) + QStringLiteral("研究院");
+    case 1: return city() + QStringLiteral("市") + m_rng.pick(fields()) + QStringLiteral("研究所");
+    case 2: return city() + m_rng.pick(fields()) + QStringLiteral("集团有限公司");
+    case 3: return city() + QStringLiteral("市第") + chineseNumber(m_rng.between(1, 9)) + QStringLiteral("人民医院");
+    default: return school();
     }
 }
 
@@ -230,12 +226,9 @@ QString TextMaker::award()
 {
     static const QStringList kinds = words("科学技术进步奖 技术发明奖 自然科学奖 科学技术奖 优秀成果奖");
     switch (m_rng.between(0, 2)) {
-    case 0:
-        return QStringLiteral("国家") + m_rng.pick(kinds);
-    case 1:
-        return city() + QStringLiteral("市") + m_rng.pick(kinds);
-    default:
-        return m_rng.pick(fields()) + QStringLiteral("学会") + m_rng.pick(kinds);
+    case 0: return QStringLiteral("国家") + m_rng.pick(kinds);
+    case 1: return city() + QStringLiteral("市") + m_rng.pick(kinds);
+    default: return m_rng.pick(fields()) + QStringLiteral("学会") + m_rng.pick(kinds);
     }
 }
 
@@ -263,9 +256,7 @@ QString TextMaker::title(int maxLength)
 {
     QString t;
     switch (m_rng.between(0, 2)) {
-    case 0:
-        t = m_rng.pick(topics()) + m_rng.pick(aspects()) + QStringLiteral("研究");
-        break;
+    case 0: t = m_rng.pick(topics()) + m_rng.pick(aspects()) + QStringLiteral("研究"); break;
     case 1:
         t = QStringLiteral("基于") + m_rng.pick(topics()) + QStringLiteral("的") + m_rng.pick(topics()) +
             m_rng.pick(aspects());

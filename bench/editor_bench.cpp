@@ -15,8 +15,8 @@
 #include "FieldModel.h"
 #include "IUserCtrl.h"
 #include "InfoSetPanel.h"
-#include "SaveEngine.h"
 #include "RecordDeletion.h"
+#include "SaveEngine.h"
 #include "frmPersonWh.h"
 
 #include "Db.h"
@@ -204,9 +204,9 @@ int main(int argc, char **argv)
                 q.exec();
                 q.prepare(QStringLiteral("insert into A02 (A00, A0299, A0201, A0201A, A0202, A0203, A0204) "
                                          "values (?, ?, ?, ?, ?, ?, ?)"));
-                for (const QVariant &v : QVariantList{id, 3, QStringLiteral("1983-09-01"), QStringLiteral("1987-07-01"),
-                                                      QStringLiteral("改过的大学"), QStringLiteral("改过的专业"),
-                                                      QStringLiteral("02")})
+                for (const QVariant &v :
+                     QVariantList{id, 3, QStringLiteral("1983-09-01"), QStringLiteral("1987-07-01"),
+                                  QStringLiteral("改过的大学"), QStringLiteral("改过的专业"), QStringLiteral("02")})
                     q.addBindValue(v);
                 q.exec();
                 // Renumbering in the order of the order field.
@@ -238,7 +238,8 @@ int main(int argc, char **argv)
         info.setPersonID(id);
         info.setIsMult(true);
         info.setId(2);
-        const double editor = medianMicros(21, [&] { fiveStudies(large, id); }, [&] { DeleteRecord(large.db(), info); });
+        const double editor = medianMicros(
+            21, [&] { fiveStudies(large, id); }, [&] { DeleteRecord(large.db(), info); });
         const double direct = medianMicros(
             21, [&] { fiveStudies(large, id); },
             [&] {
@@ -281,7 +282,12 @@ int main(int argc, char **argv)
         open[k] = medianMicros(
             15, [&] { window = windowFor(f, id); }, [&] { window->load(); });
         study[k] = medianMicros(
-            15, [&] { window = windowFor(f, id); window->load(); }, [&] { window->VMenu1_ItemClick(1, 2); });
+            15,
+            [&] {
+                window = windowFor(f, id);
+                window->load();
+            },
+            [&] { window->VMenu1_ItemClick(1, 2); });
         int next = 60;
         remove[k] = medianMicros(
             9,

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("gendb: %d candidates, %lld set rows, %d units, %d photos in %s; %.2f s\n", report.candidates,
-                static_cast<long long>(report.setRows), report.units, report.candidates,
-                qUtf8Printable(options.outDir), double(report.elapsedMs) / 1000.0);
+                static_cast<long long>(report.setRows), report.units, report.candidates, qUtf8Printable(options.outDir),
+                double(report.elapsedMs) / 1000.0);
     return 0;
 }

@@ -26,8 +26,7 @@ QString quoted(const QString &identifier)
 
 CodeTable::CodeTable(const QSqlDatabase &db, const QString &name, bool hasShorthand, bool hasAttr)
     : m_db(db), m_name(name), m_hasShorthand(hasShorthand), m_hasAttr(hasAttr)
-{
-}
+{}
 
 std::optional<CodeTable> CodeTable::open(const QSqlDatabase &db, const QString &name)
 {
@@ -67,20 +66,22 @@ QString CodeTable::selectList() const
 {
     return QStringLiteral("select DmCod, DmCpt, %1 as Hnd, %2 as Sel from %3 ")
         .arg(m_hasShorthand ? QStringLiteral("coalesce(DmHnd, '')") : QStringLiteral("''"),
-             m_hasAttr ? QStringLiteral("(coalesce(cast(DmAttr as integer), 0) <> 0)") : QStringLiteral("0"), quoted(m_name));
+             m_hasAttr ? QStringLiteral("(coalesce(cast(DmAttr as integer), 0) <> 0)") : QStringLiteral("0"),
+             quoted(m_name));
 }
 
 QList<CodeEntry> CodeTable::read(const QString &where, const QVariantList &params) const
 {
-    const platform::db::RowSet rows = platform::db::query(
-        m_db, selectList() + QStringLiteral("where DmCod <> '' and DmCpt <> '' and ") + where +
-                  QStringLiteral(" order by DmCod"),
-        params);
+    const platform::db::RowSet rows =
+        platform::db::query(m_db,
+                            selectList() + QStringLiteral("where DmCod <> '' and DmCpt <> '' and ") + where +
+                                QStringLiteral(" order by DmCod"),
+                            params);
     QList<CodeEntry> entries;
     entries.reserve(rows.recordCount());
     for (int r = 0; r < rows.recordCount(); ++r)
-        entries.append({rows.at(r, 0).toString(), rows.at(r, 1).toString(), rows.at(r, 2).toString(),
-                        rows.at(r, 3).toInt() != 0});
+        entries.append(
+            {rows.at(r, 0).toString(), rows.at(r, 1).toString(), rows.at(r, 2).toString(), rows.at(r, 3).toInt() != 0});
     return entries;
 }
 

@@ -15,9 +15,9 @@
 namespace dossora {
 
 struct CodeEntry {
-    QString code;      // DmCod
-    QString caption;   // DmCpt
-    QString shorthand; // DmHnd, the pinyin shorthand; empty when it has none
+    QString code;            // DmCod
+    QString caption;         // DmCpt
+    QString shorthand;       // DmHnd, the pinyin shorthand; empty when it has none
     bool selectable = false; // DmAttr: a missing value counts as not selectable
 
     bool operator==(const CodeEntry &) const = default;

@@ -6,7 +6,8 @@ namespace dossora {
 
 QDate DateCodec::parse(const QString &text)
 {
-    static const QRegularExpression cjk(QStringLiteral("^(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(?:(\\d{1,2})\\s*日)?$"));
+    static const QRegularExpression cjk(
+        QStringLiteral("^(\\d{4})\\s*年\\s*(\\d{1,2})\\s*月\\s*(?:(\\d{1,2})\\s*日)?$"));
     static const QRegularExpression separated(QStringLiteral("^(\\d{4})([-./])(\\d{1,2})(?:\\2(\\d{1,2}))?$"));
     const QString t = text.trimmed();
     int year = 0, month = 0, day = 1;
@@ -27,10 +28,7 @@ QDate DateCodec::parse(const QString &text)
     return QDate(year, month, day); // invalid for a month or day out of range
 }
 
-QDate DateCodec::fromMasked(const QString &text, QChar promptChar)
-{
-    return parse(withoutPrompt(text, promptChar));
-}
+QDate DateCodec::fromMasked(const QString &text, QChar promptChar) { return parse(withoutPrompt(text, promptChar)); }
 
 QString DateCodec::toMasked(const QDate &date, const QString &vbMask)
 {
@@ -65,10 +63,7 @@ QDate DateCodec::fromIso(const QString &text)
     return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-QString DateCodec::isoFromText(const QString &text)
-{
-    return toIso(parse(text));
-}
+QString DateCodec::isoFromText(const QString &text) { return toIso(parse(text)); }
 
 QString DateCodec::qtFormat(const QString &vbFormat)
 {

@@ -14,10 +14,10 @@ namespace dossora {
 struct DOSSORA_EXPORT FieldControl {
     enum class Kind { SingleLineText, MultiLineText, Masked, CheckBox, Other };
 
-    QString name;                 // as the panel names it, e.g. "A02_A0201_v"
+    QString name; // as the panel names it, e.g. "A02_A0201_v"
     Kind kind = Kind::Other;
-    QString text;                 // as shown; a masked box's displayText(), prompts and literals included
-    QString mask;                 // masked box: one "#" per digit, e.g. "####年##月##日"
+    QString text; // as shown; a masked box's displayText(), prompts and literals included
+    QString mask; // masked box: one "#" per digit, e.g. "####年##月##日"
     QChar promptChar = QLatin1Char('_');
     Qt::CheckState checkState = Qt::Unchecked;
 

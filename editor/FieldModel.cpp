@@ -39,10 +39,7 @@ std::unique_ptr<cFieldItem> itemFromRow(const db::RowSet &rs)
     return item;
 }
 
-QString itemKey(const db::RowSet &rs)
-{
-    return rs.text("tblname") + QLatin1Char('_') + rs.text("ItemName");
-}
+QString itemKey(const db::RowSet &rs) { return rs.text("tblname") + QLatin1Char('_') + rs.text("ItemName"); }
 
 // A stored value as the panels expect it: Null as empty text, a date column as a QDate.
 QVariant storedValue(const cFieldItem &item, const QVariant &value)

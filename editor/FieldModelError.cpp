@@ -2,9 +2,7 @@
 
 namespace dossora {
 
-FieldModelError::FieldModelError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
+FieldModelError::FieldModelError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+{}
 
 } // namespace dossora

@@ -30,15 +30,9 @@ frmPersonWh &sharedWindow()
 
 } // namespace
 
-QSqlDatabase WhConn()
-{
-    return connectionHolder();
-}
+QSqlDatabase WhConn() { return connectionHolder(); }
 
-void setWhConn(const QSqlDatabase &db)
-{
-    connectionHolder() = db;
-}
+void setWhConn(const QSqlDatabase &db) { connectionHolder() = db; }
 
 QString GetNewGuid()
 {

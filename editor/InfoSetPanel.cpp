@@ -61,8 +61,8 @@ struct InfoSetPanel::Impl {
     const PanelSpec spec;
     EditorHost &host;
 
-    QList<QWidget *> controls;           // spec order
-    QHash<QString, QWidget *> byName;    // lower-case name
+    QList<QWidget *> controls;        // spec order
+    QHash<QString, QWidget *> byName; // lower-case name
     QHash<QWidget *, ControlKind> kinds;
     QHash<QWidget *, QString> tags;
     QLabel *labOpt = nullptr;
@@ -70,8 +70,8 @@ struct InfoSetPanel::Impl {
     QLabel *imgPerson = nullptr;
     RecordGrid *grid = nullptr;
 
-    bool loading = true;     // the filling switch: changes and checks are ignored
-    bool loadOnMove = false; // the row-loading switch
+    bool loading = true;          // the filling switch: changes and checks are ignored
+    bool loadOnMove = false;      // the row-loading switch
     QPointer<QWidget> refocusing; // a field the focus is being brought back to
 
     Impl(InfoSetPanel &panel, const PanelSpec &s, EditorHost &h) : q(panel), spec(s), host(h) {}
@@ -564,11 +564,8 @@ bool InfoSetPanel::Impl::event(QWidget *w, QEvent *e)
         validate(w);
         return false;
     }
-    case QEvent::KeyPress:
-        return keyPress(w, static_cast<QKeyEvent *>(e));
-    case QEvent::MouseButtonDblClick:
-        pickOnDoubleClick(w);
-        return false;
+    case QEvent::KeyPress: return keyPress(w, static_cast<QKeyEvent *>(e));
+    case QEvent::MouseButtonDblClick: pickOnDoubleClick(w); return false;
     default: break;
     }
     return false;
@@ -653,8 +650,8 @@ void InfoSetPanel::setCtrl(cFieldItems &Fitems)
                 const QString type = item.FieldType().toLower();
                 if (item.Dmcod().isValid() && !code.isEmpty()) {
                     if (type == u"datetime") {
-                        const QDate date = item.Dmcod().typeId() == QMetaType::QDate ? item.Dmcod().toDate()
-                                                                                      : DateCodec::parse(code);
+                        const QDate date =
+                            item.Dmcod().typeId() == QMetaType::QDate ? item.Dmcod().toDate() : DateCodec::parse(code);
                         box->setBoxText(DateCodec::format(date, box->displayFormat()));
                     } else if (type == u"varchar" || type == u"int") {
                         box->setBoxText(code);
@@ -690,7 +687,8 @@ void InfoSetPanel::setDGItems()
     d->loadOnMove = false;
     if (WhInfo.TabId().isEmpty() || !d->grid)
         return;
-    d->grid->load(d->host.connection(), WhInfo.TabId(), WhInfo.personID(), WhInfo.IsMult() ? WhInfo.FldOrder() : QString());
+    d->grid->load(d->host.connection(), WhInfo.TabId(), WhInfo.personID(),
+                  WhInfo.IsMult() ? WhInfo.FldOrder() : QString());
     d->loadOnMove = true;
     if (d->grid->rowCount() > 0) {
         d->grid->moveTo(0);

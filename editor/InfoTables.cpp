@@ -8,8 +8,8 @@ namespace db = platform::db;
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "select TblName, TblDesc, Property, OtherProp, orderfield, maxnumber from S_InfoTable");
+const QString kSelect =
+    QStringLiteral("select TblName, TblDesc, Property, OtherProp, orderfield, maxnumber from S_InfoTable");
 
 QList<InfoTableRow> readRows(const QSqlDatabase &conn, const QString &sql, const QVariantList &params = {})
 {
@@ -31,10 +31,7 @@ QList<InfoTableRow> readRows(const QSqlDatabase &conn, const QString &sql, const
 
 } // namespace
 
-QString InfoTableRow::effectiveOrderField() const
-{
-    return orderfield.isEmpty() ? recordNumberColumn() : orderfield;
-}
+QString InfoTableRow::effectiveOrderField() const { return orderfield.isEmpty() ? recordNumberColumn() : orderfield; }
 
 QList<InfoTableRow> InfoTables::menuSets(const QSqlDatabase &db)
 {

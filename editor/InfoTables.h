@@ -14,11 +14,11 @@ namespace dossora {
 
 struct DOSSORA_EXPORT InfoTableRow {
     QString TblName;
-    QString TblDesc;        // empty when missing
-    bool Property = true;   // true: one record per candidate
-    int OtherProp = 0;      // menu order
-    QString orderfield;     // as stored, possibly empty
-    int maxnumber = 0;      // 0: no limit
+    QString TblDesc;      // empty when missing
+    bool Property = true; // true: one record per candidate
+    int OtherProp = 0;    // menu order
+    QString orderfield;   // as stored, possibly empty
+    int maxnumber = 0;    // 0: no limit
 
     bool isMult() const { return !Property; }
     // The record-number column of a set: the table name followed by "99".

@@ -49,8 +49,9 @@ void unregisterPanelSpec(const QString &table) { specs().remove(table.toUpper())
 QString specProblem(const PanelSpec &spec, const QSqlDatabase &db)
 {
     const platform::db::RowSet rows = platform::db::query(
-        db, QStringLiteral("select ItemName, ifnull(ItemDesc,'') as ItemDesc, lower(ifnull(FieldType,'')) as FieldType "
-                           "from S_InfoItem where TblName = ?"),
+        db,
+        QStringLiteral("select ItemName, ifnull(ItemDesc,'') as ItemDesc, lower(ifnull(FieldType,'')) as FieldType "
+                       "from S_InfoItem where TblName = ?"),
         {spec.table});
     QHash<QString, QPair<QString, QString>> items; // upper-case item name -> caption, type
     for (int r = 0; r < rows.recordCount(); ++r)
@@ -69,12 +70,12 @@ QString specProblem(const PanelSpec &spec, const QSqlDatabase &db)
                 .arg(spec.table, c.name);
     }
     // A set without its S_InfoTable row counts as one record per candidate.
-    const QVariant oneRecord =
-        platform::db::scalar(db, QStringLiteral("select ifnull(Property,0) from S_InfoTable where TblName = ?"),
-                             {spec.table});
+    const QVariant oneRecord = platform::db::scalar(
+        db, QStringLiteral("select ifnull(Property,0) from S_InfoTable where TblName = ?"), {spec.table});
     const bool several = oneRecord.isValid() && !oneRecord.toBool();
     if (several && items.value((spec.table + QStringLiteral("99")).toUpper()).first.isEmpty())
-        return QStringLiteral("信息集 %1 的记录序号 %2 在 S_InfoItem 中没有标题。").arg(spec.table, spec.table + QStringLiteral("99"));
+        return QStringLiteral("信息集 %1 的记录序号 %2 在 S_InfoItem 中没有标题。")
+            .arg(spec.table, spec.table + QStringLiteral("99"));
     return QString();
 }
 

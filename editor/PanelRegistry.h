@@ -24,7 +24,7 @@ DOSSORA_EXPORT const PanelSpec *panelSpec(const QString &table);
 // Creates the panel of the set ("ctrlUser" + table, compared without case);
 // nullptr when the set has no panel.
 DOSSORA_EXPORT std::unique_ptr<InfoSetPanel> createPanel(const QString &panelName, EditorHost &host,
-                                                          QWidget *parent = nullptr);
+                                                         QWidget *parent = nullptr);
 
 // What keeps the set's panel from opening on this database, named once: a value
 // field or caption without its S_InfoItem row, a set with several records

@@ -27,15 +27,15 @@ enum class ControlKind {
 };
 
 struct ControlSpec {
-    QString name;    // "A02_A0201_v", "A02_A0201_c", "labOpt", "Frm1", ...
+    QString name; // "A02_A0201_v", "A02_A0201_c", "labOpt", "Frm1", ...
     ControlKind kind = ControlKind::Label;
-    QString caption; // design caption of a label, frame or button
-    QRect twips;     // left, top, width, height in twips, inside its frame
+    QString caption;   // design caption of a label, frame or button
+    QRect twips;       // left, top, width, height in twips, inside its frame
     int tabIndex = -1; // -1: no tab stop
-    QString tag;     // "End" marks the last field of a record
-    QString mask;    // masked box: "####年##月##日"
-    QString format;  // masked box: display format "yyyy年mm月dd日"
-    QString frame;   // name of the frame that holds the control; empty: the panel
+    QString tag;       // "End" marks the last field of a record
+    QString mask;      // masked box: "####年##月##日"
+    QString format;    // masked box: display format "yyyy年mm月dd日"
+    QString frame;     // name of the frame that holds the control; empty: the panel
     bool bold = false;
 };
 
@@ -46,12 +46,12 @@ enum class MoveQuestion {
 };
 
 struct PanelSpec {
-    QString table;       // "A01"
-    QSize designTwips;   // design area
+    QString table;     // "A01"
+    QSize designTwips; // design area
     bool keyPreview = true;
     MoveQuestion moveQuestion = MoveQuestion::Continue;
-    bool hasPhoto = false;    // the photo block (imgPerson, cmdAddPhoto)
-    bool gridVisible = true;  // DGItems shown in the layout (setDGItems shows it for a set with several records)
+    bool hasPhoto = false;       // the photo block (imgPerson, cmdAddPhoto)
+    bool gridVisible = true;     // DGItems shown in the layout (setDGItems shows it for a set with several records)
     QList<ControlSpec> controls; // collection order
 };
 

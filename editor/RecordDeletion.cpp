@@ -21,14 +21,16 @@ void DeleteRecord(const QSqlDatabase &conn, const cWhInfo &info)
         // The rest are numbered 1..n in their order; each new number is free
         // when it is given, as the old numbers only grow.
         const db::RowSet rest = db::query(
-            conn, QStringLiteral("select %1 from %2 where A00 = ? and %1 > 0 order by %1").arg(number, names.quotedTable()),
+            conn,
+            QStringLiteral("select %1 from %2 where A00 = ? and %1 > 0 order by %1").arg(number, names.quotedTable()),
             {personId});
         int next = 1;
         for (int r = 0; r < rest.recordCount(); ++r, ++next) {
             const int old = rest.at(r, 0).toInt();
             if (old == next)
                 continue;
-            db::exec(conn, QStringLiteral("update %1 set %2 = ? where A00 = ? and %2 = ?").arg(names.quotedTable(), number),
+            db::exec(conn,
+                     QStringLiteral("update %1 set %2 = ? where A00 = ? and %2 = ?").arg(names.quotedTable(), number),
                      {next, personId, old});
         }
     } else {

@@ -218,11 +218,11 @@ int RecordGrid::nextRecordNumber() const
     if (m_numberColumnName.isEmpty())
         return 1;
     const SqlNames names(m_db, m_table);
-    return platform::db::scalar(m_db,
-                                QStringLiteral("select ifnull(max(%1),0) + 1 from %2 where %3 = ?")
-                                    .arg(m_numberColumnName, names.quotedTable(),
-                                         names.quotedColumn(QStringLiteral("A00"))),
-                                {m_personID})
+    return platform::db::scalar(
+               m_db,
+               QStringLiteral("select ifnull(max(%1),0) + 1 from %2 where %3 = ?")
+                   .arg(m_numberColumnName, names.quotedTable(), names.quotedColumn(QStringLiteral("A00"))),
+               {m_personID})
         .toInt();
 }
 

@@ -55,8 +55,7 @@ void insertRow(const QSqlDatabase &conn, const SqlNames &table, const Statement 
 
 QString personName(const QSqlDatabase &conn, const QString &personID)
 {
-    return db::scalar(conn, QStringLiteral("select coalesce(A0101, '') from A01 where A00 = ?"), {personID})
-        .toString();
+    return db::scalar(conn, QStringLiteral("select coalesce(A0101, '') from A01 where A00 = ?"), {personID}).toString();
 }
 
 bool showRefusal(const SaveWalk::Result &walk, SaveEngine::Result &result)
@@ -205,8 +204,8 @@ SaveEngine::Result saveSetRecord(const QSqlDatabase &conn, const SaveEngine::Req
 
 } // namespace
 
-SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &request,
-                                    const QList<FieldControl> &controls, const cFieldItems *fieldItems)
+SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &request, const QList<FieldControl> &controls,
+                                    const cFieldItems *fieldItems)
 {
     QString error;
     try {

@@ -30,10 +30,10 @@ public:
         // Record number ({T}99) of the written record after renumbering; 0 for a
         // single-record set and the candidate record.
         int recordNumber = 0;
-        int orderNumber = 0;     // A0199 given to a new candidate record
-        bool nameRead = false;   // the candidate record was written: personName is its name
-        QString personName;      // A0101, empty when Null, for the window's name label
-        QString focusControl;    // the control of the first refused rule
+        int orderNumber = 0;   // A0199 given to a new candidate record
+        bool nameRead = false; // the candidate record was written: personName is its name
+        QString personName;    // A0101, empty when Null, for the window's name label
+        QString focusControl;  // the control of the first refused rule
     };
 
     // Validates the panel's controls (in the panel's order) against its field

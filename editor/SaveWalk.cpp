@@ -42,12 +42,9 @@ QVariant bitValue(const QString &text)
 int checkValue(Qt::CheckState state)
 {
     switch (state) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    case Qt::Unchecked:
-        break;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    case Qt::Unchecked: break;
     }
     return 0;
 }
@@ -191,8 +188,8 @@ private:
     {
         if (!m_basic || m_identity.isEmpty())
             return;
-        const QString fromIdentity = m_identity.size() == 15 ? QStringLiteral("19") + m_identity.mid(6, 6)
-                                                             : m_identity.mid(6, 8);
+        const QString fromIdentity =
+            m_identity.size() == 15 ? QStringLiteral("19") + m_identity.mid(6, 6) : m_identity.mid(6, 8);
         const QString entered = m_birth.isValid() ? m_birth.toString(QStringLiteral("yyyyMMdd")) : QString();
         if (entered.isEmpty() || fromIdentity != entered) {
             m_control = nullptr;

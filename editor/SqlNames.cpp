@@ -13,8 +13,9 @@ QString canonicalTable(const QSqlDatabase &db, const QString &table)
 {
     if (table.trimmed().isEmpty())
         return QString();
-    return db::scalar(db, QStringLiteral("select name from sqlite_master where type in ('table', 'view') and "
-                                         "name = ? collate nocase"),
+    return db::scalar(db,
+                      QStringLiteral("select name from sqlite_master where type in ('table', 'view') and "
+                                     "name = ? collate nocase"),
                       {table})
         .toString();
 }
@@ -36,10 +37,7 @@ bool SqlNames::tableExists(const QSqlDatabase &db, const QString &table)
     return !canonicalTable(db, table).isEmpty();
 }
 
-bool SqlNames::hasColumn(const QString &column) const
-{
-    return m_columns.contains(column, Qt::CaseInsensitive);
-}
+bool SqlNames::hasColumn(const QString &column) const { return m_columns.contains(column, Qt::CaseInsensitive); }
 
 QString SqlNames::column(const QString &column) const
 {

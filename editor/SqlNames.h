@@ -17,7 +17,7 @@ public:
     // Loads the columns of a table; throws when the database has no such table.
     SqlNames(const QSqlDatabase &db, const QString &table);
 
-    QString table() const { return m_table; }            // as the database spells it
+    QString table() const { return m_table; } // as the database spells it
     QString quotedTable() const { return quote(m_table); }
     bool hasColumn(const QString &column) const;
     // The column as the database spells it; throws when the table lacks it.

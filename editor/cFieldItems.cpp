@@ -51,10 +51,7 @@ cFieldItem &cFieldItems::Item(const QString &key) const
     return *item;
 }
 
-cFieldItem &cFieldItems::Item(int position) const
-{
-    return *m_items[size_t(checkedPosition(position))].item;
-}
+cFieldItem &cFieldItems::Item(int position) const { return *m_items[size_t(checkedPosition(position))].item; }
 
 void cFieldItems::remove(const QString &key)
 {
@@ -64,10 +61,7 @@ void cFieldItems::remove(const QString &key)
     m_items.erase(m_items.begin() + i);
 }
 
-void cFieldItems::remove(int position)
-{
-    m_items.erase(m_items.begin() + checkedPosition(position));
-}
+void cFieldItems::remove(int position) { m_items.erase(m_items.begin() + checkedPosition(position)); }
 
 QList<cFieldItem *> cFieldItems::NewEnum() const
 {

@@ -106,22 +106,18 @@ void fmGrpCod::load()
     try {
         if (const std::optional<QString> description = CodeTable::description(m_db, m_grpTable))
             setWindowTitle(*description + QStringLiteral("代码表"));
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     m_ui.Tab1->setCurrentIndex(0);
     try {
         m_table = CodeTable::open(m_db, m_grpTable);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     try {
         m_levels = CodeTable::levelLengths(m_db, m_grpTable);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     bool searchAtOnce = true;
     try {
         searchAtOnce = buildTree();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     if (!searchAtOnce)
         return;
     if (!m_findText.isEmpty()) {
@@ -138,7 +134,7 @@ bool fmGrpCod::buildTree()
     if (m_levels.isEmpty())
         return true; // no levels: an empty tree, the search still runs
     if (!m_table)
-        return false; // a refused table has no codes on its top level
+        return false;                        // a refused table has no codes on its top level
     QHash<QString, QTreeWidgetItem *> nodes; // by key, compared without regard to case
     const QColor selectable = palette().color(QPalette::ButtonText);
     const QColor greyed = palette().color(QPalette::Dark);
@@ -257,10 +253,7 @@ void fmGrpCod::cmdDel_Click()
 
 void fmGrpCod::cmdCancel_Click() { reject(); }
 
-PickedCode fmGrpCod::picked() const
-{
-    return {m_result, m_retCod, m_retCpt};
-}
+PickedCode fmGrpCod::picked() const { return {m_result, m_retCod, m_retCpt}; }
 
 bool fmGrpCod::eventFilter(QObject *watched, QEvent *event)
 {

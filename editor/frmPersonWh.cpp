@@ -39,20 +39,11 @@ const QString kPanelPrefix = QStringLiteral("ctrlUser");
 constexpr int kKeyRole = Qt::UserRole;
 
 // Twips to pixels at 96 dpi.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
+constexpr int px(int twips) { return twips / 15; }
 
-bool isBasicSet(const QString &key)
-{
-    return key.compare(kBasicSet, Qt::CaseInsensitive) == 0;
-}
+bool isBasicSet(const QString &key) { return key.compare(kBasicSet, Qt::CaseInsensitive) == 0; }
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 frmPersonWh::SaveFunction &installedSave()
 {
@@ -64,14 +55,10 @@ frmPersonWh::SaveFunction &installedSave()
 std::pair<QString, QString> recommendationItem(qint16 personType)
 {
     switch (personType) {
-    case 1:
-        return {QStringLiteral("B01"), QStringLiteral("单位推荐情况")};
-    case 2:
-        return {QStringLiteral("B02"), QStringLiteral("个人自荐情况")};
-    case 3:
-        return {QStringLiteral("B03"), QStringLiteral("获奖者推荐情况")};
-    default:
-        return {};
+    case 1: return {QStringLiteral("B01"), QStringLiteral("单位推荐情况")};
+    case 2: return {QStringLiteral("B02"), QStringLiteral("个人自荐情况")};
+    case 3: return {QStringLiteral("B03"), QStringLiteral("获奖者推荐情况")};
+    default: return {};
     }
 }
 
@@ -96,10 +83,7 @@ frmPersonWh::frmPersonWh(QWidget *parent) : QDialog(parent), ui(new Ui)
     buildUi();
 }
 
-frmPersonWh::~frmPersonWh()
-{
-    delete ui;
-}
+frmPersonWh::~frmPersonWh() { delete ui; }
 
 void frmPersonWh::buildUi()
 {
@@ -117,8 +101,8 @@ void frmPersonWh::buildUi()
     ui->TbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ui->TbMain->setFocusPolicy(Qt::NoFocus);
     const QList<std::pair<QString, QString>> buttons = {
-        {QStringLiteral("Add"), QStringLiteral("增加(&N)")},   {QStringLiteral("Delete"), QStringLiteral("删除(&D)")},
-        {QStringLiteral("Save"), QStringLiteral("保存(&S)")},  {QStringLiteral("Cancel"), QStringLiteral("取消(&C)")},
+        {QStringLiteral("Add"), QStringLiteral("增加(&N)")},  {QStringLiteral("Delete"), QStringLiteral("删除(&D)")},
+        {QStringLiteral("Save"), QStringLiteral("保存(&S)")}, {QStringLiteral("Cancel"), QStringLiteral("取消(&C)")},
         {QStringLiteral("Exit"), QStringLiteral("退出(&X)")},
     };
     for (const auto &[key, caption] : buttons) {
@@ -177,10 +161,7 @@ void frmPersonWh::buildUi()
     resize(px(15240), px(10605 + 510));
 }
 
-QString frmPersonWh::noPanelNotice()
-{
-    return QStringLiteral("此信息集暂无维护界面。");
-}
+QString frmPersonWh::noPanelNotice() { return QStringLiteral("此信息集暂无维护界面。"); }
 
 frmPersonWh::SaveFunction frmPersonWh::setSaveFunction(SaveFunction save)
 {
@@ -220,8 +201,7 @@ void frmPersonWh::load()
     writeRecommendationItem();
 
     if (OperationType == 3) {
-        const db::RowSet rows =
-            db::query(conn, QStringLiteral("select A0101 from A01 where A00 = ?"), {personID});
+        const db::RowSet rows = db::query(conn, QStringLiteral("select A0101 from A01 where A00 = ?"), {personID});
         if (rows.recordCount() != 1) {
             const QString text = QStringLiteral("无法维护此人信息。可能不存在此人Id号或Id号重复。");
             platform::msgBox(text, platform::Buttons::Ok, platform::Icon::None, kCaption);
@@ -250,10 +230,7 @@ void frmPersonWh::writeRecommendationItem()
     item->setData(0, kKeyRole, key);
 }
 
-QTreeWidgetItem *frmPersonWh::menuItem(int item) const
-{
-    return ui->group->child(item - 1);
-}
+QTreeWidgetItem *frmPersonWh::menuItem(int item) const { return ui->group->child(item - 1); }
 
 QString frmPersonWh::menuKey(int item) const
 {
@@ -451,10 +428,7 @@ void frmPersonWh::TbMain_ButtonClick(const QString &key)
     guarded([&] { runButton(key); });
 }
 
-void frmPersonWh::pressButton(const QString &key)
-{
-    TbMain_ButtonClick(key);
-}
+void frmPersonWh::pressButton(const QString &key) { TbMain_ButtonClick(key); }
 
 void frmPersonWh::runButton(const QString &key)
 {
@@ -628,8 +602,7 @@ bool frmPersonWh::saveWithEngine(InfoSetPanel &ctrl)
     request.DealType = m_dealType;
     request.PersonType = PersonType;
     request.WhInfo = ctrl.WhInfo;
-    const SaveEngine::Result result =
-        SaveEngine::Save(connection(), request, ctrl.fieldControls(), &ctrl.FieldItems);
+    const SaveEngine::Result result = SaveEngine::Save(connection(), request, ctrl.fieldControls(), &ctrl.FieldItems);
     if (!result.saved) {
         if (!result.focusControl.isEmpty()) {
             if (QWidget *field = ctrl.findChild<QWidget *>(result.focusControl))
@@ -678,10 +651,9 @@ qint16 frmPersonWh::IsMaxNumber(const cWhInfo &WhInfo) const
     if (!row || row->maxnumber <= 0)
         return 0;
     const SqlNames names(conn, WhInfo.TabId());
-    const int count =
-        db::scalar(conn, QStringLiteral("select count(*) from %1 where A00 = ?").arg(names.quotedTable()),
-                   {WhInfo.personID()})
-            .toInt();
+    const int count = db::scalar(conn, QStringLiteral("select count(*) from %1 where A00 = ?").arg(names.quotedTable()),
+                                 {WhInfo.personID()})
+                          .toInt();
     return count >= row->maxnumber ? qint16(row->maxnumber) : qint16(0);
 }
 
@@ -716,20 +688,11 @@ void frmPersonWh::setButtonEnabled(const QString &key, bool enabled)
         action->setEnabled(enabled);
 }
 
-QString frmPersonWh::photoPath() const
-{
-    return PhotoPath;
-}
+QString frmPersonWh::photoPath() const { return PhotoPath; }
 
-QString frmPersonWh::currentSetKey() const
-{
-    return menuKey(m_openItem);
-}
+QString frmPersonWh::currentSetKey() const { return menuKey(m_openItem); }
 
-QSqlDatabase frmPersonWh::connection() const
-{
-    return WhConn();
-}
+QSqlDatabase frmPersonWh::connection() const { return WhConn(); }
 
 void frmPersonWh::guarded(const std::function<void()> &step)
 {

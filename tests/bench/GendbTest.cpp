@@ -92,12 +92,13 @@ protected:
     static QList<Item> items()
     {
         QList<Item> out;
-        db::RowSet rs = q("select tblname, ItemName, FieldType, FieldLength, CodeTable, style, \"IsNUll\" from S_InfoItem "
-                          "where exists (select 1 from pragma_table_info(S_InfoItem.tblname) c "
-                          "where c.name = S_InfoItem.ItemName collate nocase) order by tblname, FldOrder");
+        db::RowSet rs =
+            q("select tblname, ItemName, FieldType, FieldLength, CodeTable, style, \"IsNUll\" from S_InfoItem "
+              "where exists (select 1 from pragma_table_info(S_InfoItem.tblname) c "
+              "where c.name = S_InfoItem.ItemName collate nocase) order by tblname, FldOrder");
         for (int r = 0; r < rs.recordCount(); ++r) {
-            out << Item{rs.at(r, 0).toString(),       rs.at(r, 1).toString(),       rs.at(r, 2).toString().toLower(),
-                        rs.at(r, 4).toString(),       rs.at(r, 5).toString().toLower(), rs.at(r, 3).toInt(),
+            out << Item{rs.at(r, 0).toString(),  rs.at(r, 1).toString(),           rs.at(r, 2).toString().toLower(),
+                        rs.at(r, 4).toString(),  rs.at(r, 5).toString().toLower(), rs.at(r, 3).toInt(),
                         rs.at(r, 6).toInt() == 0};
         }
         return out;
@@ -120,7 +121,8 @@ TEST_F(GeneratedFolder, ReportsWhatItMade)
     qint64 setRows = 0;
     db::RowSet sets = q("select TblName from S_InfoTable where TblName <> 'A01'");
     for (int r = 0; r < sets.recordCount(); ++r)
-        setRows += db::scalar(conn(), QString("select count(*) from \"%1\"").arg(sets.at(r, 0).toString())).toLongLong();
+        setRows +=
+            db::scalar(conn(), QString("select count(*) from \"%1\"").arg(sets.at(r, 0).toString())).toLongLong();
     EXPECT_EQ(s_report.setRows, setRows);
 }
 
@@ -148,7 +150,8 @@ TEST_F(GeneratedFolder, EveryCodedValueExistsAndCanBeChosen)
         for (int r = 0; r < lv.recordCount(); ++r)
             levels.insert(lv.at(r, 0).toInt());
         ASSERT_FALSE(levels.isEmpty());
-        db::RowSet values = q(QString("select \"%1\", count(*) from \"%2\" group by \"%1\"").arg(item.column, item.table));
+        db::RowSet values =
+            q(QString("select \"%1\", count(*) from \"%2\" group by \"%1\"").arg(item.column, item.table));
         // Full dossiers: the coded fields are filled.
         EXPECT_GT(values.recordCount(), 0);
         for (int r = 0; r < values.recordCount(); ++r) {
@@ -234,8 +237,9 @@ TEST_F(GeneratedFolder, SetsRespectTheirLimitsAndNumberRowsOneToN)
                 EXPECT_LE(n, limit);
                 limitReached = limitReached || n == limit;
             }
-            db::RowSet numbers = q(QString("select \"%2\" from \"%1\" where A00 = ? order by 1").arg(table, table + "99"),
-                                   {counts.at(r, 0)});
+            db::RowSet numbers =
+                q(QString("select \"%2\" from \"%1\" where A00 = ? order by 1").arg(table, table + "99"),
+                  {counts.at(r, 0)});
             for (int i = 0; i < numbers.recordCount(); ++i)
                 EXPECT_EQ(numbers.at(i, 0).toInt(), i + 1);
         }
@@ -340,8 +344,8 @@ TEST_F(GeneratedFolder, DatesAndYearsAreWellFormedAndInOrder)
 
     // Periods: an end never comes before its start.
     for (const auto &[table, start, end] : {std::tuple{"A04", "A0401", "A0402"}, {"A05", "A0501", "A0502"}}) {
-        EXPECT_EQ(db::scalar(conn(), QString("select count(*) from %1 where %3 is not null and %3 < %2")
-                                         .arg(table, start, end))
+        EXPECT_EQ(db::scalar(conn(),
+                             QString("select count(*) from %1 where %3 is not null and %3 < %2").arg(table, start, end))
                       .toInt(),
                   0)
             << table;

@@ -76,10 +76,11 @@ struct CodePickerTest : ::testing::Test {
         sql("create table ZZ01 (DmCod text collate nocase not null primary key, DmCpt text, DmHnd text, "
             "DmAttr integer)");
         const QVariantList rows[] = {
-            {"11", "北京", "BJ", 1},      {"1101", "北京市辖区", "BJSXQ", 1}, {"110101", "东城", "DC", 1},
-            {"1102", "北京县", "BJX", 0}, {"12", "天津", "TJ", 1},            {"120101", "和平", "HP", 1},
-            {"123", "三位码", "SWM", 1},  {"13", "河北", QVariant(), QVariant()}, {"14", "", "KB", 1},
-            {"15", "山西", "", 1},
+            {"11", "北京", "BJ", 1},     {"1101", "北京市辖区", "BJSXQ", 1},
+            {"110101", "东城", "DC", 1}, {"1102", "北京县", "BJX", 0},
+            {"12", "天津", "TJ", 1},     {"120101", "和平", "HP", 1},
+            {"123", "三位码", "SWM", 1}, {"13", "河北", QVariant(), QVariant()},
+            {"14", "", "KB", 1},         {"15", "山西", "", 1},
         };
         for (const QVariantList &row : rows)
             sql("insert into ZZ01 values (?,?,?,?)", row);
@@ -143,7 +144,10 @@ TEST_F(CodePickerTest, LevelLengthsFromTheLevelRows)
         const char *table;
         QList<int> lengths;
     } cases[] = {
-        {"GB2260", {6}}, {"KDL22", {2, 4}}, {"KDTB76", {3, 6, 9, 12, 15}}, {"ZZNONE", {}},
+        {"GB2260", {6}},
+        {"KDL22", {2, 4}},
+        {"KDTB76", {3, 6, 9, 12, 15}},
+        {"ZZNONE", {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(CodeTable::levelLengths(db, c.table), c.lengths) << c.table;
@@ -254,12 +258,12 @@ TEST_F(CodePickerTest, SearchMatchesCaptionOrShorthandInOrder)
         const char *typed;
         QStringList codes;
     } cases[] = {
-        {"bj", {"11", "1101"}},        // shorthand BJ, BJSXQ; 1102 (BJX) may not be chosen
-        {"北京", {"11", "1101"}},      // caption
-        {"jb", {}},                    // the letters must come in the typed order
-        {"b", {"11", "1101"}},         // case does not matter
-        {"sx", {"1101"}},              // anywhere: BJSXQ; 山西 has no shorthand to match
-        {"%", {}},                     // typed wildcards match only themselves
+        {"bj", {"11", "1101"}},   // shorthand BJ, BJSXQ; 1102 (BJX) may not be chosen
+        {"北京", {"11", "1101"}}, // caption
+        {"jb", {}},               // the letters must come in the typed order
+        {"b", {"11", "1101"}},    // case does not matter
+        {"sx", {"1101"}},         // anywhere: BJSXQ; 山西 has no shorthand to match
+        {"%", {}},                // typed wildcards match only themselves
         {"_", {}},
     };
     for (const auto &c : cases) {

@@ -23,8 +23,7 @@ inline void addCandidate(const QSqlDatabase &db, const QString &id, const QStrin
     platform::db::exec(db, QStringLiteral("insert into A01 (A00, A0101, A0199) values (?, ?, ?)"), {id, name, order});
 }
 
-inline void addStudy(const QSqlDatabase &db, const QString &id, int number, const QString &start,
-                     const QString &school)
+inline void addStudy(const QSqlDatabase &db, const QString &id, int number, const QString &start, const QString &school)
 {
     platform::db::exec(db, QStringLiteral("insert into A02 (A00, A0299, A0201, A0202) values (?, ?, ?, ?)"),
                        {id, number, start, school});

@@ -17,13 +17,13 @@
 #include "TestHome.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace editortest {
@@ -55,8 +55,8 @@ struct ToolbarState {
 
 inline std::ostream &operator<<(std::ostream &os, const ToolbarState &s)
 {
-    return os << "{Add " << s.add << ", Delete " << s.del << ", frmCtrl " << s.frame << ", \""
-              << s.label.toStdString() << "\"}";
+    return os << "{Add " << s.add << ", Delete " << s.del << ", frmCtrl " << s.frame << ", \"" << s.label.toStdString()
+              << "\"}";
 }
 
 class EditorWindowTest : public ::testing::Test {
@@ -105,7 +105,9 @@ protected:
         namespace db = platform::db;
         const QString table = info.TabId();
         if (table == "A01" && w.DealType() == 0) {
-            columns << "A00" << "A0136" << "A0199";
+            columns << "A00"
+                    << "A0136"
+                    << "A0199";
             values << info.personID() << w.PersonType << 1;
         } else if (table == "A01") {
             QStringList sets;
@@ -128,15 +130,13 @@ protected:
             values << info.personID();
         }
         db::exec(conn,
-                 "insert into " + table + " (" + columns.join(", ") + ") values " +
-                     db::placeholders(values.size()),
+                 "insert into " + table + " (" + columns.join(", ") + ") values " + db::placeholders(values.size()),
                  values);
         return true;
     }
 
     // The window loaded for a new candidate or a stored one.
-    std::unique_ptr<dossora::frmPersonWh> open(qint16 operation, const QString &person = QString(),
-                                               qint16 kind = 1)
+    std::unique_ptr<dossora::frmPersonWh> open(qint16 operation, const QString &person = QString(), qint16 kind = 1)
     {
         auto w = std::make_unique<dossora::frmPersonWh>();
         w->OperationType = operation;
@@ -186,8 +186,7 @@ protected:
     static ToolbarState state(const dossora::frmPersonWh &w)
     {
         const dossora::InfoSetPanel *p = w.GetUserCtrl();
-        return {w.isButtonEnabled("Add"), w.isButtonEnabled("Delete"),
-                w.findChild<QFrame *>("frmCtrl")->isEnabled(),
+        return {w.isButtonEnabled("Add"), w.isButtonEnabled("Delete"), w.findChild<QFrame *>("frmCtrl")->isEnabled(),
                 p && p->labOpt() ? p->labOpt()->text() : QString()};
     }
     QList<int> numbers(const QString &table, const QString &person)

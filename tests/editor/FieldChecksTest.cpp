@@ -46,7 +46,7 @@ TEST(CheckFieldRule, AppliesLengthAndRangeRulesByTypeAndStyle)
         {"varchar", "", "b 1900,2050", "1899", "栏目应该在1900至2050之间。"},
         {"Varchar", "", "B 1900,2050", "2050", ""},
         {"varchar", "", "B 1,100", "5", "栏目应该在1至100之间。"}, // text order: "5" > "100"
-        {"varchar", "", "B 1900", "1800", ""},                  // a range needs two values
+        {"varchar", "", "B 1900", "1800", ""},                     // a range needs two values
         {"varchar", "yyyy", "B 1900,2099", "2026", ""},
         {"varchar", "yyyy", "B 1900,2099", "2027", "栏目应该在1900至2026之间。"},
         // date ranges: the value in the field's style, the upper bound today
@@ -59,10 +59,10 @@ TEST(CheckFieldRule, AppliesLengthAndRangeRulesByTypeAndStyle)
         {"datetime", "yyyy-mm-dd", "B 1900-01-01,2099-12-31", "2026年05月21日",
          "栏目应该在1900-01-01至2026-05-20之间。"},
         {"datetime", "yyyy.mm.dd", "B 1900.01.01,2099.12.31", "2026年05月20日", ""},
-        {"datetime", "yyyy.mm", "B 1900.01", "2099年01月", ""},                   // one value: not applied
-        {"datetime", "yyyy.mm", "B 1900.01,2000.01,2099.12", "2099年01月", ""},   // three values: not applied
-        {"datetime", "yyyy", "B 1900,2050", "2050年01月", ""},                    // no date style: bound kept, not today
-        {"int", "", "B 1,100", "500", ""},                                        // no range for other types
+        {"datetime", "yyyy.mm", "B 1900.01", "2099年01月", ""},                 // one value: not applied
+        {"datetime", "yyyy.mm", "B 1900.01,2000.01,2099.12", "2099年01月", ""}, // three values: not applied
+        {"datetime", "yyyy", "B 1900,2050", "2050年01月", ""},                  // no date style: bound kept, not today
+        {"int", "", "B 1,100", "500", ""},                                      // no range for other types
         // no rule
         {"varchar", "", "X 1,2", "anything", ""},
         {"varchar", "", "L15", "x", ""},
@@ -116,10 +116,10 @@ TEST(FindCodeValue, FindsOneSelectableCodeExactlyOrByItsCharacters)
         {"GB2261", "N", "", ""},                // two codes share the shorthand
         {"GB2261", "未说明的性别", "", ""},     // not selectable
         {"GB2261", "WSMDXB", "", ""},
-        {"GB3304", "mg", "蒙古族", "02"},       // fuzzy: m…g in the shorthand MGZ
-        {"GB3304", "蒙族", "蒙古族", "02"},     // fuzzy: in the caption
-        {"GB3304", "MZ", "", ""},               // two exact shorthands, many fuzzy matches
-        {"GB3304", "%", "", ""},                // a typed wildcard is a plain character
+        {"GB3304", "mg", "蒙古族", "02"},   // fuzzy: m…g in the shorthand MGZ
+        {"GB3304", "蒙族", "蒙古族", "02"}, // fuzzy: in the caption
+        {"GB3304", "MZ", "", ""},           // two exact shorthands, many fuzzy matches
+        {"GB3304", "%", "", ""},            // a typed wildcard is a plain character
         {"GB3304", "", "", ""},
     };
     for (const CodeCase &c : cases) {

@@ -143,10 +143,8 @@ TEST_F(PhotoTest, LoadPhotoOnlyIntoThePersonImage)
         QString file;
         bool shown;
     } cases[] = {
-        {"imgPerson", target, true},
-        {"imgPerson", large, true}, // the size limit is for choosing, not for showing
-        {"imgOther", target, false},
-        {"imgPerson", target + ".gone", false},
+        {"imgPerson", target, true},   {"imgPerson", large, true}, // the size limit is for choosing, not for showing
+        {"imgOther", target, false},   {"imgPerson", target + ".gone", false},
         {"imgPerson", notJpeg, false},
     };
     for (const auto &c : cases) {
@@ -314,9 +312,8 @@ TEST_F(PhotoTest, OkWithoutChoiceAndCancel)
     writeFile(target, old);
     {
         ScriptedDialogs dialogs;
-        dialogs.expect("frmPicturePreview", [](QDialog &d) {
-            dynamic_cast<frmPicturePreview &>(d).ui().cmdOK->click();
-        });
+        dialogs.expect("frmPicturePreview",
+                       [](QDialog &d) { dynamic_cast<frmPicturePreview &>(d).ui().cmdOK->click(); });
         EXPECT_TRUE(choosePhoto(photos, kId)); // the panel shows the unchanged photo again
     }
     const QString chosen = writeChosen("new.jpg", jpegBytes(0, Qt::blue));

@@ -28,10 +28,7 @@ SaveEngine::Request request(const QString &table, const QString &person, int dea
     return r;
 }
 
-SaveEngine::Request studyRequest(qint16 id)
-{
-    return request("A02", kPerson, 3, id, true, "A0201");
-}
+SaveEngine::Request studyRequest(qint16 id) { return request("A02", kPerson, 3, id, true, "A0201"); }
 
 // The controls of the study panel for one record.
 QList<FieldControl> study(const QString &start, const QString &school)
@@ -98,8 +95,9 @@ TEST(SaveEngine, AnExistingCandidateRecordIsUpdatedColumnByColumn)
 {
     TestHome home;
     QSqlDatabase conn = home.db();
-    db::exec(conn, "insert into A01 (A00, A0101, A0104, A0108, A0136, A0140, A0199) "
-                   "values (?, '张三', '1962-03-15', '1985-07-01', 3, '某大学', 4)",
+    db::exec(conn,
+             "insert into A01 (A00, A0101, A0104, A0108, A0136, A0140, A0199) "
+             "values (?, '张三', '1962-03-15', '1985-07-01', 3, '某大学', 4)",
              {kPerson});
     cFieldItems items = GetFieldItems(conn, "A01");
     addItem(items, "A01", "A0136", "类别", "int");
@@ -113,8 +111,8 @@ TEST(SaveEngine, AnExistingCandidateRecordIsUpdatedColumnByColumn)
     const SaveEngine::Result r = SaveEngine::Save(conn, request("A01", kPerson, 3), controls, &items);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(r.personName, "张三丰");
-    db::RowSet row = db::query(conn, "select A0101, A0108 is null, A0136, A0140, A0199 from A01 where A00 = ?",
-                               {kPerson});
+    db::RowSet row =
+        db::query(conn, "select A0101, A0108 is null, A0136, A0140, A0199 from A01 where A00 = ?", {kPerson});
     EXPECT_EQ(row.at(0, 0).toString(), "张三丰");
     EXPECT_EQ(row.at(0, 1).toInt(), 1);
     EXPECT_EQ(row.at(0, 2).toInt(), 3);
@@ -166,8 +164,9 @@ TEST(SaveEngine, ASingleRecordSetIsReplacedOrInserted)
     const QList<FieldControl> controls{textBox("A13_A1302_v", "12"), textBox("A13_A1301_v", ""),
                                        memoBox("A13_A1305_v", "概述"), checkBox("A13_A1304_v", Qt::PartiallyChecked)};
     ASSERT_TRUE(SaveEngine::Save(conn, request("A13", kPerson, 3), controls, &items).saved);
-    db::RowSet row = db::query(conn, "select A1302, typeof(A1302), A1301 is null, A1305, A1304, typeof(A1304) "
-                                     "from A13 where A00 = ?",
+    db::RowSet row = db::query(conn,
+                               "select A1302, typeof(A1302), A1301 is null, A1305, A1304, typeof(A1304) "
+                               "from A13 where A00 = ?",
                                {kPerson});
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_EQ(row.at(0, 0).toInt(), 12);
@@ -246,8 +245,8 @@ TEST(SaveEngine, RenumberingKeepsNumbersUniquePastTwoHundredRows)
     const SaveEngine::Result r = SaveEngine::Save(conn, studyRequest(251), study("1708年05月", "new"), &items);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(r.recordNumber, 101);
-    db::RowSet rs = db::query(conn, "select A0299, A0202 from A02 where A00 = ? order by A0201, A0202 = 'new'",
-                              {kPerson});
+    db::RowSet rs =
+        db::query(conn, "select A0299, A0202 from A02 where A00 = ? order by A0201, A0202 = 'new'", {kPerson});
     ASSERT_EQ(rs.recordCount(), 251);
     for (int i = 0; i < 251; ++i)
         EXPECT_EQ(rs.at(i, 0).toInt(), i + 1) << rs.at(i, 1).toString().toStdString();

@@ -49,43 +49,60 @@ TEST(SaveWalk, RefusedRulesGiveTheirLinesVerbatimInOrder)
     const MessageCase cases[] = {
         {"required, first", {textBox(name, "")}, false, "姓名 为必填项"},
         {"a blank is not empty", {textBox(name, " ")}, false, ""},
-        {"required, later", {textBox(number, "abc"), textBox(name, "")}, false, "人数 数据应该输入数字\r\n姓名  为必填项"},
+        {"required, later",
+         {textBox(number, "abc"), textBox(name, "")},
+         false,
+         "人数 数据应该输入数字\r\n姓名  为必填项"},
         {"255 characters pass", {textBox(address, QString(255, 'x'))}, false, ""},
         {"256 characters fail", {memoBox(address, QString(256, 'x'))}, false, "通讯地址 数据应该小于256个字符长度"},
         {"not a number", {textBox(number, "12a")}, false, "人数 数据应该输入数字"},
         {"out of range", {textBox(number, "40000")}, false, "人数 数据应该在 -32768到32767范围内"},
         {"rounds into range", {textBox(number, "-32768.4")}, false, ""},
-        {"rounds half to even out of range", {textBox(number, "32767.5")}, false,
+        {"rounds half to even out of range",
+         {textBox(number, "32767.5")},
+         false,
          "人数 数据应该在 -32768到32767范围内"},
         {"not a date, first", {textBox(dateText, "1990年13月")}, false, "日期文本 数据应该是日期型，例如1990年03月"},
         {"not a date, later, even as the first date line",
-         {textBox(name, ""), maskedBox(graduated, kMonthMask, "1990年1_月")}, false,
+         {textBox(name, ""), maskedBox(graduated, kMonthMask, "1990年1_月")},
+         false,
          "姓名 为必填项\r\n毕业时间  数据应该是日期型，例如1990年03月"},
         {"masked text incomplete", {maskedBox(postcode, "######", "12345_")}, false, "邮政编码 数据数据填写不完整"},
         {"masked text with its empty picture", {maskedBox(postcode, "######", "______")}, false, ""},
         {"masked date required and empty", {maskedBox(birth, kDayMask, kEmptyDay)}, false, "出生日期 为必填项"},
         {"masked date required and empty text", {maskedBox(birth, kDayMask, "")}, false, "出生日期 为必填项"},
         {"one field, several rules",
-         {textBox(name, ""), maskedBox(birth, kDayMask, "1962年03月__日"), textBox(number, "x")}, false,
+         {textBox(name, ""), maskedBox(birth, kDayMask, "1962年03月__日"), textBox(number, "x")},
+         false,
          "姓名 为必填项\r\n出生日期  数据应该是日期型，例如1990年03月\r\n人数 数据应该输入数字"},
         {"check boxes have no rule", {checkBox("A01_A0126_v", Qt::PartiallyChecked)}, false, ""},
         // identity card, candidate record only
         {"identity outside the candidate record", {textBox(id, "")}, false, ""},
         {"identity empty", {textBox(id, "")}, true, "身份证号码必须为15或18位"},
         {"identity 16 characters", {textBox(id, "1101016203151234")}, true, "身份证号码必须为15或18位"},
-        {"15 characters match", {maskedBox(birth, kDayMask, "1962年03月15日"), textBox(id, "110101620315123")}, true,
+        {"15 characters match",
+         {maskedBox(birth, kDayMask, "1962年03月15日"), textBox(id, "110101620315123")},
+         true,
          ""},
-        {"18 characters match", {textBox(id, "11010119620315123X"), maskedBox(birth, kDayMask, "1962年03月15日")}, true,
+        {"18 characters match",
+         {textBox(id, "11010119620315123X"), maskedBox(birth, kDayMask, "1962年03月15日")},
+         true,
          ""},
         {"birth date in a text box, new record",
-         {textBox(id, "110101620315123"), textBox(birth, "1962年03月15日")}, true, ""},
-        {"15 characters differ", {maskedBox(birth, kDayMask, "1962年03月16日"), textBox(id, "110101620315123")}, true,
+         {textBox(id, "110101620315123"), textBox(birth, "1962年03月15日")},
+         true,
+         ""},
+        {"15 characters differ",
+         {maskedBox(birth, kDayMask, "1962年03月16日"), textBox(id, "110101620315123")},
+         true,
          kMismatch},
         {"birth date missing",
-         {textBox(id, "110101620315123"), maskedBox(birth, kDayMask, kEmptyDay)}, true,
+         {textBox(id, "110101620315123"), maskedBox(birth, kDayMask, kEmptyDay)},
+         true,
          "出生日期 为必填项\r\n" + kMismatch},
         {"mismatch follows every field line",
-         {textBox(id, "110101620315123"), textBox(name, ""), maskedBox(birth, kDayMask, "1962年03月16日")}, true,
+         {textBox(id, "110101620315123"), textBox(name, ""), maskedBox(birth, kDayMask, "1962年03月16日")},
+         true,
          "姓名 为必填项\r\n" + kMismatch},
     };
     for (const MessageCase &c : cases) {
@@ -106,9 +123,9 @@ TEST(SaveWalk, AnEmptyRequiredIdentityGivesBothLines)
 TEST(SaveWalk, NamesTheControlOfTheFirstRefusedRule)
 {
     const cFieldItems items = basicItems();
-    SaveWalk::Result r = SaveWalk::run({textBox("A01_A0136_v", "1"), textBox("A01_A0101_v", ""),
-                                        textBox("A01_A0116_v", "x")},
-                                       items, Mode::Insert, false);
+    SaveWalk::Result r =
+        SaveWalk::run({textBox("A01_A0136_v", "1"), textBox("A01_A0101_v", ""), textBox("A01_A0116_v", "x")}, items,
+                      Mode::Insert, false);
     EXPECT_EQ(r.focusControl, "A01_A0101_v");
     // A mismatch alone points at the identity number.
     r = SaveWalk::run({textBox("A01_A0131_v", "110101620315123"), maskedBox("A01_A0104_v", kDayMask, "1970年01月01日")},
@@ -126,15 +143,9 @@ struct EntryCase {
     QList<ColumnEntry> onUpdate;
 };
 
-ColumnEntry written(const QString &column, const QVariant &value)
-{
-    return {column, false, value};
-}
+ColumnEntry written(const QString &column, const QVariant &value) { return {column, false, value}; }
 
-ColumnEntry nulled(const QString &column)
-{
-    return {column, true, QVariant()};
-}
+ColumnEntry nulled(const QString &column) { return {column, true, QVariant()}; }
 
 } // namespace
 
@@ -146,24 +157,36 @@ TEST(SaveWalk, WritesConvertedValuesByTypeKindAndMode)
         {"whole number", textBox("A01_A0136_v", " 12 "), {written("A0136", 12LL)}, {written("A0136", 12LL)}},
         {"whole number rounded", textBox("A01_A0136_v", "2.5"), {written("A0136", 2LL)}, {written("A0136", 2LL)}},
         {"empty whole number", textBox("A01_A0136_v", ""), {}, {}},
-        {"date text", textBox("A01_A0116_v", "1985年07月"), {written("A0116", "1985-07-01")},
+        {"date text",
+         textBox("A01_A0116_v", "1985年07月"),
+         {written("A0116", "1985-07-01")},
          {written("A0116", "1985-07-01")}},
         {"empty date text", textBox("A01_A0116_v", ""), {}, {nulled("A0116")}},
-        {"masked date", maskedBox("A01_A0104_v", kDayMask, "1962年03月15日"), {written("A0104", "1962-03-15")},
+        {"masked date",
+         maskedBox("A01_A0104_v", kDayMask, "1962年03月15日"),
+         {written("A0104", "1962-03-15")},
          {written("A0104", "1962-03-15")}},
-        {"masked year-month", maskedBox("A01_A0108_v", kMonthMask, "1985年07月"), {written("A0108", "1985-07-01")},
+        {"masked year-month",
+         maskedBox("A01_A0108_v", kMonthMask, "1985年07月"),
+         {written("A0108", "1985-07-01")},
          {written("A0108", "1985-07-01")}},
         {"masked date, empty picture", maskedBox("A01_A0108_v", kMonthMask, kEmptyMonth), {}, {nulled("A0108")}},
-        {"masked text", maskedBox("A01_A0117_v", "######", "100083"), {written("A0117", "100083")},
+        {"masked text",
+         maskedBox("A01_A0117_v", "######", "100083"),
+         {written("A0117", "100083")},
          {written("A0117", "100083")}},
-        {"masked text, empty picture", maskedBox("A01_A0117_v", "######", "______"), {written("A0117", "")},
+        {"masked text, empty picture",
+         maskedBox("A01_A0117_v", "######", "______"),
+         {written("A0117", "")},
          {written("A0117", "")}},
         {"masked box of another type", maskedBox("A01_A0136_v", "####", "1990"), {}, {}},
         {"ntext", memoBox("A01_A0137_v", ""), {written("A0137", "")}, {written("A0137", "")}},
         {"bit text", textBox("A01_A0130_v", "1"), {written("A0130", 1LL)}, {written("A0130", 1LL)}},
         {"check box clear", checkBox("A01_A0126_v", Qt::Unchecked), {written("A0126", 0)}, {written("A0126", 0)}},
         {"check box ticked", checkBox("A01_A0126_v", Qt::Checked), {written("A0126", 1)}, {written("A0126", 1)}},
-        {"check box grayed", checkBox("A01_A0126_v", Qt::PartiallyChecked), {written("A0126", 2)},
+        {"check box grayed",
+         checkBox("A01_A0126_v", Qt::PartiallyChecked),
+         {written("A0126", 2)},
          {written("A0126", 2)}},
         {"another type", textBox("A01_A0115A_v", "9"), {}, {}},
         {"not a value control", textBox("A01_A0101_c", "x"), {}, {}},

@@ -63,7 +63,8 @@ PanelSpec workHistory()
     spec.designTwips = QSize(9000, 8000);
     spec.moveQuestion = MoveQuestion::Continue;
     spec.controls = {value("A03_A0301_v", ControlKind::Masked, 0, "####年##月", "yyyy年mm月"),
-                     value("A03_A0302_v", ControlKind::Text, 1), value("A03_A0303_v", ControlKind::Text, 2, "", "", "End")};
+                     value("A03_A0302_v", ControlKind::Text, 1),
+                     value("A03_A0303_v", ControlKind::Text, 2, "", "", "End")};
     ControlSpec grid;
     grid.name = "DGItems";
     grid.kind = ControlKind::Grid;

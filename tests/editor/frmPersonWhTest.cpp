@@ -1,7 +1,6 @@
 #include "BuiltInPanels.h"
 #include "EditorWindowFixture.h"
 
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -70,7 +69,8 @@ TEST_F(EditorWindowTest, RecommendationItemFollowsTheCandidateKind)
     const struct {
         qint16 kind;
         QString key, caption;
-    } cases[] = {{1, "B01", "单位推荐情况"}, {2, "B02", "个人自荐情况"}, {3, "B03", "获奖者推荐情况"}, {0, "", ""}, {4, "", ""}};
+    } cases[] = {
+        {1, "B01", "单位推荐情况"}, {2, "B02", "个人自荐情况"}, {3, "B03", "获奖者推荐情况"}, {0, "", ""}, {4, "", ""}};
     const int sets = count("select count(*) from S_InfoTable where TblName like 'a%'");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -205,19 +205,33 @@ TEST_F(EditorWindowTest, ToolbarFollowsTheStateTable)
         {"basic record of a stored candidate", 3, kPerson, {}, on(kMod)},
         {"new candidate", 0, {}, {}, {false, false, true, kAdd}},
         {"set of several records with records", 3, kPerson, [](frmPersonWh &w) { choose(w, "A02"); }, on(kMod)},
-        {"set of several records after Add", 3, kPerson,
+        {"set of several records after Add",
+         3,
+         kPerson,
          [](frmPersonWh &w) {
              choose(w, "A02");
              w.TbMain_ButtonClick("Add");
          },
          {false, false, true, kAdd}},
-        {"set of several records without records", 3, kOther, [](frmPersonWh &w) { choose(w, "A02"); },
+        {"set of several records without records",
+         3,
+         kOther,
+         [](frmPersonWh &w) { choose(w, "A02"); },
          {false, false, true, kAdd}},
-        {"one-record set with its record", 3, kPerson, [](frmPersonWh &w) { choose(w, "A12"); },
+        {"one-record set with its record",
+         3,
+         kPerson,
+         [](frmPersonWh &w) { choose(w, "A12"); },
          {false, false, true, kMod}},
-        {"one-record set without its record", 3, kOther, [](frmPersonWh &w) { choose(w, "A12"); },
+        {"one-record set without its record",
+         3,
+         kOther,
+         [](frmPersonWh &w) { choose(w, "A12"); },
          {false, false, true, kAdd}},
-        {"after Cancel while the candidate is new", 0, {}, [](frmPersonWh &w) { w.TbMain_ButtonClick("Cancel"); },
+        {"after Cancel while the candidate is new",
+         0,
+         {},
+         [](frmPersonWh &w) { w.TbMain_ButtonClick("Cancel"); },
          {true, false, true, kAdd}},
     };
     for (const auto &c : cases) {
@@ -335,8 +349,8 @@ TEST_F(EditorWindowTest, AFailingSaveIsShownUnderTheCaptionAndThePanelKeepsItsEd
     ScriptedMessages boxes;
     boxes.expect("disk I/O error");
     w->TbMain_ButtonClick("Save");
-    EXPECT_EQ(boxes.only(), (platform::MessageRequest{"disk I/O error", platform::Buttons::Ok, platform::Icon::None,
-                                                      kCaption}));
+    EXPECT_EQ(boxes.only(),
+              (platform::MessageRequest{"disk I/O error", platform::Buttons::Ok, platform::Icon::None, kCaption}));
     EXPECT_FALSE(w->IsSaved);
     EXPECT_TRUE(panel(*w)->WhInfo.IsChange());
     EXPECT_EQ(field(*w, "A01_A0101_v")->text(), "李四");
@@ -662,7 +676,8 @@ TEST_F(EditorWindowTest, StudyRecordsSavedThroughTheEngineAreNumberedInTheirOrde
         w->TbMain_ButtonClick("Save");
     }
     EXPECT_TRUE(w->IsSaved);
-    const db::RowSet rows = db::query(conn, "select A0299, A0201, A0202 from A02 where A00 = ? order by A0299", {kPerson});
+    const db::RowSet rows =
+        db::query(conn, "select A0299, A0201, A0202 from A02 where A00 = ? order by A0299", {kPerson});
     ASSERT_EQ(rows.recordCount(), 2);
     EXPECT_EQ(rows.at(0, 1).toString(), "1985-09-01");
     EXPECT_EQ(rows.at(0, 2).toString(), "北京大学");
