@@ -132,17 +132,10 @@ private:
                     write(qlonglong(*n));
             }
         } else if (t == QLatin1String("datetime")) {
-            if (!text.isEmpty()) {
-                const QDate date = DateCodec::parse(text);
-                if (date.isValid())
-                    write(DateCodec::toIso(date));
-                else
-                    failDate();
-                if (m_basic && is(kBirthColumn))
-                    m_birth = date;
-            } else {
+            if (!text.isEmpty())
+                dateValue(DateCodec::parse(text));
+            else
                 emptyDate();
-            }
         } else if (t == QLatin1String("ntext")) {
             write(textValue(text));
         } else if (t == QLatin1String("bit")) {
@@ -150,6 +143,17 @@ private:
         }
         if (!m_item->IsNUll() && text.isEmpty())
             failRequired();
+    }
+
+    // A typed date: stored as ISO text, or refused; the birth date is kept for the identity check.
+    void dateValue(const QDate &date)
+    {
+        if (date.isValid())
+            write(DateCodec::toIso(date));
+        else
+            failDate();
+        if (m_basic && is(kBirthColumn))
+            m_birth = date;
     }
 
     void maskedBox()
@@ -168,13 +172,7 @@ private:
         } else if (t == QLatin1String("datetime")) {
             if (filled) {
                 // A date still holding a prompt character is incomplete, so no date.
-                const QDate date = c.text.contains(c.promptChar) ? QDate() : DateCodec::parse(c.text);
-                if (date.isValid())
-                    write(DateCodec::toIso(date));
-                else
-                    failDate();
-                if (m_basic && is(kBirthColumn))
-                    m_birth = date;
+                dateValue(c.text.contains(c.promptChar) ? QDate() : DateCodec::parse(c.text));
             } else {
                 emptyDate();
             }
