@@ -16,6 +16,10 @@ void PrintTo(const Relationship &r, std::ostream *os)
 
 namespace fixtures {
 
+namespace {
+const time_t kFixtureTime = 1609459200; // 2021-01-01
+} // namespace
+
 QByteArray zipOf(const QList<RawPart> &parts)
 {
     zip_error_t error;
@@ -28,7 +32,11 @@ QByteArray zipOf(const QList<RawPart> &parts)
     zip_source_keep(buffer);
     for (const RawPart &part : parts) {
         zip_source_t *data = zip_source_buffer(z, part.data.constData(), zip_uint64_t(part.data.size()), 0);
-        EXPECT_GE(zip_file_add(z, part.name.constData(), data, ZIP_FL_ENC_GUESS), 0) << zip_strerror(z);
+        const zip_int64_t index = zip_file_add(z, part.name.constData(), data, ZIP_FL_ENC_GUESS);
+        EXPECT_GE(index, 0) << zip_strerror(z);
+        // A fixed time: the same parts give the same bytes whenever they are packed.
+        if (index >= 0)
+            zip_file_set_mtime(z, zip_uint64_t(index), kFixtureTime, 0);
     }
     EXPECT_EQ(zip_close(z), 0);
     zip_error_fini(&error);
