@@ -17,8 +17,6 @@ namespace quendal {
 
 inline constexpr int kUnitCodeLength = 15;
 inline constexpr int kUnitGroupLength = 3;
-// This installation's own unit, the top of its tree.
-inline const QString kUserUnitLevCod = QStringLiteral("001");
 
 // The code that follows the given one in the 36-symbol counting, of the same
 // length: blanks around it removed, lower-case letters read as upper case. ""
