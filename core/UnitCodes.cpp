@@ -21,7 +21,8 @@ QString nextGroup(const QString &group)
 QString newTopLevelCode(const QSqlDatabase &conn)
 {
     // substr() loses the column's case-blind collation: compare in upper case.
-    const QVariant largest = platform::db::scalar(conn, QStringLiteral("select max(upper(substr(DmCod,1,3))) from KDTB76"));
+    const QVariant largest =
+        platform::db::scalar(conn, QStringLiteral("select max(upper(substr(DmCod,1,3))) from KDTB76"));
     if (largest.isNull())
         return QStringLiteral("001");
     return nextGroup(largest.toString());
@@ -34,8 +35,8 @@ QString newChildCode(const QSqlDatabase &conn, const QString &parentUnitCode)
     if (lev.isEmpty())
         return {};
     if (lev.size() >= kUnitCodeLength) {
-        platform::msgBox(QStringLiteral("超出了单位代码的级数范围!"), platform::Buttons::Ok, platform::Icon::Information,
-                         QStringLiteral("提示"));
+        platform::msgBox(QStringLiteral("超出了单位代码的级数范围!"), platform::Buttons::Ok,
+                         platform::Icon::Information, QStringLiteral("提示"));
         return {};
     }
     // Candidates count too: a code that only orphaned candidates still carry is

@@ -33,9 +33,8 @@ INSTANTIATE_TEST_SUITE_P(UnitCodes, NextCode,
                                            NextCodeCase{"9", "A"}, NextCodeCase{"", ""}, NextCodeCase{"   ", ""},
                                            NextCodeCase{"ZZZ", ""}, NextCodeCase{"Z", ""},
                                            // No successor rather than the code itself or a skipped symbol.
-                                           NextCodeCase{"00-", ""}, NextCodeCase{"0-9", ""},
-                                           NextCodeCase{"0 1", ""}, NextCodeCase{"00中", ""},
-                                           NextCodeCase{"00\t", ""}));
+                                           NextCodeCase{"00-", ""}, NextCodeCase{"0-9", ""}, NextCodeCase{"0 1", ""},
+                                           NextCodeCase{"00中", ""}, NextCodeCase{"00\t", ""}));
 
 struct Unit {
     const char *lev;
@@ -94,15 +93,21 @@ TEST_F(UnitCodesTest, GetNewUnitCodeHandsOutTheGroupAfterTheLargestUsed)
         {"groups used up", {"001", "001001", "001ZZZ"}, {}, "001000000000000", ""},
         {"groups compared in upper case", {"001", "00100a", "00100B"}, {}, "001000000000000", "00100C"},
         {"parent code in lower case", {"00a", "00a001"}, {}, "00A000000000000", "00A002"},
-        {"fourth level gives a full code", {"001", "001001", "001001001", "001001001001"}, {},
-         "001001001001000", "001001001001001"},
+        {"fourth level gives a full code",
+         {"001", "001001", "001001001", "001001001001"},
+         {},
+         "001001001001000",
+         "001001001001001"},
         {"unknown parent", {"001", "001001"}, {}, "002000000000000", ""},
         {"blank parent code stands for the top level", {"001"}, {}, "   ", "002"},
         // Candidates left behind by a unit that no longer exists keep their group taken.
         {"orphaned candidate beside units", {"001", "001001"}, {"001003000000000"}, "001000000000000", "001004"},
         {"orphaned candidate deeper down", {"001"}, {"001005002000000"}, "001000000000000", "001006"},
         {"orphaned candidate in lower case", {"001", "00100A"}, {"00100b000000000"}, "001000000000000", "00100C"},
-        {"candidates elsewhere do not count", {"001", "002"}, {"002009000000000", "", "0020"}, "001000000000000",
+        {"candidates elsewhere do not count",
+         {"001", "002"},
+         {"002009000000000", "", "0020"},
+         "001000000000000",
          "001001"},
         {"candidates of the parent itself", {"001"}, {"001000000000000"}, "001000000000000", "001001"},
         // "_" in a level code is a character, not a wildcard.
@@ -131,9 +136,8 @@ TEST_F(UnitCodesTest, GetNewUnitCodeRefusesAParentAtTheFifthLevel)
     ScriptedMessages boxes;
     boxes.expect("超出了单位代码的级数范围!");
     EXPECT_EQ(GetNewUnitCode(db, "001001001001001"), "");
-    EXPECT_EQ(boxes.only(),
-              (platform::MessageRequest{"超出了单位代码的级数范围!", platform::Buttons::Ok, platform::Icon::Information,
-                                        "提示", 1}));
+    EXPECT_EQ(boxes.only(), (platform::MessageRequest{"超出了单位代码的级数范围!", platform::Buttons::Ok,
+                                                      platform::Icon::Information, "提示", 1}));
 }
 
 TEST_F(UnitCodesTest, GetNewUnitCodeGivesNothingWhenTheDatabaseFails)
@@ -172,11 +176,8 @@ TEST(UnitCodeText, PaddingEntryCodesAndPatterns)
 
     const struct {
         QString entry, code;
-    } entries[] = {{"001002|某下级单位", "001002"},
-                   {" 001 |本单位|附注", "001"},
-                   {"001003", "001003"},
-                   {"|无代码", ""},
-                   {"", ""}};
+    } entries[] = {
+        {"001002|某下级单位", "001002"}, {" 001 |本单位|附注", "001"}, {"001003", "001003"}, {"|无代码", ""}, {"", ""}};
     for (const auto &e : entries)
         EXPECT_EQ(unitEntryCode(e.entry), e.code) << e.entry.toStdString();
 
