@@ -5,6 +5,8 @@
 #include "UnitCodes.h"
 #include "UserUnit.h"
 
+#include <algorithm>
+
 namespace quendal {
 
 namespace {

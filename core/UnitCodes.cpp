@@ -30,7 +30,6 @@ QString newTopLevelCode(const QSqlDatabase &conn)
 
 QString newChildCode(const QSqlDatabase &conn, const QString &parentUnitCode)
 {
-    // Codes are handed out in upper case whatever case the parent was stored in.
     const QString lev = GetUnitLevCod(conn, parentUnitCode);
     if (lev.isEmpty())
         return {};
@@ -52,6 +51,7 @@ QString newChildCode(const QSqlDatabase &conn, const QString &parentUnitCode)
         {start, pattern, start, pattern});
     if (largest.isNull())
         return {};
+    // Codes are handed out in upper case whatever case the parent was stored in.
     if (trimSpaces(largest.toString()).isEmpty())
         return lev.toUpper() + QStringLiteral("001");
     const QString next = nextGroup(largest.toString());
