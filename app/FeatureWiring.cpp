@@ -2,6 +2,8 @@
 
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
+#include "frmCreateCode.h"
+#include "frmPersonOrder.h"
 #include "frmUserUnitSet.h"
 
 namespace quendal {
@@ -10,6 +12,8 @@ void installFeatureWindows(WindowFactories &windows)
 {
     windows.install(QStringLiteral("MnuUserUnitSet"), makeWindow<frmUserUnitSet>());
     windows.install(QStringLiteral("MnuBrowseOption"), makeWindow<dlgBrowseOption>());
+    windows.install(QStringLiteral("mnuCreateCode"), makeWindow<frmCreateCode>());
+    windows.install(QStringLiteral("MnuPersonOrder"), makeWindow<frmPersonOrder>());
 }
 
 } // namespace quendal
