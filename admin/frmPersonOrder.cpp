@@ -64,7 +64,7 @@ frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(paren
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(FlexGrdPerson, 1);
     layout->addLayout(buttons);
-    resize(720, 480);
+    resize(640, 480);
 
     connect(cmdUp, &QPushButton::clicked, this, &frmPersonOrder::cmdUp_Click);
     connect(cmdDown, &QPushButton::clicked, this, &frmPersonOrder::cmdDown_Click);

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace quendal;
 using platform::Icon;
@@ -198,6 +199,20 @@ TEST_F(PersonOrderTest, MovesCarryTheCandidateButNotThePositionNumber)
     EXPECT_EQ(buttons(), (Buttons{true, false, true}));
 }
 
+TEST_F(PersonOrderTest, TheButtonsFollowRowsChosenWithTheKeys)
+{
+    addPersons({{"a", 1}, {"b", 2}, {"c", 3}});
+    open();
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Down);
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_EQ(win->currentRow(), 3);
+    EXPECT_EQ(buttons(), (Buttons{true, false, true}));
+    win->cmdUp_Click();
+    EXPECT_EQ(gridIds(), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(win->currentRow(), 2);
+}
+
 TEST_F(PersonOrderTest, SavingWritesTheChangedCandidatesOnly)
 {
     addPersons({{"a", 1}, {"b", 2}, {"c", 5}, {"d", 9}, {"n", QVariant()}});
@@ -319,6 +334,13 @@ TEST_F(PersonOrderTest, InTheMainWindow)
         order->CmdSave_Click();
     }
     QApplication::processEvents();
+    EXPECT_EQ(order->currentRow(), 3);
+    // The window being activated again as a top-level window (a box or dialog
+    // over it closing) is not the workspace's activation.
+    for (QWidget *target : {static_cast<QWidget *>(w), static_cast<QWidget *>(order)}) {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(target, &activate);
+    }
     EXPECT_EQ(order->currentRow(), 3);
 
     QMdiArea *mdi = w->mdiArea();
