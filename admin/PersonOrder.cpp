@@ -27,7 +27,8 @@ QVector<OrderChange> orderChanges(const QVector<OrderRow> &rows)
 
 double orderNumberValue(const QString &text)
 {
-    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    static const QRegularExpression leadingNumber(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const QRegularExpressionMatch m = leadingNumber.match(text);
     if (!m.hasMatch())
         return 0;
