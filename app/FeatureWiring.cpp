@@ -2,6 +2,8 @@
 
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
+#include "frmCreateCode.h"
+#include "frmPersonOrder.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
 
@@ -12,6 +14,8 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuUserUnitSet"), makeWindow<frmUserUnitSet>());
     windows.install(QStringLiteral("MnuBrowseOption"), makeWindow<dlgBrowseOption>());
     windows.install(QStringLiteral("MnuUnitCodEdit"), makeWindow<frmUnitCodEdit>());
+    windows.install(QStringLiteral("mnuCreateCode"), makeWindow<frmCreateCode>());
+    windows.install(QStringLiteral("MnuPersonOrder"), makeWindow<frmPersonOrder>());
 }
 
 } // namespace quendal

@@ -1,0 +1,235 @@
+#include "frmPersonOrder.h"
+
+#include "AppState.h"
+#include "FillFlxFromArray.h"
+#include "MessageBox.h"
+#include "PersonOrder.h"
+#include "PublicFunction.h"
+#include "PublicProcess.h"
+#include "cError.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace quendal {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::msgBox;
+
+namespace {
+
+const QString kCaption = QStringLiteral("人员排序");
+
+} // namespace
+
+frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("frmPersonOrder"));
+    setWindowTitle(kCaption);
+
+    FlexGrdPerson = new QTableWidget(this);
+    FlexGrdPerson->setObjectName(QStringLiteral("FlexGrdPerson"));
+    cmdUp = new QPushButton(this);
+    cmdUp->setObjectName(QStringLiteral("cmdUp"));
+    cmdUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    cmdUp->setToolTip(QStringLiteral("上移"));
+    cmdDown = new QPushButton(this);
+    cmdDown->setObjectName(QStringLiteral("cmdDown"));
+    cmdDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    cmdDown->setToolTip(QStringLiteral("下移"));
+    for (QPushButton *b : {cmdUp, cmdDown})
+        b->setIconSize(QSize(32, 32));
+    CmdSave = new QPushButton(QStringLiteral("保存"), this);
+    CmdSave->setObjectName(QStringLiteral("CmdSave"));
+    cmdExit = new QPushButton(QStringLiteral("退出"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdUp);
+    buttons->addWidget(cmdDown);
+    buttons->addStretch();
+    buttons->addWidget(CmdSave);
+    buttons->addWidget(cmdExit);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(FlexGrdPerson, 1);
+    layout->addLayout(buttons);
+    resize(640, 480);
+
+    connect(cmdUp, &QPushButton::clicked, this, &frmPersonOrder::cmdUp_Click);
+    connect(cmdDown, &QPushButton::clicked, this, &frmPersonOrder::cmdDown_Click);
+    connect(CmdSave, &QPushButton::clicked, this, &frmPersonOrder::CmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPersonOrder::cmdExit_Click);
+    // The buttons follow the grid's current row however it moves, by mouse or keys.
+    connect(FlexGrdPerson, &QTableWidget::currentCellChanged, this, &frmPersonOrder::FlexGrdPerson_Click);
+    connect(FlexGrdPerson, &QTableWidget::cellClicked, this, &frmPersonOrder::FlexGrdPerson_Click);
+}
+
+void frmPersonOrder::LoadForm()
+{
+    IsLoadError = false;
+    try {
+        FillFlxFromArray::FillGridtitle(FlexGrdPerson, {{QStringLiteral("序号"), 1},
+                                                        {QStringLiteral("姓名"), 2},
+                                                        {QStringLiteral("性别"), 1},
+                                                        {QStringLiteral("出生日期"), 2},
+                                                        {QStringLiteral("工作单位"), 4},
+                                                        {QStringLiteral("人员代码"), 0},
+                                                        {QStringLiteral("原有序号"), 0},
+                                                        {QStringLiteral("新的序号"), 0}});
+        loadPersons();
+        // No candidate is chosen until the window is activated or clicked.
+        updateButtons();
+        CenterForm(this, true);
+    } catch (const std::exception &e) {
+        IsLoadError = true;
+        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+    }
+}
+
+void frmPersonOrder::loadPersons()
+{
+    // Filling moves the grid's current cell row by row; the window's own
+    // current row stays unchosen until the user or the activation picks one.
+    const QSignalBlocker quiet(FlexGrdPerson);
+    FlexGrdPerson->setUpdatesEnabled(false);
+    try {
+        FlexGrdPerson->setRowCount(0);
+        const platform::db::RowSet rs = GetRecordset(m_state, kPersonOrderSql);
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QVector<QVariant> &row = rs.row(r);
+            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102.
+            FillFlxFromArray::FillGrid(FlexGrdPerson, {GetFieldStr(row[2], 0), GetFieldStr(row[5], 0),
+                                                       GetFieldStr(row[4], 0), GetFieldStr(row[3], 0),
+                                                       GetFieldStr(row[1], 0), GetFieldStr(row[0], 1),
+                                                       GetFieldStr(row[0], 1)});
+        }
+    } catch (const std::exception &e) {
+        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+    }
+    FlexGrdPerson->setUpdatesEnabled(true);
+}
+
+bool frmPersonOrder::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The workspace takes the window into a sub-window before showing it.
+    if (event->type() == QEvent::ParentChange)
+        followActivation();
+    return handled;
+}
+
+// The activation step belongs to the workspace's activation of this window
+// alone: a message box or dialog closing over it must not move the selection.
+void frmPersonOrder::followActivation()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub == m_subWindow)
+        return;
+    disconnect(m_activation);
+    m_subWindow = sub;
+    if (!sub || !sub->mdiArea())
+        return;
+    m_activation = connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *activated) {
+        if (activated && activated == m_subWindow)
+            Form_Activate();
+    });
+}
+
+void frmPersonOrder::Form_Activate()
+{
+    try {
+        if (flxRows(FlexGrdPerson) > 1) {
+            flxSetRow(FlexGrdPerson, 1);
+            FlexGrdPerson->setCurrentCell(0, 0);
+            FlexGrdPerson->clearSelection();
+            FlexGrdPerson->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, kOldNumberColumn), true);
+            m_currentRow = 1;
+            updateButtons();
+            FlexGrdPerson->setFocus();
+        } else {
+            updateButtons();
+            cmdExit->setFocus();
+        }
+    } catch (const std::exception &e) {
+        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+    }
+}
+
+void frmPersonOrder::FlexGrdPerson_Click()
+{
+    m_currentRow = flxRow(FlexGrdPerson);
+    updateButtons();
+}
+
+void frmPersonOrder::updateButtons()
+{
+    const int r = m_currentRow;
+    const int rows = flxRows(FlexGrdPerson);
+    struct State {
+        bool up, down, save;
+    };
+    std::optional<State> s;
+    if (r == 0)
+        s = State{false, false, false};
+    else if (r == 1 && rows > 2)
+        s = State{false, true, true};
+    else if (r == 1 && rows == 2)
+        s = State{false, false, true};
+    else if (r == rows - 1)
+        s = State{true, false, true};
+    else if (r > 1 && r < rows - 1)
+        s = State{true, true, true};
+    if (!s)
+        return;
+    cmdUp->setEnabled(s->up);
+    cmdDown->setEnabled(s->down);
+    CmdSave->setEnabled(s->save);
+}
+
+void frmPersonOrder::cmdUp_Click()
+{
+    FillFlxFromArray::FlxCurRowUp(FlexGrdPerson, true, kPositionNumberColumn);
+    FlexGrdPerson_Click();
+}
+
+void frmPersonOrder::cmdDown_Click()
+{
+    FillFlxFromArray::FlxCurRowDown(FlexGrdPerson, true, kPositionNumberColumn);
+    FlexGrdPerson_Click();
+}
+
+void frmPersonOrder::CmdSave_Click()
+{
+    try {
+        const int rows = flxRows(FlexGrdPerson);
+        QVector<OrderRow> order;
+        order.reserve(rows - 1);
+        for (int r = 1; r < rows; ++r)
+            order.append({trimSpaces(flxText(FlexGrdPerson, r, kIdColumn)),
+                          orderNumberValue(flxText(FlexGrdPerson, r, kOldNumberColumn)),
+                          orderNumberValue(flxText(FlexGrdPerson, r, kPositionNumberColumn))});
+        writeOrderChanges(m_state.DbConn(), orderChanges(order));
+        // What is stored now is the base of the next save, so moving a
+        // candidate back and saving again writes it back.
+        for (int r = 1; r < rows; ++r)
+            flxSetText(FlexGrdPerson, r, kOldNumberColumn, flxText(FlexGrdPerson, r, kPositionNumberColumn));
+        msgBox(QStringLiteral("保存成功！"), Buttons::Ok, Icon::Information, kCaption);
+    } catch (const std::exception &e) {
+        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+    }
+}
+
+void frmPersonOrder::cmdExit_Click() { close(); }
+
+} // namespace quendal
