@@ -86,20 +86,26 @@ void FillFlxFromArray::FillGridtitle(QTableWidget *grid, const QVector<GridTitle
 
 void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVariantList &values)
 {
-    try {
-        const int row = flxRows(grid);
-        grid->setRowCount(grid->rowCount() + 1);
-        grid->setCurrentCell(row - 1, 0);
-        flxSetText(grid, row, 0, QString::number(row));
-        for (int i = 1; i <= values.size(); ++i) {
-            QTableWidgetItem *item = cell(grid, row, i);
-            item->setText(GetFieldStr(values[i - 1], 0));
-            item->setTextAlignment(kCentred);
-            grid->setCurrentCell(row - 1, i);
+    const int row = flxRows(grid);
+    grid->setRowCount(grid->rowCount() + 1);
+    // The cells are written first and the row made current once: moving the
+    // current cell along every column made long lists slow to fill.
+    const int columns = grid->columnCount();
+    int last = 0;
+    flxSetText(grid, row, 0, QString::number(row));
+    for (int i = 1; i <= values.size(); ++i) {
+        if (i >= columns) {
+            grid->setCurrentCell(row - 1, last);
+            ReportError(QStringLiteral("FillControl:"), RunError(ErrSubscript));
+            grid->viewport()->update();
+            return;
         }
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("FillControl:"), e);
+        auto *item = new QTableWidgetItem(GetFieldStr(values[i - 1], 0));
+        item->setTextAlignment(kCentred);
+        grid->setItem(row - 1, i, item);
+        last = i;
     }
+    grid->setCurrentCell(row - 1, last);
     grid->viewport()->update();
 }
 
