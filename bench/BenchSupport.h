@@ -1,0 +1,98 @@
+#pragma once
+// Shared pieces of the benchmark programs: generated program folders, medians
+// of timings, and the report line with its target.
+
+#include "DossierGenerator.h"
+
+#include "Db.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct Folder {
+    QString dir;
+    QString connection;
+    QSqlDatabase db() const { return QSqlDatabase::database(connection); }
+};
+
+// Generates a program folder of `count` candidates under `root` and opens its database.
+inline Folder makeFolder(const QString &root, const QString &name, int count, quint64 seed = 20261217)
+{
+    gendb::GenerateOptions options;
+    options.outDir = QDir(root).filePath(name);
+    options.count = count;
+    options.seed = seed;
+    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
+    if (!report.ok) {
+        std::fprintf(stderr, "gendb failed: %s\n", qPrintable(report.error));
+        std::exit(2);
+    }
+    Folder folder{options.outDir, QStringLiteral("bench-") + name};
+    QString error;
+    if (!platform::db::openDatabase(QDir(folder.dir).filePath(QStringLiteral("Quenbase.db")), folder.connection,
+                                    &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(folder.dir), qPrintable(error));
+        std::exit(2);
+    }
+    return folder;
+}
+
+// The median of `runs` timings of `work`, in microseconds; `prepare` runs untimed before each.
+inline double medianMicros(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Steps a query forward only and reads every value: the baseline of a list.
+inline void stepThrough(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : params)
+        q.addBindValue(v);
+    q.exec();
+    while (q.next())
+        for (int c = 0, n = q.record().count(); c < n; ++c)
+            (void)q.value(c);
+}
+
+struct Line {
+    const char *what;
+    double value;
+    double baseline;
+    double target; // largest ratio allowed
+};
+
+// Prints the line; false when the target is missed.
+inline bool report(const Line &l)
+{
+    const double ratio = l.baseline > 0 ? l.value / l.baseline : 0;
+    const bool ok = ratio <= l.target;
+    std::printf("%-58s %11.1f us  baseline %11.1f us  ratio %6.2f  target <= %.2f  %s\n", l.what, l.value, l.baseline,
+                ratio, l.target, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+} // namespace bench

@@ -1,0 +1,214 @@
+// Times the unit and candidate administration on generated program folders and
+// checks each measurement against its target: the ordering window, the ordering
+// save, selection codes and re-parenting against the bare statements, a move in
+// a long grid against a short one.
+//
+//   admin_bench [WORKDIR]
+//
+// One line per measurement (value, baseline, ratio, target); exits non-zero
+// when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
+// folder by default).
+
+#include "BenchSupport.h"
+
+#include "AppState.h"
+#include "PersonOrder.h"
+#include "SelectionCodes.h"
+#include "UnitCodes.h"
+#include "UnitMove.h"
+#include "frmPersonOrder.h"
+
+#include "Events.h"
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace bench;
+using namespace quendal;
+
+namespace {
+
+// Every question answered Yes, every notice taken.
+class YesToAll : public platform::MessageService {
+public:
+    platform::Answer show(const platform::MessageRequest &r) override
+    {
+        return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
+    }
+};
+
+void stateFor(AppState &state, const Folder &f)
+{
+    state.ProgramDir = f.dir;
+    state.DbConnName = f.connection;
+    state.UserUnitCode = kUserUnitCode;
+}
+
+// The ordering window loaded on the folder, a row chosen in its middle.
+std::unique_ptr<frmPersonOrder> orderingWindow(AppState &state)
+{
+    auto window = std::make_unique<frmPersonOrder>(state);
+    window->LoadForm();
+    return window;
+}
+
+double orderingMove(AppState &state)
+{
+    auto window = orderingWindow(state);
+    const int middle = window->FlexGrdPerson->rowCount() / 2;
+    window->FlexGrdPerson->setCurrentCell(middle, 1);
+    window->FlexGrdPerson_Click();
+    bool down = true;
+    return medianMicros(51, nullptr, [&] {
+        if (down)
+            window->cmdDown_Click();
+        else
+            window->cmdUp_Click();
+        down = !down;
+    });
+}
+
+// The updates that give every candidate a new order number, as bare statements.
+void bareOrderUpdates(const QSqlDatabase &db, const QVector<OrderChange> &changes)
+{
+    QSqlDatabase conn = db;
+    conn.transaction();
+    QSqlQuery q(conn);
+    q.prepare(QStringLiteral("update A01 set A0199 = ? where A00 = ?"));
+    for (const OrderChange &c : changes) {
+        q.bindValue(0, qint64(c.number));
+        q.bindValue(1, c.id);
+        q.exec();
+    }
+    conn.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setInstantWaits(true);
+    YesToAll yes;
+    platform::setMessageService(&yes);
+
+    QTemporaryDir temp;
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    std::printf("generating the folders in %s ...\n", qPrintable(root));
+    const Folder small = makeFolder(root, QStringLiteral("small"), 100);
+    const Folder large = makeFolder(root, QStringLiteral("large"), 10000);
+
+    bool ok = true;
+    AppState smallState, largeState;
+    stateFor(smallState, small);
+    stateFor(largeState, large);
+
+    // Ordering load against the same query stepped through.
+    {
+        const double window = medianMicros(5, nullptr, [&] { orderingWindow(largeState); });
+        const double base = medianMicros(5, nullptr, [&] { stepThrough(large.db(), kPersonOrderSql); });
+        ok &= report({"ordering load, 10,000 candidates", window, base, 15.0});
+    }
+    // One move in a grid of 10,000 rows against one in a grid of 100.
+    {
+        const double big = orderingMove(largeState);
+        const double little = orderingMove(smallState);
+        ok &= report({"one ordering move: 10,000 rows against 100", big, little, 2.0});
+    }
+    // The ordering save of 10,000 changed rows against the bare updates.
+    {
+        const platform::db::RowSet rs =
+            platform::db::query(large.db(), QStringLiteral("select A00, A0199 from A01 order by A0199"));
+        QVector<OrderRow> rows;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            rows.append({rs.at(r, 0).toString(), rs.at(r, 1).toDouble(), double(rs.recordCount() - r)});
+        const QVector<OrderChange> reversed = orderChanges(rows);
+        QVector<OrderRow> back = rows;
+        for (OrderRow &row : back)
+            std::swap(row.oldNumber, row.positionNumber);
+        const QVector<OrderChange> restored = orderChanges(back);
+        bool forward = true;
+        auto next = [&] {
+            const QVector<OrderChange> &changes = forward ? reversed : restored;
+            forward = !forward;
+            return changes;
+        };
+        const double save = medianMicros(5, nullptr, [&] { writeOrderChanges(large.db(), next()); });
+        const double bare = medianMicros(5, nullptr, [&] { bareOrderUpdates(large.db(), next()); });
+        ok &= report({"ordering save of 10,000 changed rows", save, bare, 2.0});
+    }
+    // Selection codes for 10,000 against the bare updates.
+    {
+        const double codes = medianMicros(5, nullptr, [&] { generateSelectionCodes(large.db(), QStringLiteral("2005")); });
+        const double bare = medianMicros(5, nullptr, [&] {
+            const platform::db::RowSet rs = platform::db::query(large.db(), QStringLiteral("select A00 from A01 order by A0199"));
+            QSqlDatabase conn = large.db();
+            conn.transaction();
+            QSqlQuery q(conn);
+            q.prepare(QStringLiteral("update A01 set A0137 = ? where A00 = ?"));
+            for (int r = 0; r < rs.recordCount(); ++r) {
+                q.bindValue(0, QStringLiteral("QX05%1").arg(r + 1, 3, 10, QLatin1Char('0')));
+                q.bindValue(1, rs.at(r, 0));
+                q.exec();
+            }
+            conn.commit();
+        });
+        ok &= report({"selection codes for 10,000", codes, bare, 2.0});
+    }
+    // One re-parenting move with every candidate under the moved unit.
+    {
+        const QSqlDatabase db = large.db();
+        const QString unitLev = platform::db::scalar(db, QStringLiteral("select min(DmLevCod) from KDTB76 where length(DmLevCod) = 6")).toString();
+        const QString unitCod = unitCodeOf(unitLev);
+        platform::db::exec(db, QStringLiteral("update A01 set A0115A = ?"), {unitCod});
+        // Moves the unit back and forth between two superiors below this unit.
+        const QStringList superiors = [&] {
+            QStringList out;
+            const platform::db::RowSet rs = platform::db::query(
+                db, QStringLiteral("select DmLevCod from KDTB76 where length(DmLevCod) = 6 and DmLevCod <> ? order by DmLevCod limit 2"), {unitLev});
+            for (int r = 0; r < rs.recordCount(); ++r)
+                out << rs.at(r, 0).toString();
+            return out;
+        }();
+        QString current = unitLev;
+        int turn = 0;
+        UnitMovePlan lastPlan;
+        const double move = medianMicros(5, nullptr, [&] {
+            lastPlan = moveUnit(db, current, superiors[turn++ % 2]);
+            if (!lastPlan.refused())
+                current = lastPlan.rows.first().newLevCod;
+        });
+        bool back = true;
+        const double bare = medianMicros(5, nullptr, [&] {
+            QSqlDatabase conn = db;
+            conn.transaction();
+            QSqlQuery u(conn), c(conn);
+            u.prepare(QStringLiteral("update KDTB76 set DmCod = ?, DmLevCod = ? where DmCod = ?"));
+            c.prepare(QStringLiteral("update A01 set A0115A = ? where A0115A = ?"));
+            // The last move's rows, back to their old codes and forth again.
+            for (const UnitRecode &row : lastPlan.rows) {
+                const QString to = back ? row.oldCod : row.newCod;
+                const QString from = back ? row.newCod : row.oldCod;
+                u.bindValue(0, to);
+                u.bindValue(1, back ? row.oldLevCod : row.newLevCod);
+                u.bindValue(2, from);
+                u.exec();
+                c.bindValue(0, to);
+                c.bindValue(1, from);
+                c.exec();
+            }
+            conn.commit();
+            back = !back;
+        });
+        if (lastPlan.refused())
+            std::printf("re-parenting refused: %s\n", qPrintable(lastPlan.refusal));
+        ok &= report({"one re-parenting move, 10,000 candidates under the unit", move, bare, 3.0});
+    }
+    platform::setMessageService(nullptr);
+    return ok ? 0 : 1;
+}
