@@ -623,21 +623,23 @@ private:
                 parents << unit.get();
         }
         m_unitOverrides.assign(m_options.count, std::nullopt);
+        int withoutUnit = 0, orphans = 0;
         for (int i = 0; i < m_options.count; ++i) {
             if (fates[i] == UnitFate::NoUnit) {
-                // A candidate without a unit yet: an empty text or Null, as either comes in.
-                const bool empty = rng.chance(50);
+                // A candidate without a unit yet: an empty text and Null by turns, as either comes in.
+                const bool empty = withoutUnit++ % 2 == 0;
                 if (m_options.awkward.noUnit) {
                     m_unitOverrides[i] = empty ? QVariant(QStringLiteral("")) : QVariant();
                     ++report.withoutUnit;
                 }
             } else if (fates[i] == UnitFate::Orphan) {
                 // Below an existing unit, at a group past its last subordinate unit: the
-                // code the next new unit there would get, or one a little further on,
-                // sometimes one level deeper still.
+                // code the next new unit there would get (always so for the first), or
+                // one a little further on, sometimes one level deeper still.
+                const bool first = orphans++ == 0;
                 const Unit *parent = rng.pick(parents);
-                QString code = parent->levelCode + base36Group(parent->children + rng.between(1, 3));
-                const bool deeper = rng.chance(30);
+                QString code = parent->levelCode + base36Group(parent->children + (first ? 1 : rng.between(1, 3)));
+                const bool deeper = !first && rng.chance(30);
                 if (deeper && code.size() < kUnitCodeSize)
                     code += base36Group(rng.between(1, 5));
                 if (m_options.awkward.orphanUnits) {
@@ -701,9 +703,10 @@ private:
             rng, m_options.count,
             {{PhotoFate::Missing, kMissingPhotoShare}, {PhotoFate::Large, kLargePhotoShare},
              {PhotoFate::Png, kNonJpegShare}});
-        // Half of the photos that are not JPEG are no picture at all.
+        // Every other photo that is not JPEG is no picture at all.
+        int nonJpeg = 0;
         for (PhotoFate &fate : fates) {
-            if (fate == PhotoFate::Png && rng.chance(50))
+            if (fate == PhotoFate::Png && nonJpeg++ % 2 == 1)
                 fate = PhotoFate::NotPicture;
         }
         m_photoFates = m_options.awkward.badPhotos ? fates : QList<PhotoFate>(m_options.count, PhotoFate::Normal);
