@@ -1090,6 +1090,8 @@ GenerateReport DossierGenerator::run(const GenerateOptions &options)
             // Nothing else reads the file while it is made, and a crash leaves only a file to remove.
             db::exec(database, QStringLiteral("PRAGMA synchronous=OFF"));
             db::query(database, QStringLiteral("PRAGMA journal_mode=MEMORY"));
+            // A page cache that holds the whole database of a large run saves most reads and writes.
+            db::exec(database, QStringLiteral("PRAGMA cache_size=-524288"));
             db::Transaction transaction(database);
             Generation generation(options, database, out.filePath(kPhotoFolder));
             try {
