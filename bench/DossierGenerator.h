@@ -1,9 +1,11 @@
 #pragma once
 // Fills a new program folder with generated candidates: a copy of the database
-// template with this installation's unit, a unit tree below it and complete
-// dossiers, and a photo per candidate in QuenPhotos/. The same seed gives the
-// same bytes. What is generated follows the metadata (S_InfoTable, S_InfoItem,
-// the code tables and their levels), so new sets and columns are filled too.
+// template with this installation's unit, a five-level unit tree below it (with
+// a branch that no candidate stands in and units without subordinate units) and
+// complete dossiers of about 25 set rows, and a photo per candidate in
+// QuenPhotos/. The same seed and options give the same bytes. What is generated
+// follows the metadata (S_InfoTable, S_InfoItem, the code tables and their
+// levels), so new sets and columns are filled too.
 
 #include <QString>
 #include <QtGlobal>

@@ -98,6 +98,11 @@ TEST_F(GeneratedFolder, ReportsWhatItMade)
         setRows +=
             db::scalar(conn(), QString("select count(*) from \"%1\"").arg(sets.at(r, 0).toString())).toLongLong();
     EXPECT_EQ(s_report.setRows, setRows);
+    EXPECT_EQ(s_report.photos, kCount);
+    // Nothing awkward without the options.
+    for (const int awkward : {s_report.withoutUnit, s_report.orphaned, s_report.nullOrders, s_report.duplicateOrders,
+                              s_report.orderGaps, s_report.missingPhotos, s_report.largePhotos, s_report.nonJpegPhotos})
+        EXPECT_EQ(awkward, 0);
 }
 
 TEST_F(GeneratedFolder, CandidatesHaveWellFormedIdsAndOrderNumbersOneToN)
