@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 namespace gendb {
 
@@ -34,8 +37,9 @@ const QString kUnitTable = QStringLiteral("KDTB76");
 constexpr int kUnitGroup = 3;     // characters per level of a unit's level code
 constexpr int kUnitCodeSize = 15; // a unit code is its level code padded with "0"
 constexpr int kMaxUnitLevels = 5;
-// Rows of a several-row set that has no limit of its own.
-constexpr int kUnlimitedRows = 3;
+// Rows of a several-row set that has no limit of its own: one or two, so that
+// a dossier holds about 25 set rows.
+constexpr int kUnlimitedRows = 2;
 // Length of a long text whose column gives none.
 constexpr int kLongTextLength = 400;
 
@@ -226,6 +230,8 @@ struct Unit {
     QString code;
     QString name;
     QString address, postal, phone, person;
+    int children = 0;
+    bool staffed = true; // candidates may stand in it
 };
 
 struct Study {
@@ -241,7 +247,8 @@ struct Job {
 
 struct Person {
     QString id;
-    int order = 0;
+    QVariant order;    // A0199
+    QVariant unitCode; // A0115A
     const Unit *unit = nullptr;
     bool female = false;
     QString name;
@@ -252,6 +259,47 @@ struct Person {
     QList<Job> jobs;
     QDate workStart;
 };
+
+// What the awkward options do to one candidate. Each option draws its picks
+// from a stream of its own, made whether the option is on or not.
+enum class UnitFate : quint8 { Normal, NoUnit, Orphan };
+enum class OrderFate : quint8 { Normal, Null, Duplicate, Gap };
+enum class PhotoFate : quint8 { Normal, Missing, Large, Png, NotPicture };
+
+// Shares of the candidates, in percent; each kind touches at least one
+// candidate while there are enough.
+constexpr int kNoUnitShare = 5;
+constexpr int kOrphanShare = 3;
+constexpr int kNullOrderShare = 2;
+constexpr int kDuplicateOrderShare = 3;
+constexpr int kOrderGapShare = 3;
+constexpr int kMissingPhotoShare = 5;
+constexpr int kLargePhotoShare = 2;
+constexpr int kNonJpegShare = 3;
+
+// Salts that set each option's stream apart from the ordinary one.
+constexpr quint64 kUnitSalt = 0x756E697473616C74ull;
+constexpr quint64 kOrderSalt = 0x6F72646572736C74ull;
+constexpr quint64 kPhotoSalt = 0x70686F746F736C74ull;
+
+// Disjoint groups of candidate positions (0-based), one per share, taken from a
+// shuffle of all positions.
+template <typename Fate>
+QList<Fate> pickFates(Rng &rng, int count, std::initializer_list<std::pair<Fate, int>> shares)
+{
+    QList<int> positions(count);
+    std::iota(positions.begin(), positions.end(), 0);
+    for (int i = count - 1; i > 0; --i)
+        std::swap(positions[i], positions[rng.between(0, i)]);
+    QList<Fate> fates(count, Fate::Normal);
+    int next = 0;
+    for (const auto &[fate, percent] : shares) {
+        const int wanted = count == 0 ? 0 : std::max(1, count * percent / 100);
+        for (int k = 0; k < wanted && next < count; ++k)
+            fates[positions[next++]] = fate;
+    }
+    return fates;
+}
 
 struct RowContext {
     int index = 0;
@@ -317,6 +365,9 @@ public:
     {
         loadTables();
         makeUnits();
+        planUnitCodes(report);
+        planOrders(report);
+        planPhotos();
         QSet<QString> ids;
         for (int i = 1; i <= m_options.count; ++i) {
             Person person = makePerson(i, ids);
@@ -325,7 +376,7 @@ public:
                 if (plan != m_sets.front()) // the basic record is not a set row
                     report.setRows += rows;
             }
-            writePhoto(person);
+            writePhoto(person, m_photoFates[i - 1], report);
         }
         report.candidates = m_options.count;
         report.units = int(m_units.size());
@@ -487,8 +538,10 @@ private:
         m_regionTable = codeTableOf(Role::Region);
     }
 
-    // This installation's unit "001" and a tree of subordinate units below it,
-    // at least one branch reaching the deepest level; more candidates, more units.
+    // This installation's unit "001" and a tree of subordinate units below it;
+    // more candidates, more units. Among the units below "001" the first branch
+    // reaches the deepest level, the last has no subordinate units, and the one
+    // before it is a branch of units that no candidate stands in.
     void makeUnits()
     {
         if (!tableExists(kUnitTable))
@@ -514,28 +567,149 @@ private:
             m_units.push_back(std::move(unit));
             return m_units.back().get();
         };
-        const Unit *root = addUnit(QStringLiteral("001"), m_text.topUnitName());
+        Unit *root = addUnit(QStringLiteral("001"), m_text.topUnitName());
+        enum class Shape { Any, Deepest, Leaf, Empty };
         struct Pending {
-            const Unit *unit;
+            Unit *unit;
             QString branchName;
-            bool deepest;
+            Shape shape;
         };
-        QList<Pending> level = {{root, QString(), true}};
+        QList<Pending> level = {{root, QString(), Shape::Deepest}};
         for (int depth = 2; depth <= kMaxUnitLevels; ++depth) {
             QList<Pending> next;
             for (const Pending &parent : level) {
-                const int lo = parent.deepest ? 1 : 0;
-                const int children = depth == 2 ? m_rng.between(3, 6) + m_options.count / 1000
-                                                : m_rng.between(lo, kMaxUnitLevels - depth + 1);
+                int children = 0;
+                if (depth == 2)
+                    children = m_rng.between(3, 6) + m_options.count / 1000;
+                else if (parent.shape != Shape::Leaf)
+                    children = m_rng.between(parent.shape == Shape::Any ? 0 : 1, kMaxUnitLevels - depth + 1);
                 for (int c = 1; c <= children; ++c) {
                     const QString branch = depth == 2 ? m_text.city() + m_text.subUnitName() : parent.branchName;
                     const QString name = depth == 2 ? branch : branch + m_text.subUnitName();
-                    const Unit *u = addUnit(parent.unit->levelCode + base36Group(c), name);
-                    next.push_back({u, branch, parent.deepest && c == 1});
+                    Unit *u = addUnit(parent.unit->levelCode + base36Group(c), name);
+                    u->staffed = parent.unit->staffed;
+                    Shape shape = Shape::Any;
+                    if (parent.shape == Shape::Deepest && c == 1)
+                        shape = Shape::Deepest;
+                    else if (depth == 2 && c == children)
+                        shape = Shape::Leaf;
+                    else if (depth == 2 && c == children - 1)
+                        shape = Shape::Empty;
+                    if (shape == Shape::Empty)
+                        u->staffed = false;
+                    next.push_back({u, branch, shape});
                 }
+                parent.unit->children = children;
             }
             level = next;
         }
+        for (const auto &unit : m_units) {
+            if (unit->staffed)
+                m_staffedUnits << unit.get();
+        }
+    }
+
+    // A0115A of every candidate. Without the unit options it is the code of the
+    // candidate's unit; the picks are drawn all the same, so that either option
+    // touches the same candidates with or without the other.
+    void planUnitCodes(GenerateReport &report)
+    {
+        Rng rng(m_options.seed ^ kUnitSalt);
+        const QList<UnitFate> fates = pickFates<UnitFate>(
+            rng, m_options.count, {{UnitFate::NoUnit, kNoUnitShare}, {UnitFate::Orphan, kOrphanShare}});
+        QList<const Unit *> parents; // units that can have one more level below them
+        for (const auto &unit : m_units) {
+            if (unit->levelCode.size() < kUnitCodeSize)
+                parents << unit.get();
+        }
+        m_unitOverrides.assign(m_options.count, std::nullopt);
+        int withoutUnit = 0, orphans = 0;
+        for (int i = 0; i < m_options.count; ++i) {
+            if (fates[i] == UnitFate::NoUnit) {
+                // A candidate without a unit yet: an empty text and Null by turns, as either comes in.
+                const bool empty = withoutUnit++ % 2 == 0;
+                if (m_options.awkward.noUnit) {
+                    m_unitOverrides[i] = empty ? QVariant(QStringLiteral("")) : QVariant();
+                    ++report.withoutUnit;
+                }
+            } else if (fates[i] == UnitFate::Orphan) {
+                // Below an existing unit, at a group past its last subordinate unit: the
+                // code the next new unit there would get (always so for the first), or
+                // one a little further on, sometimes one level deeper still.
+                const bool first = orphans++ == 0;
+                const Unit *parent = rng.pick(parents);
+                QString code = parent->levelCode + base36Group(parent->children + (first ? 1 : rng.between(1, 3)));
+                const bool deeper = !first && rng.chance(30);
+                if (deeper && code.size() < kUnitCodeSize)
+                    code += base36Group(rng.between(1, 5));
+                if (m_options.awkward.orphanUnits) {
+                    m_unitOverrides[i] = code.leftJustified(kUnitCodeSize, u'0');
+                    ++report.orphaned;
+                }
+            }
+        }
+    }
+
+    // A0199 of every candidate: 1 to n, or with the option duplicates, gaps and
+    // Nulls. A number never passes MaxCandidates.
+    void planOrders(GenerateReport &report)
+    {
+        Rng rng(m_options.seed ^ kOrderSalt);
+        const int n = m_options.count;
+        const QList<OrderFate> fates =
+            pickFates<OrderFate>(rng, n,
+                                 {{OrderFate::Null, kNullOrderShare},
+                                  {OrderFate::Duplicate, kDuplicateOrderShare},
+                                  {OrderFate::Gap, kOrderGapShare}});
+        QList<int> gapSizes(n, 0);
+        for (int i = 0; i < n; ++i)
+            gapSizes[i] = fates[i] == OrderFate::Gap ? rng.between(1, 3) : 0;
+        m_orders.resize(n);
+        if (!m_options.awkward.badOrder) {
+            for (int i = 0; i < n; ++i)
+                m_orders[i] = i + 1;
+            return;
+        }
+        int last = 0;
+        for (int i = 0; i < n; ++i) {
+            switch (fates[i]) {
+            case OrderFate::Null:
+                m_orders[i] = QVariant();
+                ++report.nullOrders;
+                continue;
+            case OrderFate::Duplicate:
+                if (last > 0) {
+                    m_orders[i] = last;
+                    ++report.duplicateOrders;
+                    continue;
+                }
+                break;
+            case OrderFate::Gap:
+            case OrderFate::Normal: break;
+            }
+            // Room for a new number for everyone still to come.
+            const int gap = std::min(gapSizes[i], DossierGenerator::MaxCandidates - last - (n - i));
+            if (gap > 0)
+                ++report.orderGaps;
+            last += 1 + std::max(0, gap);
+            m_orders[i] = last;
+        }
+    }
+
+    void planPhotos()
+    {
+        Rng rng(m_options.seed ^ kPhotoSalt);
+        QList<PhotoFate> fates = pickFates<PhotoFate>(
+            rng, m_options.count,
+            {{PhotoFate::Missing, kMissingPhotoShare}, {PhotoFate::Large, kLargePhotoShare},
+             {PhotoFate::Png, kNonJpegShare}});
+        // Every other photo that is not JPEG is no picture at all.
+        int nonJpeg = 0;
+        for (PhotoFate &fate : fates) {
+            if (fate == PhotoFate::Png && nonJpeg++ % 2 == 1)
+                fate = PhotoFate::NotPicture;
+        }
+        m_photoFates = m_options.awkward.badPhotos ? fates : QList<PhotoFate>(m_options.count, PhotoFate::Normal);
     }
 
     Person makePerson(int order, QSet<QString> &ids)
@@ -545,8 +719,9 @@ private:
             p.id = candidateId(m_rng);
         } while (ids.contains(p.id));
         ids.insert(p.id);
-        p.order = order;
-        p.unit = m_units[m_rng.between(0, int(m_units.size()) - 1)].get();
+        p.order = m_orders[order - 1];
+        p.unit = m_rng.pick(m_staffedUnits);
+        p.unitCode = m_unitOverrides[order - 1].value_or(QVariant(p.unit->code));
         p.female = m_rng.chance(35);
         p.name = m_text.personName(p.female);
         p.birth = QDate(m_rng.between(1955, 1990), m_rng.between(1, 12), 1);
@@ -640,7 +815,7 @@ private:
         case Role::Id: return p.id;
         case Role::RecordNo: return row.index + 1;
         case Role::Order: return p.order;
-        case Role::UnitCode: return p.unit->code;
+        case Role::UnitCode: return p.unitCode;
         case Role::UnitName: return text(p.unit->name, c);
         case Role::Kind: return 1; // recommended by a unit: the kind whose recommendation page is B01
         case Role::Name: return text(p.name, c);
@@ -759,7 +934,10 @@ private:
     {
         if (!plan.several)
             return 1;
-        int n = plan.limit > 0 ? m_rng.between(1, plan.limit) : m_rng.between(1, kUnlimitedRows);
+        // A limited set is filled up to its limit now and then, mostly it holds one or two rows.
+        int n = plan.limit <= 0   ? m_rng.between(1, kUnlimitedRows)
+                : m_rng.chance(50) ? m_rng.between(1, plan.limit)
+                                   : m_rng.between(1, std::min(2, plan.limit));
         if (plan.periods == Periods::Study)
             n = int(p.studies.size());
         else if (plan.periods == Periods::Work)
@@ -798,15 +976,36 @@ private:
         return n;
     }
 
-    void writePhoto(const Person &p)
+    void writePhoto(const Person &p, PhotoFate fate, GenerateReport &report)
     {
         // An id becomes part of a path only in its well-formed shape.
         if (!platform::isCandidateId(p.id))
             throw db::DbError(QStringLiteral("malformed candidate id %1").arg(p.id));
+        // Drawn for every candidate, so that the photos do not move the ordinary stream.
         Rng photoRng(m_rng.next());
-        const QByteArray bytes = PortraitPhoto::jpeg(photoRng);
+        QByteArray bytes;
+        switch (fate) {
+        case PhotoFate::Normal: bytes = PortraitPhoto::jpeg(photoRng); break;
+        case PhotoFate::Missing: ++report.missingPhotos; return;
+        case PhotoFate::Large:
+            bytes = PortraitPhoto::largeJpeg(photoRng);
+            if (!bytes.isEmpty() && bytes.size() <= DossierGenerator::MaxPhotoBytes)
+                throw db::DbError(QStringLiteral("a large photo came out at only %1 bytes").arg(bytes.size()));
+            ++report.largePhotos;
+            break;
+        case PhotoFate::Png:
+            bytes = PortraitPhoto::png(photoRng);
+            ++report.nonJpegPhotos;
+            break;
+        case PhotoFate::NotPicture:
+            // What a failed download leaves behind under a photo's name.
+            bytes = QByteArrayLiteral("<html><head><title>404 Not Found</title></head>"
+                                      "<body><h1>404 Not Found</h1></body></html>\n");
+            ++report.nonJpegPhotos;
+            break;
+        }
         if (bytes.isEmpty())
-            throw db::DbError(QStringLiteral("cannot encode a JPEG photo (is the Qt JPEG plugin installed?)"));
+            throw db::DbError(QStringLiteral("cannot encode a photo (are the Qt image plugins installed?)"));
         const QString path = QDir(m_photoDir).filePath(p.id + QStringLiteral(".jpg"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -814,6 +1013,7 @@ private:
         m_photos << path;
         if (f.write(bytes) != bytes.size() || !f.flush())
             throw db::DbError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+        ++report.photos;
     }
 
     const GenerateOptions &m_options;
@@ -822,6 +1022,11 @@ private:
     Rng m_rng;
     TextMaker m_text;
     std::vector<std::unique_ptr<Unit>> m_units;
+    QList<const Unit *> m_staffedUnits;
+    // By candidate position: what the awkward options make.
+    std::vector<std::optional<QVariant>> m_unitOverrides;
+    QList<QVariant> m_orders;
+    QList<PhotoFate> m_photoFates;
     QHash<QString, CodePool> m_pools;
     QStringList m_photos;
     QString m_jobTitleTable; // the professional titles of the work history
@@ -885,6 +1090,8 @@ GenerateReport DossierGenerator::run(const GenerateOptions &options)
             // Nothing else reads the file while it is made, and a crash leaves only a file to remove.
             db::exec(database, QStringLiteral("PRAGMA synchronous=OFF"));
             db::query(database, QStringLiteral("PRAGMA journal_mode=MEMORY"));
+            // A page cache that holds the whole database of a large run saves most reads and writes.
+            db::exec(database, QStringLiteral("PRAGMA cache_size=-524288"));
             db::Transaction transaction(database);
             Generation generation(options, database, out.filePath(kPhotoFolder));
             try {

@@ -1,20 +1,34 @@
 #pragma once
 // Fills a new program folder with generated candidates: a copy of the database
-// template with this installation's unit, a unit tree below it and complete
-// dossiers, and a photo per candidate in QuenPhotos/. The same seed gives the
-// same bytes. What is generated follows the metadata (S_InfoTable, S_InfoItem,
-// the code tables and their levels), so new sets and columns are filled too.
+// template with this installation's unit, a five-level unit tree below it (with
+// a branch that no candidate stands in and units without subordinate units) and
+// complete dossiers of about 25 set rows, and a photo per candidate in
+// QuenPhotos/. The same seed and options give the same bytes. What is generated
+// follows the metadata (S_InfoTable, S_InfoItem, the code tables and their
+// levels), so new sets and columns are filled too.
 
 #include <QString>
 #include <QtGlobal>
 
 namespace gendb {
 
+// Awkward data for trying the browser and the unit and order tools on what a
+// clerk's folder can hold. Each is off by default and changes nothing but what
+// it names: the rest of the folder is byte for byte the one made without it, and
+// the candidates it touches do not depend on the other options.
+struct AwkwardOptions {
+    bool noUnit = false;      // some candidates have no unit: A0115A empty or Null
+    bool orphanUnits = false; // some name a unit that does not exist, below one that does
+    bool badOrder = false;    // order numbers with duplicates, gaps and Nulls
+    bool badPhotos = false;   // some photos missing, some over MaxPhotoBytes, some not JPEG
+};
+
 struct GenerateOptions {
     QString outDir;
     int count = 0;
     quint64 seed = 0;
     QString templatePath = QStringLiteral(QUENDAL_DB_TEMPLATE);
+    AwkwardOptions awkward;
 };
 
 struct GenerateReport {
@@ -23,7 +37,18 @@ struct GenerateReport {
     int candidates = 0;
     int units = 0;
     qint64 setRows = 0; // rows of every information set but the basic record
+    int photos = 0;     // files written to QuenPhotos/
     qint64 elapsedMs = 0;
+
+    // What the awkward options made; all 0 without them.
+    int withoutUnit = 0;      // A0115A empty or Null
+    int orphaned = 0;         // A0115A naming no unit
+    int nullOrders = 0;       // A0199 Null
+    int duplicateOrders = 0;  // candidates that share the number of the one before
+    int orderGaps = 0;        // numbers skipped before a candidate
+    int missingPhotos = 0;
+    int largePhotos = 0;      // JPEG over MaxPhotoBytes
+    int nonJpegPhotos = 0;
 };
 
 class DossierGenerator {
@@ -33,6 +58,8 @@ public:
     // The last date any generated value may carry: fixed, so that the output
     // does not depend on the day it is made.
     static constexpr int LastYear = 2025;
+    // The largest photo the program takes; the large awkward photos exceed it.
+    static constexpr qint64 MaxPhotoBytes = 307200;
 
     // Refuses an OUT that already holds Quenbase.db and never writes into it.
     // The database is written beside under another name and put in place only

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace gendb {
 
 namespace {
@@ -164,10 +167,34 @@ QString TextMaker::digits(int n)
     return s;
 }
 
+// Surnames as often as they come in the population: the first twenty of the list
+// by their share in per mille, the other single ones 5 each, the double ones 1.
+const QList<int> &surnameWeights()
+{
+    static const QList<int> weights = [] {
+        static const int top[] = {71, 70, 64, 53, 45, 31, 22, 20, 19, 19, 13, 12, 11, 11, 10, 10, 9, 9, 9, 9};
+        QList<int> cumulative;
+        int sum = 0;
+        for (qsizetype i = 0; i < surnames().size(); ++i) {
+            sum += i < qsizetype(std::size(top)) ? top[i] : surnames()[i].size() > 1 ? 1 : 5;
+            cumulative << sum;
+        }
+        return cumulative;
+    }();
+    return weights;
+}
+
+QString TextMaker::surname()
+{
+    const QList<int> &cumulative = surnameWeights();
+    const int draw = m_rng.between(1, cumulative.last());
+    return surnames()[std::lower_bound(cumulative.cbegin(), cumulative.cend(), draw) - cumulative.cbegin()];
+}
+
 QString TextMaker::personName(bool female)
 {
     const QStringList &given = female ? femaleGiven() : maleGiven();
-    QString name = m_rng.pick(surnames()) + m_rng.pick(given);
+    QString name = surname() + m_rng.pick(given);
     if (m_rng.chance(60))
         name += m_rng.pick(given);
     return name;

@@ -12,7 +12,9 @@ class TextMaker {
 public:
     explicit TextMaker(Rng &rng) : m_rng(rng) {}
 
-    // Two or three characters; female given names when female is true.
+    // A surname drawn by how common it is: 王, 李 and 张 most often.
+    QString surname();
+    // Surname and one or two characters; female given names when female is true.
     QString personName(bool female);
     // Names joined by "、", as many as fit into maxLength (at least one).
     QString personNames(int maxLength);

@@ -1,9 +1,8 @@
 // The test-data generator: a small folder made once and read back against the
 // metadata, the code tables and the unit scheme; repeatability; refusals.
 #include "CandidateId.h"
-#include "Db.h"
-#include "DossierGenerator.h"
-#include "TestFiles.h"
+#include "GendbFolders.h"
+#include "TextMaker.h"
 
 #include <QDate>
 #include <QDir>
@@ -20,38 +19,13 @@
 #include <tuple>
 
 using namespace platform;
+using gendbtest::folderBytes;
+using gendbtest::generate;
 
 namespace {
 
 constexpr int kCount = 20;
 constexpr quint64 kSeed = 20261217;
-
-gendb::GenerateReport generate(const QString &dir, int count, quint64 seed)
-{
-    gendb::GenerateOptions options;
-    options.outDir = dir;
-    options.count = count;
-    options.seed = seed;
-    return gendb::DossierGenerator::run(options);
-}
-
-// Every file below the folder, by relative path, with its bytes.
-QMap<QString, QByteArray> folderBytes(const QString &root)
-{
-    QMap<QString, QByteArray> out;
-    const QDir base(root);
-    QStringList pending = {root};
-    while (!pending.isEmpty()) {
-        const QDir dir(pending.takeFirst());
-        for (const QFileInfo &fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (fi.isDir())
-                pending << fi.filePath();
-            else
-                out.insert(base.relativeFilePath(fi.filePath()), readFile(fi.filePath()));
-        }
-    }
-    return out;
-}
 
 class GeneratedFolder : public ::testing::Test {
 protected:
@@ -124,6 +98,11 @@ TEST_F(GeneratedFolder, ReportsWhatItMade)
         setRows +=
             db::scalar(conn(), QString("select count(*) from \"%1\"").arg(sets.at(r, 0).toString())).toLongLong();
     EXPECT_EQ(s_report.setRows, setRows);
+    EXPECT_EQ(s_report.photos, kCount);
+    // Nothing awkward without the options.
+    for (const int awkward : {s_report.withoutUnit, s_report.orphaned, s_report.nullOrders, s_report.duplicateOrders,
+                              s_report.orderGaps, s_report.missingPhotos, s_report.largePhotos, s_report.nonJpegPhotos})
+        EXPECT_EQ(awkward, 0);
 }
 
 TEST_F(GeneratedFolder, CandidatesHaveWellFormedIdsAndOrderNumbersOneToN)
@@ -210,6 +189,80 @@ TEST_F(GeneratedFolder, UnitTreeHangsBelowThisInstallationsUnit)
                                  "where KDTB76.DmCod is null")
                   .toInt(),
               0);
+}
+
+TEST_F(GeneratedFolder, UnitTreeHasEmptyBranchesAndUnitsWithoutSubunits)
+{
+    // The units right below this unit, with their subordinate units and the
+    // candidates in their branch.
+    db::RowSet branches = q("select k.DmLevCod, "
+                            "(select count(*) from KDTB76 s where s.DmLevCod like k.DmLevCod || '_%'), "
+                            "(select count(*) from A01 where A0115A like k.DmLevCod || '%') "
+                            "from KDTB76 k where length(k.DmLevCod) = 6 order by k.DmLevCod");
+    ASSERT_GE(branches.recordCount(), 3);
+    int leaves = 0, emptyBranches = 0, staffed = 0;
+    for (int r = 0; r < branches.recordCount(); ++r) {
+        const int subunits = branches.at(r, 1).toInt(), candidates = branches.at(r, 2).toInt();
+        leaves += subunits == 0;
+        emptyBranches += subunits > 0 && candidates == 0;
+        staffed += candidates > 0;
+    }
+    EXPECT_GE(leaves, 1) << "no unit without subordinate units";
+    EXPECT_GE(emptyBranches, 1) << "no branch of units without candidates";
+    EXPECT_GE(staffed, 1);
+    EXPECT_GT(column("select count(*) from KDTB76 k where not exists (select 1 from A01 where A01.A0115A = k.DmCod)")
+                  .toInt(),
+              0)
+        << "every unit has candidates";
+}
+
+TEST_F(GeneratedFolder, SetRowsAverageAboutTwentyFivePerCandidate)
+{
+    const double perCandidate = double(s_report.setRows) / kCount;
+    EXPECT_GE(perCandidate, 21.0);
+    EXPECT_LE(perCandidate, 28.0);
+}
+
+TEST_F(GeneratedFolder, EveryItemIsFilledByItsKind)
+{
+    struct Kind {
+        const char *name;
+        bool (*applies)(const Item &);
+        QRegularExpression form;
+    };
+    const Kind kinds[] = {
+        {"code", [](const Item &i) { return !i.codeTable.isEmpty(); }, QRegularExpression("^[0-9A-Z]+$")},
+        {"day date", [](const Item &i) { return i.fieldType == "datetime" && i.style == "yyyy-mm-dd"; },
+         QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$")},
+        {"month", [](const Item &i) { return i.fieldType == "datetime"; },
+         QRegularExpression("^\\d{4}-\\d{2}-01$")},
+        {"year", [](const Item &i) { return i.style == "yyyy"; }, QRegularExpression("^(19|20)\\d{2}$")},
+        {"whole number", [](const Item &i) { return i.fieldType == "int"; }, QRegularExpression("^\\d+$")},
+        {"text", [](const Item &) { return true; }, QRegularExpression("^\\S(.*\\S)?$")},
+    };
+    QSet<QString> kindsSeen;
+    for (const Item &item : items()) {
+        const Kind *kind = nullptr;
+        for (const Kind &k : kinds) {
+            if (k.applies(item)) {
+                kind = &k;
+                break;
+            }
+        }
+        SCOPED_TRACE((item.table + "." + item.column + " " + kind->name).toStdString());
+        kindsSeen.insert(kind->name);
+        db::RowSet rs = q(QString("select \"%1\" from \"%2\"").arg(item.column, item.table));
+        int filled = 0;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const QString v = rs.at(r, 0).toString();
+            if (!rs.at(r, 0).isValid() || v.isEmpty())
+                continue;
+            ++filled;
+            EXPECT_TRUE(kind->form.match(v).hasMatch()) << v.toStdString();
+        }
+        EXPECT_GT(filled, 0) << "never filled";
+    }
+    EXPECT_EQ(kindsSeen.size(), int(std::size(kinds)));
 }
 
 TEST_F(GeneratedFolder, SetsRespectTheirLimitsAndNumberRowsOneToN)
@@ -384,6 +437,33 @@ TEST_F(GeneratedFolder, ForeignKeysAndIntegrityHold)
     EXPECT_EQ(db::scalar(conn(), "select count(*) from S_GUID").toInt(), 0);
 }
 
+TEST(GendbNames, SurnamesComeAsOftenAsInThePopulation)
+{
+    gendb::Rng rng(7);
+    gendb::TextMaker text(rng);
+    QMap<QString, int> counts;
+    constexpr int draws = 20000;
+    for (int i = 0; i < draws; ++i)
+        ++counts[text.surname()];
+    QList<std::pair<int, QString>> ranked;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        ranked << std::pair{it.value(), it.key()};
+    std::sort(ranked.rbegin(), ranked.rend());
+    ASSERT_GE(ranked.size(), 50) << "few surnames";
+    QSet<QString> top3 = {ranked[0].second, ranked[1].second, ranked[2].second};
+    EXPECT_EQ(top3, (QSet<QString>{"王", "李", "张"}));
+    for (const char *common : {"王", "李", "张"}) {
+        EXPECT_GE(counts.value(QString::fromUtf8(common)), draws * 5 / 100) << common;
+    }
+    EXPECT_LE(counts.value("欧阳") + counts.value("司马") + counts.value("诸葛") + counts.value("上官"), draws / 100);
+
+    const QRegularExpression name("^\\p{Han}{2,4}$");
+    for (int i = 0; i < 200; ++i) {
+        const QString n = text.personName(i % 2 == 0);
+        EXPECT_TRUE(name.match(n).hasMatch()) << n.toStdString();
+    }
+}
+
 TEST(Gendb, SameSeedGivesIdenticalBytesAndAnotherSeedOthers)
 {
     QTemporaryDir a, b, c;
@@ -488,6 +568,65 @@ TEST(Gendb, CommandLineChecksItsArgumentsAndRefusesAnExistingDatabase)
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains("2 candidates") && out.contains(" s")) << out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("made/Quenbase.db")));
+}
+
+TEST(Gendb, CommandLineTakesTheAwkwardOptionsAndDocumentsThem)
+{
+    const QStringList flags = {"--no-unit", "--orphan-units", "--bad-order", "--bad-photos"};
+    {
+        QProcess help;
+        help.start(GENDB_PROGRAM, {"--help"});
+        ASSERT_TRUE(help.waitForFinished(30000));
+        EXPECT_EQ(help.exitCode(), 0);
+        const QString text = QString::fromUtf8(help.readAllStandardOutput());
+        for (const QString &flag : flags)
+            EXPECT_TRUE(text.contains(flag)) << flag.toStdString();
+        EXPECT_TRUE(text.contains("307200"));
+    }
+    QTemporaryDir dir;
+    {
+        QProcess unknown;
+        unknown.start(GENDB_PROGRAM, {"--no-units", dir.filePath("x"), "3", "1"});
+        ASSERT_TRUE(unknown.waitForFinished(30000));
+        EXPECT_EQ(unknown.exitCode(), 2);
+        EXPECT_TRUE(unknown.readAllStandardError().contains("--no-units"));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("x")));
+    }
+    // Each flag, before or after the arguments, turns on its own data and says what it made.
+    struct Case {
+        QStringList args;
+        const char *says;
+        const char *check; // a query that counts what the flag made in the database; none for photos
+    };
+    const Case cases[] = {
+        {{"--no-unit", "OUT", "40", "5"}, "2 without a unit, 0 with an orphaned",
+         "select count(*) from A01 where A0115A is null or A0115A = ''"},
+        {{"OUT", "40", "5", "--orphan-units"}, "0 without a unit, 1 with an orphaned",
+         "select count(*) from A01 where A0115A not in (select DmCod from KDTB76)"},
+        {{"OUT", "--bad-order", "40", "5"}, "order numbers: 1 Null, 1 duplicates, 1 gaps",
+         "select count(*) from A01 where A0199 is null"},
+        {{"OUT", "40", "5", "--bad-photos"}, "photos: 2 missing, 1 over 307200 bytes, 1 not JPEG", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString out = dir.filePath(QString::number(++n));
+        QStringList args = c.args;
+        args.replaceInStrings(QRegularExpression("^OUT$"), out);
+        QProcess p;
+        p.start(GENDB_PROGRAM, args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QString said = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        gendbtest::OpenFolder made(out);
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
+        if (c.check) {
+            EXPECT_GE(db::scalar(made.db(), c.check).toInt(), 1);
+        } else {
+            EXPECT_EQ(QDir(out + "/QuenPhotos").entryList(QDir::Files).size(), 38);
+        }
+    }
 }
 
 } // namespace
