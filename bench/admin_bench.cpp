@@ -163,14 +163,19 @@ int main(int argc, char **argv)
     // One re-parenting move with every candidate under the moved unit.
     {
         const QSqlDatabase db = large.db();
-        const QString unitLev = platform::db::scalar(db, QStringLiteral("select min(DmLevCod) from KDTB76 where length(DmLevCod) = 6")).toString();
+        // A unit without sub-units two levels down, moved between two units of the
+        // second level that are not its parent: every code stays within five levels.
+        const QString unitLev = platform::db::scalar(
+            db, QStringLiteral("select min(u.DmLevCod) from KDTB76 u where length(u.DmLevCod) = 9 and not exists "
+                               "(select 1 from KDTB76 c where c.DmLevCod like u.DmLevCod || '_%')")).toString();
         const QString unitCod = unitCodeOf(unitLev);
         platform::db::exec(db, QStringLiteral("update A01 set A0115A = ?"), {unitCod});
-        // Moves the unit back and forth between two superiors below this unit.
         const QStringList superiors = [&] {
             QStringList out;
             const platform::db::RowSet rs = platform::db::query(
-                db, QStringLiteral("select DmLevCod from KDTB76 where length(DmLevCod) = 6 and DmLevCod <> ? order by DmLevCod limit 2"), {unitLev});
+                db, QStringLiteral("select DmLevCod from KDTB76 where length(DmLevCod) = 6 and DmLevCod <> ? "
+                                   "order by DmLevCod limit 2"),
+                {unitLev.left(6)});
             for (int r = 0; r < rs.recordCount(); ++r)
                 out << rs.at(r, 0).toString();
             return out;
