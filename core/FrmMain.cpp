@@ -58,11 +58,8 @@ FrmMain::FrmMain(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     setObjectName(QStringLiteral("FrmMain"));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    QLinearGradient background(0, 0, 0, 1);
-    background.setCoordinateMode(QGradient::ObjectMode);
-    background.setColorAt(0, QColor(0x2d, 0x5b, 0x8c));
-    background.setColorAt(1, QColor(0x9c, 0xbc, 0xdc));
-    m_mdi->setBackground(QBrush(background));
+    m_mdi->viewport()->installEventFilter(this);
+    paintWorkspace();
     setCentralWidget(m_mdi);
 
     m_missingItem = new QAction(this);
@@ -70,6 +67,23 @@ FrmMain::FrmMain(AppState &state, QWidget *parent) : QMainWindow(parent), m_stat
     buildMenus();
     buildStatusBar();
     connect(&m_state.Notifier, &AppNotifier::userUnitChanged, this, &FrmMain::showUserUnit);
+}
+
+// The workspace's gradient spans the whole workspace: a gradient relative to the
+// painted area would repaint the place of a closed window in other shades.
+void FrmMain::paintWorkspace()
+{
+    QLinearGradient background(0, 0, 0, qMax(1, m_mdi->viewport()->height()));
+    background.setColorAt(0, QColor(0x2d, 0x5b, 0x8c));
+    background.setColorAt(1, QColor(0x9c, 0xbc, 0xdc));
+    m_mdi->setBackground(QBrush(background));
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        paintWorkspace();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 FrmMain::~FrmMain()
@@ -310,11 +324,15 @@ void FrmMain::closeOtherWindows(bool yieldAgain)
 
 void FrmMain::showAsChild(QWidget *window)
 {
+    // The size the window gave itself is its size inside the frame.
+    const QSize wanted = window->size();
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself takes its frame with it.
     connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->show();
+    if (window->testAttribute(Qt::WA_Resized))
+        sub->resize(wanted + (sub->size() - window->size()));
 }
 
 void FrmMain::openFeatureWindow(const QString &menuItem)

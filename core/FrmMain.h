@@ -72,8 +72,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void paintWorkspace();
     void buildMenus();
     void connectCommand(const QString &name, QAction *action);
     void buildStatusBar();
