@@ -2,6 +2,7 @@
 
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
+#include "frmPersonWh.h"
 #include "frmUserUnitSet.h"
 
 namespace quendal {
@@ -10,6 +11,7 @@ void installFeatureWindows(WindowFactories &windows)
 {
     windows.install(QStringLiteral("MnuUserUnitSet"), makeWindow<frmUserUnitSet>());
     windows.install(QStringLiteral("MnuBrowseOption"), makeWindow<dlgBrowseOption>());
+    windows.install(QStringLiteral("MnuDataEdit"), makeWindow<frmPersonWh>());
 }
 
 } // namespace quendal

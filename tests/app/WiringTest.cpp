@@ -52,7 +52,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
     installFeatureWindows(state.Windows);
     const QStringList wired = state.Windows.installed();
     EXPECT_EQ(QSet<QString>(wired.cbegin(), wired.cend()),
-              (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption")}));
+              (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"),
+                             QStringLiteral("MnuDataEdit")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();
