@@ -23,17 +23,6 @@ int wholeNumber(const QVariant &value, const QString &what)
     return n;
 }
 
-QString escapeLike(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 QVector<CodeLevel> readCodeLevels(const QSqlDatabase &conn, const QString &codeClass)
@@ -88,10 +77,11 @@ SqlCondition personUnitCondition(int listType, const QString &dmCod, const QStri
 {
     if (dmCod.isEmpty())
         return {};
+    const auto where = [](const SqlCondition &c) { return SqlCondition{" where (" + c.sql + ")", c.values}; };
     if (listType == 1)
-        return {QStringLiteral(" where (A01.A0115A = ?)"), {dmCod}};
+        return where(unitMemberCondition(dmCod, QStringLiteral("A01.A0115A")));
     if (listType == 2)
-        return {QStringLiteral(" where (A01.A0115A like ? escape '\\')"), {escapeLike(levCod) + u'%'}};
+        return where(unitTreeCondition(levCod, QStringLiteral("A01.A0115A")));
     return {};
 }
 
@@ -118,7 +108,5 @@ QString personListSql(const SqlCondition &condition, bool orderByUnit)
            condition.sql +
            (orderByUnit ? QStringLiteral(" Order by A01.A0115A,A01.A0199") : QStringLiteral(" Order by A01.A0199"));
 }
-
-QString unitCodeOfLevel(const QString &levCod) { return levCod + QString(qMax(0, 15 - levCod.size()), u'0'); }
 
 } // namespace quendal

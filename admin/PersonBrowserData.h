@@ -2,6 +2,8 @@
 // What the candidate browser reads, without its widgets: the code levels of the
 // unit table, the nodes of the unit tree and the query of the candidate list.
 
+#include "UnitCodes.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -36,22 +38,13 @@ inline const QString kRootKey = QStringLiteral("Root");
 // Children follow their level codes. Throws DbError.
 QVector<UnitNode> readUnitNodes(const QSqlDatabase &db, const QVector<CodeLevel> &levels);
 
-// A where condition with the values bound to its placeholders.
-struct SqlCondition {
-    QString sql; // empty: no condition
-    QVariantList params;
-};
-
-// The browser's unit condition: list type 1 the unit alone, 2 the unit and its
+// The browser's unit condition (a where clause, empty for none): list type 1 the unit alone, 2 the unit and its
 // subordinates; no condition while no unit is open.
 SqlCondition personUnitCondition(int listType, const QString &dmCod, const QString &levCod);
-// The name search: names that begin with the typed text ("%" and "_" in it
+// The name search (a where clause): names that begin with the typed text ("%" and "_" in it
 // stay wildcards).
 SqlCondition personNameCondition(const QString &typed);
 // The whole list query with the condition and the order of the browse options.
 QString personListSql(const SqlCondition &condition, bool orderByUnit);
-
-// The unit code of a level code: padded on the right with "0" to 15 characters.
-QString unitCodeOfLevel(const QString &levCod);
 
 } // namespace quendal

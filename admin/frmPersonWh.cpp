@@ -335,7 +335,7 @@ void frmPersonWh::openNode(QTreeWidgetItem *item)
         return;
     const QString level = item->data(0, KeyRole).toString().trimmed().mid(1);
     m_LevCod = level;
-    const QString code = unitCodeOfLevel(level);
+    const QString code = unitCodeOf(level);
     if (code == m_DmCod)
         return;
     m_DmCod = code;
@@ -354,7 +354,7 @@ void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {
     cmbPerson->clear();
     const bool byUnit = m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit;
-    db::RowSet rs = db::query(m_state.DbConn(), personListSql(filter, byUnit), filter.params);
+    db::RowSet rs = db::query(m_state.DbConn(), personListSql(filter, byUnit), filter.values);
     clsFillDataToListView::FillLstvData1(rs, lstvPerson, m_Columns, QStringLiteral("A00"));
     const int count = lstvPerson->topLevelItemCount();
     setStatusPanel(2, QStringLiteral("人数:") + QString::number(count));

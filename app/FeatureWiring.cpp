@@ -3,6 +3,7 @@
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
 #include "frmPersonWh.h"
+#include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
 
 namespace quendal {
@@ -12,6 +13,7 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuUserUnitSet"), makeWindow<frmUserUnitSet>());
     windows.install(QStringLiteral("MnuBrowseOption"), makeWindow<dlgBrowseOption>());
     windows.install(QStringLiteral("MnuDataEdit"), makeWindow<frmPersonWh>());
+    windows.install(QStringLiteral("MnuUnitCodEdit"), makeWindow<frmUnitCodEdit>());
 }
 
 } // namespace quendal

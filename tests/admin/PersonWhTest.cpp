@@ -80,7 +80,7 @@ struct PersonWhTest : WindowFixture {
     void unit(const QString &lev, const QString &name)
     {
         sql("insert into KDTB76 (DmCod,DmCpt,DmLevCod,Address,PhoneCode,PersonName) values (?,?,?,?,?,?)",
-            {unitCodeOfLevel(lev), name, lev, name + "路", "", QVariant()});
+            {unitCodeOf(lev), name, lev, name + "路", "", QVariant()});
     }
     void person(int n, const QVariant &name, const QVariant &unitCode, int order, int kind = 1)
     {
@@ -165,9 +165,9 @@ struct SmallTree : PersonWhTest {
         unit("001001", "下属一");
         unit("001002", "下属二");
         unit("002", "另一单位");
-        person(1, "赵一", unitCodeOfLevel("001"), 2);
-        person(2, "钱二", unitCodeOfLevel("001"), 1, 2);
-        person(3, "孙三", unitCodeOfLevel("001001"), 3);
+        person(1, "赵一", unitCodeOf("001"), 2);
+        person(2, "钱二", unitCodeOf("001"), 1, 2);
+        person(3, "孙三", unitCodeOf("001001"), 3);
     }
 };
 
@@ -269,8 +269,8 @@ TEST_F(PersonWhTest, AnUnderscoreInALevelCodeMatchesOnlyItself)
     state.ListType = 2;
     unit("0_1", "怪码单位");
     unit("001", "本单位");
-    person(1, "甲", unitCodeOfLevel("0_1"), 1);
-    person(2, "乙", unitCodeOfLevel("001"), 2);
+    person(1, "甲", unitCodeOf("0_1"), 1);
+    person(2, "乙", unitCodeOf("001"), 2);
     open();
     clickNode("怪码单位");
     EXPECT_EQ(listedNames(), QStringList{"甲"});
@@ -278,7 +278,7 @@ TEST_F(PersonWhTest, AnUnderscoreInALevelCodeMatchesOnlyItself)
 
 TEST_F(PersonWhTest, WithoutUnitsTheRootIsOpenedAndListsNobody)
 {
-    person(1, "赵一", unitCodeOfLevel("001"), 1);
+    person(1, "赵一", unitCodeOf("001"), 1);
     person(2, "钱二", QVariant(), 2);
     open();
     EXPECT_EQ(w->TreeViewGkUnit->topLevelItemCount(), 1);
@@ -295,7 +295,7 @@ TEST_F(PersonWhTest, WithoutTheUnitTreeEveryCandidateIsListedAndTheUnitBandIsHid
 {
     state.ShowUnitTree = false;
     unit("001", "本单位");
-    person(1, "赵一", unitCodeOfLevel("001"), 2);
+    person(1, "赵一", unitCodeOf("001"), 2);
     person(2, "钱二", QVariant(), 1);
     open();
     EXPECT_TRUE(w->TreeViewGkUnit->isHidden());
@@ -349,10 +349,10 @@ TEST_F(PersonWhTest, TheNameSearchBindsTheTypedTextAndCoversEveryUnit)
 {
     unit("001", "本单位");
     unit("002", "另一单位");
-    person(1, "O'Brien", unitCodeOfLevel("001"), 1);
-    person(2, "Olsen", unitCodeOfLevel("002"), 2);
-    person(3, "O'Hara", unitCodeOfLevel("002"), 3);
-    person(4, QVariant(), unitCodeOfLevel("001"), 4);
+    person(1, "O'Brien", unitCodeOf("001"), 1);
+    person(2, "Olsen", unitCodeOf("002"), 2);
+    person(3, "O'Hara", unitCodeOf("002"), 3);
+    person(4, QVariant(), unitCodeOf("001"), 4);
     open();
     search("O'");
     EXPECT_EQ(listedNames(), (QStringList{"O'Brien", "O'Hara"}));

@@ -53,7 +53,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
     const QStringList wired = state.Windows.installed();
     EXPECT_EQ(QSet<QString>(wired.cbegin(), wired.cend()),
               (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"),
-                             QStringLiteral("MnuDataEdit")}));
+                             QStringLiteral("MnuDataEdit"),
+                             QStringLiteral("MnuUnitCodEdit")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();
