@@ -207,6 +207,25 @@ TEST_F(SmallTree, TheTreeShowsFirstLevelUnitsAndTheBranchesWithCandidatesAndActi
     EXPECT_FALSE(main->menuItem("MnuDataEdit")->isEnabled());
 }
 
+TEST_F(PersonWhTest, AtStartUpTheBrowserOpensWithThisUnitOnceTheMainWindowShows)
+{
+    insertUnit("某研究所");
+    person(1, "赵一", kUserUnitCode, 1);
+    person(2, "钱二", kUserUnitCode, 2);
+    state.Windows.install("MnuDataEdit", makeWindow<frmPersonWh>());
+    makeMain();
+    ASSERT_TRUE(main->LoadForm());
+    w = main->findChild<frmPersonWh *>();
+    ASSERT_NE(w, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->child(0)->text(0), "某研究所");
+    EXPECT_EQ(w->openedUnitCode(), kUserUnitCode);
+    EXPECT_EQ(main->statusPanelText(2), "人数:2");
+    EXPECT_TRUE(main->isStatusPanelVisible(2));
+}
+
 TEST_F(SmallTree, ListTypeTwoAddsTheSubordinateUnitsAndTheUnitDropDownOpensItsNode)
 {
     struct Case {
