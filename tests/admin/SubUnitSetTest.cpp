@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -89,9 +90,12 @@ TEST_F(SubUnitSetTest, ARenameWritesOnlyThatNameAndLeavesEveryOtherValue)
     open();
     rename(rowOf("空单位"), "  改名单位  ");
     EXPECT_FALSE(dlg->Text1->isVisible());
+    // A unit with candidates is found by its code, not by the marked text.
+    rename(rowOf("有人单位"), "有人单位新名");
     dlg->cmd_ok->click();
     EXPECT_FALSE(dlg->isVisible());
     QStringList expected = before;
+    expected[1].replace("|有人单位|", "|有人单位新名|");
     expected[2].replace("|空单位|", "|改名单位|");
     EXPECT_EQ(table(), expected);
 }
@@ -257,6 +261,17 @@ TEST_F(SubUnitSetTest, CancelWritesNothing)
     dlg->cmd_cancel->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(table(), before);
+}
+
+TEST_F(SubUnitSetTest, ScrollingTheGridHidesTheEditor)
+{
+    for (int i = 0; i < 30; ++i)
+        unit(QStringLiteral("0010%1").arg(i + 10, 2, 10, QChar(u'0')), QStringLiteral("单位%1").arg(i), "路");
+    open();
+    dlg->MSHFlexGrid1_Click(1, 1);
+    ASSERT_TRUE(dlg->Text1->isVisible());
+    dlg->MSHFlexGrid1->verticalScrollBar()->setValue(dlg->MSHFlexGrid1->verticalScrollBar()->maximum());
+    EXPECT_FALSE(dlg->Text1->isVisible());
 }
 
 } // namespace
