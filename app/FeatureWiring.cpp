@@ -4,6 +4,7 @@
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
 #include "frmPersonOrder.h"
+#include "frmPersonWh.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
 
@@ -13,6 +14,7 @@ void installFeatureWindows(WindowFactories &windows)
 {
     windows.install(QStringLiteral("MnuUserUnitSet"), makeWindow<frmUserUnitSet>());
     windows.install(QStringLiteral("MnuBrowseOption"), makeWindow<dlgBrowseOption>());
+    windows.install(QStringLiteral("MnuDataEdit"), makeWindow<frmPersonWh>());
     windows.install(QStringLiteral("MnuUnitCodEdit"), makeWindow<frmUnitCodEdit>());
     windows.install(QStringLiteral("mnuCreateCode"), makeWindow<frmCreateCode>());
     windows.install(QStringLiteral("MnuPersonOrder"), makeWindow<frmPersonOrder>());

@@ -53,8 +53,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
     const QStringList wired = state.Windows.installed();
     EXPECT_EQ(QSet<QString>(wired.cbegin(), wired.cend()),
               (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"),
-                             QStringLiteral("MnuUnitCodEdit"), QStringLiteral("mnuCreateCode"),
-                             QStringLiteral("MnuPersonOrder")}));
+                             QStringLiteral("MnuDataEdit"), QStringLiteral("MnuUnitCodEdit"),
+                             QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();

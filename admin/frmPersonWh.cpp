@@ -1,0 +1,645 @@
+#include "frmPersonWh.h"
+
+#include "AppState.h"
+#include "Db.h"
+#include "EndProgram.h"
+#include "Events.h"
+#include "FrmMain.h"
+#include "MessageBox.h"
+#include "ModComboBox.h"
+#include "ModTreeViewOrListView.h"
+#include "ModalDialog.h"
+#include "PersonEditor.h"
+#include "PublicFunction.h"
+#include "PublicProcess.h"
+#include "Twips.h"
+#include "cError.h"
+#include "dlgBrowseOption.h"
+
+#include "CandidateId.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quendal {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+using platform::msgBox;
+namespace db = platform::db;
+
+namespace {
+
+const QString kCaption = QStringLiteral("人员维护");
+const QString kUnitRootTag = QStringLiteral("推选单位列表");
+constexpr int KeyRole = Qt::UserRole;
+constexpr int TagRole = Qt::UserRole + 1;
+// The op types of the actions: while none runs the browser is at "none".
+constexpr int OpAdd = 0;
+constexpr int OpModify = 3;
+constexpr int OpNone = 5;
+// The list's hidden column of the candidate kind.
+constexpr int KindColumn = 14;
+
+bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+QAction *toolButton(QToolBar *bar, const char *key, const QString &caption, const QString &tip)
+{
+    QAction *action = bar->addAction(caption);
+    action->setObjectName(QLatin1String(key));
+    if (!tip.isEmpty())
+        action->setToolTip(tip);
+    return action;
+}
+
+} // namespace
+
+frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("frmPersonWh"));
+    setWindowTitle(kCaption);
+
+    // The four bands of the bar above the lists, each a tool bar of its own so
+    // that the unit band can be hidden alone.
+    P1 = new QToolBar(this);
+    P1->setObjectName(QStringLiteral("P1"));
+    lblUnit = new QLabel(QStringLiteral("单位"), P1);
+    lblUnit->setObjectName(QStringLiteral("lblUnit"));
+    cmbUnit = new QComboBox(P1);
+    cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
+    cmbUnit->setEditable(true);
+    cmbUnit->setInsertPolicy(QComboBox::NoInsert);
+    cmbUnit->setMinimumWidth(twipsToPixels(1995));
+    cmbUnit->setFixedWidth(twipsToPixels(2505));
+    P1->addWidget(lblUnit);
+    P1->addWidget(cmbUnit);
+
+    P2 = new QToolBar(this);
+    P2->setObjectName(QStringLiteral("P2"));
+    auto *lblPerson = new QLabel(QStringLiteral("人员"), P2);
+    lblPerson->setObjectName(QStringLiteral("lblPerson"));
+    cmbPerson = new QComboBox(P2);
+    cmbPerson->setObjectName(QStringLiteral("cmbPerson"));
+    cmbPerson->setEditable(true);
+    cmbPerson->setInsertPolicy(QComboBox::NoInsert);
+    cmbPerson->setFixedWidth(twipsToPixels(1995));
+    P2->addWidget(lblPerson);
+    P2->addWidget(cmbPerson);
+
+    tbRecordSelect = new QToolBar(this);
+    tbRecordSelect->setObjectName(QStringLiteral("tbRecordSelect"));
+    tbRecordSelect->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    AddNew = toolButton(tbRecordSelect, "AddNew", QStringLiteral("增 加(&A)"), QStringLiteral("增加人员信息"));
+    ModEdit = toolButton(tbRecordSelect, "ModEdit", QStringLiteral("修 改(&E)"), QStringLiteral("修改当前人员信息"));
+    Delete = toolButton(tbRecordSelect, "Delete", QStringLiteral("删 除(&D)"), QStringLiteral("删除当前人员"));
+
+    tbList = new QToolBar(this);
+    tbList->setObjectName(QStringLiteral("tbList"));
+    tbList->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ListType = toolButton(tbList, "ListType", QStringLiteral("查询模式"), QString());
+    ExportToExcel = toolButton(tbList, "ExportToExcel", QStringLiteral("输出到 Excel"), QString());
+    // The list export comes with the spreadsheet output.
+    ExportToExcel->setEnabled(false);
+    Close = toolButton(tbList, "Close", QStringLiteral("返回"), QString());
+
+    auto *bands = new QHBoxLayout;
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
+    for (QToolBar *bar : {P1, P2, tbRecordSelect, tbList})
+        bands->addWidget(bar);
+    bands->addStretch(1);
+
+    TreeViewGkUnit = new QTreeWidget(this);
+    TreeViewGkUnit->setObjectName(QStringLiteral("TreeViewGkUnit"));
+    TreeViewGkUnit->setHeaderHidden(true);
+    TreeViewGkUnit->setColumnCount(1);
+    // The tree never gets narrower than it is designed.
+    TreeViewGkUnit->setMinimumWidth(twipsToPixels(2685));
+
+    lstvPerson = new QTreeWidget(this);
+    lstvPerson->setObjectName(QStringLiteral("lstvPerson"));
+    lstvPerson->setRootIsDecorated(false);
+    lstvPerson->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstvPerson->setAllColumnsShowFocus(true);
+
+    fmList = new QSplitter(Qt::Horizontal, this);
+    fmList->setObjectName(QStringLiteral("fmList"));
+    fmList->setChildrenCollapsible(false);
+    fmList->addWidget(TreeViewGkUnit);
+    fmList->addWidget(lstvPerson);
+    fmList->setStretchFactor(0, 0);
+    fmList->setStretchFactor(1, 1);
+    fmList->setSizes({twipsToPixels(2685), twipsToPixels(9000)});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bands);
+    layout->addWidget(fmList, 1);
+    resize(twipsToPixels(12000), twipsToPixels(7000));
+
+    connect(AddNew, &QAction::triggered, this, &frmPersonWh::AddNew_Click);
+    connect(ModEdit, &QAction::triggered, this, &frmPersonWh::ModEdit_Click);
+    connect(Delete, &QAction::triggered, this, &frmPersonWh::Delete_Click);
+    connect(ListType, &QAction::triggered, this, &frmPersonWh::ListType_Click);
+    connect(Close, &QAction::triggered, this, &QWidget::close);
+    connect(TreeViewGkUnit, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        try {
+            openNode(item);
+        } catch (const std::exception &) {
+            // A click that fails just ends.
+        }
+    });
+    connect(TreeViewGkUnit, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        try {
+            openNode(item);
+        } catch (const std::exception &e) {
+            msgBox(errorText(e), Buttons::Ok, Icon::Information, windowTitle());
+        }
+    });
+    connect(lstvPerson, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        try {
+            itemClick(item);
+        } catch (const std::exception &e) {
+            showError(e, windowTitle());
+        }
+    });
+    connect(lstvPerson, &QTreeWidget::itemDoubleClicked, this, &frmPersonWh::lstvPerson_DblClick);
+    connect(cmbUnit, &QComboBox::activated, this, &frmPersonWh::chooseUnit);
+    connect(cmbPerson, &QComboBox::activated, this, [this](int index) {
+        try {
+            choosePerson(index);
+        } catch (const std::exception &e) {
+            showError(e, QStringLiteral("人员选择"));
+        }
+    });
+    TreeViewGkUnit->installEventFilter(this);
+    cmbUnit->lineEdit()->installEventFilter(this);
+    cmbPerson->lineEdit()->installEventFilter(this);
+}
+
+frmPersonWh::~frmPersonWh() = default;
+
+void frmPersonWh::showError(const std::exception &e, const QString &title)
+{
+    msgBox(errorText(e), Buttons::Ok, Icon::Critical, title);
+}
+
+void frmPersonWh::setStatusPanel(int panel, const QString &text)
+{
+    if (m_state.MainForm)
+        m_state.MainForm->setStatusPanelText(panel, text);
+}
+
+void frmPersonWh::LoadForm()
+{
+    IsLoadError = false;
+    try {
+        cmbUnit->clear();
+        cmbPerson->clear();
+        InitPersonListCols();
+        clsFillDataToListView::SetLstColumnHeaders(lstvPerson, m_Columns);
+        if (m_state.ShowUnitTree)
+            LoadUnitTree();
+        if (ProgramEnded()) {
+            IsLoadError = true;
+            return;
+        }
+        if (m_nodes.isEmpty()) {
+            TreeViewGkUnit->hide();
+        }
+        if (m_state.UnitKind == UnitKind::SectorGroup)
+            lblUnit->setText(QStringLiteral("界别"));
+        if (m_state.MainForm)
+            connect(m_state.MainForm->mdiArea(), &QMdiArea::subWindowActivated, this,
+                    &frmPersonWh::subWindowActivated);
+    } catch (const std::exception &e) {
+        showError(e, kCaption);
+        IsLoadError = true;
+    }
+}
+
+// A message box or the modal editor takes the activation away from the main
+// window and gives it back; only a change between child windows counts.
+void frmPersonWh::subWindowActivated(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    QMdiSubWindow *before = m_lastActive;
+    m_lastActive = sub;
+    if (sub->widget() == this && before != sub)
+        Form_Activate();
+}
+
+void frmPersonWh::Form_Activate()
+{
+    try {
+        if (!m_nodes.isEmpty() && !TreeViewGkUnit->isHidden() && m_state.ShowUnitTree) {
+            QTreeWidgetItem *first = node(m_nodes.size() >= 2 ? 2 : 1);
+            TreeViewGkUnit->setCurrentItem(first);
+            openNode(first);
+        } else {
+            P1->hide();
+            FillPersonList();
+        }
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+    }
+}
+
+void frmPersonWh::InitPersonListCols()
+{
+    m_Columns = {
+        {QStringLiteral("序号"), QStringLiteral("A00"), 0, 0.8},
+        {QStringLiteral("姓名"), QStringLiteral("A0101"), 0, 1.5},
+        {QStringLiteral("工作单位"), QStringLiteral("A0115"), 0, 5},
+        {QStringLiteral("性别"), QStringLiteral("A0102"), 0, 0.8},
+        {QStringLiteral("出生日期"), QStringLiteral("A0104"), 2, 2},
+        {QStringLiteral("党派"), QStringLiteral("A0105"), 0, 2},
+        {QStringLiteral("行政职务"), QStringLiteral("A0113"), 0, 2},
+        {QStringLiteral("专业技术职务"), QStringLiteral("A0112"), 0, 2},
+        {QStringLiteral("文化程度"), QStringLiteral("A0106"), 0, 2},
+        {QStringLiteral("学位"), QStringLiteral("A0107"), 0, 2},
+        {QStringLiteral("毕业时间"), QStringLiteral("A0108"), 0, 2},
+        {QStringLiteral("参加工作时间"), QStringLiteral("A0116"), 0, 2},
+        {QStringLiteral("从事专业"), QStringLiteral("A0110"), 0, 2},
+        {QStringLiteral("人员序号"), QStringLiteral("A0199"), 1, 0},
+        {QStringLiteral("推荐方式"), QStringLiteral("A0136"), 1, 0},
+    };
+}
+
+void frmPersonWh::LoadUnitTree()
+{
+    cmbUnit->clear();
+    TreeViewGkUnit->clear();
+    m_nodes.clear();
+    auto *root = new QTreeWidgetItem(TreeViewGkUnit);
+    root->setText(0, m_state.UnitKind == UnitKind::SectorGroup ? QStringLiteral("推选界别列表") : kUnitRootTag);
+    root->setData(0, KeyRole, kRootKey);
+    root->setData(0, TagRole, kUnitRootTag);
+    root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    m_nodes << root;
+    try {
+        QVector<CodeLevel> levels;
+        try {
+            levels = readCodeLevels(m_state.DbConn(), QStringLiteral("KDTB76"));
+        } catch (const db::DbError &e) {
+            showError(e, windowTitle());
+            throw;
+        }
+        if (levels.isEmpty()) {
+            // Without its level rows the unit table cannot be read at all.
+            msgBox(QStringLiteral("读取表 s_CodeLevelDefine 时出错，数据库中不存在代码类 KDTB76"), Buttons::Ok,
+                   Icon::Critical, kCaption);
+            EndProgram();
+            return;
+        }
+        QHash<QString, QTreeWidgetItem *> byKey{{kRootKey.toUpper(), root}};
+        for (const UnitNode &unit : readUnitNodes(m_state.DbConn(), levels)) {
+            auto *item = new QTreeWidgetItem(byKey.value(unit.parentKey.toUpper()));
+            item->setText(0, unit.text);
+            item->setData(0, KeyRole, unit.key);
+            item->setData(0, TagRole, unit.tag);
+            item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            byKey.insert(unit.key.toUpper(), item);
+            m_nodes << item;
+            cmbUnit->addItem(unit.text);
+        }
+        cmbUnit->setCurrentIndex(-1);
+        root->setExpanded(true);
+    } catch (const std::exception &e) {
+        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("初始化单位树"));
+    }
+}
+
+QTreeWidgetItem *frmPersonWh::node(int index) const { return m_nodes.value(index - 1); }
+
+void frmPersonWh::openNode(QTreeWidgetItem *item)
+{
+    // Nothing opens while the tree has no room to show its nodes.
+    if (!item || TreeViewGkUnit->isHidden() || TreeViewGkUnit->viewport()->height() <= 0)
+        return;
+    const QString level = item->data(0, KeyRole).toString().trimmed().mid(1);
+    m_LevCod = level;
+    const QString code = unitCodeOf(level);
+    if (code == m_DmCod)
+        return;
+    m_DmCod = code;
+    m_UnitName = item->text(0);
+    cmbUnit->setEditText(m_UnitName);
+    setStatusPanel(1, item->data(0, TagRole).toString());
+    FillPersonList();
+}
+
+void frmPersonWh::FillPersonList()
+{
+    FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod));
+}
+
+void frmPersonWh::FillPersonList(const SqlCondition &filter)
+{
+    cmbPerson->clear();
+    const bool byUnit = m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit;
+    db::RowSet rs = db::query(m_state.DbConn(), personListSql(filter, byUnit), filter.values);
+    clsFillDataToListView::FillLstvData1(rs, lstvPerson, m_Columns, QStringLiteral("A00"));
+    const int count = lstvPerson->topLevelItemCount();
+    setStatusPanel(2, QStringLiteral("人数:") + QString::number(count));
+    for (int i = 0; i < count; ++i)
+        cmbPerson->addItem(lstvPerson->topLevelItem(i)->text(1));
+    if (count > 0) {
+        const QSignalBlocker block(cmbPerson);
+        cmbPerson->setCurrentIndex(0);
+        choosePerson(0);
+    } else {
+        cmbPerson->setCurrentIndex(-1);
+    }
+    SetCtlsEnabled({{AddNew, true}, {ModEdit, count > 0}, {Delete, count > 0}});
+    if (!fmList->isHidden() && lstvPerson->isVisible())
+        lstvPerson->setFocus();
+    else if (cmbPerson->isVisible() && cmbPerson->isEnabled())
+        cmbPerson->setFocus();
+}
+
+void frmPersonWh::choosePerson(int index)
+{
+    QTreeWidgetItem *row = lstvPerson->topLevelItem(index);
+    if (!row)
+        return;
+    lstvPerson->clearSelection();
+    lstvPerson->setCurrentItem(row);
+    row->setSelected(true);
+    m_PersonID = listItemKey(row).trimmed();
+    m_PersonType = row->text(KindColumn).trimmed().toInt();
+}
+
+void frmPersonWh::itemClick(QTreeWidgetItem *row)
+{
+    if (!row)
+        return;
+    row->setSelected(true);
+    m_PersonID = listItemKey(row).trimmed();
+    m_PersonType = row->text(KindColumn).trimmed().toInt();
+    cmbPerson->setEditText(row->text(1));
+}
+
+void frmPersonWh::chooseUnit(int index)
+{
+    try {
+        openNode(node(index + 2));
+    } catch (const std::exception &e) {
+        showError(e, QStringLiteral("接口单位选择"));
+    }
+}
+
+void frmPersonWh::unitEnter()
+{
+    try {
+        const QString typed = cmbUnit->currentText().trimmed();
+        if (typed.isEmpty())
+            return;
+        const int index = GetComboIndex(cmbUnit, typed, false);
+        if (index >= 0)
+            openNode(node(index + 2));
+    } catch (const std::exception &e) {
+        showError(e, QStringLiteral("接口单位查找"));
+    }
+}
+
+void frmPersonWh::personEnter()
+{
+    try {
+        FillPersonList(personNameCondition(cmbPerson->currentText()));
+    } catch (const std::exception &e) {
+        showError(e, QStringLiteral("人员选择"));
+    }
+}
+
+bool frmPersonWh::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == cmbUnit->lineEdit() && isEnter(key)) {
+            unitEnter();
+            return true;
+        }
+        if (watched == cmbPerson->lineEdit() && isEnter(key)) {
+            personEnter();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == TreeViewGkUnit) {
+        // The arrow keys open the node they moved to.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            try {
+                openNode(TreeViewGkUnit->currentItem());
+            } catch (const std::exception &) {
+                // Moving by key that fails just ends.
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPersonWh::ShowBrowseOptions()
+{
+    try {
+        dlgBrowseOption dialog(m_state, this);
+        dialog.LoadForm();
+        platform::showModal(dialog);
+    } catch (const std::exception &) {
+        msgBox(QStringLiteral("查看选项设置出错！"), Buttons::Ok, Icon::Information, windowTitle());
+    }
+}
+
+void frmPersonWh::ListType_Click()
+{
+    ShowBrowseOptions();
+    try {
+        FillPersonList();
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+    }
+}
+
+void frmPersonWh::closeEvent(QCloseEvent *event)
+{
+    QApplication::restoreOverrideCursor();
+    QWidget::closeEvent(event);
+}
+
+// Maintenance -----------------------------------------------------------------
+
+QString frmPersonWh::NewPersonId()
+{
+    try {
+        return platform::drawCandidateId(m_state.DbConn());
+    } catch (const std::exception &e) {
+        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("人员 ID 管理"));
+        return QString();
+    }
+}
+
+bool frmPersonWh::PersonExists(const QString &id)
+{
+    try {
+        return db::query(m_state.DbConn(), QStringLiteral("select A00 from A01 where A00 = ?"), {id.trimmed()})
+                   .recordCount() > 0;
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+        return false;
+    }
+}
+
+bool frmPersonWh::ShowPersonEditor()
+{
+    try {
+        std::unique_ptr<PersonEditor> editor = createPersonEditor();
+        if (!editor)
+            throw RunError(ErrObjectNotSet);
+        editor->setOperationType(m_OpType);
+        editor->setPersonID(m_PersonID);
+        editor->setPersonType(m_PersonType);
+        editor->setPhotoPath(m_state.PhotoPath);
+        editor->setConnection(m_state.DbConn());
+        editor->ShowPersonWh();
+        if (m_state.RunMode == RunMode::NominatingUnit)
+            // Whatever the editor saved without a unit belongs to this installation's unit.
+            db::exec(m_state.DbConn(),
+                     QStringLiteral("update A01 set A0115A = ? where A0115A is null or trim(A0115A) = ''"),
+                     {m_state.UserUnitCode});
+        platform::processEvents();
+        return true;
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+        return false;
+    }
+}
+
+void frmPersonWh::closingSteps(const QString &rememberedId)
+{
+    FillPersonList();
+    if ((m_OpType == OpAdd || m_OpType == OpModify) && !rememberedId.isEmpty()) {
+        if (clsFillDataToListView::SetSelectRowInlv(lstvPerson, rememberedId) > 0)
+            itemClick(lstvPerson->currentItem());
+    }
+    if (m_OpType == OpNone && lstvPerson->topLevelItemCount() == 0)
+        m_PersonID.clear();
+    m_OpType = OpNone;
+}
+
+void frmPersonWh::AddNew_Click()
+{
+    const QString rememberedId = m_PersonID;
+    const int rememberedType = m_PersonType;
+    try {
+        m_OpType = OpAdd;
+        m_PersonID = NewPersonId();
+        m_PersonType = int(m_state.RunMode);
+        if (m_PersonID.isEmpty()) {
+            msgBox(QStringLiteral("没有获取合适的人员 ID 号!"), Buttons::Ok, Icon::Exclamation,
+                   QStringLiteral("人员 ID 管理"));
+            m_PersonID = rememberedId;
+            m_PersonType = rememberedType;
+            m_OpType = OpNone;
+            return;
+        }
+        if (!ShowPersonEditor())
+            msgBox(QStringLiteral("增加人员不成功！"), Buttons::Ok, Icon::Exclamation, QStringLiteral("增加人员"));
+        m_PersonID = rememberedId;
+        m_PersonType = rememberedType;
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+    }
+    try {
+        closingSteps(rememberedId);
+    } catch (const std::exception &e) {
+        m_OpType = OpNone;
+        showError(e, windowTitle());
+    }
+}
+
+void frmPersonWh::ModEdit_Click()
+{
+    const QString rememberedId = m_PersonID;
+    try {
+        if (m_PersonID.isEmpty()) {
+            msgBox(QStringLiteral("请选择要维护的人员！"), Buttons::Ok, Icon::Information,
+                   QStringLiteral("人员信息维护"));
+            return;
+        }
+        if (!PersonExists(m_PersonID))
+            return;
+        m_OpType = OpModify;
+        if (!ShowPersonEditor())
+            msgBox(QStringLiteral("人员信息维护不成功！"), Buttons::Ok, Icon::Exclamation,
+                   QStringLiteral("人员信息维护"));
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+    }
+    try {
+        closingSteps(rememberedId);
+    } catch (const std::exception &e) {
+        m_OpType = OpNone;
+        showError(e, windowTitle());
+    }
+}
+
+void frmPersonWh::Delete_Click()
+{
+    try {
+        m_OpType = OpNone;
+        if (m_PersonID.isEmpty()) {
+            msgBox(QStringLiteral("请选择要删除的人员！"), Buttons::Ok, Icon::Information, QStringLiteral("删除人员"));
+            return;
+        }
+        if (msgBox(QStringLiteral("删除当前人员吗？"), Buttons::YesNo, Icon::Question, QStringLiteral("删除人员")) ==
+            Answer::Yes)
+            // The set rows go with the candidate's row by the database's cascade.
+            db::exec(m_state.DbConn(), QStringLiteral("delete from A01 where A00 = ?"), {m_PersonID});
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+    }
+    try {
+        closingSteps(QString());
+    } catch (const std::exception &e) {
+        m_OpType = OpNone;
+        showError(e, windowTitle());
+    }
+}
+
+void frmPersonWh::lstvPerson_DblClick()
+{
+    try {
+        if (m_PersonID.isEmpty() || !PersonExists(m_PersonID)) {
+            m_OpType = OpNone;
+            return;
+        }
+        const QString rememberedId = m_PersonID;
+        m_OpType = OpModify;
+        if (!ShowPersonEditor())
+            msgBox(QStringLiteral("人员信息维护不成功！"), Buttons::Ok, Icon::Exclamation,
+                   QStringLiteral("人员信息维护"));
+        FillPersonList();
+        if (clsFillDataToListView::SetSelectRowInlv(lstvPerson, rememberedId) > 0)
+            itemClick(lstvPerson->currentItem());
+    } catch (const std::exception &e) {
+        showError(e, windowTitle());
+    }
+    m_OpType = OpNone;
+}
+
+} // namespace quendal

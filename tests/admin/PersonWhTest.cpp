@@ -1,0 +1,696 @@
+#include "WindowFixture.h"
+
+#include "CandidateId.h"
+#include "ModTreeViewOrListView.h"
+#include "PersonBrowserData.h"
+#include "PersonEditor.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedMessages.h"
+#include "frmPersonWh.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace quendal;
+using platform::Answer;
+using platform::Icon;
+
+namespace {
+
+QString candidateId(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QChar(u'0')); }
+
+// An editor that records what it was handed and does what the test says.
+struct FakeEditorScript {
+    QStringList calls;
+    std::function<void(const QSqlDatabase &)> onShow; // the "user's" work in the editor
+    bool throwOnShow = false;
+    int created = 0;
+};
+
+class FakeEditor : public PersonEditor {
+public:
+    explicit FakeEditor(FakeEditorScript &script) : m_script(script) { ++script.created; }
+    void setOperationType(int v) override { m_script.calls << QStringLiteral("OperationType=%1").arg(v); }
+    void setPersonID(const QString &v) override { m_script.calls << QStringLiteral("personID=") + v; }
+    void setPersonType(int v) override { m_script.calls << QStringLiteral("PersonType=%1").arg(v); }
+    void setPhotoPath(const QString &v) override { m_script.calls << QStringLiteral("PhotoPath=") + v; }
+    void setConnection(const QSqlDatabase &db) override
+    {
+        m_db = db;
+        m_script.calls << QStringLiteral("Connection=") + db.connectionName();
+    }
+    bool ShowPersonWh() override
+    {
+        m_script.calls << QStringLiteral("ShowPersonWh");
+        if (m_script.throwOnShow)
+            throw std::runtime_error("编辑器载入失败");
+        if (m_script.onShow)
+            m_script.onShow(m_db);
+        return bool(m_script.onShow);
+    }
+
+private:
+    FakeEditorScript &m_script;
+    QSqlDatabase m_db;
+};
+
+struct PersonWhTest : WindowFixture {
+    FakeEditorScript editor;
+    PersonEditorFactory before;
+    frmPersonWh *w = nullptr;
+
+    PersonWhTest()
+    {
+        state.UserUnitCode = kUserUnitCode;
+        state.PhotoPath = QDir(home.path()).filePath(QStringLiteral("QuenPhotos"));
+        before = setPersonEditorFactory([this] { return std::make_unique<FakeEditor>(editor); });
+    }
+    ~PersonWhTest() override { setPersonEditorFactory(before); }
+
+    void unit(const QString &lev, const QString &name)
+    {
+        sql("insert into KDTB76 (DmCod,DmCpt,DmLevCod,Address,PhoneCode,PersonName) values (?,?,?,?,?,?)",
+            {unitCodeOf(lev), name, lev, name + "路", "", QVariant()});
+    }
+    void person(int n, const QVariant &name, const QVariant &unitCode, int order, int kind = 1)
+    {
+        sql("insert into A01 (A00,A0101,A0115A,A0199,A0136,A0104) values (?,?,?,?,?,'1970-02-03')",
+            {candidateId(n), name, unitCode, order, kind});
+    }
+    // The browser opened by the main window, as the program opens it.
+    frmPersonWh &open()
+    {
+        makeMain();
+        main->setWindowFactory("MnuDataEdit", makeWindow<frmPersonWh>());
+        main->resize(1000, 700);
+        main->show();
+        QApplication::setActiveWindow(main);
+        main->PersonDataEdit();
+        w = main->findChild<frmPersonWh *>();
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    QMdiSubWindow *frameOf(QWidget *window) const
+    {
+        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            if (sub->widget() == window)
+                return sub;
+        return nullptr;
+    }
+    QStringList listedIds() const
+    {
+        QStringList ids;
+        for (int i = 0; i < w->lstvPerson->topLevelItemCount(); ++i)
+            ids << listItemKey(w->lstvPerson->topLevelItem(i));
+        return ids;
+    }
+    QStringList listedNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < w->lstvPerson->topLevelItemCount(); ++i)
+            names << w->lstvPerson->topLevelItem(i)->text(1);
+        return names;
+    }
+    QTreeWidgetItem *treeItem(const QString &text) const
+    {
+        const auto found = w->TreeViewGkUnit->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QStringList comboTexts(const QComboBox *combo) const
+    {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
+    }
+    void clickNode(const QString &text)
+    {
+        QTreeWidgetItem *item = treeItem(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        w->TreeViewGkUnit->setCurrentItem(item);
+        emit w->TreeViewGkUnit->itemClicked(item, 0);
+    }
+    void clickRow(int row)
+    {
+        QTreeWidgetItem *item = w->lstvPerson->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        emit w->lstvPerson->itemClicked(item, 0);
+    }
+    void search(const QString &typed)
+    {
+        w->cmbPerson->lineEdit()->setText(typed);
+        QTest::keyClick(w->cmbPerson->lineEdit(), Qt::Key_Return);
+    }
+    int count(const QString &statement, const QVariantList &params = {})
+    {
+        return platform::db::scalar(db(), statement, params).toInt();
+    }
+};
+
+// Units 001 and 001001 with candidates, 001002 and 002 without.
+struct SmallTree : PersonWhTest {
+    SmallTree()
+    {
+        unit("001", "本单位");
+        unit("001001", "下属一");
+        unit("001002", "下属二");
+        unit("002", "另一单位");
+        person(1, "赵一", unitCodeOf("001"), 2);
+        person(2, "钱二", unitCodeOf("001"), 1, 2);
+        person(3, "孙三", unitCodeOf("001001"), 3);
+    }
+};
+
+TEST_F(SmallTree, TheTreeShowsFirstLevelUnitsAndTheBranchesWithCandidatesAndActivationOpensTheFirstUnit)
+{
+    open();
+    QTreeWidgetItem *root = w->TreeViewGkUnit->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(w->TreeViewGkUnit->topLevelItemCount(), 1);
+    EXPECT_EQ(root->text(0), "推选单位列表");
+    EXPECT_TRUE(root->isExpanded());
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), "本单位");
+    EXPECT_EQ(root->child(1)->text(0), "另一单位");
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    EXPECT_EQ(root->child(0)->child(0)->text(0), "下属一");
+    EXPECT_EQ(treeItem("下属二"), nullptr);
+    // Level by level, each level in code order.
+    EXPECT_EQ(comboTexts(w->cmbUnit), (QStringList{"本单位", "另一单位", "下属一"}));
+
+    // The first activation opened unit 001 with the unit's own candidates (list type 1), in their order.
+    EXPECT_EQ(w->openedUnitCode(), "001000000000000");
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+    EXPECT_EQ(main->statusPanelText(1), "推选单位:本单位  地址:本单位路  电话:   联系人: ");
+    EXPECT_EQ(main->statusPanelText(2), "人数:2");
+    EXPECT_TRUE(main->isStatusPanelVisible(2));
+    // The first row is current; its kind is taken from the hidden column.
+    EXPECT_EQ(w->personID(), candidateId(2));
+    EXPECT_EQ(w->personType(), 2);
+    EXPECT_EQ(w->lstvPerson->topLevelItem(0)->text(0), "1");
+    EXPECT_EQ(w->lstvPerson->topLevelItem(0)->text(4), "1970-02-03");
+    EXPECT_EQ(w->lstvPerson->columnCount(), 15);
+    EXPECT_TRUE(w->lstvPerson->isColumnHidden(13));
+    EXPECT_TRUE(w->lstvPerson->isColumnHidden(14));
+    EXPECT_FALSE(w->ExportToExcel->isEnabled());
+    EXPECT_GE(w->TreeViewGkUnit->minimumWidth(), 179);
+    EXPECT_FALSE(main->menuItem("MnuDataEdit")->isEnabled());
+}
+
+TEST_F(PersonWhTest, AtStartUpTheBrowserOpensWithThisUnitOnceTheMainWindowShows)
+{
+    insertUnit("某研究所");
+    person(1, "赵一", kUserUnitCode, 1);
+    person(2, "钱二", kUserUnitCode, 2);
+    state.Windows.install("MnuDataEdit", makeWindow<frmPersonWh>());
+    makeMain();
+    ASSERT_TRUE(main->LoadForm());
+    w = main->findChild<frmPersonWh *>();
+    ASSERT_NE(w, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->child(0)->text(0), "某研究所");
+    EXPECT_EQ(w->openedUnitCode(), kUserUnitCode);
+    EXPECT_EQ(main->statusPanelText(2), "人数:2");
+    EXPECT_TRUE(main->isStatusPanelVisible(2));
+}
+
+TEST_F(SmallTree, ListTypeTwoAddsTheSubordinateUnitsAndTheUnitDropDownOpensItsNode)
+{
+    struct Case {
+        int listType;
+        QString node;
+        QStringList names;
+    };
+    const QList<Case> cases{
+        {1, "本单位", {"钱二", "赵一"}},
+        {2, "本单位", {"钱二", "赵一", "孙三"}},
+        {1, "下属一", {"孙三"}},
+        {2, "另一单位", {}},
+    };
+    for (const Case &c : cases) {
+        state.ListType = c.listType;
+        open();
+        clickNode(c.node);
+        // A level-1 node other than the first opens by click; the first one is open already.
+        EXPECT_EQ(listedNames(), c.names) << c.listType << " " << c.node.toStdString();
+        EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(c.names.size()));
+        EXPECT_EQ(w->ModEdit->isEnabled(), !c.names.isEmpty());
+        EXPECT_EQ(w->Delete->isEnabled(), !c.names.isEmpty());
+        delete main.data();
+        flushDeletes();
+    }
+}
+
+TEST_F(SmallTree, OrderTypeOneSortsByUnitFirst)
+{
+    state.ListType = 2;
+    state.OrderType = 1;
+    sql("update A01 set A0199 = 0 where A0101 = '孙三'");
+    open();
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一", "孙三"}));
+    delete main.data();
+    state.OrderType = 2;
+    open();
+    EXPECT_EQ(listedNames(), (QStringList{"孙三", "钱二", "赵一"}));
+}
+
+TEST_F(SmallTree, ChoosingInTheUnitDropDownOrTypingPartOfANameOpensTheUnit)
+{
+    open();
+    emit w->cmbUnit->activated(2);
+    EXPECT_EQ(w->openedUnitCode(), "001001000000000");
+    EXPECT_EQ(main->statusPanelText(1).left(8), "推选单位:下属一");
+    // The tree's own selection stays.
+    EXPECT_EQ(w->TreeViewGkUnit->currentItem()->text(0), "本单位");
+
+    w->cmbUnit->lineEdit()->setText("另一");
+    QTest::keyClick(w->cmbUnit->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->openedUnitCode(), "002000000000000");
+    w->cmbUnit->lineEdit()->setText("没有的单位");
+    QTest::keyClick(w->cmbUnit->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->openedUnitCode(), "002000000000000");
+}
+
+TEST_F(PersonWhTest, AnUnderscoreInALevelCodeMatchesOnlyItself)
+{
+    state.ListType = 2;
+    unit("0_1", "怪码单位");
+    unit("001", "本单位");
+    person(1, "甲", unitCodeOf("0_1"), 1);
+    person(2, "乙", unitCodeOf("001"), 2);
+    open();
+    clickNode("怪码单位");
+    EXPECT_EQ(listedNames(), QStringList{"甲"});
+}
+
+TEST_F(PersonWhTest, WithoutUnitsTheRootIsOpenedAndListsNobody)
+{
+    person(1, "赵一", unitCodeOf("001"), 1);
+    person(2, "钱二", QVariant(), 2);
+    open();
+    EXPECT_EQ(w->TreeViewGkUnit->topLevelItemCount(), 1);
+    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(w->openedUnitCode(), "oot000000000000");
+    EXPECT_TRUE(listedIds().isEmpty());
+    EXPECT_EQ(main->statusPanelText(2), "人数:0");
+    EXPECT_FALSE(w->ModEdit->isEnabled());
+    EXPECT_TRUE(w->AddNew->isEnabled());
+    EXPECT_TRUE(w->personID().isEmpty());
+}
+
+TEST_F(PersonWhTest, WithoutTheUnitTreeEveryCandidateIsListedAndTheUnitBandIsHidden)
+{
+    state.ShowUnitTree = false;
+    unit("001", "本单位");
+    person(1, "赵一", unitCodeOf("001"), 2);
+    person(2, "钱二", QVariant(), 1);
+    open();
+    EXPECT_TRUE(w->TreeViewGkUnit->isHidden());
+    EXPECT_TRUE(w->P1->isHidden());
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+}
+
+TEST_F(PersonWhTest, TheSectorEditionRenamesTheUnitBandAndTheRoot)
+{
+    state.UnitKind = UnitKind::SectorGroup;
+    unit("001", "本界别");
+    open();
+    EXPECT_EQ(w->lblUnit->text(), "界别");
+    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->text(0), "推选界别列表");
+    EXPECT_TRUE(main->statusPanelText(1).startsWith("推选单位:本界别"));
+}
+
+TEST_F(PersonWhTest, MissingLevelRowsEndTheProgramAfterTheMessage)
+{
+    unit("001", "本单位");
+    sql("delete from S_CodeLevDefine where dmgrp = 'KDTB76'");
+    ScriptedMessages boxes;
+    boxes.expect("读取表 s_CodeLevelDefine 时出错，数据库中不存在代码类 KDTB76");
+    frmPersonWh window(state);
+    window.LoadForm();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_TRUE(window.IsLoadError);
+}
+
+TEST_F(PersonWhTest, ALevelLengthThatIsNoWholeNumberStopsTheTreeAtItsRoot)
+{
+    unit("001", "本单位");
+    sql("update S_CodeLevDefine set Bit = '3 or 1=1' where dmgrp = 'KDTB76' and LevelNum = 1");
+    ScriptedMessages boxes;
+    boxes.expect("位数");
+    frmPersonWh window(state);
+    window.LoadForm();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, "初始化单位树");
+    EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);
+    EXPECT_FALSE(ProgramEnded());
+    EXPECT_FALSE(window.IsLoadError);
+    ASSERT_EQ(window.TreeViewGkUnit->topLevelItemCount(), 1);
+    EXPECT_EQ(window.TreeViewGkUnit->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(window.TreeViewGkUnit->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(PersonWhTest, TheNameSearchBindsTheTypedTextAndCoversEveryUnit)
+{
+    unit("001", "本单位");
+    unit("002", "另一单位");
+    person(1, "O'Brien", unitCodeOf("001"), 1);
+    person(2, "Olsen", unitCodeOf("002"), 2);
+    person(3, "O'Hara", unitCodeOf("002"), 3);
+    person(4, QVariant(), unitCodeOf("001"), 4);
+    open();
+    search("O'");
+    EXPECT_EQ(listedNames(), (QStringList{"O'Brien", "O'Hara"}));
+    EXPECT_EQ(main->statusPanelText(2), "人数:2");
+    EXPECT_EQ(w->openedUnitCode(), "001000000000000");
+    // Clicking the opened unit again keeps the search result.
+    clickNode("本单位");
+    EXPECT_EQ(listedNames(), (QStringList{"O'Brien", "O'Hara"}));
+    // "_" stays a wildcard; an empty search lists every candidate with a name.
+    search("O_B");
+    EXPECT_EQ(listedNames(), QStringList{"O'Brien"});
+    search("");
+    EXPECT_EQ(listedNames(), (QStringList{"O'Brien", "Olsen", "O'Hara"}));
+}
+
+TEST_F(SmallTree, ChoosingANameOrClickingARowMakesItCurrent)
+{
+    open();
+    emit w->cmbPerson->activated(1);
+    EXPECT_EQ(w->personID(), candidateId(1));
+    EXPECT_EQ(w->personType(), 1);
+    EXPECT_EQ(w->lstvPerson->selectedItems().size(), 1);
+    EXPECT_EQ(w->lstvPerson->selectedItems()[0]->text(1), "赵一");
+    clickRow(0);
+    EXPECT_EQ(w->personID(), candidateId(2));
+    EXPECT_EQ(w->personType(), 2);
+    EXPECT_EQ(w->cmbPerson->currentText(), "钱二");
+}
+
+TEST_F(SmallTree, ReturningFromAMessageBoxOrTheEditorKeepsTheOpenedUnit)
+{
+    open();
+    QMdiSubWindow *frame = frameOf(w);
+    ASSERT_NE(frame, nullptr);
+    clickNode("下属一");
+    EXPECT_EQ(w->openedUnitCode(), "001001000000000");
+    // A modal box or the editor takes the activation away and gives it back.
+    emit main->mdiArea()->subWindowActivated(nullptr);
+    emit main->mdiArea()->subWindowActivated(frame);
+    EXPECT_EQ(w->openedUnitCode(), "001001000000000");
+    // The maintenance actions (a message, the editor) do not move it either.
+    ScriptedMessages boxes;
+    boxes.expect("删除当前人员吗？", Answer::No);
+    w->Delete_Click();
+    EXPECT_EQ(w->openedUnitCode(), "001001000000000");
+    EXPECT_EQ(listedNames(), QStringList{"孙三"});
+
+    // Coming back from another child window is a new activation: the first unit again.
+    auto *other = new QWidget;
+    QMdiSubWindow *otherFrame = main->mdiArea()->addSubWindow(other);
+    otherFrame->show();
+    emit main->mdiArea()->subWindowActivated(otherFrame);
+    emit main->mdiArea()->subWindowActivated(frame);
+    EXPECT_EQ(w->openedUnitCode(), "001000000000000");
+}
+
+TEST_F(SmallTree, ClosingTheBrowserHidesTheCountAndEnablesItsItems)
+{
+    open();
+    w->Close->trigger();
+    flushDeletes();
+    EXPECT_EQ(main->findChild<frmPersonWh *>(), nullptr);
+    EXPECT_FALSE(main->isStatusPanelVisible(2));
+    EXPECT_TRUE(main->menuItem("MnuDataEdit")->isEnabled());
+    EXPECT_TRUE(main->statusPanelText(1).startsWith("推选单位:本单位"));
+}
+
+TEST_F(SmallTree, TheBrowseOptionsButtonReloadsAlsoWhenTheDialogIsCancelled)
+{
+    open();
+    ScriptedDialogs dialogs;
+    dialogs.expect("dlgBrowseOption", [this](QDialog &dialog) {
+        state.ListType = 2; // as if another option had been saved before
+        dialog.reject();
+    });
+    w->ListType->trigger();
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一", "孙三"}));
+}
+
+// Maintenance -----------------------------------------------------------------
+
+TEST_F(SmallTree, AddingHandsTheValuesOverInOrderBackFillsTheUnitAndSelectsTheFormerCandidateAgain)
+{
+    person(9, "无单位者", QVariant(), 9);
+    open();
+    clickRow(1); // 赵一 is current
+    const QString current = candidateId(1);
+    editor.onShow = [](const QSqlDatabase &db) {
+        // The user saves a new candidate without a unit, and one with a blank unit.
+        platform::db::exec(db, "insert into A01 (A00,A0101,A0115A,A0199) values (?,?,NULL,0)",
+                           {candidateId(20), "新人"});
+        platform::db::exec(db, "insert into A01 (A00,A0101,A0115A,A0199) values (?,?,'  ',0)",
+                           {candidateId(21), "又一新人"});
+    };
+    w->AddNew->trigger();
+
+    ASSERT_EQ(editor.calls.size(), 6);
+    EXPECT_EQ(editor.calls[0], "OperationType=0");
+    const QString drawn = editor.calls[1].mid(QStringLiteral("personID=").size());
+    EXPECT_TRUE(platform::isCandidateId(drawn)) << drawn.toStdString();
+    EXPECT_EQ(editor.calls.mid(2), (QStringList{"PersonType=1", "PhotoPath=" + state.PhotoPath,
+                                                "Connection=" + state.DbConnName, "ShowPersonWh"}));
+    // Every candidate without a unit now belongs to this installation's unit, and is listed.
+    EXPECT_EQ(count("select count(*) from A01 where A0115A = ?", {kUserUnitCode}), 5);
+    EXPECT_EQ(count("select count(*) from A01 where A0115A is null or trim(A0115A) = ''"), 0);
+    EXPECT_EQ(listedNames(), (QStringList{"新人", "又一新人", "钱二", "赵一", "无单位者"}));
+    EXPECT_EQ(w->personID(), current);
+    EXPECT_EQ(w->lstvPerson->selectedItems().value(0)->text(1), "赵一");
+    EXPECT_EQ(w->opType(), 5);
+}
+
+TEST_F(PersonWhTest, AddingWithNoCurrentCandidateMakesTheFirstRowCurrent)
+{
+    unit("001", "本单位");
+    open();
+    EXPECT_TRUE(w->personID().isEmpty());
+    editor.onShow = [](const QSqlDatabase &db) {
+        platform::db::exec(db, "insert into A01 (A00,A0101,A0115A,A0199) values (?,?,?,1)",
+                           {candidateId(5), "首位", kUserUnitCode});
+    };
+    w->AddNew->trigger();
+    EXPECT_EQ(listedNames(), QStringList{"首位"});
+    EXPECT_EQ(w->personID(), candidateId(5));
+    EXPECT_TRUE(w->ModEdit->isEnabled());
+}
+
+TEST_F(SmallTree, CancellingTheEditorStillBackFillsAndReloadsWithoutAMessage)
+{
+    open();
+    // Another program step left a candidate without a unit.
+    person(7, "漏填单位", QVariant(), 0);
+    w->AddNew->trigger();
+    EXPECT_EQ(editor.created, 1);
+    EXPECT_EQ(count("select count(*) from A01 where A0115A = ?", {kUserUnitCode}), 3);
+    EXPECT_EQ(listedNames(), (QStringList{"漏填单位", "钱二", "赵一"}));
+    EXPECT_EQ(w->personID(), candidateId(2));
+}
+
+TEST_F(SmallTree, OutsideTheNominatingUnitsEditionNothingIsBackFilled)
+{
+    state.RunMode = static_cast<RunMode>(2);
+    open();
+    person(7, "漏填单位", QVariant(), 0);
+    w->AddNew->trigger();
+    EXPECT_EQ(editor.calls.value(2), "PersonType=2");
+    EXPECT_EQ(count("select count(*) from A01 where A0115A is null"), 1);
+}
+
+TEST_F(SmallTree, ModifyingHandsOverTheCurrentCandidateAndItsKindAndReloadsTheUnitNotTheSearch)
+{
+    open();
+    search("孙");
+    EXPECT_EQ(listedNames(), QStringList{"孙三"});
+    EXPECT_EQ(w->personID(), candidateId(3));
+    editor.onShow = [](const QSqlDatabase &db) {
+        platform::db::exec(db, "update A01 set A0101 = '孙三改' where A00 = ?", {candidateId(3)});
+    };
+    w->ModEdit->trigger();
+    EXPECT_EQ(editor.calls.mid(0, 3),
+              (QStringList{"OperationType=3", "personID=" + candidateId(3), "PersonType=1"}));
+    // The opened unit again; the modified candidate is not in it, so the first row is current.
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+    EXPECT_EQ(w->personID(), candidateId(2));
+
+    // The kind comes from the row: 钱二 is of kind 2.
+    editor.calls.clear();
+    editor.onShow = {};
+    emit w->lstvPerson->itemDoubleClicked(w->lstvPerson->topLevelItem(0), 0);
+    EXPECT_EQ(editor.calls.mid(0, 3),
+              (QStringList{"OperationType=3", "personID=" + candidateId(2), "PersonType=2"}));
+    EXPECT_EQ(w->personID(), candidateId(2));
+    EXPECT_EQ(w->opType(), 5);
+}
+
+TEST_F(SmallTree, ACandidateThatNoLongerExistsIsNeitherModifiedNorDoubleClicked)
+{
+    open();
+    sql("delete from A01 where A00 = ?", {candidateId(2)});
+    w->ModEdit->trigger();
+    emit w->lstvPerson->itemDoubleClicked(w->lstvPerson->topLevelItem(0), 0);
+    EXPECT_EQ(editor.created, 0);
+    // No reload either: the vanished row is still listed.
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+}
+
+TEST_F(SmallTree, AnEditorThatFailsShowsItsTextAndTheActionsMessageAndStillReloads)
+{
+    struct Case {
+        std::function<void(frmPersonWh &)> act;
+        QString failure;
+        QString title;
+    };
+    const QList<Case> cases{
+        {[](frmPersonWh &b) { b.AddNew->trigger(); }, "增加人员不成功！", "增加人员"},
+        {[](frmPersonWh &b) { b.ModEdit->trigger(); }, "人员信息维护不成功！", "人员信息维护"},
+        {[](frmPersonWh &b) { b.lstvPerson_DblClick(); }, "人员信息维护不成功！", "人员信息维护"},
+    };
+    editor.throwOnShow = true;
+    for (const Case &c : cases) {
+        open();
+        clickRow(1);
+        person(8, "漏填单位", QVariant(), 0);
+        ScriptedMessages boxes;
+        boxes.expect("编辑器载入失败").expect(c.failure);
+        c.act(*w);
+        ASSERT_EQ(boxes.shown().size(), 2) << c.failure.toStdString();
+        EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);
+        EXPECT_EQ(boxes.shown()[0].title, "人员维护");
+        EXPECT_EQ(boxes.shown()[1].icon, Icon::Exclamation);
+        EXPECT_EQ(boxes.shown()[1].title, c.title);
+        // No back-fill after a failed editor call, but the list is reloaded and re-selected.
+        EXPECT_EQ(count("select count(*) from A01 where A0115A is null"), 1);
+        EXPECT_TRUE(listedNames().contains("钱二"));
+        EXPECT_EQ(w->personID(), candidateId(1));
+        EXPECT_EQ(w->opType(), 5);
+        sql("delete from A01 where A00 = ?", {candidateId(8)});
+        delete main.data();
+        flushDeletes();
+    }
+}
+
+TEST_F(SmallTree, WhenNoIdCanBeDrawnNothingIsOpenedOrReloaded)
+{
+    open();
+    clickRow(1);
+    sql("drop table S_GUID");
+    person(8, "新来的", kUserUnitCode, 0);
+    ScriptedMessages boxes;
+    boxes.expect("S_GUID").expect("没有获取合适的人员 ID 号!");
+    w->AddNew->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].title, "人员 ID 管理");
+    EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);
+    EXPECT_EQ(boxes.shown()[1].title, "人员 ID 管理");
+    EXPECT_EQ(boxes.shown()[1].icon, Icon::Exclamation);
+    EXPECT_EQ(editor.created, 0);
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+    EXPECT_EQ(w->personID(), candidateId(1));
+    EXPECT_EQ(w->personType(), 1);
+    EXPECT_EQ(w->opType(), 5);
+}
+
+TEST_F(SmallTree, DeletingAsksAndRemovesTheCandidateWithItsSetsButNotItsPhoto)
+{
+    open();
+    clickRow(1);
+    const QString id = candidateId(1);
+    sql("insert into A03 (A00,A0399,A0301) values (?,1,'某单位')", {id});
+    ASSERT_TRUE(QDir().mkpath(state.PhotoPath));
+    const QString photo = QDir(state.PhotoPath).filePath(id + ".jpg");
+    {
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpg");
+    }
+    {
+        // No: nothing is deleted, the list is reloaded and its first row is current.
+        ScriptedMessages boxes;
+        boxes.expect("删除当前人员吗？", Answer::No);
+        w->Delete->trigger();
+        EXPECT_EQ(boxes.only().icon, Icon::Question);
+        EXPECT_EQ(boxes.only().title, "删除人员");
+        EXPECT_EQ(boxes.only().buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+        EXPECT_EQ(w->personID(), candidateId(2));
+    }
+    clickRow(1);
+    ScriptedMessages boxes;
+    boxes.expect("删除当前人员吗？", Answer::Yes);
+    w->Delete->trigger();
+    EXPECT_EQ(count("select count(*) from A01 where A00 = ?", {id}), 0);
+    EXPECT_EQ(count("select count(*) from A03 where A00 = ?", {id}), 0);
+    EXPECT_TRUE(QFile::exists(photo));
+    EXPECT_EQ(listedNames(), QStringList{"钱二"});
+    EXPECT_EQ(w->personID(), candidateId(2));
+}
+
+TEST_F(SmallTree, DeletingTheLastListedCandidateLeavesNoCurrentOne)
+{
+    open();
+    clickNode("下属一");
+    ScriptedMessages boxes;
+    boxes.expect("删除当前人员吗？", Answer::Yes);
+    w->Delete->trigger();
+    EXPECT_TRUE(listedNames().isEmpty());
+    EXPECT_TRUE(w->personID().isEmpty());
+    EXPECT_FALSE(w->ModEdit->isEnabled());
+    EXPECT_FALSE(w->Delete->isEnabled());
+    w->lstvPerson_DblClick();
+    EXPECT_EQ(editor.created, 0);
+}
+
+TEST_F(PersonWhTest, WithoutACurrentCandidateModifyAndDeleteAnswerWithTheirMessage)
+{
+    unit("001", "本单位");
+    open();
+    ScriptedMessages boxes;
+    boxes.expect("请选择要维护的人员！").expect("请选择要删除的人员！");
+    w->ModEdit_Click();
+    w->Delete_Click();
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].title, "人员信息维护");
+    EXPECT_EQ(boxes.shown()[0].icon, Icon::Information);
+    EXPECT_EQ(boxes.shown()[1].title, "删除人员");
+    EXPECT_EQ(boxes.shown()[1].icon, Icon::Information);
+    EXPECT_EQ(editor.created, 0);
+}
+
+TEST_F(SmallTree, AFailedDeleteShowsItsTextAndStillReloads)
+{
+    open();
+    sql("create trigger no_delete before delete on A01 begin select raise(abort, '不许删除'); end");
+    person(8, "后来的", kUserUnitCode, 9);
+    ScriptedMessages boxes;
+    boxes.expect("删除当前人员吗？", Answer::Yes).expect("不许删除");
+    w->Delete->trigger();
+    EXPECT_EQ(boxes.shown().value(1).title, "人员维护");
+    EXPECT_EQ(boxes.shown().value(1).icon, Icon::Critical);
+    EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一", "后来的"}));
+}
+
+} // namespace
