@@ -37,6 +37,20 @@ QVector<CodeLevel> readCodeLevels(const QSqlDatabase &conn, const QString &codeC
     return levels;
 }
 
+SqlCondition unitLevelQuery(const CodeLevel &level)
+{
+    QString sql = QStringLiteral("select dmlevcod,dmcpt,dmcod,Address,PhoneCode,PersonName from KDTB76"
+                                 " where length(dmlevcod) = ?");
+    QVariantList params{level.bit};
+    if (level.levelNum != 1) {
+        sql += QStringLiteral(" and dmlevcod in (select substr(DmLevCod,1,?) from KDTB76,A01"
+                              " where KDTB76.DmCod = A01.A0115A)");
+        params << level.bit;
+    }
+    sql += QStringLiteral(" order by dmlevcod");
+    return {sql, params};
+}
+
 QVector<UnitNode> readUnitNodes(const QSqlDatabase &conn, const QVector<CodeLevel> &levels)
 {
     QVector<UnitNode> nodes;
@@ -45,16 +59,8 @@ QVector<UnitNode> readUnitNodes(const QSqlDatabase &conn, const QVector<CodeLeve
     shown.insert(kRootKey.toUpper(), true);
     int previousBit = 0;
     for (const CodeLevel &level : levels) {
-        QString sql = QStringLiteral("select dmlevcod,dmcpt,dmcod,Address,PhoneCode,PersonName from KDTB76"
-                                     " where length(dmlevcod) = ?");
-        QVariantList params{level.bit};
-        if (level.levelNum != 1) {
-            sql += QStringLiteral(" and dmlevcod in (select substr(DmLevCod,1,?) from KDTB76,A01"
-                                  " where KDTB76.DmCod = A01.A0115A)");
-            params << level.bit;
-        }
-        sql += QStringLiteral(" order by dmlevcod");
-        db::RowSet rs = db::query(conn, sql, params);
+        const SqlCondition levelQuery = unitLevelQuery(level);
+        db::RowSet rs = db::query(conn, levelQuery.sql, levelQuery.values);
         for (; !rs.eof(); rs.moveNext()) {
             const QString lev = rs.text("dmlevcod");
             const QString parent = level.levelNum == 1 ? kRootKey : QStringLiteral("U") + lev.left(previousBit);

@@ -33,6 +33,10 @@ struct UnitNode {
 
 inline const QString kRootKey = QStringLiteral("Root");
 
+// The query of one level's units: at the first level all of them, deeper only
+// those that are, or are above, the unit of some candidate.
+SqlCondition unitLevelQuery(const CodeLevel &level);
+
 // Every unit of the first level, and the deeper units that are, or are above,
 // the unit of some candidate; a unit whose parent is not shown is left out.
 // Children follow their level codes. Throws DbError.

@@ -16,12 +16,18 @@
 #include "SelectionCodes.h"
 #include "UnitCodes.h"
 #include "UnitMove.h"
+#include "PersonBrowserData.h"
 #include "frmPersonOrder.h"
+#include "frmPersonWh.h"
 
 #include "Events.h"
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -108,6 +114,49 @@ int main(int argc, char **argv)
     stateFor(smallState, small);
     stateFor(largeState, large);
 
+    // The candidate browser: its tree, the list of every candidate, the name search.
+    {
+        largeState.ListType = 2;
+        const QVector<CodeLevel> levels = readCodeLevels(large.db(), QStringLiteral("KDTB76"));
+        const double tree = medianMicros(5, nullptr, [&] {
+            frmPersonWh browser(largeState);
+            browser.LoadForm();
+        });
+        const double treeBase = medianMicros(5, nullptr, [&] {
+            for (const CodeLevel &level : levels) {
+                const SqlCondition q = unitLevelQuery(level);
+                stepThrough(large.db(), q.sql, q.values);
+            }
+        });
+        ok &= report({"browser: tree build, 10,000 candidates", tree, treeBase, 3.0});
+
+        std::unique_ptr<frmPersonWh> fresh;
+        const double list = medianMicros(
+            5,
+            [&] {
+                fresh = std::make_unique<frmPersonWh>(largeState);
+                fresh->LoadForm();
+            },
+            [&] { fresh->Form_Activate(); });
+        const int listed = fresh->lstvPerson->topLevelItemCount();
+        frmPersonWh &browser = *fresh;
+        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod);
+        const double listBase =
+            medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(all, false), all.values); });
+        std::printf("(the list shows %d candidates)\n", listed);
+        ok &= report({"browser: list of all candidates (\"001\", list type 2)", list, listBase, 10.0});
+
+        const double search = medianMicros(5, nullptr, [&] {
+            browser.cmbPerson->setEditText(QStringLiteral("张"));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(browser.cmbPerson->lineEdit(), &enter);
+        });
+        const SqlCondition name = personNameCondition(QStringLiteral("张"));
+        const double searchBase =
+            medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(name, false), name.values); });
+        std::printf("(the search shows %d candidates)\n", browser.lstvPerson->topLevelItemCount());
+        ok &= report({"browser: the name search \"张\"", search, searchBase, 10.0});
+    }
     // Ordering load against the same query stepped through.
     {
         const double window = medianMicros(5, nullptr, [&] { orderingWindow(largeState); });
