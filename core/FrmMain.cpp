@@ -81,8 +81,13 @@ void FrmMain::paintWorkspace()
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
         paintWorkspace();
+        // A window the workspace pushed out of sight while it was small comes back into it.
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (sub->x() < 0 || sub->y() < 0)
+                sub->move(qMax(0, sub->x()), qMax(0, sub->y()));
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -333,6 +338,9 @@ void FrmMain::showAsChild(QWidget *window)
     sub->show();
     if (window->testAttribute(Qt::WA_Resized))
         sub->resize(wanted + (sub->size() - window->size()));
+    // A window larger than the workspace still starts with its frame in sight.
+    if (sub->x() < 0 || sub->y() < 0)
+        sub->move(qMax(0, sub->x()), qMax(0, sub->y()));
 }
 
 void FrmMain::openFeatureWindow(const QString &menuItem)
