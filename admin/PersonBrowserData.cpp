@@ -27,8 +27,9 @@ int wholeNumber(const QVariant &value, const QString &what)
 
 QVector<CodeLevel> readCodeLevels(const QSqlDatabase &conn, const QString &codeClass)
 {
-    db::RowSet rs = db::query(conn, QStringLiteral("select LevelNum,Bit from S_CodeLevDefine where dmgrp = ? "
-                                                   "order by LevelNum"),
+    db::RowSet rs = db::query(conn,
+                              QStringLiteral("select LevelNum,Bit from S_CodeLevDefine where dmgrp = ? "
+                                             "order by LevelNum"),
                               {codeClass});
     QVector<CodeLevel> levels;
     for (; !rs.eof(); rs.moveNext())

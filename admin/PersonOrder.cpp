@@ -12,9 +12,9 @@ namespace quendal {
 
 namespace db = platform::db;
 
-const QString kPersonOrderSql = QStringLiteral(
-    "Select A01.A0199,A01.A00,A01.A0101,A01.A0115,A01.A0104,GB2261_A0102.dmcpt as A0102 "
-    "From (A01 LEFT JOIN GB2261 GB2261_A0102 ON A01.A0102 = GB2261_A0102.dmcod) Order by A01.A0199");
+const QString kPersonOrderSql =
+    QStringLiteral("Select A01.A0199,A01.A00,A01.A0101,A01.A0115,A01.A0104,GB2261_A0102.dmcpt as A0102 "
+                   "From (A01 LEFT JOIN GB2261 GB2261_A0102 ON A01.A0102 = GB2261_A0102.dmcod) Order by A01.A0199");
 
 QVector<OrderChange> orderChanges(const QVector<OrderRow> &rows)
 {

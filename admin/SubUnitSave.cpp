@@ -29,8 +29,7 @@ void saveSubUnitChanges(const QSqlDatabase &conn, const SubUnitChanges &changes)
     for (const QString &code : changes.removed)
         db::exec(conn, QStringLiteral("delete from KDTB76 where DmCod = ?"), {code});
     for (const SubUnitRow &row : changes.added)
-        db::exec(conn,
-                 QStringLiteral("insert into KDTB76 (DmCod,DmCpt,DmLevCod,DmAbr,DmAttr) values (?,?,?,?,'1')"),
+        db::exec(conn, QStringLiteral("insert into KDTB76 (DmCod,DmCpt,DmLevCod,DmAbr,DmAttr) values (?,?,?,?,'1')"),
                  {row.code, row.name, row.levCod, row.name});
     transaction.commit();
 }

@@ -99,8 +99,8 @@ bool frmCreateCode::eventFilter(QObject *watched, QEvent *event)
     // Keys that type no character (arrows, Delete, Tab) pass; a typed
     // character the year cannot hold sounds the alert and goes nowhere.
     const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-        key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
+    if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete ||
+        key->key() == Qt::Key_Backspace)
         return false;
     const QChar c = text.front();
     if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'\b' || !c.isPrint())

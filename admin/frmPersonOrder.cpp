@@ -109,10 +109,10 @@ void frmPersonOrder::loadPersons()
         for (int r = 0; r < rs.recordCount(); ++r) {
             const QVector<QVariant> &row = rs.row(r);
             // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102.
-            FillFlxFromArray::FillGrid(FlexGrdPerson, {GetFieldStr(row[2], 0), GetFieldStr(row[5], 0),
-                                                       GetFieldStr(row[4], 0), GetFieldStr(row[3], 0),
-                                                       GetFieldStr(row[1], 0), GetFieldStr(row[0], 1),
-                                                       GetFieldStr(row[0], 1)});
+            FillFlxFromArray::FillGrid(FlexGrdPerson,
+                                       {GetFieldStr(row[2], 0), GetFieldStr(row[5], 0), GetFieldStr(row[4], 0),
+                                        GetFieldStr(row[3], 0), GetFieldStr(row[1], 0), GetFieldStr(row[0], 1),
+                                        GetFieldStr(row[0], 1)});
         }
     } catch (const std::exception &e) {
         msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);

@@ -225,8 +225,7 @@ void frmPersonWh::LoadForm()
         if (m_state.UnitKind == UnitKind::SectorGroup)
             lblUnit->setText(QStringLiteral("界别"));
         if (m_state.MainForm)
-            connect(m_state.MainForm->mdiArea(), &QMdiArea::subWindowActivated, this,
-                    &frmPersonWh::subWindowActivated);
+            connect(m_state.MainForm->mdiArea(), &QMdiArea::subWindowActivated, this, &frmPersonWh::subWindowActivated);
     } catch (const std::exception &e) {
         showError(e, kCaption);
         IsLoadError = true;
@@ -345,10 +344,7 @@ void frmPersonWh::openNode(QTreeWidgetItem *item)
     FillPersonList();
 }
 
-void frmPersonWh::FillPersonList()
-{
-    FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod));
-}
+void frmPersonWh::FillPersonList() { FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod)); }
 
 void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {

@@ -120,8 +120,8 @@ void frmSubUnitSet::loadGrid()
     addRow(unitCodeOf(lev), lev, QString(), true, false, false);
 }
 
-int frmSubUnitSet::addRow(const QString &code, const QString &levCod, const QString &name, bool isNew,
-                          bool hasPersons, bool hasSubunits)
+int frmSubUnitSet::addRow(const QString &code, const QString &levCod, const QString &name, bool isNew, bool hasPersons,
+                          bool hasSubunits)
 {
     const int row = MSHFlexGrid1->rowCount();
     MSHFlexGrid1->insertRow(row);

@@ -656,11 +656,10 @@ private:
     {
         Rng rng(m_options.seed ^ kOrderSalt);
         const int n = m_options.count;
-        const QList<OrderFate> fates =
-            pickFates<OrderFate>(rng, n,
-                                 {{OrderFate::Null, kNullOrderShare},
-                                  {OrderFate::Duplicate, kDuplicateOrderShare},
-                                  {OrderFate::Gap, kOrderGapShare}});
+        const QList<OrderFate> fates = pickFates<OrderFate>(rng, n,
+                                                            {{OrderFate::Null, kNullOrderShare},
+                                                             {OrderFate::Duplicate, kDuplicateOrderShare},
+                                                             {OrderFate::Gap, kOrderGapShare}});
         QList<int> gapSizes(n, 0);
         for (int i = 0; i < n; ++i)
             gapSizes[i] = fates[i] == OrderFate::Gap ? rng.between(1, 3) : 0;
@@ -699,10 +698,10 @@ private:
     void planPhotos()
     {
         Rng rng(m_options.seed ^ kPhotoSalt);
-        QList<PhotoFate> fates = pickFates<PhotoFate>(
-            rng, m_options.count,
-            {{PhotoFate::Missing, kMissingPhotoShare}, {PhotoFate::Large, kLargePhotoShare},
-             {PhotoFate::Png, kNonJpegShare}});
+        QList<PhotoFate> fates = pickFates<PhotoFate>(rng, m_options.count,
+                                                      {{PhotoFate::Missing, kMissingPhotoShare},
+                                                       {PhotoFate::Large, kLargePhotoShare},
+                                                       {PhotoFate::Png, kNonJpegShare}});
         // Every other photo that is not JPEG is no picture at all.
         int nonJpeg = 0;
         for (PhotoFate &fate : fates) {
@@ -935,7 +934,7 @@ private:
         if (!plan.several)
             return 1;
         // A limited set is filled up to its limit now and then, mostly it holds one or two rows.
-        int n = plan.limit <= 0   ? m_rng.between(1, kUnlimitedRows)
+        int n = plan.limit <= 0    ? m_rng.between(1, kUnlimitedRows)
                 : m_rng.chance(50) ? m_rng.between(1, plan.limit)
                                    : m_rng.between(1, std::min(2, plan.limit));
         if (plan.periods == Periods::Study)

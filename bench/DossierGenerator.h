@@ -41,13 +41,13 @@ struct GenerateReport {
     qint64 elapsedMs = 0;
 
     // What the awkward options made; all 0 without them.
-    int withoutUnit = 0;      // A0115A empty or Null
-    int orphaned = 0;         // A0115A naming no unit
-    int nullOrders = 0;       // A0199 Null
-    int duplicateOrders = 0;  // candidates that share the number of the one before
-    int orderGaps = 0;        // numbers skipped before a candidate
+    int withoutUnit = 0;     // A0115A empty or Null
+    int orphaned = 0;        // A0115A naming no unit
+    int nullOrders = 0;      // A0199 Null
+    int duplicateOrders = 0; // candidates that share the number of the one before
+    int orderGaps = 0;       // numbers skipped before a candidate
     int missingPhotos = 0;
-    int largePhotos = 0;      // JPEG over MaxPhotoBytes
+    int largePhotos = 0; // JPEG over MaxPhotoBytes
     int nonJpegPhotos = 0;
 };
 

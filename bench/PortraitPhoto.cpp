@@ -52,8 +52,8 @@ QByteArray PortraitPhoto::jpeg(Rng &rng) { return encode(picture(rng), "jpeg", 8
 
 QByteArray PortraitPhoto::largeJpeg(Rng &rng)
 {
-    QImage image = picture(rng).scaled(Width * LargeScale, Height * LargeScale, Qt::IgnoreAspectRatio,
-                                       Qt::FastTransformation);
+    QImage image =
+        picture(rng).scaled(Width * LargeScale, Height * LargeScale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // One draw gives the grain of eight pixels.
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

@@ -12,11 +12,11 @@
 #include "BenchSupport.h"
 
 #include "AppState.h"
+#include "PersonBrowserData.h"
 #include "PersonOrder.h"
 #include "SelectionCodes.h"
 #include "UnitCodes.h"
 #include "UnitMove.h"
-#include "PersonBrowserData.h"
 #include "frmPersonOrder.h"
 #include "frmPersonWh.h"
 
@@ -27,10 +27,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 using namespace bench;
 using namespace quendal;
@@ -193,9 +193,11 @@ int main(int argc, char **argv)
     }
     // Selection codes for 10,000 against the bare updates.
     {
-        const double codes = medianMicros(5, nullptr, [&] { generateSelectionCodes(large.db(), QStringLiteral("2005")); });
+        const double codes =
+            medianMicros(5, nullptr, [&] { generateSelectionCodes(large.db(), QStringLiteral("2005")); });
         const double bare = medianMicros(5, nullptr, [&] {
-            const platform::db::RowSet rs = platform::db::query(large.db(), QStringLiteral("select A00 from A01 order by A0199"));
+            const platform::db::RowSet rs =
+                platform::db::query(large.db(), QStringLiteral("select A00 from A01 order by A0199"));
             QSqlDatabase conn = large.db();
             conn.transaction();
             QSqlQuery q(conn);
@@ -214,16 +216,19 @@ int main(int argc, char **argv)
         const QSqlDatabase db = large.db();
         // A unit without sub-units two levels down, moved between two units of the
         // second level that are not its parent: every code stays within five levels.
-        const QString unitLev = platform::db::scalar(
-            db, QStringLiteral("select min(u.DmLevCod) from KDTB76 u where length(u.DmLevCod) = 9 and not exists "
-                               "(select 1 from KDTB76 c where c.DmLevCod like u.DmLevCod || '_%')")).toString();
+        const QString unitLev =
+            platform::db::scalar(
+                db, QStringLiteral("select min(u.DmLevCod) from KDTB76 u where length(u.DmLevCod) = 9 and not exists "
+                                   "(select 1 from KDTB76 c where c.DmLevCod like u.DmLevCod || '_%')"))
+                .toString();
         const QString unitCod = unitCodeOf(unitLev);
         platform::db::exec(db, QStringLiteral("update A01 set A0115A = ?"), {unitCod});
         const QStringList superiors = [&] {
             QStringList out;
             const platform::db::RowSet rs = platform::db::query(
-                db, QStringLiteral("select DmLevCod from KDTB76 where length(DmLevCod) = 6 and DmLevCod <> ? "
-                                   "order by DmLevCod limit 2"),
+                db,
+                QStringLiteral("select DmLevCod from KDTB76 where length(DmLevCod) = 6 and DmLevCod <> ? "
+                               "order by DmLevCod limit 2"),
                 {unitLev.left(6)});
             for (int r = 0; r < rs.recordCount(); ++r)
                 out << rs.at(r, 0).toString();

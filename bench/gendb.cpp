@@ -13,25 +13,24 @@
 
 namespace {
 
-const char *const kUsage =
-    "usage: gendb [OPTIONS] OUT COUNT SEED [TEMPLATE]\n"
-    "\n"
-    "Makes the program folder OUT with COUNT generated candidates (0 to %d) and their\n"
-    "photos. The same SEED and options give the same bytes. TEMPLATE is the database\n"
-    "template to fill, by default the one this build made. An OUT that already holds\n"
-    "Quenbase.db is refused.\n"
-    "\n"
-    "Awkward data, each off by default. An option changes nothing but what it names;\n"
-    "each kind touches at least one candidate while there are enough:\n"
-    "  --no-unit       about 5%% of the candidates have no unit: A0115A empty or Null\n"
-    "  --orphan-units  about 3%% have an A0115A naming a unit that does not exist,\n"
-    "                  below one that does\n"
-    "  --bad-order     order numbers A0199 with duplicates, gaps and Nulls (about\n"
-    "                  3%%, 3%% and 2%% of the candidates)\n"
-    "  --bad-photos    about 5%% of the candidates without a photo, 2%% with a JPEG\n"
-    "                  over %lld bytes, 3%% with a file that is not JPEG (PNG or none\n"
-    "                  of a picture)\n"
-    "  --help          this text\n";
+const char *const kUsage = "usage: gendb [OPTIONS] OUT COUNT SEED [TEMPLATE]\n"
+                           "\n"
+                           "Makes the program folder OUT with COUNT generated candidates (0 to %d) and their\n"
+                           "photos. The same SEED and options give the same bytes. TEMPLATE is the database\n"
+                           "template to fill, by default the one this build made. An OUT that already holds\n"
+                           "Quenbase.db is refused.\n"
+                           "\n"
+                           "Awkward data, each off by default. An option changes nothing but what it names;\n"
+                           "each kind touches at least one candidate while there are enough:\n"
+                           "  --no-unit       about 5%% of the candidates have no unit: A0115A empty or Null\n"
+                           "  --orphan-units  about 3%% have an A0115A naming a unit that does not exist,\n"
+                           "                  below one that does\n"
+                           "  --bad-order     order numbers A0199 with duplicates, gaps and Nulls (about\n"
+                           "                  3%%, 3%% and 2%% of the candidates)\n"
+                           "  --bad-photos    about 5%% of the candidates without a photo, 2%% with a JPEG\n"
+                           "                  over %lld bytes, 3%% with a file that is not JPEG (PNG or none\n"
+                           "                  of a picture)\n"
+                           "  --help          this text\n";
 
 void usage(FILE *to)
 {

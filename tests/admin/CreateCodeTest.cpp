@@ -5,8 +5,8 @@
 #include "frmCreateCode.h"
 
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,8 +76,8 @@ TEST(SelectionCodes, CodeOfAPosition)
         const char *code;
     };
     const Case cases[] = {
-        {"2005", 1, "QX05001"},   {"2005", 42, "QX05042"},   {"2005", 999, "QX05999"},
-        {"2005", 1000, "QX051000"}, {"1998", 7, "QX98007"}, {"20.5", 3, "QX.5003"},
+        {"2005", 1, "QX05001"},     {"2005", 42, "QX05042"}, {"2005", 999, "QX05999"},
+        {"2005", 1000, "QX051000"}, {"1998", 7, "QX98007"},  {"20.5", 3, "QX.5003"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(selectionCode(QString::fromUtf8(c.year), c.position), QString::fromUtf8(c.code))
@@ -107,14 +107,16 @@ TEST_F(CreateCodeTest, CandidatesAreNumberedInOrderAndOldCodesOverwritten)
     generate("2005");
     EXPECT_EQ(messages.only().icon, Icon::Exclamation);
     EXPECT_EQ(messages.only().title, "注意");
-    EXPECT_EQ(codes(), (QMap<QString, QString>{{"x", "QX05003"}, {"y", "QX05001"}, {"z", "QX05002"}, {"o", "QX05004"}}));
+    EXPECT_EQ(codes(),
+              (QMap<QString, QString>{{"x", "QX05003"}, {"y", "QX05001"}, {"z", "QX05002"}, {"o", "QX05004"}}));
     EXPECT_TRUE(dlg->isVisible()) << "the dialog stays open for another year";
 
     // Generating again renumbers everyone from 001 with the new year.
     sql("update A01 set A0199 = 0 where A00 = 'o'");
     messages.expect("入选代码生成完毕！");
     generate("2006");
-    EXPECT_EQ(codes(), (QMap<QString, QString>{{"x", "QX06004"}, {"y", "QX06002"}, {"z", "QX06003"}, {"o", "QX06001"}}));
+    EXPECT_EQ(codes(),
+              (QMap<QString, QString>{{"x", "QX06004"}, {"y", "QX06002"}, {"z", "QX06003"}, {"o", "QX06001"}}));
 }
 
 TEST_F(CreateCodeTest, WithoutCandidatesTheGenerationStillReportsDone)
@@ -166,8 +168,8 @@ TEST_F(CreateCodeTest, TheYearFieldTakesDigitsAndPointOnly)
         const char *typed;
         const char *kept;
     };
-    const Case typedCases[] = {{"2005", "2005"}, {"20a0-5", "2005"}, {"20.5", "20.5"}, {" 2005", "2005"},
-                               {"二〇〇五", ""},  {"200567", "2005"}};
+    const Case typedCases[] = {{"2005", "2005"},  {"20a0-5", "2005"}, {"20.5", "20.5"},
+                               {" 2005", "2005"}, {"二〇〇五", ""},   {"200567", "2005"}};
     for (const Case &c : typedCases) {
         year->clear();
         typeText(year, QString::fromUtf8(c.typed));

@@ -90,9 +90,7 @@ TEST(PersonOrderChanges, OnlyCandidatesWhoseNumberChangesAreWritten)
     };
     const Case cases[] = {
         {"nothing moved", {{"a", 1, 1}, {"b", 2, 2}}, {}},
-        {"c moved above b among 1 2 5 9",
-         {{"a", 1, 1}, {"c", 5, 2}, {"b", 2, 5}, {"d", 9, 9}},
-         {{"c", 2}, {"b", 5}}},
+        {"c moved above b among 1 2 5 9", {{"a", 1, 1}, {"c", 5, 2}, {"b", 2, 5}, {"d", 9, 9}}, {{"c", 2}, {"b", 5}}},
         {"two candidates sharing a number exchanged", {{"b", 3, 3}, {"a", 3, 3}}, {}},
         {"a candidate without a number moved down", {{"b", 4, 0}, {"a", 0, 4}}, {{"b", 0}, {"a", 4}}},
         {"the last moved to the top", {{"c", 3, 1}, {"a", 1, 2}, {"b", 2, 3}}, {{"c", 1}, {"a", 2}, {"b", 3}}},

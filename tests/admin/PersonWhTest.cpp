@@ -530,8 +530,7 @@ TEST_F(SmallTree, ModifyingHandsOverTheCurrentCandidateAndItsKindAndReloadsTheUn
         platform::db::exec(db, "update A01 set A0101 = '孙三改' where A00 = ?", {candidateId(3)});
     };
     w->ModEdit->trigger();
-    EXPECT_EQ(editor.calls.mid(0, 3),
-              (QStringList{"OperationType=3", "personID=" + candidateId(3), "PersonType=1"}));
+    EXPECT_EQ(editor.calls.mid(0, 3), (QStringList{"OperationType=3", "personID=" + candidateId(3), "PersonType=1"}));
     // The opened unit again; the modified candidate is not in it, so the first row is current.
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
     EXPECT_EQ(w->personID(), candidateId(2));
@@ -540,8 +539,7 @@ TEST_F(SmallTree, ModifyingHandsOverTheCurrentCandidateAndItsKindAndReloadsTheUn
     editor.calls.clear();
     editor.onShow = {};
     emit w->lstvPerson->itemDoubleClicked(w->lstvPerson->topLevelItem(0), 0);
-    EXPECT_EQ(editor.calls.mid(0, 3),
-              (QStringList{"OperationType=3", "personID=" + candidateId(2), "PersonType=2"}));
+    EXPECT_EQ(editor.calls.mid(0, 3), (QStringList{"OperationType=3", "personID=" + candidateId(2), "PersonType=2"}));
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->opType(), 5);
 }

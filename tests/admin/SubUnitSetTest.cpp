@@ -183,7 +183,8 @@ TEST_F(SubUnitSetTest, NewUnitsGetTheShownCodesBelowThisUnit)
     dlg->cmd_ok->click();
     EXPECT_FALSE(dlg->isVisible());
     platform::db::RowSet rs = platform::db::query(
-        db(), "select DmCod,DmCpt,DmLevCod,DmAbr,DmAttr from KDTB76 where DmLevCod in ('001004','001005') order by DmCod");
+        db(),
+        "select DmCod,DmCpt,DmLevCod,DmAbr,DmAttr from KDTB76 where DmLevCod in ('001004','001005') order by DmCod");
     QStringList added;
     for (; !rs.eof(); rs.moveNext())
         added << QStringList{rs.text("DmCod"), rs.text("DmCpt"), rs.text("DmLevCod"), rs.text("DmAbr"),

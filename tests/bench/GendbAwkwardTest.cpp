@@ -37,8 +37,9 @@ gendb::AwkwardOptions optionsFor(Folder folder)
 // The report's awkward counters by name.
 QMap<QString, int> counters(const gendb::GenerateReport &r)
 {
-    return {{"withoutUnit", r.withoutUnit},   {"orphaned", r.orphaned},       {"nullOrders", r.nullOrders},
-            {"duplicateOrders", r.duplicateOrders}, {"orderGaps", r.orderGaps}, {"missingPhotos", r.missingPhotos},
+    return {{"withoutUnit", r.withoutUnit}, {"orphaned", r.orphaned},
+            {"nullOrders", r.nullOrders},   {"duplicateOrders", r.duplicateOrders},
+            {"orderGaps", r.orderGaps},     {"missingPhotos", r.missingPhotos},
             {"largePhotos", r.largePhotos}, {"nonJpegPhotos", r.nonJpegPhotos}};
 }
 
@@ -213,8 +214,9 @@ TEST_F(AwkwardFolders, OrphanedCodesNameNoUnitButStandBelowOnePastItsLastSubunit
         direct += ancestor.size() == lev.size() - 3;
         const QString group = lev.mid(ancestor.size(), 3);
         const QString lastSubunit =
-            db::scalar(awkward.db(), "select max(upper(substr(DmLevCod, ?, 3))) from KDTB76 where DmLevCod like ? "
-                                     "and length(DmLevCod) = ?",
+            db::scalar(awkward.db(),
+                       "select max(upper(substr(DmLevCod, ?, 3))) from KDTB76 where DmLevCod like ? "
+                       "and length(DmLevCod) = ?",
                        {ancestor.size() + 1, ancestor + "%", ancestor.size() + 3})
                 .toString();
         EXPECT_GT(group, lastSubunit) << "a group that a new unit would not get";

@@ -210,9 +210,9 @@ TEST_F(GeneratedFolder, UnitTreeHasEmptyBranchesAndUnitsWithoutSubunits)
     EXPECT_GE(leaves, 1) << "no unit without subordinate units";
     EXPECT_GE(emptyBranches, 1) << "no branch of units without candidates";
     EXPECT_GE(staffed, 1);
-    EXPECT_GT(column("select count(*) from KDTB76 k where not exists (select 1 from A01 where A01.A0115A = k.DmCod)")
-                  .toInt(),
-              0)
+    EXPECT_GT(
+        column("select count(*) from KDTB76 k where not exists (select 1 from A01 where A01.A0115A = k.DmCod)").toInt(),
+        0)
         << "every unit has candidates";
 }
 
@@ -234,8 +234,7 @@ TEST_F(GeneratedFolder, EveryItemIsFilledByItsKind)
         {"code", [](const Item &i) { return !i.codeTable.isEmpty(); }, QRegularExpression("^[0-9A-Z]+$")},
         {"day date", [](const Item &i) { return i.fieldType == "datetime" && i.style == "yyyy-mm-dd"; },
          QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$")},
-        {"month", [](const Item &i) { return i.fieldType == "datetime"; },
-         QRegularExpression("^\\d{4}-\\d{2}-01$")},
+        {"month", [](const Item &i) { return i.fieldType == "datetime"; }, QRegularExpression("^\\d{4}-\\d{2}-01$")},
         {"year", [](const Item &i) { return i.style == "yyyy"; }, QRegularExpression("^(19|20)\\d{2}$")},
         {"whole number", [](const Item &i) { return i.fieldType == "int"; }, QRegularExpression("^\\d+$")},
         {"text", [](const Item &) { return true; }, QRegularExpression("^\\S(.*\\S)?$")},
@@ -599,11 +598,14 @@ TEST(Gendb, CommandLineTakesTheAwkwardOptionsAndDocumentsThem)
         const char *check; // a query that counts what the flag made in the database; none for photos
     };
     const Case cases[] = {
-        {{"--no-unit", "OUT", "40", "5"}, "2 without a unit, 0 with an orphaned",
+        {{"--no-unit", "OUT", "40", "5"},
+         "2 without a unit, 0 with an orphaned",
          "select count(*) from A01 where A0115A is null or A0115A = ''"},
-        {{"OUT", "40", "5", "--orphan-units"}, "0 without a unit, 1 with an orphaned",
+        {{"OUT", "40", "5", "--orphan-units"},
+         "0 without a unit, 1 with an orphaned",
          "select count(*) from A01 where A0115A not in (select DmCod from KDTB76)"},
-        {{"OUT", "--bad-order", "40", "5"}, "order numbers: 1 Null, 1 duplicates, 1 gaps",
+        {{"OUT", "--bad-order", "40", "5"},
+         "order numbers: 1 Null, 1 duplicates, 1 gaps",
          "select count(*) from A01 where A0199 is null"},
         {{"OUT", "40", "5", "--bad-photos"}, "photos: 2 missing, 1 over 307200 bytes, 1 not JPEG", nullptr},
     };
