@@ -5,6 +5,7 @@
 #include "DossierGenerator.h"
 
 #include "Db.h"
+#include "MessageBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,6 +78,15 @@ inline void stepThrough(const QSqlDatabase &db, const QString &sql, const QVaria
         for (int c = 0, n = q.record().count(); c < n; ++c)
             (void)q.value(c);
 }
+
+// Every question answered Yes, every notice taken: the benchmarks run unattended.
+class YesToAll : public platform::MessageService {
+public:
+    platform::Answer show(const platform::MessageRequest &r) override
+    {
+        return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
+    }
+};
 
 struct Line {
     const char *what;

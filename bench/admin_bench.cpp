@@ -37,15 +37,6 @@ using namespace quendal;
 
 namespace {
 
-// Every question answered Yes, every notice taken.
-class YesToAll : public platform::MessageService {
-public:
-    platform::Answer show(const platform::MessageRequest &r) override
-    {
-        return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
-    }
-};
-
 void stateFor(AppState &state, const Folder &f)
 {
     state.ProgramDir = f.dir;

@@ -9,7 +9,7 @@
 // non-zero when a target is missed. Offscreen; the folders are generated into
 // WORKDIR (a temporary folder by default) and removed afterwards.
 
-#include "DossierGenerator.h"
+#include "BenchSupport.h"
 #include "EditorHost.h"
 #include "FieldControl.h"
 #include "FieldModel.h"
@@ -36,65 +36,10 @@
 #include <functional>
 #include <vector>
 
+using namespace bench;
 using namespace dossora;
 
 namespace {
-
-// Every question of the editor answered Yes, every notice taken.
-class YesToAll : public platform::MessageService {
-public:
-    platform::Answer show(const platform::MessageRequest &r) override
-    {
-        switch (r.buttons) {
-        case platform::Buttons::YesNo:
-        case platform::Buttons::YesNoCancel: return platform::Answer::Yes;
-        default: return platform::Answer::Ok;
-        }
-    }
-};
-
-struct Folder {
-    QString dir;
-    QString connection;
-    QSqlDatabase db() const { return QSqlDatabase::database(connection); }
-};
-
-Folder makeFolder(const QString &root, const QString &name, int count)
-{
-    gendb::GenerateOptions options;
-    options.outDir = QDir(root).filePath(name);
-    options.count = count;
-    options.seed = 20261217;
-    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
-    if (!report.ok) {
-        std::fprintf(stderr, "gendb failed: %s\n", qPrintable(report.error));
-        std::exit(2);
-    }
-    Folder folder{options.outDir, QStringLiteral("bench-") + name};
-    QString error;
-    if (!platform::db::openDatabase(QDir(folder.dir).filePath(QStringLiteral("Quenbase.db")), folder.connection,
-                                    &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(folder.dir), qPrintable(error));
-        std::exit(2);
-    }
-    return folder;
-}
-
-// The median of `runs` timings of `work`, in microseconds; `prepare` runs untimed before each.
-double medianMicros(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // The n-th candidate in order (a stable choice in both folders).
 QString candidate(const Folder &f, int n)
@@ -139,22 +84,6 @@ QList<FieldControl> studyControls(int n)
             masked("A02_A0201A_v", QStringLiteral("19%1年07月").arg(84 + n)),
             text("A02_A0202_v", QStringLiteral("改过的大学")), text("A02_A0203_v", QStringLiteral("改过的专业")),
             text("A02_A0204_v", QStringLiteral("硕士"))};
-}
-
-struct Line {
-    const char *what;
-    double value;
-    double baseline;
-    double target; // largest ratio allowed
-};
-
-bool report(const Line &l)
-{
-    const double ratio = l.baseline > 0 ? l.value / l.baseline : 0;
-    const bool ok = ratio <= l.target;
-    std::printf("%-52s %10.1f us  baseline %10.1f us  ratio %5.2f  target <= %.2f  %s\n", l.what, l.value, l.baseline,
-                ratio, l.target, ok ? "ok" : "MISSED");
-    return ok;
 }
 
 } // namespace
