@@ -525,6 +525,18 @@ bool frmPersonWh::ShowPersonEditor()
     }
 }
 
+// The closing steps of an add or a modify, also after a failed editor call;
+// their own failure is shown and ends the action.
+void frmPersonWh::finishAction(const QString &rememberedId)
+{
+    try {
+        closingSteps(rememberedId);
+    } catch (const std::exception &e) {
+        m_OpType = OpNone;
+        showError(e, windowTitle());
+    }
+}
+
 void frmPersonWh::closingSteps(const QString &rememberedId)
 {
     FillPersonList();
@@ -560,12 +572,7 @@ void frmPersonWh::AddNew_Click()
     } catch (const std::exception &e) {
         showError(e, windowTitle());
     }
-    try {
-        closingSteps(rememberedId);
-    } catch (const std::exception &e) {
-        m_OpType = OpNone;
-        showError(e, windowTitle());
-    }
+    finishAction(rememberedId);
 }
 
 void frmPersonWh::ModEdit_Click()
@@ -586,12 +593,7 @@ void frmPersonWh::ModEdit_Click()
     } catch (const std::exception &e) {
         showError(e, windowTitle());
     }
-    try {
-        closingSteps(rememberedId);
-    } catch (const std::exception &e) {
-        m_OpType = OpNone;
-        showError(e, windowTitle());
-    }
+    finishAction(rememberedId);
 }
 
 void frmPersonWh::Delete_Click()

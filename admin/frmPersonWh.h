@@ -89,6 +89,7 @@ private:
     bool PersonExists(const QString &id);
     bool ShowPersonEditor();
     void closingSteps(const QString &rememberedId);
+    void finishAction(const QString &rememberedId);
 
     AppState &m_state;
     QString m_PersonID;

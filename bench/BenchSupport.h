@@ -5,13 +5,16 @@
 #include "DossierGenerator.h"
 
 #include "Db.h"
+#include "Events.h"
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +89,34 @@ public:
     {
         return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
     }
+};
+
+// A benchmark's run: offscreen, unattended, with a folder of 100 and one of
+// 10,000 generated candidates (under the first argument, else a temporary folder).
+struct BenchRun {
+    static int &offscreen(int &argc)
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+
+    BenchRun(int &argc, char **argv) : app(offscreen(argc), argv)
+    {
+        platform::setInstantWaits(true);
+        platform::setMessageService(&yes);
+        const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+        std::printf("generating the folders in %s ...\n", qPrintable(root));
+        small = makeFolder(root, QStringLiteral("small"), 100);
+        large = makeFolder(root, QStringLiteral("large"), 10000);
+    }
+    ~BenchRun() { platform::setMessageService(nullptr); }
+
+    QApplication app;
+    YesToAll yes;
+    QTemporaryDir temp;
+    Folder small;
+    Folder large;
 };
 
 struct Line {

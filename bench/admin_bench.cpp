@@ -87,18 +87,9 @@ void bareOrderUpdates(const QSqlDatabase &db, const QVector<OrderChange> &change
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setInstantWaits(true);
-    YesToAll yes;
-    platform::setMessageService(&yes);
-
-    QTemporaryDir temp;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-    std::printf("generating the folders in %s ...\n", qPrintable(root));
-    const Folder small = makeFolder(root, QStringLiteral("small"), 100);
-    const Folder large = makeFolder(root, QStringLiteral("large"), 10000);
+    BenchRun run(argc, argv);
+    const Folder &small = run.small;
+    const Folder &large = run.large;
 
     bool ok = true;
     AppState smallState, largeState;
@@ -259,6 +250,5 @@ int main(int argc, char **argv)
             std::printf("re-parenting refused: %s\n", qPrintable(lastPlan.refusal));
         ok &= report({"one re-parenting move, 10,000 candidates under the unit", move, bare, 3.0});
     }
-    platform::setMessageService(nullptr);
     return ok ? 0 : 1;
 }

@@ -90,18 +90,9 @@ QList<FieldControl> studyControls(int n)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setInstantWaits(true);
-    YesToAll yes;
-    platform::setMessageService(&yes);
-
-    QTemporaryDir temp;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-    std::printf("generating the folders in %s ...\n", qPrintable(root));
-    const Folder small = makeFolder(root, QStringLiteral("small"), 100);
-    const Folder large = makeFolder(root, QStringLiteral("large"), 10000);
+    BenchRun run(argc, argv);
+    const Folder &small = run.small;
+    const Folder &large = run.large;
 
     bool ok = true;
     // 1. Saving one study record of a candidate with five, against the same statements.
@@ -231,6 +222,5 @@ int main(int argc, char **argv)
     ok &= report({"open a stored candidate: 10,000 against 100", open[1], open[0], 1.5});
     ok &= report({"open its study history: 10,000 against 100", study[1], study[0], 1.5});
     ok &= report({"delete a candidate: 10,000 against 100", remove[1], remove[0], 1.5});
-    platform::setMessageService(nullptr);
     return ok ? 0 : 1;
 }
