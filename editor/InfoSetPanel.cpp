@@ -20,7 +20,9 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +55,80 @@ bool endsWithCaption(const QString &name) { return name.endsWith(QLatin1String("
 QString itemKey(const QString &controlName) { return controlName.left(controlName.size() - 2); }
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+// Line breaks as the box holds them, whether stored as CR LF or LF.
+QString lfLines(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+// A multi-line box whose typing and pasting stop at a length, while a longer
+// text put in by the panel is shown whole. Pasted line breaks are kept.
+class LongTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    void setLimit(int limit) { m_limit = limit; }
+    int limit() const { return m_limit; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || isEnter(event));
+        if (m_limit > 0 && inserts && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const int room = this->room();
+            if (room <= 0)
+                return;
+            if (typed.size() > room) {
+                insertPlainText(typed.left(room));
+                return;
+            }
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (m_limit > 0 && !event->commitString().isEmpty()) {
+            const int room = this->room();
+            if (event->commitString().size() > room) {
+                QInputMethodEvent cut(event->preeditString(), event->attributes());
+                cut.setCommitString(event->commitString().left(qMax(room, 0)), event->replacementStart(),
+                                    event->replacementLength());
+                QPlainTextEdit::inputMethodEvent(&cut);
+                return;
+            }
+        }
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QString text = lfLines(source->text());
+        if (m_limit > 0)
+            text = text.left(qMax(room(), 0));
+        if (!text.isEmpty())
+            insertPlainText(text);
+    }
+
+private:
+    // What may still be typed: the limit less the text kept (a selection is replaced).
+    int room() const
+    {
+        const QString kept = toPlainText();
+        return m_limit - int(kept.size() - textCursor().selectedText().size());
+    }
+
+    int m_limit = 0;
+};
 
 } // namespace
 
@@ -154,7 +230,7 @@ QWidget *InfoSetPanel::Impl::make(const ControlSpec &c, QWidget *parent)
         return box;
     }
     case ControlKind::MultiLine: {
-        auto *box = new QPlainTextEdit(parent);
+        auto *box = new LongTextEdit(parent);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setTabChangesFocus(true);
         QObject::connect(box, &QPlainTextEdit::textChanged, &q, [this, box] { changed(box); });
@@ -253,7 +329,7 @@ void InfoSetPanel::Impl::setTextOf(QWidget *w, const QString &text)
     else if (auto *line = qobject_cast<QLineEdit *>(w))
         line->setText(text);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-        plain->setPlainText(text);
+        plain->setPlainText(lfLines(text));
 }
 
 void InfoSetPanel::Impl::changed(QWidget *w)
@@ -643,6 +719,8 @@ void InfoSetPanel::setCtrl(cFieldItems &Fitems)
                                      (item.FieldType() == u"Varchar" || item.FieldType() == u"Ntext");
                 if (auto *line = qobject_cast<QLineEdit *>(w))
                     line->setMaxLength(limited ? length : 32767);
+                if (auto *box = dynamic_cast<LongTextEdit *>(w))
+                    box->setLimit(limited ? length : 0);
                 break;
             }
             case ControlKind::Masked: {

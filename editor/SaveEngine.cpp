@@ -162,6 +162,72 @@ int renumber(const QSqlDatabase &conn, const SqlNames &table, const QString &num
     return writtenNumber;
 }
 
+// The assignments of an update: the walk's columns but the key and the record number.
+Statement updateColumns(const SqlNames &table, const QList<ColumnEntry> &entries, const QStringList &reserved)
+{
+    Statement s;
+    for (const ColumnEntry &e : entries) {
+        if (reserved.contains(e.column, Qt::CaseInsensitive))
+            continue;
+        if (e.setNull) {
+            s.columns.append(table.quotedColumn(e.column) + QStringLiteral(" = NULL"));
+        } else {
+            s.columns.append(table.quotedColumn(e.column) + QStringLiteral(" = ?"));
+            s.values.append(e.value);
+        }
+    }
+    return s;
+}
+
+bool hasRow(const QSqlDatabase &conn, const SqlNames &table, const QString &personID)
+{
+    return db::scalar(conn, QStringLiteral("select count(*) from %1 where A00 = ?").arg(table.quotedTable()),
+                      {personID})
+               .toInt() > 0;
+}
+
+// A set with one record per candidate: the shown columns of the stored record
+// are updated, so columns the panel does not show (filled by received
+// packages) are kept; without a record one is inserted.
+SaveEngine::Result saveSingleRecord(const QSqlDatabase &conn, const SaveEngine::Request &request,
+                                    const QList<FieldControl> &controls, const cFieldItems &items)
+{
+    SaveEngine::Result result;
+    const cWhInfo &info = request.WhInfo;
+    const SqlNames table(conn, info.TabId());
+    const QString personID = info.personID();
+    const bool stored = hasRow(conn, table, personID);
+    const SaveWalk::Result walk =
+        SaveWalk::run(controls, items, stored ? SaveWalk::Mode::Update : SaveWalk::Mode::Insert, false);
+    if (showRefusal(walk, result))
+        return result;
+
+    db::Transaction transaction(conn);
+    if (hasRow(conn, table, personID)) {
+        Statement s = updateColumns(table, walk.entries, {"A00"});
+        if (!s.columns.isEmpty()) {
+            s.values.append(personID);
+            db::exec(conn,
+                     QStringLiteral("update %1 set %2 where A00 = ?")
+                         .arg(table.quotedTable(), s.columns.join(QStringLiteral(", "))),
+                     s.values);
+        }
+    } else {
+        Statement s;
+        s.columns.append(table.quotedColumn(QStringLiteral("A00")));
+        s.values.append(personID);
+        const Statement walked = insertColumns(table, walk.entries, {"A00"});
+        s.columns += walked.columns;
+        s.values += walked.values;
+        insertRow(conn, table, s);
+    }
+    transaction.commit();
+    result.saved = true;
+    return result;
+}
+
+// A set with several records per candidate: the shown record is replaced and
+// the candidate's records numbered again.
 SaveEngine::Result saveSetRecord(const QSqlDatabase &conn, const SaveEngine::Request &request,
                                  const QList<FieldControl> &controls, const cFieldItems &items)
 {
@@ -173,30 +239,21 @@ SaveEngine::Result saveSetRecord(const QSqlDatabase &conn, const SaveEngine::Req
     const cWhInfo &info = request.WhInfo;
     const SqlNames table(conn, info.TabId());
     const QString numberColumn = info.TabId() + QStringLiteral("99");
-    const bool mult = info.IsMult();
     const QString personID = info.personID();
+    const QString number = table.quotedColumn(numberColumn);
 
     db::Transaction transaction(conn);
+    db::exec(conn, QStringLiteral("delete from %1 where A00 = ? and %2 = ?").arg(table.quotedTable(), number),
+             {personID, int(info.id())});
     Statement s;
-    s.columns.append(table.quotedColumn(QStringLiteral("A00")));
-    s.values.append(personID);
-    if (mult) {
-        const QString number = table.quotedColumn(numberColumn);
-        db::exec(conn, QStringLiteral("delete from %1 where A00 = ? and %2 = ?").arg(table.quotedTable(), number),
-                 {personID, int(info.id())});
-        s.columns.append(number);
-        s.values.append(int(info.id()));
-    } else {
-        db::exec(conn, QStringLiteral("delete from %1 where A00 = ?").arg(table.quotedTable()), {personID});
-    }
+    s.columns = QStringList{table.quotedColumn(QStringLiteral("A00")), number};
+    s.values = QVariantList{personID, int(info.id())};
     const Statement walked = insertColumns(table, walk.entries, {"A00", numberColumn});
     s.columns += walked.columns;
     s.values += walked.values;
     insertRow(conn, table, s);
-    if (mult) {
-        const qlonglong rowId = db::scalar(conn, QStringLiteral("select last_insert_rowid()")).toLongLong();
-        result.recordNumber = renumber(conn, table, numberColumn, info.FldOrder(), personID, rowId);
-    }
+    const qlonglong rowId = db::scalar(conn, QStringLiteral("select last_insert_rowid()")).toLongLong();
+    result.recordNumber = renumber(conn, table, numberColumn, info.FldOrder(), personID, rowId);
     transaction.commit();
     result.saved = true;
     return result;
@@ -213,7 +270,8 @@ SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &reque
             throw SaveFailure(QStringLiteral("信息集没有字段"));
         const bool basic = request.WhInfo.TabId().compare(kBasicTable, Qt::CaseInsensitive) == 0;
         if (!basic)
-            return saveSetRecord(db, request, controls, *fieldItems);
+            return request.WhInfo.IsMult() ? saveSetRecord(db, request, controls, *fieldItems)
+                                           : saveSingleRecord(db, request, controls, *fieldItems);
         if (request.DealType == 0)
             return saveNewBasicRecord(db, request, controls, *fieldItems);
         return saveExistingBasicRecord(db, request, controls, *fieldItems);

@@ -1,8 +1,9 @@
 #pragma once
-// Writing the record shown in an information-set panel: the candidate record by
-// insert or update, any other set by replacing the record and, for a set with
-// several records per candidate, numbering the candidate's records 1..n in the
-// set's order. Every save is one transaction: a failure leaves the stored rows
+// Writing the record shown in an information-set panel: the candidate record and
+// any other set with one record per candidate by insert or by updating the
+// shown columns (columns no panel shows are kept), a set with several records
+// per candidate by replacing the record and numbering the candidate's records
+// 1..n in the set's order. Every save is one transaction: a failure leaves the stored rows
 // as they were. Refused rules are shown in one box titled "错误信息", run-time
 // errors in one titled "信息保存".
 

@@ -20,6 +20,16 @@ QVariant textValue(const QString &text)
     return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
 }
 
+// Long texts keep their line breaks as CR LF, whichever form they were typed or pasted in.
+QString crlfLines(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return out;
+}
+
 // A plain decimal number with an optional sign, rounded half to even; nothing when the text is no number.
 std::optional<double> wholeNumber(const QString &text)
 {
@@ -57,7 +67,9 @@ public:
     {
         m_control = &control;
         m_item = &item;
-        if (control.isTextBox())
+        if (control.kind == FieldControl::Kind::MultiLineText)
+            textBox(crlfLines(control.text));
+        else if (control.isTextBox())
             textBox(control.text);
         else if (control.kind == FieldControl::Kind::Masked)
             maskedBox();
@@ -78,9 +90,9 @@ private:
 
     void write(const QVariant &value) { m_result.entries.append({m_item->ItemName(), false, value}); }
     void setNull() { m_result.entries.append({m_item->ItemName(), true, QVariant()}); }
-    void emptyDate()
+    void emptyValue()
     {
-        // An emptied date clears the stored one; a new row keeps the column's default.
+        // An emptied date or count clears the stored one; a new row keeps the column's default.
         if (m_mode == SaveWalk::Mode::Update)
             setNull();
     }
@@ -111,7 +123,7 @@ private:
                 write(textValue(m_item->Dmcod().isValid() ? m_item->Dmcod().toString() : QString()));
             else
                 write(textValue(text));
-            if (text.size() > 255)
+            if (m_control->text.size() > 255) // as shown: a stored CR LF counts as the one break typed
                 fail(caption() + QStringLiteral(" 数据应该小于256个字符长度"));
             if (m_basic && is(kIdentityColumn)) {
                 if (text.size() == 15 || text.size() == 18) {
@@ -122,7 +134,12 @@ private:
                 }
             }
         } else if (t == QLatin1String("int")) {
-            if (!text.isEmpty()) {
+            if (text.isEmpty()) {
+                // An emptied count of a set is no count: Null, never 0 or ''. The
+                // candidate record keeps a stored one, as its update always has.
+                if (!m_basic)
+                    emptyValue();
+            } else {
                 const std::optional<double> n = wholeNumber(text);
                 if (!n)
                     fail(caption() + QStringLiteral(" 数据应该输入数字"));
@@ -135,7 +152,7 @@ private:
             if (!text.isEmpty())
                 dateValue(DateCodec::parse(text));
             else
-                emptyDate();
+                emptyValue();
         } else if (t == QLatin1String("ntext")) {
             write(textValue(text));
         } else if (t == QLatin1String("bit")) {
@@ -174,7 +191,7 @@ private:
                 // A date still holding a prompt character is incomplete, so no date.
                 dateValue(c.text.contains(c.promptChar) ? QDate() : DateCodec::parse(c.text));
             } else {
-                emptyDate();
+                emptyValue();
             }
         }
         if (!m_item->IsNUll() && !filled)

@@ -16,7 +16,7 @@ namespace dossora {
 
 struct DOSSORA_EXPORT ColumnEntry {
     QString column;       // ItemName of the field
-    bool setNull = false; // true: the column becomes Null (updates only)
+    bool setNull = false; // true: the column becomes Null (an insert leaves it out)
     QVariant value;       // converted: ISO date text, integer, 0/1/2, or text (never a null string)
 
     bool operator==(const ColumnEntry &) const = default;

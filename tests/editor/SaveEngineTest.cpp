@@ -155,7 +155,7 @@ TEST(SaveEngine, RefusedRulesShowOneBoxAndWriteNothing)
     EXPECT_EQ(studies(conn), QStringList{"1:1990-09-01:甲大学"});
 }
 
-TEST(SaveEngine, ASingleRecordSetIsReplacedOrInserted)
+TEST(SaveEngine, ASingleRecordSetIsInsertedThenUpdatedInItsShownColumns)
 {
     TestHome home;
     QSqlDatabase conn = home.db();
@@ -180,10 +180,12 @@ TEST(SaveEngine, ASingleRecordSetIsReplacedOrInserted)
         SaveEngine::Save(conn, request("A13", kPerson, 3), {textBox("A13_A1302_v", "5")}, &items);
     EXPECT_TRUE(r.saved);
     EXPECT_EQ(r.recordNumber, 0);
-    row = db::query(conn, "select A1302, A1305 is null from A13 where A00 = ?", {kPerson});
+    // Columns without a control keep their stored values.
+    row = db::query(conn, "select A1302, A1305, A1304 from A13 where A00 = ?", {kPerson});
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_EQ(row.at(0, 0).toInt(), 5);
-    EXPECT_EQ(row.at(0, 1).toInt(), 1);
+    EXPECT_EQ(row.at(0, 1).toString(), "概述");
+    EXPECT_EQ(row.at(0, 2).toInt(), 2);
 }
 
 TEST(SaveEngine, ASeveralRecordSetIsRenumberedInTheOrderOfItsOrderField)

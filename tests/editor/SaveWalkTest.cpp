@@ -156,7 +156,7 @@ TEST(SaveWalk, WritesConvertedValuesByTypeKindAndMode)
         {"coded text writes the code", textBox("A01_A0102_v", "男"), {written("A0102", "1")}, {written("A0102", "1")}},
         {"whole number", textBox("A01_A0136_v", " 12 "), {written("A0136", 12LL)}, {written("A0136", 12LL)}},
         {"whole number rounded", textBox("A01_A0136_v", "2.5"), {written("A0136", 2LL)}, {written("A0136", 2LL)}},
-        {"empty whole number", textBox("A01_A0136_v", ""), {}, {}},
+        {"empty whole number", textBox("A01_A0136_v", ""), {}, {nulled("A0136")}},
         {"date text",
          textBox("A01_A0116_v", "1985年07月"),
          {written("A0116", "1985-07-01")},
