@@ -712,13 +712,14 @@ void InfoSetPanel::setCtrl(cFieldItems &Fitems)
                 QString value = item.Dmcpt().isEmpty() ? code : item.Dmcpt();
                 if (item.Dmcod().typeId() == QMetaType::QDate)
                     value = DateCodec::toIso(item.Dmcod().toDate());
-                d->setTextOf(w, value);
                 bool lengthOk = false;
                 const int length = item.FieldLength().toInt(&lengthOk);
                 const bool limited = item.CodeTable().isEmpty() && lengthOk && length > 0 &&
                                      (item.FieldType() == u"Varchar" || item.FieldType() == u"Ntext");
+                // A stored text longer than the limit shows whole: the limit must not cut it.
                 if (auto *line = qobject_cast<QLineEdit *>(w))
-                    line->setMaxLength(limited ? length : 32767);
+                    line->setMaxLength(limited ? qMax(length, int(value.size())) : 32767);
+                d->setTextOf(w, value);
                 if (auto *box = dynamic_cast<LongTextEdit *>(w))
                     box->setLimit(limited ? length : 0);
                 break;

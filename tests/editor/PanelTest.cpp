@@ -437,3 +437,16 @@ TEST_F(PanelTest, EachCaptionIsItsFieldsBuddy)
         EXPECT_GT(captions, 4) << table;
     }
 }
+
+TEST_F(PanelTest, AStoredTextLongerThanItsLimitShowsWholeAndCannotGrow)
+{
+    const QString longName = QString(25, QChar(u'名'));
+    addCandidate(home.db(), kPerson, longName); // the name's limit is 20
+    open("A01");
+    QLineEdit *name = field<QLineEdit>("A01_A0101_v");
+    EXPECT_EQ(name->text(), longName);
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), longName);
+}
