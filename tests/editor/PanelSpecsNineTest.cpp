@@ -14,6 +14,7 @@
 #include "TestHome.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -411,7 +412,17 @@ TEST_F(PanelSpecsNineWindow, ARowTypedIntoEachPanelIsStoredAndShownAgain)
         }
         auto w = openShown();
         choose(*w, table);
-        EXPECT_EQ(panel(*w)->findChild<QTableView *>("DGItems")->model()->rowCount(), 1);
+        const QAbstractItemModel *grid = panel(*w)->findChild<QTableView *>("DGItems")->model();
+        ASSERT_EQ(grid->rowCount(), 1);
+        // The grid shows codes by their captions, dates in the field's style and a year as stored.
+        QStringList cells;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            cells << grid->index(0, column).data().toString();
+        for (const Entry &e : trip.entries) {
+            const QDate date = QDate::fromString(e.stored, Qt::ISODate);
+            const QString inGrid = date.isValid() ? date.toString("yyyy.MM") : e.shown;
+            EXPECT_TRUE(cells.contains(inGrid)) << e.column << ": " << cells.join(" | ").toStdString();
+        }
         EXPECT_TRUE(state(*w).label.startsWith(QStringLiteral("当前操作：修改"))) << state(*w).label.toStdString();
         for (const Entry &e : trip.entries)
             EXPECT_EQ(shownText(valueField(*w, table, QString::fromLatin1(e.column))), e.shown) << e.column;
@@ -443,4 +454,24 @@ TEST_F(PanelSpecsNineWindow, ASixthPartTimePostIsRefused)
     }
     EXPECT_EQ(count("select count(*) from A04 where A00 = ?", {kPerson}), 5);
     EXPECT_EQ(numbers("A04", kPerson), (QList<int>{1, 2, 3, 4, 5}));
+}
+
+// The remarks' caption is not a "_c" label, yet a required empty remark still
+// stops the save under the field's own description.
+TEST_F(PanelSpecsNineWindow, ARequiredRemarkWithoutItsCaptionLabelStillStopsTheSave)
+{
+    db::exec(conn, "update S_InfoItem set \"IsNUll\" = 0, ItemDesc = '备注说明' where TblName = 'A10' and "
+                   "ItemName = 'A1007'");
+    auto w = openShown();
+    choose(*w, "A10");
+    typeInto(valueField(*w, "A10", "A1001"), "某论文");
+    {
+        ScriptedMessages boxes;
+        boxes.expect("备注说明 为必填项");
+        w->TbMain_ButtonClick("Save");
+        EXPECT_EQ(boxes.only().title, "错误信息");
+    }
+    EXPECT_EQ(count("select count(*) from A10 where A00 = ?", {kPerson}), 0);
+    EXPECT_EQ(shownText(valueField(*w, "A10", "A1001")), "某论文");
+    EXPECT_EQ(panel(*w)->findChild<QLabel *>("Label5")->text(), "情况说明");
 }
