@@ -191,6 +191,20 @@ TEST_F(PanelSpecsNine, ANewRecordStartsInTheFirstFieldWithEmptyTemplates)
     }
 }
 
+TEST_F(PanelSpecsNine, ALoadedRowAlsoStartsInTheFirstField)
+{
+    for (const PanelCase &c : panelCases()) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        db::exec(home.db(), QStringLiteral("insert into %1 (A00, %1%2) values (?, 1)").arg(table, QStringLiteral("99")),
+                 {kPerson});
+        open(table);
+        EXPECT_EQ(panel->WhInfo.id(), 1);
+        EXPECT_EQ(panel->labOpt()->text(), "当前操作：修改 ");
+        EXPECT_EQ(QApplication::focusWidget(), value(c, c.tabOrder.first()));
+    }
+}
+
 TEST_F(PanelSpecsNine, TabAndEnterFollowTheTabOrderAndOnlyEndFieldsSave)
 {
     for (const PanelCase &c : panelCases()) {
