@@ -9,6 +9,13 @@ namespace dossora {
 
 PanelSpec ctrlUserA01Spec();
 PanelSpec ctrlUserA02Spec();
+PanelSpec ctrlUserA03Spec();
+PanelSpec ctrlUserA04Spec();
+PanelSpec ctrlUserA05Spec();
+PanelSpec ctrlUserA06Spec();
+PanelSpec ctrlUserA08Spec();
+PanelSpec ctrlUserA09Spec();
+PanelSpec ctrlUserA10Spec();
 
 // Every built-in spec.
 QList<PanelSpec> builtInPanelSpecs();

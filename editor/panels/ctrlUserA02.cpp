@@ -38,6 +38,19 @@ PanelSpec ctrlUserA02Spec()
     return spec;
 }
 
-QList<PanelSpec> builtInPanelSpecs() { return {ctrlUserA01Spec(), ctrlUserA02Spec()}; }
+QList<PanelSpec> builtInPanelSpecs()
+{
+    return {
+        ctrlUserA01Spec(),
+        ctrlUserA02Spec(),
+        ctrlUserA03Spec(),
+        ctrlUserA04Spec(),
+        ctrlUserA05Spec(),
+        ctrlUserA06Spec(),
+        ctrlUserA08Spec(),
+        ctrlUserA09Spec(),
+        ctrlUserA10Spec(),
+    };
+}
 
 } // namespace dossora
