@@ -11,14 +11,17 @@ namespace dossora {
 
 namespace {
 
+QHash<QString, PanelSpec> builtInSpecs()
+{
+    QHash<QString, PanelSpec> builtIn;
+    for (const PanelSpec &spec : builtInPanelSpecs())
+        builtIn.insert(spec.table.toUpper(), spec);
+    return builtIn;
+}
+
 QHash<QString, PanelSpec> &specs()
 {
-    static QHash<QString, PanelSpec> registered = [] {
-        QHash<QString, PanelSpec> builtIn;
-        for (const PanelSpec &spec : builtInPanelSpecs())
-            builtIn.insert(spec.table.toUpper(), spec);
-        return builtIn;
-    }();
+    static QHash<QString, PanelSpec> registered = builtInSpecs();
     return registered;
 }
 
@@ -45,6 +48,8 @@ std::unique_ptr<InfoSetPanel> createPanel(const QString &panelName, EditorHost &
 void registerPanelSpec(const PanelSpec &spec) { specs().insert(spec.table.toUpper(), spec); }
 
 void unregisterPanelSpec(const QString &table) { specs().remove(table.toUpper()); }
+
+void restoreBuiltInPanelSpecs() { specs() = builtInSpecs(); }
 
 QString specProblem(const PanelSpec &spec, const QSqlDatabase &db)
 {

@@ -36,5 +36,7 @@ DOSSORA_EXPORT QString specProblem(const PanelSpec &spec, const QSqlDatabase &db
 // A spec registered again for the same table replaces the earlier one.
 DOSSORA_EXPORT void registerPanelSpec(const PanelSpec &spec);
 DOSSORA_EXPORT void unregisterPanelSpec(const QString &table);
+// Back to the built-in specs alone (tests that registered their own).
+DOSSORA_EXPORT void restoreBuiltInPanelSpecs();
 
 } // namespace dossora

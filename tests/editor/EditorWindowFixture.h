@@ -77,10 +77,7 @@ protected:
     {
         dossora::frmPersonWh::setSaveFunction(previousSave);
         // The sets this component ships get their own panels back.
-        for (const dossora::PanelSpec &spec : dossora::builtInPanelSpecs())
-            dossora::registerPanelSpec(spec);
-        dossora::unregisterPanelSpec("A04");
-        dossora::unregisterPanelSpec("A12");
+        dossora::restoreBuiltInPanelSpecs();
         dossora::setWhConn(QSqlDatabase());
     }
 

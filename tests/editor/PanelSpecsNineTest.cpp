@@ -62,13 +62,6 @@ PanelSpec builtIn(const QString &table)
     return {};
 }
 
-// Other tests register specs of their own under these sets; these tests want the shipped ones.
-void restoreBuiltIns()
-{
-    for (const PanelCase &c : panelCases())
-        registerPanelSpec(builtIn(QString::fromLatin1(c.table)));
-}
-
 // Records what a panel asks of its editor window.
 class FakeHost : public EditorHost {
 public:
@@ -123,7 +116,7 @@ struct PanelSpecsNine : ::testing::Test {
 
     PanelSpecsNine()
     {
-        restoreBuiltIns();
+        restoreBuiltInPanelSpecs();
         addCandidate(home.db(), kPerson, "张三");
     }
 
@@ -339,14 +332,14 @@ protected:
     void SetUp() override
     {
         EditorWindowTest::SetUp();
-        restoreBuiltIns();
+        restoreBuiltInPanelSpecs();
         frmPersonWh::setSaveFunction({}); // the real save engine
         addCandidate(conn, kPerson, "张三");
     }
     void TearDown() override
     {
         EditorWindowTest::TearDown();
-        restoreBuiltIns();
+        restoreBuiltInPanelSpecs();
     }
     std::unique_ptr<frmPersonWh> openShown()
     {

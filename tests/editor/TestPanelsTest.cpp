@@ -100,8 +100,7 @@ struct TestPanels : ::testing::Test {
     ~TestPanels() override
     {
         panel.reset();
-        unregisterPanelSpec("A03");
-        unregisterPanelSpec("A13");
+        restoreBuiltInPanelSpecs();
     }
     InfoSetPanel &open(const QString &table, bool several)
     {
