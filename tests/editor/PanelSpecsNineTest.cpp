@@ -52,16 +52,6 @@ const QList<PanelCase> &panelCases()
     return cases;
 }
 
-PanelSpec builtIn(const QString &table)
-{
-    for (const PanelSpec &spec : builtInPanelSpecs()) {
-        if (spec.table == table)
-            return spec;
-    }
-    ADD_FAILURE() << "no built-in spec for " << table.toStdString();
-    return {};
-}
-
 // Records what a panel asks of its editor window.
 class FakeHost : public EditorHost {
 public:
