@@ -38,6 +38,19 @@ PanelSpec ctrlUserA02Spec()
     return spec;
 }
 
-QList<PanelSpec> builtInPanelSpecs() { return {ctrlUserA01Spec(), ctrlUserA02Spec()}; }
+QList<PanelSpec> builtInPanelSpecs()
+{
+    return {
+        ctrlUserA01Spec(),
+        ctrlUserA02Spec(),
+        ctrlUserA11Spec(),
+        ctrlUserA12Spec(),
+        ctrlUserA13Spec(),
+        ctrlUserA14Spec(),
+        ctrlUserA15Spec(),
+        ctrlUserA21Spec(),
+        ctrlUserB01Spec(),
+    };
+}
 
 } // namespace dossora
