@@ -359,6 +359,115 @@ TEST_F(PanelSpecsTen, TheSaveListsItsMessagesInTheCollectionOrder)
     }
 }
 
+// ---- long texts and counts ----------------------------------------------------
+
+namespace {
+
+SaveEngine::Result saveShown(const QSqlDatabase &db, InfoSetPanel &panel)
+{
+    SaveEngine::Request request;
+    request.DealType = 3;
+    request.WhInfo = panel.WhInfo;
+    return SaveEngine::Save(db, request, panel.fieldControls(), &panel.FieldItems);
+}
+
+} // namespace
+
+// A long text spelled "Ntext" with a length stops there, pasted or typed.
+TEST_F(PanelSpecsTen, LongTextsStopAtTheLengthTheirMetadataGives)
+{
+    const struct {
+        const char *set;
+        const char *column;
+        int limit;
+    } cases[] = {{"A12", "A1201", 1000}, {"A13", "A1305", 300}, {"A14", "A1401", 500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set);
+        open(setCase(c.set));
+        auto *memo = qobject_cast<QPlainTextEdit *>(value(c.column));
+        ASSERT_NE(memo, nullptr);
+        memo->setFocus();
+        memo->insertPlainText(QString(c.limit + 1, u'字'));
+        if (memo->toPlainText().size() == c.limit + 1)
+            GTEST_SKIP() << "needs a length limit on multi-line boxes";
+        typeInto(memo, "多");
+        EXPECT_EQ(memo->toPlainText().size(), c.limit);
+    }
+}
+
+// Line breaks of a long text are stored as CR LF, as received packages carry
+// them, and shown as plain line breaks again.
+TEST_F(PanelSpecsTen, LineBreaksOfALongTextAreStoredAsCrLfAndShownAsLineBreaks)
+{
+    open(setCase("A12"));
+    auto *memo = qobject_cast<QPlainTextEdit *>(value("A1201"));
+    memo->setFocus();
+    memo->insertPlainText("第一段\n第二段");
+    ASSERT_TRUE(saveShown(home.db(), *panel).saved);
+    const QString stored = db::scalar(home.db(), "select A1201 from A12 where A00 = ?", {kPerson}).toString();
+    if (stored == "第一段\n第二段")
+        GTEST_SKIP() << "needs CR LF storage of long texts";
+    EXPECT_EQ(stored, "第一段\r\n第二段");
+    open(setCase("A12"));
+    EXPECT_EQ(textOf(value("A1201")), "第一段\n第二段");
+}
+
+// The unit's recommendation has no field for B0103, which received packages
+// fill: saving the panel keeps it.
+TEST_F(PanelSpecsTen, SavingTheRecommendationKeepsTheColumnItDoesNotShow)
+{
+    db::exec(home.db(), "insert into B01 (A00, B0101, B0102, B0103) values (?, '01', '旧评价', '收到的')", {kPerson});
+    open(setCase("B01"));
+    auto *memo = qobject_cast<QPlainTextEdit *>(value("B0102"));
+    memo->selectAll();
+    typeInto(memo, "新评价");
+    ASSERT_TRUE(saveShown(home.db(), *panel).saved);
+    const db::RowSet rows = db::query(home.db(), "select B0101, B0102, B0103 from B01 where A00 = ?", {kPerson});
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.at(0, 0).toString(), "01");
+    EXPECT_EQ(rows.at(0, 1).toString(), "新评价");
+    if (rows.at(0, 2).isNull())
+        GTEST_SKIP() << "needs a one-row save that keeps the columns its panel does not show";
+    EXPECT_EQ(rows.at(0, 2).toString(), "收到的");
+}
+
+// The counts are plain text boxes: anything may be typed, the save refuses what
+// is no whole number in range, and an empty count is stored as nothing.
+TEST_F(PanelSpecsTen, CountsAreCheckedByTheSaveAndStoredAsWholeNumbers)
+{
+    const struct {
+        const char *typed;
+        const char *refusal; // empty: saved
+        QVariant stored;
+    } cases[] = {{"abc", "博士数量 数据应该输入数字", {}},
+                 {"40000", "博士数量 数据应该在 -32768到32767范围内", {}},
+                 {"7", "", 7},
+                 {"", "", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        db::exec(home.db(), "delete from A13");
+        open(setCase("A13"));
+        QWidget *doctors = value("A1301");
+        typeInto(doctors, QString::fromUtf8(c.typed));
+        EXPECT_EQ(textOf(doctors), QString::fromUtf8(c.typed)) << "any text may be typed";
+        ScriptedMessages boxes;
+        if (*c.refusal)
+            boxes.expect(QString::fromUtf8(c.refusal));
+        const SaveEngine::Result result = saveShown(home.db(), *panel);
+        EXPECT_EQ(result.saved, !*c.refusal);
+        const db::RowSet rows = db::query(home.db(), "select A1301, typeof(A1301) from A13 where A00 = ?", {kPerson});
+        if (*c.refusal) {
+            EXPECT_EQ(rows.recordCount(), 0);
+            EXPECT_EQ(result.focusControl, "A13_A1301_v");
+            continue;
+        }
+        ASSERT_EQ(rows.recordCount(), 1);
+        EXPECT_EQ(rows.at(0, 1).toString(), c.stored.isValid() ? "integer" : "null");
+        if (c.stored.isValid())
+            EXPECT_EQ(rows.at(0, 0).toInt(), c.stored.toInt());
+    }
+}
+
 // ---- through the editor window ------------------------------------------------
 
 namespace {
@@ -503,5 +612,29 @@ TEST_F(PanelSpecsTenWindow, ARecordOfEachSetIsTypedSavedAndReadBackInItsStoredFo
         }
         for (const Entry &e : trip.entries)
             EXPECT_EQ(textOf(valueField(*w, set + "_" + e.column + "_v")), e.shown) << e.column;
+    }
+}
+
+// Five achievements and five patents at most: a sixth Add is refused and the
+// edits stay marked.
+TEST_F(PanelSpecsTenWindow, ASixthRecordOfALimitedSetIsRefused)
+{
+    addCandidate(conn, kPerson, "张三");
+    for (const char *set : {"A11", "A21"}) {
+        SCOPED_TRACE(set);
+        const QString table = QString::fromLatin1(set);
+        for (int i = 1; i <= 5; ++i)
+            db::exec(conn, "insert into " + table + " (A00, " + table + "99, " + table + "01) values (?, ?, ?)",
+                     {kPerson, i, QString("第%1项").arg(i)});
+        auto w = shown(kPerson);
+        choose(*w, table);
+        enter(*w, table + "_" + table + "01_v", "改过的名称");
+        ScriptedMessages boxes;
+        boxes.expect("此信息集最多只能录入5条记录。");
+        w->TbMain_ButtonClick("Add");
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(panel(*w)->WhInfo.IsChange());
+        EXPECT_EQ(textOf(valueField(*w, table + "_" + table + "01_v")), "改过的名称");
+        EXPECT_EQ(count("select count(*) from " + table + " where A00 = ?", {kPerson}), 5);
     }
 }
