@@ -359,6 +359,23 @@ TEST_F(PanelSpecsTen, TheSaveListsItsMessagesInTheCollectionOrder)
     }
 }
 
+// The granted patents start at the granting country, below the patent's name,
+// and come back there whenever a row is loaded.
+TEST_F(PanelSpecsTen, EveryRowLoadPutsTheFocusBackOnTheFirstTabStop)
+{
+    for (int i = 1; i <= 2; ++i)
+        db::exec(home.db(), "insert into A21 (A00, A2199, A2101) values (?, ?, ?)",
+                 {kPerson, i, QString("专利%1").arg(i)});
+    open(setCase("A21"));
+    EXPECT_EQ(QApplication::focusWidget(), value("A2111"));
+    QWidget *name = value("A2101");
+    name->setFocus();
+    auto *grid = panel->findChild<QTableView *>("DGItems");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(textOf(name), "专利2");
+    EXPECT_EQ(QApplication::focusWidget(), value("A2111"));
+}
+
 // ---- long texts and counts ----------------------------------------------------
 
 namespace {
@@ -505,7 +522,7 @@ const QList<RoundTrip> &roundTrips()
         {"A14", {{"A1401", "认识", "认识", "认识"}}},
         {"A15",
          {{"A1501", "课题甲", "课题甲", "课题甲"},
-          {"A1502", "01", "01", "国家级项目"},
+          {"A1502", "GJJXM", "01", "国家级项目"}, // by its shorthand
           {"A1504", "意义重大", "意义重大", "意义重大"},
           {"A1503", "路线乙", "路线乙", "路线乙"},
           {"A1505", "李四", "李四", "李四"}}},
