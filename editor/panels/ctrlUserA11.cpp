@@ -32,7 +32,8 @@ PanelSpec ctrlUserA11Spec()
     spec.controls << label("labExplain", QString(), {150, 420, 2970, 4215}, QStringLiteral("Frm1"));
     spec.controls << control("Frm2", ControlKind::Frame, {9360, 5400, 3255, 3255}, QStringLiteral("界面说明"));
     spec.controls << label("LabInterFace",
-                           QStringLiteral("\n候选人对近两年国内外本专业领域具有创新性和较大影响力成果的介绍，不超过五项") +
+                           QStringLiteral("\n候选人对近两年国内外本专业领域具有创新性和较大影响力成果的介绍，"
+                                          "不超过五项") +
                                QString(38, u' ') +
                                QStringLiteral("加粗标题为必填项\n蓝色文本框可双击鼠标左键选择代码\n"),
                            {120, 375, 2955, 2715}, QStringLiteral("Frm2"));

@@ -29,8 +29,8 @@ PanelSpec ctrlUserA14Spec()
     spec.controls << label("labExplain", QString(), {150, 420, 2955, 4215}, QStringLiteral("Frm1"));
     spec.controls << control("Frm2", ControlKind::Frame, {9360, 5400, 3255, 3255}, QStringLiteral("界面说明"));
     spec.controls << label("LabInterFace",
-                           QStringLiteral("\n候选人对所从事专业领域的现状及发展趋势的认识。概要介绍,限500字以内。包括对科研方向"
-                                          "以及技术开发和应用推广等工作的看法") +
+                           QStringLiteral("\n候选人对所从事专业领域的现状及发展趋势的认识。概要介绍,限500字以内。"
+                                          "包括对科研方向以及技术开发和应用推广等工作的看法") +
                                QString(52, u' ') +
                                QStringLiteral("加粗标题为必填项\n蓝色文本框可双击鼠标左键选择代码\n"),
                            {135, 375, 3000, 2715}, QStringLiteral("Frm2"));

@@ -201,6 +201,22 @@ TEST_F(PanelSpecsTen, EverySpecAgreesWithTheBuiltMetadataAndOpensWithItsFields)
     }
 }
 
+// The granted patents repeat the part-time posts' help text word for word.
+TEST_F(PanelSpecsTen, ThePatentsShowThePartTimePostsHelpText)
+{
+    const PanelSpec *posts = panelSpec("A04");
+    if (!posts)
+        GTEST_SKIP() << "needs the part-time posts panel";
+    auto help = [](const PanelSpec &spec) {
+        for (const ControlSpec &c : spec.controls)
+            if (c.name == u"LabInterFace")
+                return c.caption;
+        return QString();
+    };
+    EXPECT_FALSE(help(*posts).isEmpty());
+    EXPECT_EQ(help(*panelSpec("A21")), help(*posts));
+}
+
 // A note label keeps its own text: the fill writes captions only into "_c" labels.
 TEST_F(PanelSpecsTen, NotesKeepTheirTextWhileCaptionsComeFromTheMetadata)
 {
