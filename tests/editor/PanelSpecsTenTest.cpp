@@ -342,6 +342,32 @@ TEST_F(PanelSpecsTen, TheGridIsShownOnlyForSetsWithSeveralRows)
     EXPECT_EQ(textOf(value("A1201")), "已有的成就");
 }
 
+// The grid shows codes by their captions and a year kept as text as it is
+// stored, never through a date conversion.
+TEST_F(PanelSpecsTen, TheGridShowsCaptionsForCodesAndYearsAsStored)
+{
+    db::exec(home.db(), "insert into A11 (A00, A1199, A1101, A1102) values (?, 1, '成果', '2001')", {kPerson});
+    db::exec(home.db(), "insert into A21 (A00, A2199, A2101, A2104, A2111) values (?, 1, '专利', '1', '156')",
+             {kPerson});
+    const struct {
+        const char *set;
+        const char *header;
+        const char *shown;
+    } cases[] = {{"A11", "完成年份", "2001"}, {"A21", "专利类别", "发明"}, {"A21", "授权国家", "中国"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        open(setCase(c.set));
+        const QAbstractItemModel *model = panel->findChild<QTableView *>("DGItems")->model();
+        ASSERT_EQ(model->rowCount(), 1);
+        int column = -1;
+        for (int i = 0; i < model->columnCount(); ++i)
+            if (model->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(c.header))
+                column = i;
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(model->index(0, column).data().toString(), QString::fromUtf8(c.shown));
+    }
+}
+
 // With every field required, the save names them in the collection's order,
 // which differs from the tab order in these three sets.
 TEST_F(PanelSpecsTen, TheSaveListsItsMessagesInTheCollectionOrder)
