@@ -16,6 +16,13 @@ PanelSpec ctrlUserA06Spec();
 PanelSpec ctrlUserA08Spec();
 PanelSpec ctrlUserA09Spec();
 PanelSpec ctrlUserA10Spec();
+PanelSpec ctrlUserA11Spec();
+PanelSpec ctrlUserA12Spec();
+PanelSpec ctrlUserA13Spec();
+PanelSpec ctrlUserA14Spec();
+PanelSpec ctrlUserA15Spec();
+PanelSpec ctrlUserA21Spec();
+PanelSpec ctrlUserB01Spec();
 
 // Every built-in spec.
 QList<PanelSpec> builtInPanelSpecs();

@@ -101,8 +101,8 @@ PanelSpec awardSpec()
 PanelSpec workSpec()
 {
     return spec("A03",
-                {field("A03_A0301_v", ControlKind::Masked, 0, "####年##月", "yyyy年mm月"), field("A03_A0302_v", ControlKind::Text, 1),
-                 field("A03_A0304_v", ControlKind::Text, 2)},
+                {field("A03_A0301_v", ControlKind::Masked, 0, "####年##月", "yyyy年mm月"),
+                 field("A03_A0302_v", ControlKind::Text, 1), field("A03_A0304_v", ControlKind::Text, 2)},
                 true);
 }
 
@@ -136,7 +136,8 @@ struct EngineExtensions : ::testing::Test {
         QApplication::setActiveWindow(panel.get());
         return *panel;
     }
-    template <typename W> W *widget(const char *name)
+    template <typename W>
+    W *widget(const char *name)
     {
         W *w = panel->findChild<W *>(QString::fromUtf8(name));
         EXPECT_NE(w, nullptr) << name;
@@ -173,8 +174,7 @@ TEST_F(EngineExtensions, TypingAndPastingInALongTextStopAtItsLengthOnlyForTheExa
         const char *type;
         bool limited;
     };
-    const Case cases[] = {{"Ntext", true}, {"Varchar", true}, {"ntext", false}, {"NTEXT", false},
-                          {"varchar", false}};
+    const Case cases[] = {{"Ntext", true}, {"Varchar", true}, {"ntext", false}, {"NTEXT", false}, {"varchar", false}};
     for (const Case &c : cases) {
         setType("A13", "A1305", c.type, 10);
         open(talentSpec());
