@@ -119,6 +119,12 @@ QString unitCodeOf(const QString &levelCode)
 
 QString unitEntryCode(const QString &entry) { return trimSpaces(entry.section(u'|', 0, 0)); }
 
+QString rebasedLevelCode(const QString &target, const QString &senderLevelCode)
+{
+    const QString lev = trimSpaces(senderLevelCode).toUpper();
+    return trimSpaces(target).toUpper() + lev.mid(3);
+}
+
 QString unitComboSqlWhere(const QString &condition)
 {
     QString sql = kUnitComboSql;

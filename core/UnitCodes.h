@@ -46,6 +46,12 @@ QString unitCodeOf(const QString &levelCode);
 // first "|", blanks removed at both ends (the whole text when it has no "|").
 QString unitEntryCode(const QString &entry);
 
+// A sender's level code placed under `target` in this database: the target
+// followed by the code without its first group ("001"), the target itself for
+// a code of one group or an empty one. The result may exceed five levels: the
+// caller refuses what is longer than 15 characters.
+QString rebasedLevelCode(const QString &target, const QString &senderLevelCode);
+
 // A unit drop-down's query (unit order of kUnitComboSql) restricted by a
 // condition of the program's own; typed values never go into it.
 QString unitComboSqlWhere(const QString &condition);

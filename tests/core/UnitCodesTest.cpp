@@ -227,3 +227,27 @@ TEST_F(UnitCodesTest, MembershipConditionsSelectTheUnitOrItsTree)
 }
 
 } // namespace
+
+TEST(UnitCodes, ASendersLevelCodeIsRebasedUnderTheTarget)
+{
+    struct Case {
+        const char *target;
+        const char *sender;
+        const char *levelCode;
+        const char *unitCode; // empty: beyond five levels
+    };
+    const Case cases[] = {
+        {"001002", "001", "001002", "001002000000000"},
+        {"001002", "001003", "001002003", "001002003000000"},
+        {"001002", "001003001", "001002003001", "001002003001000"},
+        {"001002", "", "001002", "001002000000000"},
+        {"001", "001004", "001004", "001004000000000"},
+        {"001a02", "001b0c", "001A02B0C", "001A02B0C000000"},
+        {"001002003", "001004005006", "001002003004005006", ""},
+    };
+    for (const Case &c : cases) {
+        const QString lev = rebasedLevelCode(c.target, c.sender);
+        EXPECT_EQ(lev, QString::fromLatin1(c.levelCode)) << c.target << " " << c.sender;
+        EXPECT_EQ(unitCodeOf(lev), QString::fromLatin1(c.unitCode)) << c.target << " " << c.sender;
+    }
+}
