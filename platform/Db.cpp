@@ -101,6 +101,26 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
     return rs.recordCount() && rs.fieldCount() ? rs.at(0, 0) : QVariant();
 }
 
+RowSet RowSet::fromColumns(const QStringList &fields, QVector<QVector<QVariant>> rows)
+{
+    RowSet rs;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (rs.m_index.contains(fields.at(i).toLower()))
+            throw DbError(QStringLiteral("Field name given twice: %1").arg(fields.at(i)));
+        rs.m_index.insert(fields.at(i).toLower(), i);
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).size() != fields.size())
+            throw DbError(QStringLiteral("Row %1 has %2 values for %3 fields.")
+                              .arg(r + 1)
+                              .arg(rows.at(r).size())
+                              .arg(fields.size()));
+    }
+    rs.m_fields = fields;
+    rs.m_rows = std::move(rows);
+    return rs;
+}
+
 bool RowSet::hasField(const QString &name) const { return m_index.contains(name.toLower()); }
 
 int RowSet::indexOf(const QString &field) const

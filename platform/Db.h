@@ -40,6 +40,10 @@ PLATFORM_EXPORT bool openDatabase(const QString &path, const QString &connection
 class PLATFORM_EXPORT RowSet {
 public:
     RowSet() = default;
+    // A row set over rows that come from elsewhere (a rowset file, say), so that they fill
+    // the same views as a query's result. Each row holds one value per column, Null as an
+    // invalid QVariant; DbError for a row of another length or a column name given twice.
+    static RowSet fromColumns(const QStringList &fields, QVector<QVector<QVariant>> rows);
 
     int recordCount() const { return int(m_rows.size()); }
     int fieldCount() const { return int(m_fields.size()); }

@@ -58,6 +58,32 @@ TEST(Db, RowSetReadsNullsAsInvalidAndFieldsWithoutCase)
     EXPECT_THROW(rs.value("NoSuchField"), db::DbError);
 }
 
+TEST(Db, RowSetFromColumnsBehavesAsAQueryResult)
+{
+    db::RowSet rs = db::RowSet::fromColumns({"Dmcod", "DmCpt"}, {{"001", QVariant()}, {"002", QString("")}});
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.fieldNames(), QStringList({"Dmcod", "DmCpt"}));
+    EXPECT_TRUE(rs.hasField("DMCOD"));
+    EXPECT_EQ(rs.text("dmCod"), "001");
+    EXPECT_TRUE(rs.isNull("dmcpt"));
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0).toString(), "002");
+    EXPECT_TRUE(rs.value("DmCpt").isValid());
+    EXPECT_EQ(rs.at(1, 1).toString(), "");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value("Dmcod"), db::DbError);
+    rs.moveFirst();
+    EXPECT_THROW(rs.value("NoSuchField"), db::DbError);
+
+    const db::RowSet empty = db::RowSet::fromColumns({"A"}, {});
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.eof());
+    EXPECT_THROW(db::RowSet::fromColumns({"A", "B"}, {{1, 2}, {3}}), db::DbError);
+    EXPECT_THROW(db::RowSet::fromColumns({"A", "a"}, {}), db::DbError);
+}
+
 TEST(Db, BadStatementThrowsWithDatabaseText)
 {
     TestHome home;
