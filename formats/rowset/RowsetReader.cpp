@@ -79,16 +79,16 @@ bool typedValue(const QString &type, const QString &text, QVariant &out)
         return true;
     }
     bool ok = false;
-    if (t == QLatin1String("int") || t == QLatin1String("i1") || t == QLatin1String("i2") || t == QLatin1String("i4")
-        || t == QLatin1String("i8") || t == QLatin1String("ui1") || t == QLatin1String("ui2")
-        || t == QLatin1String("ui4") || t == QLatin1String("ui8")) {
+    if (t == QLatin1String("int") || t == QLatin1String("i1") || t == QLatin1String("i2") || t == QLatin1String("i4") ||
+        t == QLatin1String("i8") || t == QLatin1String("ui1") || t == QLatin1String("ui2") ||
+        t == QLatin1String("ui4") || t == QLatin1String("ui8")) {
         const qlonglong n = text.trimmed().toLongLong(&ok);
         if (ok)
             out = n;
         return ok;
     }
-    if (t == QLatin1String("float") || t == QLatin1String("r4") || t == QLatin1String("r8")
-        || t == QLatin1String("number") || t == QLatin1String("fixed.14.4")) {
+    if (t == QLatin1String("float") || t == QLatin1String("r4") || t == QLatin1String("r8") ||
+        t == QLatin1String("number") || t == QLatin1String("fixed.14.4")) {
         const double d = text.trimmed().toDouble(&ok);
         if (ok)
             out = d;
@@ -189,8 +189,7 @@ bool RowsetReader::parse(const QByteArray &bytes, const RowsetLimits &limits)
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            return fail(QStringLiteral("含有文档类型声明（DOCTYPE），不予读取"));
+        case QXmlStreamReader::DTD: return fail(QStringLiteral("含有文档类型声明（DOCTYPE），不予读取"));
         case QXmlStreamReader::EntityReference:
             return fail(QStringLiteral("含有未声明的实体“%1”，不予读取").arg(xml.name().toString()));
         case QXmlStreamReader::StartElement: {
@@ -218,7 +217,8 @@ bool RowsetReader::parse(const QByteArray &bytes, const RowsetLimits &limits)
                 const QString type = attribute(attributes, kDatatypeNs, QLatin1String("type"));
                 if (!type.isEmpty())
                     m_types.last() = type;
-            } else if (name == QLatin1String("data") && xml.namespaceUri().compare(kRowsetNs, Qt::CaseInsensitive) == 0) {
+            } else if (name == QLatin1String("data") &&
+                       xml.namespaceUri().compare(kRowsetNs, Qt::CaseInsensitive) == 0) {
                 dataDepth = depth;
                 seenData = true;
             } else if (name == QLatin1String("row") && dataDepth >= 0) {

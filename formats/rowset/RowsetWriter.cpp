@@ -63,25 +63,21 @@ QString datatypeOf(const RowsetColumn &column)
 {
     using Kind = RowsetColumn::Kind;
     switch (column.kind) {
-    case Kind::Text:
-        return QStringLiteral("<s:datatype dt:type='string' dt:maxLength='%1'/>").arg(column.maxLength);
+    case Kind::Text: return QStringLiteral("<s:datatype dt:type='string' dt:maxLength='%1'/>").arg(column.maxLength);
     case Kind::LongText:
         return QStringLiteral("<s:datatype dt:type='string' dt:maxLength='536870910' rs:long='true'/>");
     case Kind::Integer:
-        return QStringLiteral(
-            "<s:datatype dt:type='int' dt:maxLength='4' rs:precision='10' rs:fixedlength='true'/>");
+        return QStringLiteral("<s:datatype dt:type='int' dt:maxLength='4' rs:precision='10' rs:fixedlength='true'/>");
     case Kind::SmallInt:
         return QStringLiteral("<s:datatype dt:type='i2' dt:maxLength='2' rs:precision='5' rs:fixedlength='true'/>");
     case Kind::Byte:
         return QStringLiteral("<s:datatype dt:type='ui1' dt:maxLength='1' rs:precision='3' rs:fixedlength='true'/>");
     case Kind::Double:
-        return QStringLiteral(
-            "<s:datatype dt:type='float' dt:maxLength='8' rs:precision='15' rs:fixedlength='true'/>");
+        return QStringLiteral("<s:datatype dt:type='float' dt:maxLength='8' rs:precision='15' rs:fixedlength='true'/>");
     case Kind::DateTime:
         return QStringLiteral("<s:datatype dt:type='dateTime' rs:dbtype='variantdate' dt:maxLength='16' "
                               "rs:scale='0' rs:precision='0' rs:fixedlength='true'/>");
-    case Kind::Boolean:
-        return QStringLiteral("<s:datatype dt:type='boolean' dt:maxLength='2' rs:fixedlength='true'/>");
+    case Kind::Boolean: return QStringLiteral("<s:datatype dt:type='boolean' dt:maxLength='2' rs:fixedlength='true'/>");
     }
     return {};
 }
@@ -205,8 +201,8 @@ bool RowsetWriter::formatValue(const RowsetColumn &column, const QVariant &value
     case Kind::SmallInt: ok = integerText(value, -32768, 32767, text); break;
     case Kind::Byte: ok = integerText(value, 0, 255, text); break;
     case Kind::Double: {
-        const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                               : value.toDouble(&ok);
+        const double d =
+            value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
         ok = ok && qIsFinite(d);
         text = QString::number(d, 'g', QLocale::FloatingPointShortest);
         break;
@@ -215,10 +211,10 @@ bool RowsetWriter::formatValue(const RowsetColumn &column, const QVariant &value
     case Kind::Boolean:
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString().trimmed().toLower();
-            ok = s == QLatin1String("true") || s == QLatin1String("false") || s == QLatin1String("1")
-                 || s == QLatin1String("0") || s == QLatin1String("-1");
+            ok = s == QLatin1String("true") || s == QLatin1String("false") || s == QLatin1String("1") ||
+                 s == QLatin1String("0") || s == QLatin1String("-1");
             text = (s == QLatin1String("false") || s == QLatin1String("0")) ? QStringLiteral("False")
-                                                                              : QStringLiteral("True");
+                                                                            : QStringLiteral("True");
         } else {
             text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         }

@@ -16,17 +16,18 @@ const char kHead[] = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n
 // A file in the peer's style: single quotes, types on s:datatype, s:extends.
 QByteArray peerFile(const QByteArray &attributeTypes, const QByteArray &data)
 {
-    return QByteArray(kHead) + "<s:Schema id='RowsetSchema'>\n<s:ElementType name='row' content='eltOnly' "
-                               "rs:updatable='true'>\n"
-           + attributeTypes + "<s:extends type='rs:rowbase'/>\n</s:ElementType>\n</s:Schema>\n<rs:data>\n" + data
-           + "</rs:data>\n</xml>\n";
+    return QByteArray(kHead) +
+           "<s:Schema id='RowsetSchema'>\n<s:ElementType name='row' content='eltOnly' "
+           "rs:updatable='true'>\n" +
+           attributeTypes + "<s:extends type='rs:rowbase'/>\n</s:ElementType>\n</s:Schema>\n<rs:data>\n" + data +
+           "</rs:data>\n</xml>\n";
 }
 
 QByteArray column(const char *name, const char *type, int number)
 {
-    return QByteArray("<s:AttributeType name='") + name + "' rs:number='" + QByteArray::number(number)
-           + "' rs:nullable='true' rs:writeunknown='true'>\n<s:datatype dt:type='" + type
-           + "' dt:maxLength='255' rs:maybenull='false'/>\n</s:AttributeType>\n";
+    return QByteArray("<s:AttributeType name='") + name + "' rs:number='" + QByteArray::number(number) +
+           "' rs:nullable='true' rs:writeunknown='true'>\n<s:datatype dt:type='" + type +
+           "' dt:maxLength='255' rs:maybenull='false'/>\n</s:AttributeType>\n";
 }
 
 RowsetReader readOk(const QByteArray &bytes)
@@ -69,9 +70,8 @@ TEST(RowsetReader, AcceptsAliasesInsertsUnknownAttributesAndEmptyRowsets)
 {
     const QByteArray alias = "<s:AttributeType name='c1' rs:name='Unit Name' rs:number='1' rs:unknown='x'>"
                              "<s:datatype dt:type='string'/></s:AttributeType>";
-    RowsetReader r = readOk(peerFile(alias + column("N", "int", 2),
-                                     "<z:row c1='a' N='1' stray='ignored'/>"
-                                     "<rs:insert><z:row c1='b' N='2'/></rs:insert>"));
+    RowsetReader r = readOk(peerFile(alias + column("N", "int", 2), "<z:row c1='a' N='1' stray='ignored'/>"
+                                                                    "<rs:insert><z:row c1='b' N='2'/></rs:insert>"));
     EXPECT_EQ(r.columnNames(), QStringList({"Unit Name", "N"}));
     ASSERT_EQ(r.recordCount(), 2);
     r.moveFirst();
@@ -90,8 +90,8 @@ TEST(RowsetReader, AcceptsAliasesInsertsUnknownAttributesAndEmptyRowsets)
 TEST(RowsetReader, UntypedSchemasKeepText)
 {
     // Declared columns without types, and a file with no column declarations at all.
-    RowsetReader declared = readOk(
-        peerFile("<s:AttributeType name='a'/><s:AttributeType name='b'/>", "<z:row a='1' b='x'/><z:row b=''/>"));
+    RowsetReader declared =
+        readOk(peerFile("<s:AttributeType name='a'/><s:AttributeType name='b'/>", "<z:row a='1' b='x'/><z:row b=''/>"));
     EXPECT_EQ(declared.columnNames(), QStringList({"a", "b"}));
     declared.moveFirst();
     EXPECT_EQ(declared.value("a"), QVariant(QString("1")));
@@ -196,8 +196,8 @@ TEST(RowsetReader, RefusesHostileAndDamagedFiles)
         RowsetReader r;
         EXPECT_FALSE(r.read(c.bytes, c.limits)) << c.what;
         EXPECT_FALSE(r.errorString().isEmpty()) << c.what;
-        EXPECT_TRUE(r.errorString().contains(QString::fromUtf8(c.reason))) << c.what << ": "
-                                                                            << r.errorString().toStdString();
+        EXPECT_TRUE(r.errorString().contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << r.errorString().toStdString();
         EXPECT_EQ(r.recordCount(), 0) << c.what;
         EXPECT_TRUE(r.columnNames().isEmpty()) << c.what;
     }

@@ -93,9 +93,10 @@ TEST(RowsetRoundTrip, ManyRowsThroughAFileKeepTheirOrder)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         QString error;
-        ASSERT_TRUE(RowsetWriter::write(&file, {RowsetColumn::text("A00", 32), RowsetColumn::of("A0299", Kind::Integer),
-                                                RowsetColumn::longText("A0201")},
-                                        rows, &error))
+        ASSERT_TRUE(RowsetWriter::write(
+            &file,
+            {RowsetColumn::text("A00", 32), RowsetColumn::of("A0299", Kind::Integer), RowsetColumn::longText("A0201")},
+            rows, &error))
             << error.toStdString();
     }
     QFile file(path);

@@ -1,5 +1,5 @@
-#include "FailingDevice.h"
 #include "rowset/RowsetWriter.h"
+#include "FailingDevice.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -77,9 +77,9 @@ TEST(RowsetWriter, DeclaresEachColumnKindWithItsDatatype)
 
 TEST(RowsetWriter, NullIsLeftOutAndEmptyTextIsAnEmptyAttribute)
 {
-    const QString s = text(writeAll({RowsetColumn::text("a", 10), RowsetColumn::text("b", 10),
-                                     RowsetColumn::of("n", Kind::Integer)},
-                                    {{QVariant(), QString(""), QVariant()}, {"x", QVariant(), 7}}));
+    const QString s =
+        text(writeAll({RowsetColumn::text("a", 10), RowsetColumn::text("b", 10), RowsetColumn::of("n", Kind::Integer)},
+                      {{QVariant(), QString(""), QVariant()}, {"x", QVariant(), 7}}));
     EXPECT_TRUE(s.contains("<z:row b=''/>")) << s.toStdString();
     EXPECT_TRUE(s.contains("<z:row a='x' n='7'/>")) << s.toStdString();
 }
@@ -130,7 +130,10 @@ TEST(RowsetWriter, RefusesWhatThePeerCouldNotStore)
         {{RowsetColumn::of("b", Kind::Byte)}, {{-1}}, "negative byte"},
         {{RowsetColumn::of("d", Kind::DateTime)}, {{QString("yesterday")}}, "not a date"},
         {{RowsetColumn::of("y", Kind::Boolean)}, {{QString("maybe")}}, "not a boolean"},
-        {{RowsetColumn::longText("m")}, {{QString("a\x01" "b")}}, "control character"},
+        {{RowsetColumn::longText("m")},
+         {{QString("a\x01"
+                   "b")}},
+         "control character"},
         {{RowsetColumn::text("a", 5)}, {{QString("x"), QString("y")}}, "too many values"},
         {{RowsetColumn::text("1a", 5)}, {}, "illegal name"},
         {{RowsetColumn::text("a:b", 5)}, {}, "prefixed name"},
