@@ -24,6 +24,9 @@ PanelSpec ctrlUserA15Spec();
 PanelSpec ctrlUserA21Spec();
 PanelSpec ctrlUserB01Spec();
 
+// The part-time posts' help text, which the granted patents show too.
+QString partTimePostsHelpText();
+
 // Every built-in spec.
 QList<PanelSpec> builtInPanelSpecs();
 

@@ -7,6 +7,12 @@ namespace dossora {
 
 using namespace specs;
 
+QString partTimePostsHelpText()
+{
+    return QStringLiteral("限五项，国内外社会兼职、学术团体任职情况") + QString(17, u' ') +
+           QStringLiteral("\n加粗标题为必填项\n蓝色文本框可双击鼠标左键选择代码\n");
+}
+
 PanelSpec ctrlUserA04Spec()
 {
     PanelSpec spec;
@@ -31,10 +37,7 @@ PanelSpec ctrlUserA04Spec()
     spec.controls << control("Frm1", ControlKind::Frame, {9360, 480, 3225, 4740}, QStringLiteral("填表说明"));
     spec.controls << label("labExplain", QString(), {120, 420, 2955, 4215}, QStringLiteral("Frm1"));
     spec.controls << control("Frm2", ControlKind::Frame, {9360, 5400, 3225, 3255}, QStringLiteral("界面说明"));
-    spec.controls << label("LabInterFace",
-                           QStringLiteral("限五项，国内外社会兼职、学术团体任职情况") + QString(17, u' ') +
-                               QStringLiteral("\n加粗标题为必填项\n蓝色文本框可双击鼠标左键选择代码\n"),
-                           {120, 375, 3000, 2715}, QStringLiteral("Frm2"));
+    spec.controls << label("LabInterFace", partTimePostsHelpText(), {120, 375, 3000, 2715}, QStringLiteral("Frm2"));
     return spec;
 }
 

@@ -34,10 +34,7 @@ PanelSpec ctrlUserA21Spec()
     spec.controls << label("labExplain", QString(), {120, 420, 2955, 4215}, QStringLiteral("Frm1"));
     spec.controls << control("Frm2", ControlKind::Frame, {9240, 5640, 3225, 3255}, QStringLiteral("界面说明"));
     // The same help text as the part-time posts.
-    spec.controls << label("LabInterFace",
-                           QStringLiteral("限五项，国内外社会兼职、学术团体任职情况") + QString(17, u' ') +
-                               QStringLiteral("\n加粗标题为必填项\n蓝色文本框可双击鼠标左键选择代码\n"),
-                           {120, 375, 3000, 2715}, QStringLiteral("Frm2"));
+    spec.controls << label("LabInterFace", partTimePostsHelpText(), {120, 375, 3000, 2715}, QStringLiteral("Frm2"));
     return spec;
 }
 

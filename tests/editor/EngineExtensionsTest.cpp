@@ -1,8 +1,8 @@
 // The engine's behaviours for the later sets, through specs of the tests' own
 // on the shipped metadata: long texts, counts, year masks, the grid's years and
 // what a save keeps and writes.
-#include "EditorHost.h"
 #include "EditorTestData.h"
+#include "FakeEditorHost.h"
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
@@ -24,23 +24,6 @@ using namespace editortest;
 namespace db = platform::db;
 
 namespace {
-
-class QuietHost : public EditorHost {
-public:
-    explicit QuietHost(QSqlDatabase db) : m_db(std::move(db)) {}
-    bool isButtonEnabled(const QString &) const override { return true; }
-    void setButtonEnabled(const QString &, bool) override {}
-    void pressButton(const QString &key) override { pressed << key; }
-    bool savePanel(InfoSetPanel &) override { return true; }
-    QString photoPath() const override { return QString(); }
-    QString currentSetKey() const override { return set; }
-    QSqlDatabase connection() const override { return m_db; }
-    QStringList pressed;
-    QString set;
-
-private:
-    QSqlDatabase m_db;
-};
 
 ControlSpec field(const char *name, ControlKind kind, int tab, const char *mask = "", const char *format = "")
 {
@@ -108,7 +91,7 @@ PanelSpec workSpec()
 
 struct EngineExtensions : ::testing::Test {
     TestHome home;
-    QuietHost host{home.db()};
+    FakeEditorHost host{home.db()};
     std::unique_ptr<InfoSetPanel> panel;
 
     EngineExtensions() { addCandidate(home.db(), kPerson, "张三"); }
@@ -117,7 +100,7 @@ struct EngineExtensions : ::testing::Test {
     InfoSetPanel &open(const PanelSpec &s, const QString &order = QString())
     {
         const bool several = s.gridVisible;
-        host.set = s.table;
+        host.setKey = s.table;
         panel = std::make_unique<InfoSetPanel>(s, host);
         panel->WhInfo.setPersonID(kPerson);
         panel->WhInfo.setTabId(s.table);
@@ -246,7 +229,7 @@ TEST_F(EngineExtensions, EnterMovesOnFromALongTextExceptInTheRecommendationSets)
     };
     for (const Case &c : {Case{"B01", true}, Case{"B02", true}, Case{"B03", true}, Case{"A13", false}}) {
         open(recommendationSpec());
-        host.set = c.set;
+        host.setKey = c.set;
         auto *box = widget<QPlainTextEdit>("B01_B0102_v");
         box->setFocus();
         QTest::keyClicks(box, "one");

@@ -3,9 +3,9 @@
 // between them is data (tab order, End fields, masks, the grid's start), so the
 // tests walk that data through the real engine and the real editor window.
 #include "BuiltInPanels.h"
-#include "EditorHost.h"
 #include "EditorTestData.h"
 #include "EditorWindowFixture.h"
+#include "FakeEditorHost.h"
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
@@ -52,26 +52,6 @@ const QList<PanelCase> &panelCases()
     return cases;
 }
 
-// Records what a panel asks of its editor window.
-class FakeHost : public EditorHost {
-public:
-    explicit FakeHost(QSqlDatabase db) : m_db(std::move(db)) {}
-    bool isButtonEnabled(const QString &key) const override { return enabled.value(key, true); }
-    void setButtonEnabled(const QString &key, bool on) override { enabled[key] = on; }
-    void pressButton(const QString &key) override { pressed << key; }
-    bool savePanel(InfoSetPanel &) override { return true; }
-    QString photoPath() const override { return QString(); }
-    QString currentSetKey() const override { return setKey; }
-    QSqlDatabase connection() const override { return m_db; }
-
-    QHash<QString, bool> enabled;
-    QStringList pressed;
-    QString setKey;
-
-private:
-    QSqlDatabase m_db;
-};
-
 // Types text key by key; characters beyond ASCII come as key events with their text, as an input method sends them.
 void typeInto(QWidget *w, const QString &text)
 {
@@ -101,7 +81,7 @@ QString shownText(QWidget *w)
 
 struct PanelSpecsNine : ::testing::Test {
     TestHome home;
-    FakeHost host{home.db()};
+    FakeEditorHost host{home.db()};
     std::unique_ptr<InfoSetPanel> panel;
 
     PanelSpecsNine()

@@ -5,9 +5,9 @@
 // save's messages in its collection order. One record per set then goes
 // through the real editor window and is read back.
 #include "BuiltInPanels.h"
-#include "EditorHost.h"
 #include "EditorTestData.h"
 #include "EditorWindowFixture.h"
+#include "FakeEditorHost.h"
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
@@ -95,29 +95,9 @@ QString textOf(const QWidget *w)
     return QString();
 }
 
-// Records what a panel asks of its editor window.
-class FakeHost : public EditorHost {
-public:
-    explicit FakeHost(QSqlDatabase db) : m_db(std::move(db)) {}
-    bool isButtonEnabled(const QString &key) const override { return enabled.value(key, true); }
-    void setButtonEnabled(const QString &key, bool on) override { enabled[key] = on; }
-    void pressButton(const QString &key) override { pressed << key; }
-    bool savePanel(InfoSetPanel &) override { return true; }
-    QString photoPath() const override { return QString(); }
-    QString currentSetKey() const override { return setKey; }
-    QSqlDatabase connection() const override { return m_db; }
-
-    QHash<QString, bool> enabled;
-    QStringList pressed;
-    QString setKey;
-
-private:
-    QSqlDatabase m_db;
-};
-
 struct PanelSpecsTen : ::testing::Test {
     TestHome home;
-    FakeHost host{home.db()};
+    FakeEditorHost host{home.db()};
     std::unique_ptr<InfoSetPanel> panel;
     QString table;
 

@@ -1,7 +1,7 @@
 // The panel engine on the built database: filling from the field model, field
 // events and leave-checks, keys, and the record grid of a set with several records.
-#include "EditorHost.h"
 #include "EditorTestData.h"
+#include "FakeEditorHost.h"
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
@@ -26,40 +26,9 @@ using platform::Icon;
 
 namespace {
 
-// Records what a panel asks of its editor window.
-class FakeHost : public EditorHost {
-public:
-    explicit FakeHost(QSqlDatabase db) : m_db(std::move(db)) {}
-
-    bool isButtonEnabled(const QString &key) const override { return enabled.value(key, true); }
-    void setButtonEnabled(const QString &key, bool on) override { enabled[key] = on; }
-    void pressButton(const QString &key) override { pressed << key; }
-    bool savePanel(InfoSetPanel &) override
-    {
-        ++saves;
-        if (saveSucceeds && onSave)
-            onSave();
-        return saveSucceeds;
-    }
-    QString photoPath() const override { return photos; }
-    QString currentSetKey() const override { return setKey; }
-    QSqlDatabase connection() const override { return m_db; }
-
-    QHash<QString, bool> enabled;
-    QStringList pressed;
-    int saves = 0;
-    bool saveSucceeds = true;
-    std::function<void()> onSave;
-    QString photos;
-    QString setKey = QStringLiteral("A02");
-
-private:
-    QSqlDatabase m_db;
-};
-
 struct PanelTest : ::testing::Test {
     TestHome home;
-    FakeHost host{home.db()};
+    FakeEditorHost host{home.db()};
     std::unique_ptr<InfoSetPanel> panel;
 
     // Opens the set's panel as the editor window does and shows it.

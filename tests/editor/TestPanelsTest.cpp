@@ -1,8 +1,8 @@
 // Sets whose panels come later, opened here through specs of the tests' own:
 // the continue question of a grid, a one-row set other than the basic record
 // with a multi-line box, and what the panel hands to the save engine.
-#include "EditorHost.h"
 #include "EditorTestData.h"
+#include "FakeEditorHost.h"
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
@@ -23,23 +23,6 @@ using namespace editortest;
 using platform::Answer;
 
 namespace {
-
-class QuietHost : public EditorHost {
-public:
-    explicit QuietHost(QSqlDatabase db) : m_db(std::move(db)) {}
-    bool isButtonEnabled(const QString &) const override { return true; }
-    void setButtonEnabled(const QString &, bool) override {}
-    void pressButton(const QString &key) override { pressed << key; }
-    bool savePanel(InfoSetPanel &) override { return true; }
-    QString photoPath() const override { return QString(); }
-    QString currentSetKey() const override { return set; }
-    QSqlDatabase connection() const override { return m_db; }
-    QStringList pressed;
-    QString set;
-
-private:
-    QSqlDatabase m_db;
-};
 
 ControlSpec value(const char *name, ControlKind kind, int tab, const char *mask = "", const char *format = "",
                   const char *tag = "")
@@ -88,7 +71,7 @@ PanelSpec talentTraining()
 
 struct TestPanels : ::testing::Test {
     TestHome home;
-    QuietHost host{home.db()};
+    FakeEditorHost host{home.db()};
     std::unique_ptr<InfoSetPanel> panel;
 
     TestPanels()
@@ -104,7 +87,7 @@ struct TestPanels : ::testing::Test {
     }
     InfoSetPanel &open(const QString &table, bool several)
     {
-        host.set = table;
+        host.setKey = table;
         panel = createPanel("ctrlUser" + table, host);
         panel->WhInfo.setPersonID(kPerson);
         panel->WhInfo.setTabId(table);
