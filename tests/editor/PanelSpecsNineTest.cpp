@@ -12,6 +12,7 @@
 #include "PanelRegistry.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QDate>
@@ -50,22 +51,6 @@ const QList<PanelCase> &panelCases()
         {"A10", {"A1001", "A1002", "A1003", "A1005", "A1004", "A1006", "A1007"}, {}, false},
     };
     return cases;
-}
-
-// Types text key by key; characters beyond ASCII come as key events with their text, as an input method sends them.
-void typeInto(QWidget *w, const QString &text)
-{
-    w->setFocus();
-    for (QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(w, c.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
 }
 
 QString shownText(QWidget *w)

@@ -15,6 +15,7 @@
 #include "SaveEngine.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -134,17 +135,6 @@ struct PanelSpecsTen : ::testing::Test {
         return *panel;
     }
     QWidget *value(const QString &column) const { return panel->findChild<QWidget *>(table + "_" + column + "_v"); }
-    // Types the text key by key, as an input method delivers it.
-    static void typeInto(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &release);
-        }
-    }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,21 +60,6 @@ struct PanelTest : ::testing::Test {
     W *field(const QString &name) const
     {
         return panel->findChild<W *>(name);
-    }
-    // Types the text key by key; characters beyond ASCII come as key events with their text.
-    void typeInto(QWidget *w, const QString &text)
-    {
-        w->setFocus();
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(w, c.toLatin1());
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
     }
     void leave(QWidget *w) { QTest::keyClick(w, Qt::Key_Tab); }
 };
