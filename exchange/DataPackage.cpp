@@ -1,0 +1,7 @@
+#include "DataPackage.h"
+
+namespace quendal {
+
+bool PersonDataEmport(const AppState &, const QString &, const QStringList &) { return false; }
+
+} // namespace quendal

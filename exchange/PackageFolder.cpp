@@ -1,0 +1,58 @@
+#include "PackageFolder.h"
+
+#include "rowset/RowsetReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quendal {
+
+PackageFolder::PackageFolder(const QString &folder) : m_folder(folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    // Symbolic links are no entries: a package never needs one, and one could point anywhere.
+    const auto infos = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &info : infos) {
+        const QString key = info.fileName().toLower();
+        if (m_paths.contains(key)) {
+            m_ambiguous << QFileInfo(m_paths.value(key)).fileName() << info.fileName();
+            continue;
+        }
+        m_paths.insert(key, info.absoluteFilePath());
+    }
+}
+
+QString PackageFolder::entryPath(const QString &name) const { return m_paths.value(name.toLower()); }
+
+QString PackageFolder::displayPath(const QString &name) const
+{
+    const QString path = entryPath(name);
+    return path.isEmpty() ? QDir(m_folder).filePath(name) : path;
+}
+
+bool PackageFolder::readRowset(const QString &name, rowset::RowsetReader &reader, QString *error) const
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString path = entryPath(name);
+    if (path.isEmpty())
+        return fail(QStringLiteral("数据包中文件 %1 不存在！").arg(displayPath(name)));
+    QFile file(path);
+    if (file.size() > MaxRowsetBytes)
+        return fail(QStringLiteral("数据包中文件 %1 太大（%2 字节），不能导入。").arg(path).arg(file.size()));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("数据包中文件 %1 无法读取：%2").arg(path, file.errorString()));
+    rowset::RowsetLimits limits;
+    limits.maxBytes = MaxRowsetBytes;
+    if (!reader.read(&file, limits))
+        return fail(QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reader.errorString()));
+    return true;
+}
+
+} // namespace quendal
