@@ -1,0 +1,341 @@
+// Times the data exchange on a generated program folder of 10,000 candidates
+// (every information set, photos) and checks each measurement against its
+// target:
+//   - writing the package of every candidate against the same rows read by
+//     plain queries, written by the rowset writer and packed with the photos;
+//   - merging the unpacked package into an empty receiver against the same rows
+//     inserted by plain prepared statements in one transaction;
+//   - the peak memory each of the two adds, against the size of the package's
+//     XML files (neither may hold the whole package in memory).
+//
+//   exchange_bench [WORKDIR]
+//
+// One line per measurement (value, baseline, ratio, target); exits non-zero
+// when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
+// folder by default).
+
+#include "BenchSupport.h"
+
+#include "AppState.h"
+#include "DataPackage.h"
+#include "InfoTableList.h"
+#include "PackageMerge.h"
+#include "ProgramFiles.h"
+#include "UserUnit.h"
+
+#include "Bundra.h"
+#include "rowset/RowsetWriter.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlField>
+
+using namespace bench;
+using namespace quendal;
+
+namespace {
+
+// Resident and peak resident memory of this process, in bytes, from /proc.
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current resident size.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Runs the work once and returns the peak memory it added over what was resident before.
+qint64 peakGrowth(const std::function<void()> &work)
+{
+    resetPeak();
+    const qint64 before = statusBytes("VmRSS");
+    work();
+    return statusBytes("VmHWM") - before;
+}
+
+// An empty receiver: the template database and an empty photo folder.
+Folder emptyReceiver(const QString &root, const QString &name)
+{
+    const QString dir = QDir(root).filePath(name);
+    const QString connection = QStringLiteral("bench-") + name;
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    QDir(dir).removeRecursively();
+    QDir().mkpath(QDir(dir).filePath(files::Photos));
+    const QString db = QDir(dir).filePath(files::Database);
+    if (!QFile::copy(QStringLiteral(QUENDAL_DB_TEMPLATE), db)) {
+        std::fprintf(stderr, "cannot copy the template database to %s\n", qPrintable(db));
+        std::exit(2);
+    }
+    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    Folder folder{dir, connection};
+    QString error;
+    if (!platform::db::openDatabase(db, folder.connection, &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(db), qPrintable(error));
+        std::exit(2);
+    }
+    return folder;
+}
+
+void stateFor(AppState &state, const Folder &f)
+{
+    state.ProgramDir = f.dir;
+    state.DbConnName = f.connection;
+    state.UserUnitCode = kUserUnitCode;
+    state.PhotoPath = QDir(f.dir).filePath(files::Photos);
+}
+
+QStringList allIds(const QSqlDatabase &db)
+{
+    QStringList ids;
+    auto rs = platform::db::query(db, QStringLiteral("SELECT A00 FROM A01 ORDER BY A0199"));
+    for (; !rs.eof(); rs.moveNext())
+        ids << rs.text(QStringLiteral("A00"));
+    return ids;
+}
+
+// The queries a package of every candidate reads, without the id filter (every
+// candidate is in it), keyed by the file they fill.
+QVector<std::pair<QString, QString>> packageQueries(const InfoTableList &sets)
+{
+    QVector<std::pair<QString, QString>> q;
+    q.append({QStringLiteral("PersonLst"),
+              QStringLiteral("SELECT A01.A0199, A01.A00, A01.A0101, A01.A0115, A01.A0104, GB2261_A0102.DmCpt AS A0102, "
+                             "KDTB76_A0115A.DmCod AS dmCod, KDTB76_A0115A.DmCpt AS A0115A FROM A01 "
+                             "LEFT JOIN GB2261 AS GB2261_A0102 ON A01.A0102 = GB2261_A0102.DmCod "
+                             "LEFT JOIN KDTB76 AS KDTB76_A0115A ON A01.A0115A = KDTB76_A0115A.DmCod "
+                             "ORDER BY A01.A0199")});
+    q.append({QStringLiteral("UnitCod"), QStringLiteral("SELECT DmCod AS Dmcod, DmCpt, DmLevCod FROM KDTB76 WHERE "
+                                                        "DmCod = '001000000000000'")});
+    for (const InfoTableEntry &e : sets) {
+        if (e.isUnitTable())
+            q.append({e.TblName, QStringLiteral("SELECT * FROM KDTB76 ORDER BY length(DmLevCod), DmLevCod")});
+        else if (e.TblName.compare(QStringLiteral("A01"), Qt::CaseInsensitive) == 0)
+            q.append({e.TblName, QStringLiteral("SELECT * FROM A01 ORDER BY A0199")});
+        else if (e.MultiRow)
+            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%1\"99").arg(e.TblName)});
+        else
+            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00").arg(e.TblName)});
+    }
+    q.append({QStringLiteral("Version"), QStringLiteral("SELECT * FROM Version ORDER BY VerCod")});
+    return q;
+}
+
+// The baseline of the package: plain queries, every column written as long
+// text, the XML files and the photos packed.
+void plainPackage(const QSqlDatabase &db, const InfoTableList &sets, const QString &work, const QString &photos,
+                  const QString &zipPath)
+{
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    for (const auto &[name, sql] : packageQueries(sets)) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            std::fprintf(stderr, "baseline query failed: %s\n", qPrintable(q.lastError().text()));
+            std::exit(2);
+        }
+        QFile file(QDir(work).filePath(name + QStringLiteral(".xml")));
+        file.open(QIODevice::WriteOnly);
+        rowset::RowsetWriter writer(&file);
+        QVector<rowset::RowsetColumn> columns;
+        const QSqlRecord record = q.record();
+        for (int c = 0; c < record.count(); ++c)
+            columns.append(rowset::RowsetColumn::longText(record.fieldName(c)));
+        writer.begin(columns);
+        QVector<QVariant> row(record.count());
+        while (q.next()) {
+            for (int c = 0; c < row.size(); ++c)
+                row[c] = q.value(c);
+            writer.writeRow(row);
+        }
+        if (!writer.finish()) {
+            std::fprintf(stderr, "baseline write failed: %s\n", qPrintable(writer.errorString()));
+            std::exit(2);
+        }
+    }
+    QFile::remove(zipPath);
+    bundra::cZip zip;
+    zip.ClearFileSpecs();
+    zip.AddFileSpec(QDir(work).filePath(QStringLiteral("*.*")));
+    zip.AddFileSpec(QDir(photos).filePath(QStringLiteral("*.jpg")));
+    zip.setAllowAppend(false);
+    zip.setZipFile(zipPath);
+    zip.Zip();
+}
+
+struct TableRows {
+    QString table;
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+};
+
+// Every row of every set of the sender, in memory: what the baseline inserts.
+QVector<TableRows> readSets(const QSqlDatabase &db, const InfoTableList &sets)
+{
+    QVector<TableRows> all;
+    for (const InfoTableEntry &e : sets) {
+        TableRows t{e.TblName, {}, {}};
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(e.TblName));
+        const QSqlRecord record = q.record();
+        for (int c = 0; c < record.count(); ++c)
+            t.columns << record.fieldName(c);
+        while (q.next()) {
+            QVector<QVariant> row(record.count());
+            for (int c = 0; c < row.size(); ++c)
+                row[c] = q.value(c);
+            t.rows.append(row);
+        }
+        all.append(t);
+    }
+    return all;
+}
+
+void plainInserts(const QSqlDatabase &db, const QVector<TableRows> &tables)
+{
+    platform::db::Transaction tx(db);
+    for (const TableRows &t : tables) {
+        QStringList quoted;
+        for (const QString &c : t.columns)
+            quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        QSqlQuery q(db);
+        // The receiver keeps its own root unit; the sender's replaces it.
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO \"%1\" (%2) VALUES %3")
+                      .arg(t.table, quoted.join(QLatin1Char(',')), platform::db::placeholders(t.columns.size())));
+        for (const auto &row : t.rows) {
+            for (int c = 0; c < row.size(); ++c)
+                q.bindValue(c, row[c]);
+            if (!q.exec()) {
+                std::fprintf(stderr, "baseline insert into %s failed: %s\n", qPrintable(t.table),
+                             qPrintable(q.lastError().text()));
+                std::exit(2);
+            }
+        }
+    }
+    tx.commit();
+}
+
+qint64 xmlBytes(const QString &folder)
+{
+    qint64 total = 0;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.xml")}, QDir::Files))
+        total += info.size();
+    return total;
+}
+
+void unpack(const QString &zipPath, const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    bundra::cUnzip unzip;
+    unzip.setOverwriteExisting(true);
+    unzip.setZipFile(zipPath);
+    unzip.setUnzipFolder(folder);
+    if (!unzip.Unzip()) {
+        std::fprintf(stderr, "cannot unpack %s: %s\n", qPrintable(zipPath), qPrintable(unzip.LastError()));
+        std::exit(2);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(BenchRun::offscreen(argc), argv);
+    platform::setInstantWaits(true);
+    YesToAll yes;
+    platform::setMessageService(&yes);
+    QTemporaryDir temp;
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    std::printf("generating the folder in %s ...\n", qPrintable(root));
+    const Folder sender = makeFolder(root, QStringLiteral("sender"), 10000);
+
+    AppState senderState;
+    stateFor(senderState, sender);
+    const QStringList ids = allIds(sender.db());
+    InfoTableList sets;
+    if (!GetInfoTableList(sender.db(), sets))
+        return 2;
+    const QString package = QDir(root).filePath(QStringLiteral("sender.arj"));
+    const QString plainZip = QDir(root).filePath(QStringLiteral("plain.arj"));
+    const QString plainWork = QDir(root).filePath(QStringLiteral("plainTemp"));
+    constexpr int runs = 3;
+
+    bool ok = true;
+    std::printf("%lld candidates\n", static_cast<long long>(ids.size()));
+
+    // Export.
+    bool exported = true;
+    const double exportUs = medianMicros(
+        runs, [&] { QFile::remove(package); },
+        [&] { exported = PersonDataEmport(senderState, package, ids) && exported; });
+    if (!exported) {
+        std::fprintf(stderr, "the package was not written\n");
+        return 2;
+    }
+    const double plainExportUs = medianMicros(
+        runs, nullptr, [&] { plainPackage(sender.db(), sets, plainWork, senderState.PhotoPath, plainZip); });
+    ok &= report({"package of 10,000 candidates (plain queries, writer, zip)", exportUs, plainExportUs, 2.0});
+
+    const QString unpacked = QDir(root).filePath(QStringLiteral("unpacked"));
+    unpack(package, unpacked);
+    const qint64 xml = xmlBytes(unpacked);
+    std::printf("package: %lld bytes, of which %lld bytes of XML\n", static_cast<long long>(QFileInfo(package).size()),
+                static_cast<long long>(xml));
+
+    // Import into an empty receiver.
+    AppState receiverState;
+    bool merged = true;
+    const double importUs = medianMicros(
+        runs,
+        [&] {
+            const Folder receiver = emptyReceiver(root, QStringLiteral("receiver"));
+            stateFor(receiverState, receiver);
+        },
+        [&] { merged = MergePackage(receiverState, unpacked, ids, QStringLiteral("001")) == MergeOutcome::Merged
+                       && merged; });
+    if (!merged) {
+        std::fprintf(stderr, "the package was not merged\n");
+        return 2;
+    }
+    const QVector<TableRows> rows = readSets(sender.db(), sets);
+    Folder plainReceiver;
+    const double plainImportUs = medianMicros(
+        runs, [&] { plainReceiver = emptyReceiver(root, QStringLiteral("plainReceiver")); },
+        [&] { plainInserts(plainReceiver.db(), rows); });
+    ok &= report({"merge of 10,000 candidates (plain prepared inserts)", importUs, plainImportUs, 3.0});
+
+    // Peak memory: what each adds, against the XML it writes or reads.
+    QFile::remove(package);
+    const qint64 exportPeak = peakGrowth([&] { PersonDataEmport(senderState, package, ids); });
+    const Folder receiver = emptyReceiver(root, QStringLiteral("receiver"));
+    stateFor(receiverState, receiver);
+    const qint64 importPeak = peakGrowth([&] { MergePackage(receiverState, unpacked, ids, QStringLiteral("001")); });
+    const auto memoryLine = [&](const char *what, qint64 peak) {
+        const bool fits = peak >= 0 && peak < xml;
+        std::printf("%-58s %11.1f MB  limit    %11.1f MB  ratio %6.2f  target <  1.00  %s\n", what, peak / 1048576.0,
+                    xml / 1048576.0, xml > 0 ? double(peak) / double(xml) : 0.0, fits ? "ok" : "MISSED");
+        return fits;
+    };
+    ok &= memoryLine("peak memory added by the package writer", exportPeak);
+    ok &= memoryLine("peak memory added by the merge", importPeak);
+
+    platform::setMessageService(nullptr);
+    return ok ? 0 : 1;
+}
