@@ -308,8 +308,10 @@ int main(int argc, char **argv)
             const Folder receiver = emptyReceiver(root, QStringLiteral("receiver"));
             stateFor(receiverState, receiver);
         },
-        [&] { merged = MergePackage(receiverState, unpacked, ids, QStringLiteral("001")) == MergeOutcome::Merged
-                       && merged; });
+        [&] {
+            merged =
+                MergePackage(receiverState, unpacked, ids, QStringLiteral("001")) == MergeOutcome::Merged && merged;
+        });
     if (!merged) {
         std::fprintf(stderr, "the package was not merged\n");
         return 2;
