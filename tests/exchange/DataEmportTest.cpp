@@ -421,3 +421,16 @@ TEST_F(DataEmportTest, AFailedExportStaysOnTheLastStep)
     EXPECT_EQ(win->CurrentStep(), 3);
     EXPECT_TRUE(win->isVisible());
 }
+
+TEST_F(DataEmportTest, AListThatCannotBeReadIsReportedUnderTheDesignCaptionAndTheWindowOpens)
+{
+    addFive();
+    sql("drop table GB2261");
+    ScriptedMessages messages;
+    messages.expect("GB2261");
+    open();
+    EXPECT_EQ(messages.only().icon, Icon::Critical);
+    EXPECT_EQ(messages.only().title, "数据上报、数据导出");
+    EXPECT_EQ(win->lvPerson->topLevelItemCount(), 0);
+    EXPECT_EQ(win->windowTitle(), "数据导出向导 - 简介");
+}
