@@ -3,6 +3,8 @@
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
+#include "frmDataEmport.h"
+#include "frmDataImport.h"
 #include "frmPersonOrder.h"
 #include "frmPersonWh.h"
 #include "frmUnitCodEdit.h"
@@ -18,6 +20,8 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuUnitCodEdit"), makeWindow<frmUnitCodEdit>());
     windows.install(QStringLiteral("mnuCreateCode"), makeWindow<frmCreateCode>());
     windows.install(QStringLiteral("MnuPersonOrder"), makeWindow<frmPersonOrder>());
+    windows.install(QStringLiteral("MnuDataEmport"), makeWindow<frmDataEmport>());
+    windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
 }
 
 } // namespace quendal

@@ -54,7 +54,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
     EXPECT_EQ(QSet<QString>(wired.cbegin(), wired.cend()),
               (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"),
                              QStringLiteral("MnuDataEdit"), QStringLiteral("MnuUnitCodEdit"),
-                             QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder")}));
+                             QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder"),
+                             QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();

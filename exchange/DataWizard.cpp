@@ -1,0 +1,281 @@
+#include "DataWizard.h"
+
+#include "AppState.h"
+#include "MessageBox.h"
+#include "ModTreeViewOrListView.h"
+#include "Twips.h"
+#include "cError.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quendal {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::msgBox;
+
+namespace {
+
+struct Triple {
+    QString name, sex, birth;
+    bool operator==(const Triple &) const = default;
+};
+
+Triple personOf(const QTreeWidgetItem *item)
+{
+    return {item->text(0).trimmed(), item->text(1).trimmed(), item->text(2).trimmed()};
+}
+
+} // namespace
+
+DataWizard::DataWizard(AppState &state, const Texts &texts, QWidget *parent)
+    : QWidget(parent), m_state(state), m_texts(texts)
+{
+    setWindowTitle(texts.designCaption);
+
+    m_stack = new QStackedWidget(this);
+    for (int step = 0; step < StepCount; ++step) {
+        auto *frame = new QGroupBox(texts.stepCaptions[step]);
+        frame->setObjectName(QStringLiteral("fraStep_%1").arg(step));
+        new QVBoxLayout(frame);
+        frame->setEnabled(false);
+        m_frames[step] = frame;
+        m_stack->addWidget(frame);
+    }
+
+    const QString captions[] = {QString(), QStringLiteral("放弃"), QStringLiteral("上一步"), QStringLiteral("下一步"),
+                                QStringLiteral("完成")};
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (int index = NavCancel; index <= NavFinish; ++index) {
+        auto *button = new QPushButton(captions[index], this);
+        button->setObjectName(QStringLiteral("cmdNav_%1").arg(index));
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdNav_Click(index); });
+        buttons->addWidget(button);
+        m_nav[index] = button;
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_stack, 1);
+    layout->addLayout(buttons);
+
+    chkAllPerson = new QCheckBox(QStringLiteral("全部人员"));
+    chkAllPerson->setObjectName(QStringLiteral("chkAllPerson"));
+    chkAllPerson->setChecked(true);
+    lvPerson = new QTreeWidget;
+    lvPerson->setObjectName(QStringLiteral("lvPerson"));
+    setListCheckBoxes(lvPerson, true);
+    setListColumnSorting(lvPerson);
+    lblSta = new QLabel;
+    lblSta->setObjectName(QStringLiteral("lblSta"));
+
+    connect(chkAllPerson, &QCheckBox::toggled, this, [this] { chkAllPerson_Click(); });
+    connect(lvPerson, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        // Qt reports ticks set by code too; only the user's are handled.
+        if (column == 0 && !m_codeTicks)
+            lvPerson_ItemCheck(item);
+    });
+
+    resize(twipsToPixels(9000), twipsToPixels(6000));
+}
+
+QVBoxLayout *DataWizard::stepLayout(int step) const { return static_cast<QVBoxLayout *>(m_frames[step]->layout()); }
+
+void DataWizard::placeCandidateStep(int step)
+{
+    QVBoxLayout *box = stepLayout(step);
+    box->addWidget(chkAllPerson);
+    box->addWidget(lvPerson, 1);
+    box->addWidget(lblSta);
+}
+
+void DataWizard::addStepText(int step, const QString &text, const QString &objectName)
+{
+    auto *row = new QHBoxLayout;
+    auto *picture = new QLabel;
+    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(48, 48));
+    picture->setAlignment(Qt::AlignTop);
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(picture);
+    row->addWidget(label, 1);
+    stepLayout(step)->addLayout(row);
+}
+
+void DataWizard::cmdNav_Click(int index)
+{
+    try {
+        switch (index) {
+        case NavCancel: close(); break;
+        case NavBack:
+            if (m_currentStep > 0)
+                ShowStep(m_currentStep - 1);
+            break;
+        case NavNext:
+            if (m_currentStep == 0)
+                ShowStep(1);
+            else if (m_currentStep < StepCount - 1)
+                nextFrom(m_currentStep);
+            break;
+        case NavFinish:
+            if (m_currentStep == StepCount - 1 && m_canFinish && !m_finishLocked)
+                finish();
+            break;
+        default: break;
+        }
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+}
+
+void DataWizard::ShowStep(int step)
+{
+    if (step == 2)
+        m_canFinish = false;
+    else if (step == 3)
+        m_canFinish = true;
+    m_frames[m_currentStep]->setEnabled(false);
+    m_frames[step]->setEnabled(true);
+    m_stack->setCurrentWidget(m_frames[step]);
+    SetWizardCaption(step);
+    SetNavButtons(step);
+}
+
+void DataWizard::SetWizardCaption(int step)
+{
+    setWindowTitle(m_texts.wizardName + QStringLiteral(" - ") + m_texts.stepCaptions[step]);
+}
+
+void DataWizard::SetNavButtons(int step)
+{
+    m_currentStep = step;
+    m_nav[NavBack]->setEnabled(step > 0);
+    m_nav[NavNext]->setEnabled(step < StepCount - 1);
+    m_nav[NavFinish]->setEnabled(m_canFinish && !m_finishLocked);
+}
+
+void DataWizard::lockFinish()
+{
+    m_finishLocked = true;
+    SetNavButtons(m_currentStep);
+}
+
+void DataWizard::InitCandidateColumns()
+{
+    m_columns = {
+        {QStringLiteral("姓名"), QStringLiteral("A0101"), 0, 1.5},
+        {QStringLiteral("性别"), QStringLiteral("A0102"), 0, 0.8},
+        {QStringLiteral("出生日期"), QStringLiteral("A0104"), 2, 2},
+        {QStringLiteral("工作单位"), QStringLiteral("A0115"), 0, 5},
+        {QStringLiteral("人员所在归口单位"), QStringLiteral("A0115A"), 0, 3},
+        {QStringLiteral("归口编码"), QStringLiteral("dmCod"), 0, 0},
+    };
+    clsFillDataToListView::SetLstColumnHeaders(lvPerson, m_columns);
+}
+
+bool DataWizard::CheckSameCandidate(const QString &key, bool showMessage)
+{
+    const QTreeWidgetItem *self = nullptr;
+    for (int i = 0; i < lvPerson->topLevelItemCount() && !self; ++i)
+        if (listItemKey(lvPerson->topLevelItem(i)) == key)
+            self = lvPerson->topLevelItem(i);
+    if (!self)
+        return true;
+    const Triple person = personOf(self);
+    for (int i = 0; i < lvPerson->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *other = lvPerson->topLevelItem(i);
+        if (other == self || !listItemChecked(other) || listItemKey(other).compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        if (personOf(other) != person)
+            continue;
+        if (showMessage)
+            msgBox(QStringLiteral("当前人员与编号为 ") + listItemKey(other) +
+                       QStringLiteral(" 的人同名同性同出生日期，并且该人员已经被选中！") + QStringLiteral("\n\r") +
+                       QStringLiteral("所以当前人员不能被") + m_texts.exportOrImport + QStringLiteral("！"),
+                   Buttons::Ok, Icon::Exclamation, QStringLiteral("人员选择"));
+        return false;
+    }
+    return true;
+}
+
+void DataWizard::setTicked(QTreeWidgetItem *item, bool ticked)
+{
+    const bool before = m_codeTicks;
+    m_codeTicks = true;
+    setListItemChecked(item, ticked);
+    m_codeTicks = before;
+}
+
+void DataWizard::lvPerson_ItemCheck(QTreeWidgetItem *item)
+{
+    if (listItemChecked(item) && !CheckSameCandidate(listItemKey(item), true))
+        setTicked(item, false);
+    int count = 0;
+    const int rows = lvPerson->topLevelItemCount();
+    for (int i = 0; i < rows; ++i)
+        if (listItemChecked(lvPerson->topLevelItem(i)))
+            ++count;
+    m_selected = count;
+    if (count == rows) {
+        // Ticking the box runs its handler, which recounts.
+        if (!chkAllPerson->isChecked())
+            chkAllPerson->setChecked(true);
+    } else if (chkAllPerson->isChecked()) {
+        m_checkAllGuard = true;
+        chkAllPerson->setChecked(false);
+        m_checkAllGuard = false;
+    }
+    showCount();
+}
+
+void DataWizard::chkAllPerson_Click()
+{
+    if (m_checkAllGuard)
+        return;
+    int count = 0;
+    try {
+        const bool all = chkAllPerson->isChecked();
+        for (int i = 0; i < lvPerson->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = lvPerson->topLevelItem(i);
+            if (!all) {
+                setTicked(item, false);
+            } else if (CheckSameCandidate(listItemKey(item), false)) {
+                setTicked(item, true);
+                ++count;
+            }
+        }
+    } catch (const std::exception &) {
+        // A row that cannot be handled keeps its tick; the others are done.
+    }
+    m_selected = count;
+    showCount();
+}
+
+void DataWizard::showCount() { lblSta->setText(QString::number(m_selected) + QStringLiteral("个人被选中")); }
+
+bool DataWizard::takeTickedIds()
+{
+    PersonCollection = QStringList();
+    if (GetCheckedKeys(lvPerson, PersonCollection))
+        return true;
+    showError(RunError(ErrKeyNotUnique));
+    return false;
+}
+
+void DataWizard::showError(const std::exception &e)
+{
+    msgBox(errorText(e), Buttons::Ok, Icon::Critical, windowTitle());
+}
+
+} // namespace quendal

@@ -1,0 +1,662 @@
+#include "WindowFixture.h"
+
+#include "Bundra.h"
+#include "DataPackage.h"
+#include "ModTreeViewOrListView.h"
+#include "ProgramFiles.h"
+#include "ScriptedFileDialogs.h"
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+#include "frmDataImport.h"
+#include "rowset/RowsetWriter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+using namespace quendal;
+using platform::Icon;
+using rowset::RowsetColumn;
+
+namespace {
+
+const QString kVersionMessage = "您所选择的上报文件和本程序的版本不对应,请核实版本信息！";
+const QString kTooLong = "要导入的数据编码超出系统规定的长度，不能导入！";
+const QString kFileStepCaption = "数据导入向导 - 指定要导入信息所在的路径和文件名";
+
+QString idOf(int n) { return QStringLiteral("%1-0000-4000-8000-00000000000A").arg(n, 8, 10, QLatin1Char('0')); }
+
+struct PackPerson {
+    int n;
+    QString name;
+    QString sex; // the caption, as the package carries it
+    QString birth;
+};
+
+// What a hand-made package holds; each entry as a peer writes it unless changed.
+struct PackageSpec {
+    QStringList versions = {"08"}; // Version.xml's VerValue rows
+    QString senderLevCod = "001";
+    QString senderName = "下级单位";
+    QStringList unitLevCods = {"001", "001001"}; // KDTB76.xml's rows, in file order
+    QVector<PackPerson> persons = {{1, "张三", "男", "1960-03-01"}, {2, "李四", "女", "1970-01-02"}};
+    QStringList omit;                    // entries left out
+    bool lowerCaseNames = false;         // entry names as a peer might spell them
+    QMap<QString, QByteArray> rawFiles;  // further files, as they are
+};
+
+void writeRowset(const QString &path, const QVector<RowsetColumn> &columns, const QVector<QVector<QVariant>> &rows)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    QString error;
+    ASSERT_TRUE(rowset::RowsetWriter::write(&file, columns, rows, &error)) << error.toStdString();
+}
+
+// Packs the spec's entries, flat, into the package file.
+void buildPackage(const QString &package, const PackageSpec &spec)
+{
+    QTemporaryDir src;
+    const auto entry = [&](const QString &name) {
+        return spec.omit.contains(name) ? QString() : src.filePath(spec.lowerCaseNames ? name.toLower() : name);
+    };
+    const auto text = [](const char *name, int length = 50) { return RowsetColumn::text(name, length); };
+    QVector<QVector<QVariant>> rows;
+    if (const QString path = entry("Version.xml"); !path.isEmpty()) {
+        rows.clear();
+        for (const QString &v : spec.versions)
+            rows.append({1, v});
+        writeRowset(path, {RowsetColumn::of("VerCod", RowsetColumn::Kind::Integer), text("VerValue")}, rows);
+    }
+    if (const QString path = entry("PersonLst.xml"); !path.isEmpty()) {
+        rows.clear();
+        for (const PackPerson &p : spec.persons)
+            rows.append({p.n, idOf(p.n), p.name, "某所", p.birth, p.sex, "001001000000000", "下级科室"});
+        writeRowset(path,
+                    {RowsetColumn::of("A0199", RowsetColumn::Kind::Integer), text("A00", 36), text("A0101"),
+                     text("A0115"), text("A0104", 10), text("A0102"), text("dmCod", 15), text("A0115A")},
+                    rows);
+    }
+    if (const QString path = entry("UnitCod.xml"); !path.isEmpty())
+        writeRowset(path, {text("Dmcod", 15), text("DmCpt"), text("DmLevCod", 15)},
+                    {{QString(spec.senderLevCod).leftJustified(15, '0'), spec.senderName, spec.senderLevCod}});
+    if (const QString path = entry("KDTB76.xml"); !path.isEmpty()) {
+        rows.clear();
+        for (const QString &lev : spec.unitLevCods)
+            rows.append({QString(lev).leftJustified(15, '0'), "单位" + lev, lev});
+        writeRowset(path, {text("DmCod", 15), text("DmCpt"), text("DmLevCod", 15)}, rows);
+    }
+    for (auto it = spec.rawFiles.cbegin(); it != spec.rawFiles.cend(); ++it)
+        writeFile(src.filePath(it.key()), it.value());
+    bundra::cZip zip;
+    zip.setZipFile(package);
+    zip.setBasePath(src.path());
+    zip.AddFileSpec("*.*");
+    zip.Zip();
+}
+
+// Makes a folder's contents undeletable for a while: by its permissions, or,
+// for a user whom permissions do not stop, by the immutable flag on a file.
+class Undeletable {
+public:
+    explicit Undeletable(const QString &folder) : m_folder(folder)
+    {
+        if (geteuid() != 0) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            m_ok = true;
+            return;
+        }
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        if (files.isEmpty())
+            return;
+        m_file = QDir(folder).filePath(files.first());
+        m_ok = QProcess::execute("chattr", {"+i", m_file}) == 0;
+    }
+    ~Undeletable()
+    {
+        if (!m_file.isEmpty())
+            QProcess::execute("chattr", {"-i", m_file});
+        else
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_folder;
+    QString m_file;
+    bool m_ok = false;
+};
+
+struct DataImportTest : WindowFixture {
+    std::unique_ptr<frmDataImport> owned;
+    QPointer<frmDataImport> win;
+    QTemporaryDir tmp;
+
+    DataImportTest()
+    {
+        insertUnit("本单位");
+        addUnit("001001", "甲单位");
+        addUnit("001002", "乙单位");
+        state.UserUnitCode = kUserUnitCode;
+        state.UserUnitName = "本单位";
+        state.PhotoPath = home.file(files::Photos);
+    }
+    void addUnit(const QString &lev, const QString &name)
+    {
+        sql("insert into KDTB76 (DmCod,DmCpt,DmLevCod) values (?,?,?)",
+            {QString(lev).leftJustified(15, '0'), name, lev});
+    }
+    frmDataImport &open()
+    {
+        owned = std::make_unique<frmDataImport>(state);
+        win = owned.get();
+        win->LoadForm();
+        EXPECT_FALSE(win->IsLoadError);
+        win->show();
+        return *win;
+    }
+    // Opened by its menu item inside the main window, as the program does.
+    frmDataImport &openInMain()
+    {
+        FrmMain *w = makeMain();
+        w->setWindowFactory("MnuDataImport", makeWindow<frmDataImport>());
+        w->setWindowFactory("MnuDataEdit", makeWindow<ProbeWindow>());
+        w->show();
+        w->openFeatureWindow("MnuDataImport");
+        win = w->findChild<frmDataImport *>();
+        EXPECT_FALSE(win.isNull());
+        return *win;
+    }
+    QString package(const PackageSpec &spec = {}, const QString &name = "pkg.arj")
+    {
+        const QString path = tmp.filePath(name);
+        buildPackage(path, spec);
+        return path;
+    }
+    void next() { win->cmdNav_Click(DataWizard::NavNext); }
+    void back() { win->cmdNav_Click(DataWizard::NavBack); }
+    // From wherever the window is to the file step, then on with this path.
+    void load(const QString &path)
+    {
+        while (win->CurrentStep() > 1)
+            back();
+        if (win->CurrentStep() == 0)
+            next();
+        win->txtFileDir->setText(path);
+        next();
+    }
+    QString workFolder() const { return home.file(files::ImportWork); }
+    QList<bool> ticks() const
+    {
+        QList<bool> t;
+        for (int i = 0; i < win->lvPerson->topLevelItemCount(); ++i)
+            t << listItemChecked(win->lvPerson->topLevelItem(i));
+        return t;
+    }
+    // Every row of the tables a merge writes, to show that nothing changed.
+    QStringList dump()
+    {
+        QStringList out;
+        for (const char *table : {"A01", "KDTB76"}) {
+            platform::db::RowSet rs = platform::db::query(db(), QString("select * from %1 order by 1").arg(table));
+            for (; !rs.eof(); rs.moveNext()) {
+                QStringList values;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    values << rs.value(i).toString();
+                out << QString(table) + ":" + values.join('|');
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(DataImportTest, OpensOnTheIntroductionWithTheUnitsInTheDropDown)
+{
+    open();
+    EXPECT_EQ(win->windowTitle(), "数据导入向导 - 简介");
+    EXPECT_EQ(win->lblSta->text(), "被选中的人数：");
+    EXPECT_TRUE(win->chkAllPerson->isChecked());
+    ASSERT_EQ(win->cmbUnitGK->count(), 3);
+    EXPECT_EQ(win->cmbUnitGK->itemText(0), "001|本单位");
+    EXPECT_EQ(win->cmbUnitGK->itemText(2), "001002|乙单位");
+    EXPECT_EQ(win->lvPerson->columnCount(), 6);
+    next();
+    EXPECT_EQ(win->windowTitle(), kFileStepCaption);
+
+    ScriptedFileDialogs dialogs;
+    dialogs.expectOpenFile(tmp.filePath("a.arj")).expectOpenFile(ScriptedFileDialogs::cancel);
+    win->cmdBrowse_Click();
+    EXPECT_EQ(dialogs.requests().at(0).title, "打开");
+    EXPECT_EQ(dialogs.requests().at(0).filter, "归口单位(*.arj)");
+    EXPECT_EQ(win->txtFileDir->text(), tmp.filePath("a.arj"));
+    win->cmdBrowse_Click();
+    EXPECT_EQ(win->txtFileDir->text(), tmp.filePath("a.arj"));
+}
+
+TEST_F(DataImportTest, TheFileStepChecksThePathInTheirOrder)
+{
+    package({}, "X.ARJ");
+    package({}, "x.backup.arj");
+    package({}, "pkg.zip");
+    const QString dir = tmp.path();
+    struct Case {
+        QString typed;
+        QString message; // empty: passes
+        QString title;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"  ", "请选择上报文件所在的路径和文件名！", "数据导入", false},
+        {"pkg.arj", "指定导入的文件名或路径不合法或不存在！", kFileStepCaption, false},
+        {dir + "/nodot", "指定导入的文件名或路径不合法或不存在！", kFileStepCaption, false},
+        {dir + "/a*.arj", "请输入合法的文件名!", kFileStepCaption, true},
+        {dir + "/missing.arj", "请指定一个存在的文件名!", kFileStepCaption, true},
+        {dir + "/x.backup.arj", "请输入合法的文件扩展名！", kFileStepCaption, true},
+        {dir + "/pkg.zip", "请输入合法的文件扩展名！", kFileStepCaption, true},
+        {dir + "/X.ARJ", "", "", false},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ScriptedMessages messages;
+        if (!c.message.isEmpty())
+            messages.expect(c.message);
+        load(c.typed);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(win->CurrentStep(), 2);
+            EXPECT_EQ(win->LoadedPackage(), c.typed);
+            EXPECT_EQ(win->FilePath(), workFolder());
+            continue;
+        }
+        EXPECT_EQ(win->CurrentStep(), 1);
+        EXPECT_EQ(messages.only().icon, Icon::Information);
+        EXPECT_EQ(messages.only().title, c.title);
+        EXPECT_EQ(win->txtFileDir->text(), c.cleared ? QString() : c.typed);
+    }
+}
+
+TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
+{
+    const QString missingVersion = "数据包中文件 " + QDir(home.path()).filePath("inputTemp/Version.xml") + " 不存在！";
+    const QString missing = "数据包中文件 " + QDir(home.path()).filePath("inputTemp/%1") + " 不存在！";
+    struct Message {
+        QString text, title;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(PackageSpec &)> change;
+        QList<Message> messages;
+        int listed; // rows in the list afterwards
+    };
+    const QString tooLongSender = "本系统的推选单位编码设置为5级15位。\n\r"
+                                  "下级报送单位的编码不能大于或等于15位！该上报数据不能导入！";
+    const QString tooDeep = "系统允许的推选单位编码最高为5级15位。\n\r"
+                            "该上报数据包中含有5级15位的单位信息，数据不能导入！";
+    const Case cases[] = {
+        {"no Version.xml", [](PackageSpec &s) { s.omit << "Version.xml"; },
+         {{missingVersion, "数据导入"}, {kVersionMessage, "注意"}}, 0},
+        {"version 07", [](PackageSpec &s) { s.versions = {"07"}; }, {{kVersionMessage, "注意"}}, 0},
+        {"no version row", [](PackageSpec &s) { s.versions.clear(); }, {{kVersionMessage, "注意"}}, 0},
+        {"no PersonLst.xml", [](PackageSpec &s) { s.omit << "PersonLst.xml"; },
+         {{missing.arg("PersonLst.xml"), "数据导入"}}, 0},
+        {"no UnitCod.xml", [](PackageSpec &s) { s.omit << "UnitCod.xml"; },
+         {{missing.arg("UnitCod.xml"), "数据导入"}}, 2},
+        {"sender of 15", [](PackageSpec &s) { s.senderLevCod = "001001001001001"; },
+         {{tooLongSender, kFileStepCaption}}, 2},
+        {"no KDTB76.xml", [](PackageSpec &s) { s.omit << "KDTB76.xml"; },
+         {{missing.arg("KDTB76.xml"), "数据导入"}}, 2},
+        {"deepest unit of 15", [](PackageSpec &s) { s.unitLevCods = {"001", "001001", "001001001001001"}; },
+         {{tooDeep, kFileStepCaption}}, 2},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageSpec spec;
+        c.change(spec);
+        const QString path = package(spec, QString("p%1.arj").arg(&c - cases));
+        ScriptedMessages messages;
+        for (const Message &m : c.messages)
+            messages.expect(m.text);
+        load(path);
+        ASSERT_EQ(messages.shown().size(), c.messages.size());
+        for (int i = 0; i < c.messages.size(); ++i) {
+            EXPECT_EQ(messages.shown().at(i).text, c.messages.at(i).text);
+            EXPECT_EQ(messages.shown().at(i).title, c.messages.at(i).title);
+            EXPECT_EQ(messages.shown().at(i).icon, Icon::Information);
+        }
+        EXPECT_EQ(win->CurrentStep(), 1);
+        EXPECT_TRUE(win->LoadedPackage().isEmpty());
+        EXPECT_EQ(win->txtFileDir->text(), path) << "a failed package check keeps the path";
+        if (c.listed)
+            EXPECT_EQ(win->lvPerson->topLevelItemCount(), c.listed);
+    }
+}
+
+TEST_F(DataImportTest, APeersPackageWithoutUnitsAndWithOtherCaseNamesPasses)
+{
+    PackageSpec spec;
+    spec.unitLevCods.clear();
+    spec.lowerCaseNames = true;
+    ScriptedMessages messages;
+    open();
+    load(package(spec));
+    EXPECT_EQ(win->CurrentStep(), 2);
+    EXPECT_EQ(win->windowTitle(), "数据导入向导 - 选择人员");
+    EXPECT_EQ(win->SenderLevCod(), "001");
+    EXPECT_EQ(win->cmbUnitGK->currentText(), "下级单位");
+    ASSERT_EQ(win->lvPerson->topLevelItemCount(), 2);
+    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(0), "李四");
+    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(1), "女");
+    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(2), "1970-01-02");
+    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(5), "001001000000000");
+    EXPECT_EQ(win->lblSta->text(), "2个人被选中");
+}
+
+TEST_F(DataImportTest, AnArchiveThatCannotBeUnpackedIsRefusedUnderItsOwnTitle)
+{
+    const QString corrupt = tmp.filePath("corrupt.arj");
+    writeFile(corrupt, "PK\x03\x04 not really an archive");
+    PackageSpec twins;
+    twins.rawFiles["VERSION.XML"] = "<xml/>";
+    const QString collide = package(twins, "twins.arj");
+    open();
+    for (const QString &path : {corrupt, collide}) {
+        SCOPED_TRACE(path.toStdString());
+        ScriptedMessages messages;
+        messages.expect("");
+        load(path);
+        EXPECT_EQ(messages.only().icon, Icon::Exclamation);
+        EXPECT_EQ(messages.only().title, "文件解压");
+        EXPECT_FALSE(messages.only().text.isEmpty());
+        EXPECT_EQ(win->CurrentStep(), 1);
+    }
+}
+
+TEST_F(DataImportTest, DoublesAreLeftUntickedAtLoadAndRefusedWhenTicked)
+{
+    PackageSpec spec;
+    spec.persons = {{1, "张三", "男", "1960-03-01"}, {2, "张三", "男", "1960-03-01"}, {3, "王五", "男", ""}};
+    ScriptedMessages messages;
+    open();
+    load(package(spec));
+    ASSERT_EQ(win->CurrentStep(), 2);
+    EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
+    EXPECT_EQ(win->lblSta->text(), "2个人被选中");
+
+    messages.expect("所以当前人员不能被导入！");
+    win->lvPerson->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(messages.only().text.startsWith("当前人员与编号为 " + idOf(1) + " 的人"));
+    EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
+}
+
+TEST_F(DataImportTest, TheCandidateStepWantsAUnitAndSomeone)
+{
+    open();
+    load(package());
+    ASSERT_EQ(win->CurrentStep(), 2);
+    {
+        ScriptedMessages messages;
+        messages.expect("请选择导入人员的推荐单位！");
+        win->cmbUnitGK->setEditText("  ");
+        next();
+        EXPECT_EQ(messages.only().title, "数据导入向导 - 选择人员");
+        EXPECT_EQ(win->CurrentStep(), 2);
+        EXPECT_EQ(win->focusWidget(), win->cmbUnitGK);
+    }
+    {
+        ScriptedMessages messages;
+        messages.expect("请选择要导入的人员");
+        win->cmbUnitGK->setEditText("甲单位");
+        win->chkAllPerson->click();
+        next();
+        EXPECT_EQ(messages.only().title, "选择人员");
+        EXPECT_EQ(win->CurrentStep(), 2);
+    }
+    win->lvPerson->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    next();
+    EXPECT_EQ(win->CurrentStep(), 3);
+    EXPECT_EQ(win->PersonCollection, QStringList{idOf(2)});
+    EXPECT_TRUE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    back();
+    EXPECT_FALSE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+}
+
+TEST_F(DataImportTest, TheReceivingUnitIsThePickedEntryOrTheNamedUnitOrANewOne)
+{
+    addUnit("001003", "ABC研究所");
+    open();
+    load(package());
+    ASSERT_EQ(win->CurrentStep(), 2);
+    EXPECT_EQ(win->cmbUnitGK->currentText(), "下级单位") << "the sender's name is proposed";
+    struct Case {
+        const char *what;
+        int pick;     // >= 0: the entry picked from the list
+        QString text; // else the text typed
+        QString expected;
+    };
+    const Case cases[] = {
+        {"picked entry", 2, "", "001002"},
+        {"picked first entry", 0, "", "001"},
+        {"caption typed", -1, "甲单位", "001001"},
+        {"caption with blanks, other case", -1, "  abc研究所 ", "001003"},
+        {"whole entry typed", -1, "001002|乙单位", "001002"},
+        {"unknown name", -1, "下级单位", "001004"},
+    };
+    ScriptedMessages messages;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pick >= 0) {
+            win->cmbUnitGK->setCurrentIndex(c.pick == 0 ? 1 : 0);
+            win->cmbUnitGK->setCurrentIndex(c.pick);
+        } else {
+            win->cmbUnitGK->setEditText(c.text);
+        }
+        EXPECT_EQ(win->targetLevelCode(), c.expected);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(DataImportTest, ACodeThatWouldGrowTooLongIsRefusedBeforeAnyChange)
+{
+    addUnit("001001001001", "深单位");
+    addUnit("001001001", "中单位");
+    struct Case {
+        const char *what;
+        QString senderLevCod;
+        QStringList units;
+        QString target;
+    };
+    const Case cases[] = {
+        // The sender's own code and the target together (this one a short package shows).
+        {"sender and target", "001002003", {"001", "001002", "001002003"}, "深单位"},
+        // The package's deepest unit under the target.
+        {"deepest unit", "001", {"001", "001001", "001001001001"}, "中单位"},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageSpec spec;
+        spec.senderLevCod = c.senderLevCod;
+        spec.unitLevCods = c.units;
+        const QString path = package(spec, QString("deep%1.arj").arg(&c - cases));
+        load(path);
+        ASSERT_EQ(win->CurrentStep(), 2);
+        win->cmbUnitGK->setEditText(c.target);
+        next();
+        ASSERT_EQ(win->CurrentStep(), 3);
+        const QStringList before = dump();
+        ScriptedMessages messages;
+        messages.expect(kTooLong);
+        win->cmdNav_Click(DataWizard::NavFinish);
+        EXPECT_EQ(messages.only().title, "数据导入");
+        EXPECT_EQ(messages.only().icon, Icon::Information);
+        EXPECT_EQ(win->CurrentStep(), 3);
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(DataImportTest, TheCheckedPackageIsKeptUntilTheWindowIsActivatedAgain)
+{
+    const QString path = package();
+    openInMain();
+    ASSERT_FALSE(win.isNull());
+    EXPECT_FALSE(main->menuItem("MnuDataImport")->isEnabled());
+    win->cmdNav_Click(DataWizard::NavNext);
+    win->txtFileDir->setText(path);
+    next();
+    ASSERT_EQ(win->CurrentStep(), 2);
+    win->lvPerson->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    win->cmbUnitGK->setEditText("乙单位");
+
+    // Back and on again: nothing is unpacked or read again (the file is gone by now).
+    QFile::remove(path);
+    back();
+    next();
+    EXPECT_EQ(win->CurrentStep(), 2);
+    EXPECT_EQ(ticks(), (QList<bool>{false, true}));
+    EXPECT_EQ(win->cmbUnitGK->currentText(), "乙单位");
+    {
+        ScriptedMessages messages; // a box closing over the window is no activation
+        messages.expect("请选择导入人员的推荐单位！");
+        win->cmbUnitGK->setEditText("");
+        next();
+        win->cmbUnitGK->setEditText("乙单位");
+    }
+    for (QWidget *target : {static_cast<QWidget *>(main.data()), static_cast<QWidget *>(win.data())}) {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(target, &activate);
+    }
+    EXPECT_EQ(win->LoadedPackage(), path);
+
+    // Another window activated and this one again: the package is read anew.
+    QMdiArea *mdi = main->mdiArea();
+    auto *other = mdi->addSubWindow(new QWidget);
+    other->show();
+    mdi->setActiveSubWindow(other);
+    EXPECT_EQ(win->LoadedPackage(), path);
+    mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(win->parentWidget()));
+    EXPECT_TRUE(win->LoadedPackage().isEmpty());
+    back();
+    ScriptedMessages messages;
+    messages.expect("请指定一个存在的文件名!");
+    next();
+    EXPECT_EQ(win->CurrentStep(), 1);
+
+    win->cmdNav_Click(DataWizard::NavCancel);
+    flushDeletes();
+    EXPECT_TRUE(win.isNull());
+    EXPECT_TRUE(main->menuItem("MnuDataImport")->isEnabled());
+}
+
+namespace {
+
+// A second installation that sends its candidates up.
+struct Sender {
+    TestHome home;
+    AppState state;
+    Sender()
+    {
+        state.ProgramDir = home.path();
+        state.DbConnName = "Sender-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString error;
+        EXPECT_TRUE(platform::db::openDatabase(home.dbPath(), state.DbConnName, &error)) << error.toStdString();
+        state.UserUnitCode = kUserUnitCode;
+        state.UserUnitName = "下级单位";
+        state.PhotoPath = home.file(files::Photos);
+        const auto exec = [&](const QString &statement, const QVariantList &params) {
+            platform::db::exec(state.DbConn(), statement, params);
+        };
+        exec("insert into KDTB76 (DmCod,DmCpt,DmLevCod) values (?,?,?)", {kUserUnitCode, "下级单位", "001"});
+        exec("insert into KDTB76 (DmCod,DmCpt,DmLevCod) values (?,?,?)", {"001001000000000", "下级科室", "001001"});
+        for (int n : {1, 2})
+            exec("insert into A01 (A00,A0101,A0102,A0104,A0115,A0115A,A0199) values (?,?,'1','1960-03-01','某所',?,?)",
+                 {idOf(n), QString("候选人%1").arg(n), "001001000000000", n});
+        writeFile(QDir(state.PhotoPath).filePath(idOf(1) + ".jpg"), "\xFF\xD8 photo");
+    }
+    ~Sender() { removeConnection(state.DbConnName); }
+    // The package of both candidates, written by the export.
+    QString send(const QString &path)
+    {
+        EXPECT_TRUE(PersonDataEmport(state, path, {idOf(1), idOf(2)}));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(DataImportTest, AFullRunMergesOpensTheBrowserOnceAndRemovesTheWorkingFolder)
+{
+    Sender sender;
+    const QString path = sender.send(tmp.filePath("unit.arj"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    openInMain();
+    win->cmdNav_Click(DataWizard::NavNext);
+    win->txtFileDir->setText(path);
+    next();
+    ASSERT_EQ(win->CurrentStep(), 2);
+    win->cmbUnitGK->setCurrentIndex(2); // 001002|乙单位
+    next();
+    ASSERT_EQ(win->CurrentStep(), 3);
+    {
+        ScriptedMessages messages;
+        messages.expect("信息导入成功！");
+        win->cmdNav_Click(DataWizard::NavFinish);
+        EXPECT_EQ(messages.only().title, "数据导入");
+    }
+    flushDeletes();
+    EXPECT_TRUE(win.isNull());
+    EXPECT_EQ(ProbeWindow::created, 1) << "candidate maintenance opens once";
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_EQ(platform::db::scalar(db(), "select A0115A from A01 where A00 = ?", {idOf(2)}).toString(),
+              "001002001000000");
+    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from A01").toInt(), 2);
+    EXPECT_TRUE(QFileInfo::exists(QDir(state.PhotoPath).filePath(idOf(1) + ".jpg")));
+}
+
+TEST_F(DataImportTest, AWorkingFolderThatCannotBeRemovedEndsWithoutSuccessAndWithoutASecondMerge)
+{
+    Sender sender;
+    const QString path = sender.send(tmp.filePath("unit.arj"));
+    openInMain();
+    win->cmdNav_Click(DataWizard::NavNext);
+    win->txtFileDir->setText(path);
+    next();
+    ASSERT_EQ(win->CurrentStep(), 2);
+    win->cmbUnitGK->setEditText("新单位");
+    next();
+    ASSERT_EQ(win->CurrentStep(), 3);
+    const Undeletable stuck(workFolder());
+    if (!stuck.ok())
+        GTEST_SKIP() << "this system lets the working folder be removed";
+    {
+        ScriptedMessages messages;
+        messages.expect("在删除临时文件的过程中出错！");
+        win->cmdNav_Click(DataWizard::NavFinish);
+        EXPECT_EQ(messages.only().title, "数据导入");
+    }
+    flushDeletes();
+    ASSERT_FALSE(win.isNull());
+    EXPECT_EQ(win->CurrentStep(), 3);
+    EXPECT_FALSE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_EQ(ProbeWindow::created, 0);
+    const int units = platform::db::scalar(db(), "select count(*) from KDTB76").toInt();
+    // Neither 完成 again nor back and on again merges the package a second time.
+    win->cmdNav_Click(DataWizard::NavFinish);
+    back();
+    next();
+    EXPECT_FALSE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    win->cmdNav_Click(DataWizard::NavFinish);
+    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from KDTB76").toInt(), units);
+}
