@@ -25,7 +25,9 @@ public:
             answer = QFileDialog::getOpenFileName(parent, r.title, r.folder, r.filter);
             break;
         case FileDialogKind::SaveFile:
-            answer = QFileDialog::getSaveFileName(parent, r.title, startPath(r), r.filter);
+            // The caller asks about an existing file in its own words.
+            answer = QFileDialog::getSaveFileName(parent, r.title, startPath(r), r.filter, nullptr,
+                                                  QFileDialog::DontConfirmOverwrite);
             break;
         case FileDialogKind::Folder: answer = QFileDialog::getExistingDirectory(parent, r.title, r.folder); break;
         case FileDialogKind::Input: {

@@ -33,7 +33,8 @@ public:
     virtual std::optional<QString> ask(const FileDialogRequest &request) = 0;
 };
 
-// The chosen file or folder; empty text when the user cancelled.
+// The chosen file or folder; empty text when the user cancelled. The save
+// dialog does not ask about an existing file: its caller does.
 PLATFORM_EXPORT QString askOpenFile(const QString &title, const QString &folder = QString(),
                                     const QString &filter = QString());
 PLATFORM_EXPORT QString askSaveFile(const QString &title, const QString &folder = QString(),
