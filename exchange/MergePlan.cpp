@@ -30,7 +30,17 @@ struct ReceivingColumn {
     QString name;
     Affinity affinity = Affinity::Text;
     bool notNull = false;
+    bool code = false; // a unit code or level code: stored upper-case
 };
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Codes compare without regard to case here; they are stored upper-case.
+bool isCodeColumn(const QString &name)
+{
+    return sameName(name, QStringLiteral("DmLevCod")) || sameName(name, QStringLiteral("DmCod")) ||
+           sameName(name, QStringLiteral("A0115A"));
+}
 
 // The columns of a table of this database, by lower-case name.
 QHash<QString, ReceivingColumn> receivingColumns(const QSqlDatabase &db, const QString &table)
@@ -49,18 +59,10 @@ QHash<QString, ReceivingColumn> receivingColumns(const QSqlDatabase &db, const Q
                  type.contains(QLatin1String("DOUB")))
             c.affinity = Affinity::Real;
         c.notNull = rs.value(QStringLiteral("notnull")).toInt() != 0;
+        c.code = isCodeColumn(c.name);
         columns.insert(c.name.toLower(), c);
     }
     return columns;
-}
-
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// Codes compare without regard to case here; they are stored upper-case.
-bool isCodeColumn(const QString &name)
-{
-    return sameName(name, QStringLiteral("DmLevCod")) || sameName(name, QStringLiteral("DmCod")) ||
-           sameName(name, QStringLiteral("A0115A"));
 }
 
 // The package value in the receiving column's kind; false when it has none.
@@ -129,7 +131,7 @@ bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &o
     } else {
         out = in.toString();
     }
-    if (isCodeColumn(column.name))
+    if (column.code)
         out = trimSpaces(out.toString()).toUpper();
     return true;
 }
@@ -376,6 +378,15 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                         set.orderColumn = c;
                 }
 
+                QVector<ReceivingColumn> targets;
+                int unitAt = -1;
+                for (int c = 0; c < set.columns.size(); ++c) {
+                    targets << receiving.value(set.columns[c].toLower());
+                    if (sameName(set.columns[c], QStringLiteral("A0115A")))
+                        unitAt = c;
+                }
+                const int numberColumn = numberAt >= 0 ? int(from.indexOf(numberAt)) : -1;
+
                 QHash<QString, int> keys; // A00 (+ record number) -> row
                 const auto &rows = reader.rows();
                 for (int r = 0; r < rows.size(); ++r) {
@@ -387,11 +398,11 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                     for (int c = 0; c < set.columns.size(); ++c) {
                         if (from[c] < 0 || c == set.orderColumn)
                             continue;
-                        const ReceivingColumn column = receiving.value(set.columns[c].toLower());
+                        const ReceivingColumn &column = targets[c];
                         const QVariant raw = row.value(from[c]);
                         if (from[c] == idAt) {
                             values[c] = id;
-                        } else if (sameName(column.name, QStringLiteral("A0115A"))) {
+                        } else if (c == unitAt) {
                             const QString unit = trimSpaces(GetFieldStr(raw, 0)).toUpper();
                             const QString rebased = rebasedLevelCode(m_target, unitLevels.value(unit));
                             if (rebased.size() > kUnitCodeLength)
@@ -418,8 +429,8 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                                           kPersonsTitle);
                     }
                     QString key = id;
-                    if (numberAt >= 0)
-                        key += u'|' + values[from.indexOf(numberAt)].toString();
+                    if (numberColumn >= 0)
+                        key += u'|' + values[numberColumn].toString();
                     if (keys.contains(key)) {
                         if (isA01)
                             return refuse(QStringLiteral("人员编号 %1 在上报文件“%2”中有不止一条记录（第 %3 行和"
