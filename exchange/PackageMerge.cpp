@@ -1,22 +1,273 @@
 #include "PackageMerge.h"
 
+#include "AppState.h"
+#include "BusyCursor.h"
+#include "Db.h"
+#include "MergePlan.h"
+#include "MessageBox.h"
+#include "PackageFolder.h"
+#include "PublicFunction.h"
+#include "rowset/RowsetReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace quendal {
 
-bool PersonDataImport(const AppState &, const QString &, const QStringList &, const QString &) { return false; }
+namespace {
 
-bool PersonPhotoImport(const AppState &, const QString &, const QStringList &) { return false; }
+const QString kPersonsTitle = QStringLiteral("人员信息导入");
+const QString kUnitsTitle = QStringLiteral("单位信息导入");
+const QString kPhotosTitle = QStringLiteral("人员照片导入");
 
-bool UnitDataImport(const AppState &, const QString &, const QString &) { return false; }
+// The most values bound in one statement; SQLite's own limit may be as low as 999.
+constexpr qsizetype kIdsPerStatement = 500;
 
-QString GetPackUnitLevCod(const QString &, const QString &) { return {}; }
-
-qint64 GetMaxPersonOrder(const QSqlDatabase &) { return 0; }
-
-int LongestPackageLevelCode(const QString &) { return -1; }
-
-MergeOutcome MergePackage(const AppState &, const QString &, const QStringList &, const QString &)
+QString quoted(const QString &name)
 {
-    return MergeOutcome::Refused;
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+void showRefusal(const MergePlan &plan)
+{
+    if (!plan.refusalText().isEmpty())
+        platform::msgBox(plan.refusalText(), platform::Buttons::Ok, platform::Icon::Critical, plan.refusalTitle());
+}
+
+// A statement prepared once and run for every row.
+class PreparedStatement {
+public:
+    PreparedStatement(const QSqlDatabase &db, const QString &sql) : m_query(db)
+    {
+        if (!m_query.prepare(sql))
+            throw platform::db::DbError(platform::db::errorText(m_query.lastError()));
+    }
+    void run(const QVector<QVariant> &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values[i]);
+        if (!m_query.exec())
+            throw platform::db::DbError(platform::db::errorText(m_query.lastError()));
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+void insertRows(const QSqlDatabase &db, const MergeTable &table, qint64 *nextOrder)
+{
+    if (table.rows.isEmpty())
+        return;
+    QStringList columns;
+    for (const QString &c : table.columns)
+        columns << quoted(c);
+    PreparedStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                     .arg(quoted(table.table), columns.join(u','),
+                                          platform::db::placeholders(table.columns.size())));
+    for (QVector<QVariant> values : table.rows) {
+        if (table.orderColumn >= 0)
+            values[table.orderColumn] = (*nextOrder)++;
+        insert.run(values);
+    }
+}
+
+qint64 maxPersonOrder(const QSqlDatabase &db)
+{
+    return GetFieldStr(platform::db::scalar(db, QStringLiteral("select max(A0199) from A01")), 1).toLongLong();
+}
+
+// The candidates' writes of a checked plan; DbError when the database fails.
+void writePersons(const QSqlDatabase &db, const MergePlan &plan)
+{
+    platform::db::Transaction transaction(db);
+    const QStringList &ids = plan.ids();
+    for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
+        QVariantList params;
+        const QString in = platform::db::bindInList(ids.mid(at, kIdsPerStatement), params);
+        platform::db::exec(db, QStringLiteral("DELETE FROM A01 WHERE A00 IN ") + in, params);
+    }
+    qint64 next = maxPersonOrder(db) + 1;
+    for (const MergeTable &set : plan.sets())
+        insertRows(db, set, &next);
+    transaction.commit();
+}
+
+// The units of a checked plan, each replacing the unit of its code.
+void writeUnits(const QSqlDatabase &db, const MergePlan &plan)
+{
+    platform::db::Transaction transaction(db);
+    const MergeTable &units = plan.units();
+    if (!units.rows.isEmpty()) {
+        PreparedStatement remove(db, QStringLiteral("DELETE FROM KDTB76 WHERE DmCod = ?"));
+        QStringList columns;
+        for (const QString &c : units.columns)
+            columns << quoted(c);
+        PreparedStatement insert(db, QStringLiteral("INSERT INTO KDTB76 (%1) VALUES %2")
+                                         .arg(columns.join(u','), platform::db::placeholders(units.columns.size())));
+        for (int r = 0; r < units.rows.size(); ++r) {
+            remove.run({plan.unitCodes()[r]});
+            insert.run(units.rows[r]);
+        }
+    }
+    transaction.commit();
+}
+
+// Copies each photo beside its final name and renames it into place, so a
+// failed copy never leaves a half-written photo. False after a message.
+bool copyPhotos(const AppState &state, const MergePlan &plan)
+{
+    if (state.PhotoPath.isEmpty() || !QFileInfo(state.PhotoPath).isDir())
+        return true;
+    const QDir photos(state.PhotoPath);
+    for (const MergePhoto &photo : plan.photos()) {
+        const QString target = photos.filePath(photo.id + QStringLiteral(".jpg"));
+        QFile source(photo.path);
+        QSaveFile out(target);
+        QString error;
+        if (!source.open(QIODevice::ReadOnly))
+            error = source.errorString();
+        else if (!out.open(QIODevice::WriteOnly))
+            error = out.errorString();
+        else if (out.write(source.readAll()) != source.size() || !out.commit())
+            error = out.errorString();
+        if (!error.isEmpty()) {
+            out.cancelWriting();
+            platform::msgBox(QStringLiteral("照片 %1 无法复制：%2").arg(target, error), platform::Buttons::Ok,
+                             platform::Icon::Exclamation, kPhotosTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool PersonDataImport(const AppState &state, const QString &folder, const QStringList &ids, const QString &target)
+{
+    const QSqlDatabase db = state.DbConn();
+    MergePlan plan;
+    if (!plan.load(db, folder, ids, target, MergePlan::Persons)) {
+        showRefusal(plan);
+        return false;
+    }
+    try {
+        platform::BusyCursor busy;
+        writePersons(db, plan);
+    } catch (const platform::db::DbError &e) {
+        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
+        return false;
+    }
+    return true;
+}
+
+bool PersonPhotoImport(const AppState &state, const QString &folder, const QStringList &ids)
+{
+    MergePlan plan;
+    if (!plan.load(state.DbConn(), folder, ids, QString(), MergePlan::Photos)) {
+        showRefusal(plan);
+        // A package without any file has no photo to copy either.
+        return plan.refusalText().isEmpty();
+    }
+    return copyPhotos(state, plan);
+}
+
+bool UnitDataImport(const AppState &state, const QString &folder, const QString &target)
+{
+    const QSqlDatabase db = state.DbConn();
+    MergePlan plan;
+    if (!plan.load(db, folder, {}, target, MergePlan::Units)) {
+        showRefusal(plan);
+        return false;
+    }
+    try {
+        platform::BusyCursor busy;
+        writeUnits(db, plan);
+    } catch (const platform::db::DbError &e) {
+        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kUnitsTitle);
+        return false;
+    }
+    return true;
+}
+
+QString GetPackUnitLevCod(const QString &unitCode, const QString &unitFile)
+{
+    const QFileInfo info(unitFile);
+    if (!info.isFile()) {
+        platform::msgBox(QStringLiteral("数据包中文件 %1 不存在！").arg(unitFile), platform::Buttons::Ok,
+                         platform::Icon::Information, QStringLiteral("数据导入"));
+        return {};
+    }
+    const QString title = QStringLiteral("获得上报数据中的单位级码");
+    QFile file(unitFile);
+    rowset::RowsetReader reader;
+    QString why;
+    if (file.size() > PackageFolder::MaxRowsetBytes)
+        why = QStringLiteral("数据包中文件 %1 太大，不能读取。").arg(unitFile);
+    else if (!file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    else if (!reader.read(&file))
+        why = reader.errorString();
+    if (!why.isEmpty()) {
+        platform::msgBox(why, platform::Buttons::Ok, platform::Icon::Critical, title);
+        return {};
+    }
+    const int code = reader.indexOf(QStringLiteral("DmCod"));
+    const int level = reader.indexOf(QStringLiteral("DmLevCod"));
+    for (const auto &row : reader.rows()) {
+        if (row.value(code).toString() == unitCode)
+            return trimSpaces(row.value(level).toString());
+    }
+    return {};
+}
+
+qint64 GetMaxPersonOrder(const QSqlDatabase &db)
+{
+    try {
+        return maxPersonOrder(db);
+    } catch (const platform::db::DbError &e) {
+        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Critical, QStringLiteral("获取人员序号"));
+        return 0;
+    }
+}
+
+int LongestPackageLevelCode(const QString &folder)
+{
+    const PackageFolder package(folder);
+    rowset::RowsetReader reader;
+    if (!package.readRowset(QStringLiteral("KDTB76.xml"), reader, nullptr))
+        return -1;
+    const int level = reader.indexOf(QStringLiteral("DmLevCod"));
+    int longest = 0;
+    for (const auto &row : reader.rows())
+        longest = qMax(longest, int(trimSpaces(row.value(level).toString()).size()));
+    return longest;
+}
+
+MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target)
+{
+    const QSqlDatabase db = state.DbConn();
+    MergePlan plan;
+    if (!plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos)) {
+        showRefusal(plan);
+        return MergeOutcome::Refused;
+    }
+    try {
+        platform::BusyCursor busy;
+        platform::db::Transaction transaction(db);
+        writePersons(db, plan);
+        writeUnits(db, plan);
+        transaction.commit();
+    } catch (const platform::db::DbError &e) {
+        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
+        return MergeOutcome::Refused;
+    }
+    return copyPhotos(state, plan) ? MergeOutcome::Merged : MergeOutcome::PhotosFailed;
 }
 
 } // namespace quendal

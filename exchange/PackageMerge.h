@@ -2,6 +2,15 @@
 // Merges an unpacked data package into this database: the selected candidates
 // with every row of every information set, their photos, and the sender's unit
 // tree re-coded under a receiving unit (the target level code).
+//
+// The package came from outside. Each operation reads and checks all it needs
+// before its first write (files present, readable and not case-ambiguous, ids of
+// the candidate form, columns known to the receiving table, keys unique, level
+// codes well formed and no deeper than five levels once re-based, values of the
+// receiving columns' kinds, photos under a size cap) and refuses the whole
+// package, with a message naming file, row and column, if any check fails.
+// Writes run in one transaction; this installation's own unit row ("001") is
+// never replaced by a sender's unit.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -12,21 +21,24 @@ namespace quendal {
 struct AppState;
 
 // The selected candidates' rows of every set this installation lists: their old
-// rows go, the package's rows come in with new order numbers after the largest,
-// their units re-based under the target. True when every set was merged; false
-// after a message, with the database as it was.
+// rows go, the package's rows come in with new order numbers after the largest
+// (in the package's A01 row order), their units re-based under the target. Ids
+// are compared upper-cased. True when every set was merged; false after a
+// message (none for a folder without files), with the database as it was.
 bool PersonDataImport(const AppState &state, const QString &folder, const QStringList &ids, const QString &target);
 
 // Copies the selected candidates' photos into the photo folder, replacing older
-// ones. False after a message.
+// ones; each is written beside its place and renamed into it. Without a photo
+// folder nothing is copied and the result is true. False after a message.
 bool PersonPhotoImport(const AppState &state, const QString &folder, const QStringList &ids);
 
 // The package's units, re-based under the target, each replacing the unit of
-// the same code. False after a message (none when the package has no unit and
-// the target is not "001"), with the database as it was.
+// the same code. A package without any unit is accepted only under "001". False
+// after a message, with the database as it was.
 bool UnitDataImport(const AppState &state, const QString &folder, const QString &target);
 
-// The level code of a unit in the package's unit file; "" when there is none.
+// The level code of a unit in the package's unit file; "" when there is none,
+// after a message when the file is missing or unreadable.
 QString GetPackUnitLevCod(const QString &unitCode, const QString &unitFile);
 
 // The largest order number (A0199) of the candidates; 0 when there is none.
@@ -42,8 +54,8 @@ enum class MergeOutcome {
     PhotosFailed, // candidates and units are in; a photo could not be copied (shown)
 };
 
-// The import's finish: candidates and units in one transaction, then, once that
-// is committed, the photos.
+// The import's finish: the whole package checked first, candidates and units in
+// one transaction, then, once that is committed, the photos.
 MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target);
 
 } // namespace quendal

@@ -1,0 +1,488 @@
+#include "MergePlan.h"
+
+#include "CandidateId.h"
+#include "Db.h"
+#include "InfoTableList.h"
+#include "PackageFolder.h"
+#include "PublicFunction.h"
+#include "UnitCodes.h"
+#include "rowset/RowsetReader.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace quendal {
+
+namespace {
+
+const QString kPersonsTitle = QStringLiteral("人员信息导入");
+const QString kUnitsTitle = QStringLiteral("单位信息导入");
+const QString kPhotosTitle = QStringLiteral("人员照片导入");
+const QString kUnitFile = QStringLiteral("KDTB76.xml");
+const QString kA01 = QStringLiteral("A01");
+
+enum class Affinity { Text, Integer, Real };
+
+struct ReceivingColumn {
+    QString name;
+    Affinity affinity = Affinity::Text;
+    bool notNull = false;
+    bool code = false; // a unit code or level code: stored upper-case
+};
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Codes compare without regard to case here; they are stored upper-case.
+bool isCodeColumn(const QString &name)
+{
+    return sameName(name, QStringLiteral("DmLevCod")) || sameName(name, QStringLiteral("DmCod")) ||
+           sameName(name, QStringLiteral("A0115A"));
+}
+
+// The columns of a table of this database, by lower-case name.
+QHash<QString, ReceivingColumn> receivingColumns(const QSqlDatabase &db, const QString &table)
+{
+    QString quoted = table;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    auto rs = platform::db::query(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    QHash<QString, ReceivingColumn> columns;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ReceivingColumn c;
+        c.name = rs.text(QStringLiteral("name"));
+        const QString type = rs.text(QStringLiteral("type")).toUpper();
+        if (type.contains(QLatin1String("INT")))
+            c.affinity = Affinity::Integer;
+        else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+                 type.contains(QLatin1String("DOUB")))
+            c.affinity = Affinity::Real;
+        c.notNull = rs.value(QStringLiteral("notnull")).toInt() != 0;
+        c.code = isCodeColumn(c.name);
+        columns.insert(c.name.toLower(), c);
+    }
+    return columns;
+}
+
+// The package value in the receiving column's kind; false when it has none.
+bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &out)
+{
+    out = QVariant();
+    if (!in.isValid() || in.isNull())
+        return true;
+    const int type = in.typeId();
+    if (type == QMetaType::QByteArray)
+        return false;
+    switch (column.affinity) {
+    case Affinity::Integer: {
+        if (type == QMetaType::Bool) {
+            out = qlonglong(in.toBool() ? 1 : 0);
+            return true;
+        }
+        if (type == QMetaType::Double) {
+            const double d = in.toDouble();
+            if (d != double(qlonglong(d)))
+                return false;
+            out = qlonglong(d);
+            return true;
+        }
+        if (type == QMetaType::QDateTime)
+            return false;
+        const QString text = in.toString().trimmed();
+        if (text.isEmpty())
+            return true;
+        bool ok = false;
+        const qlonglong v = text.toLongLong(&ok);
+        if (!ok)
+            return false;
+        out = v;
+        return true;
+    }
+    case Affinity::Real: {
+        if (type == QMetaType::Bool) {
+            out = in.toBool() ? 1.0 : 0.0;
+            return true;
+        }
+        if (type == QMetaType::QDateTime)
+            return false;
+        const QString text = in.toString().trimmed();
+        if (text.isEmpty())
+            return true;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok)
+            return false;
+        out = v;
+        return true;
+    }
+    case Affinity::Text:
+        break;
+    }
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dt = in.toDateTime();
+        if (!dt.isValid())
+            return false;
+        out = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (type == QMetaType::Bool) {
+        out = QStringLiteral("%1").arg(in.toBool() ? 1 : 0);
+    } else if (type == QMetaType::Double) {
+        out = QString::number(in.toDouble(), 'g', 15);
+    } else {
+        out = in.toString();
+    }
+    if (column.code)
+        out = trimSpaces(out.toString()).toUpper();
+    return true;
+}
+
+QString shown(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
+}
+
+QString openFailText(const QString &file, bool unitOperation)
+{
+    if (unitOperation)
+        return QStringLiteral("上报文件 KDTB76.xml 无法打开，请确认是否为合法的数据文件或该文件已被破坏");
+    return QStringLiteral("上报文件”%1“无法打开，请确认是否为合法的数据文件或该文件已被破坏").arg(file);
+}
+
+QString missingFileText(const QString &file, bool unitOperation)
+{
+    if (unitOperation)
+        return QStringLiteral("系统需要的人员信息文件 KDTB76.xml.xml 不存在,无法导入!");
+    return QStringLiteral("系统需要的人员信息文件“%1”不存在,无法导入!").arg(file);
+}
+
+} // namespace
+
+bool isLevelCode(const QString &code)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("(?:[0-9A-Z]{3}){1,5}")));
+    return form.match(code).hasMatch();
+}
+
+bool MergePlan::refuse(const QString &text, const QString &title)
+{
+    m_refusal = text;
+    m_refusalTitle = title;
+    return false;
+}
+
+bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStringList &ids, const QString &target,
+                     int parts)
+{
+    *this = MergePlan();
+    const bool persons = parts & Persons;
+    const QString title = persons ? kPersonsTitle : (parts & Units) ? kUnitsTitle : kPhotosTitle;
+
+    InfoTableList list;
+    if (persons && !GetInfoTableList(db, list))
+        return refuse({}, {});
+
+    const PackageFolder package(folder);
+    if (!package.hasFiles())
+        return refuse({}, {});
+    if (!package.ambiguousNames().isEmpty())
+        return refuse(QStringLiteral("数据包中的文件 %1 的名称只有大小写不同，无法确定使用哪一个，不能导入！")
+                          .arg(package.ambiguousNames().join(QStringLiteral("、"))),
+                      title);
+
+    m_target = trimSpaces(target).toUpper();
+    if ((parts & (Persons | Units)) && !isLevelCode(m_target))
+        return refuse(QStringLiteral("接收单位的编码“%1”不合法，不能导入！").arg(target), title);
+
+    for (const QString &given : ids) {
+        const QString id = trimSpaces(given).toUpper();
+        if (!platform::isCandidateId(id))
+            return refuse(QStringLiteral("选中的人员编号“%1”不合法，不能导入！").arg(shown(given)), title);
+        if (!m_ids.contains(id))
+            m_ids << id;
+    }
+    const QSet<QString> selected(m_ids.cbegin(), m_ids.cend());
+
+    try {
+        // Every file the merge needs is there before any is read.
+        if (persons) {
+            bool listsA01 = false;
+            for (const InfoTableEntry &entry : list)
+                listsA01 = listsA01 || sameName(entry.TblName, kA01);
+            // The candidates' own rows carry every other set's rows: A01 comes first, listed or not.
+            if (!listsA01)
+                list.prepend({kA01, QString(), 0});
+            for (const InfoTableEntry &entry : list) {
+                const QString file = entry.TblName + QStringLiteral(".xml");
+                if (!package.hasEntry(file))
+                    return refuse(missingFileText(file, false), kPersonsTitle);
+            }
+        } else if ((parts & Units) && !package.hasEntry(kUnitFile)) {
+            return refuse(missingFileText(kUnitFile, true), kUnitsTitle);
+        }
+
+        // The units: read once, for the candidates' units and the unit merge alike.
+        QHash<QString, QString> unitLevels; // DmCod -> DmLevCod, first row of a code wins
+        if (parts & (Persons | Units)) {
+            const QString unitTitle = persons ? kPersonsTitle : kUnitsTitle;
+            rowset::RowsetReader reader;
+            QString error;
+            if (!package.readRowset(kUnitFile, reader, &error))
+                return refuse(openFailText(kUnitFile, !persons) + u'\n' + error, unitTitle);
+            const auto receiving = receivingColumns(db, InfoTableEntry::UnitTableName);
+            m_units.table = InfoTableEntry::UnitTableName;
+            QVector<int> from; // package column per receiving column, -1 for one we fill
+            int codeAt = -1, levelAt = -1;
+            QSet<QString> seen;
+            const QStringList names = reader.columnNames();
+            for (int i = 0; i < names.size(); ++i) {
+                const QString key = names[i].toLower();
+                if (!receiving.contains(key))
+                    return refuse(QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！")
+                                      .arg(kUnitFile, names[i], m_units.table),
+                                  unitTitle);
+                if (seen.contains(key))
+                    return refuse(
+                        QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(kUnitFile, names[i]),
+                        unitTitle);
+                seen.insert(key);
+                m_units.columns << receiving.value(key).name;
+                from << i;
+            }
+            for (const QString &needed : {QStringLiteral("DmCod"), QStringLiteral("DmLevCod")}) {
+                if (!seen.contains(needed.toLower())) {
+                    m_units.columns << receiving.value(needed.toLower(), {needed}).name;
+                    from << -1;
+                }
+            }
+            for (int c = 0; c < m_units.columns.size(); ++c) {
+                if (sameName(m_units.columns[c], QStringLiteral("DmCod")))
+                    codeAt = c;
+                else if (sameName(m_units.columns[c], QStringLiteral("DmLevCod")))
+                    levelAt = c;
+            }
+            const int packageLevel = reader.indexOf(QStringLiteral("DmLevCod"));
+            const int packageCode = reader.indexOf(QStringLiteral("DmCod"));
+            QSet<QString> levels;
+            const auto &rows = reader.rows();
+            m_noUnits = rows.isEmpty();
+            for (int r = 0; r < rows.size(); ++r) {
+                const auto &row = rows[r];
+                const QString level = trimSpaces(row.value(packageLevel).toString()).toUpper();
+                if (!isLevelCode(level))
+                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位级码“%3”不合法（应为不超过15位、"
+                                                 "每3位一级的数字或大写字母），不能导入！")
+                                      .arg(kUnitFile)
+                                      .arg(r + 1)
+                                      .arg(shown(level)),
+                                  unitTitle);
+                if (levels.contains(level))
+                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位级码 %3 重复，不能导入！")
+                                      .arg(kUnitFile)
+                                      .arg(r + 1)
+                                      .arg(level),
+                                  unitTitle);
+                levels.insert(level);
+                const QString code = trimSpaces(row.value(packageCode).toString()).toUpper();
+                if (!code.isEmpty() && !unitLevels.contains(code))
+                    unitLevels.insert(code, level);
+
+                const QString rebased = rebasedLevelCode(m_target, level);
+                if (rebased.size() > kUnitCodeLength) {
+                    if (!(parts & Units))
+                        continue; // only the candidates' own units matter then, checked with them
+                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位（级码 %3）放到接收单位 %4 之下后编码"
+                                                 "超过15位，不能导入！")
+                                      .arg(kUnitFile)
+                                      .arg(r + 1)
+                                      .arg(level, m_target),
+                                  kUnitsTitle);
+                }
+                QVector<QVariant> values(m_units.columns.size());
+                for (int c = 0; c < m_units.columns.size(); ++c) {
+                    if (c == codeAt || c == levelAt || from[c] < 0)
+                        continue;
+                    const ReceivingColumn column = receiving.value(m_units.columns[c].toLower());
+                    if (!convertValue(row.value(from[c]), column, values[c]))
+                        return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
+                                                     "不能导入！")
+                                          .arg(kUnitFile)
+                                          .arg(r + 1)
+                                          .arg(column.name, shown(row.value(from[c])), m_units.table),
+                                      unitTitle);
+                }
+                // This installation's own unit stays as it is: the sender's root never lands on it.
+                if (rebased == QLatin1String("001"))
+                    continue;
+                values[levelAt] = rebased;
+                values[codeAt] = unitCodeOf(rebased);
+                m_units.rows << values;
+                m_unitCodes << unitCodeOf(rebased);
+            }
+            if ((parts & Units) && m_noUnits && m_target != QLatin1String("001"))
+                return refuse(QStringLiteral("上报文件 KDTB76.xml 中没有任何单位，不能把数据导入到单位 %1 之下！")
+                                  .arg(m_target),
+                              kUnitsTitle);
+        }
+
+        if (persons) {
+            for (const InfoTableEntry &entry : list) {
+                if (entry.isUnitTable())
+                    continue;
+                const QString file = entry.TblName + QStringLiteral(".xml");
+                const bool isA01 = sameName(entry.TblName, kA01);
+                rowset::RowsetReader reader;
+                QString error;
+                if (!package.readRowset(file, reader, &error))
+                    return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
+                const auto receiving = receivingColumns(db, entry.TblName);
+                if (receiving.isEmpty())
+                    return refuse(QStringLiteral("本系统没有信息集 %1 的表，不能导入！").arg(entry.TblName),
+                                  kPersonsTitle);
+
+                MergeTable set;
+                set.table = entry.TblName;
+                QVector<int> from;
+                QSet<QString> seen;
+                const QStringList names = reader.columnNames();
+                for (int i = 0; i < names.size(); ++i) {
+                    const QString key = names[i].toLower();
+                    if (!receiving.contains(key))
+                        return refuse(QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！")
+                                          .arg(file, names[i], entry.TblName),
+                                      kPersonsTitle);
+                    if (seen.contains(key))
+                        return refuse(
+                            QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(file, names[i]),
+                            kPersonsTitle);
+                    seen.insert(key);
+                    set.columns << receiving.value(key).name;
+                    from << i;
+                }
+                const int idAt = reader.indexOf(QStringLiteral("A00"));
+                if (idAt < 0)
+                    return refuse(QStringLiteral("上报文件“%1”中没有人员编号列 A00，不能导入！").arg(file),
+                                  kPersonsTitle);
+                const QString numberName = entry.TblName + QStringLiteral("99");
+                const int numberAt = entry.MultiRow ? reader.indexOf(numberName) : -1;
+                if (entry.MultiRow && numberAt < 0)
+                    return refuse(QStringLiteral("上报文件“%1”中没有记录序号列 %2，不能导入！").arg(file, numberName),
+                                  kPersonsTitle);
+                // Every candidate gets a new order number, whether the sender gave one or not.
+                if (isA01 && !seen.contains(QStringLiteral("a0199")) && receiving.contains(QStringLiteral("a0199"))) {
+                    set.columns << receiving.value(QStringLiteral("a0199")).name;
+                    from << -1;
+                }
+                for (int c = 0; c < set.columns.size(); ++c) {
+                    if (sameName(set.columns[c], QStringLiteral("A0199")))
+                        set.orderColumn = c;
+                }
+
+                QVector<ReceivingColumn> targets;
+                int unitAt = -1;
+                for (int c = 0; c < set.columns.size(); ++c) {
+                    targets << receiving.value(set.columns[c].toLower());
+                    if (sameName(set.columns[c], QStringLiteral("A0115A")))
+                        unitAt = c;
+                }
+                const int numberColumn = numberAt >= 0 ? int(from.indexOf(numberAt)) : -1;
+
+                QHash<QString, int> keys; // A00 (+ record number) -> row
+                const auto &rows = reader.rows();
+                for (int r = 0; r < rows.size(); ++r) {
+                    const auto &row = rows[r];
+                    const QString id = trimSpaces(row.value(idAt).toString()).toUpper();
+                    if (!selected.contains(id))
+                        continue;
+                    QVector<QVariant> values(set.columns.size());
+                    for (int c = 0; c < set.columns.size(); ++c) {
+                        if (from[c] < 0 || c == set.orderColumn)
+                            continue;
+                        const ReceivingColumn &column = targets[c];
+                        const QVariant raw = row.value(from[c]);
+                        if (from[c] == idAt) {
+                            values[c] = id;
+                        } else if (c == unitAt) {
+                            const QString unit = trimSpaces(GetFieldStr(raw, 0)).toUpper();
+                            const QString rebased = rebasedLevelCode(m_target, unitLevels.value(unit));
+                            if (rebased.size() > kUnitCodeLength)
+                                return refuse(QStringLiteral("上报文件“%1”第 %2 行的人员（编号 %3）所在单位 %4 "
+                                                             "放到接收单位 %5 之下后编码超过15位，不能导入！")
+                                                  .arg(file)
+                                                  .arg(r + 1)
+                                                  .arg(id, unit, m_target),
+                                              kPersonsTitle);
+                            values[c] = unitCodeOf(rebased);
+                        } else if (!convertValue(raw, column, values[c])) {
+                            return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
+                                                         "不能导入！")
+                                              .arg(file)
+                                              .arg(r + 1)
+                                              .arg(column.name, shown(raw), entry.TblName),
+                                          kPersonsTitle);
+                        }
+                        if (!values[c].isValid() && column.notNull)
+                            return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”没有值，不能导入！")
+                                              .arg(file)
+                                              .arg(r + 1)
+                                              .arg(column.name),
+                                          kPersonsTitle);
+                    }
+                    QString key = id;
+                    if (numberColumn >= 0)
+                        key += u'|' + values[numberColumn].toString();
+                    if (keys.contains(key)) {
+                        if (isA01)
+                            return refuse(QStringLiteral("人员编号 %1 在上报文件“%2”中有不止一条记录（第 %3 行和"
+                                                         "第 %4 行），不能导入！")
+                                              .arg(id, file)
+                                              .arg(keys.value(key) + 1)
+                                              .arg(r + 1),
+                                          kPersonsTitle);
+                        return refuse(QStringLiteral("上报文件“%1”第 %2 行与第 %3 行是人员 %4 的同一条记录，"
+                                                     "不能导入！")
+                                          .arg(file)
+                                          .arg(r + 1)
+                                          .arg(keys.value(key) + 1)
+                                          .arg(id),
+                                      kPersonsTitle);
+                    }
+                    keys.insert(key, r);
+                    set.rows << values;
+                }
+                if (isA01) {
+                    for (const QString &id : m_ids) {
+                        if (!keys.contains(id))
+                            return refuse(QStringLiteral("选中的人员（编号 %1）在上报文件“%2”中没有记录，不能导入！")
+                                              .arg(id, file),
+                                          kPersonsTitle);
+                    }
+                    m_sets.prepend(set);
+                } else {
+                    m_sets << set;
+                }
+            }
+        }
+    } catch (const platform::db::DbError &e) {
+        return refuse(e.message(), title);
+    }
+
+    if (parts & Photos) {
+        for (const QString &id : std::as_const(m_ids)) {
+            const QString path = package.entryPath(id + QStringLiteral(".jpg"));
+            if (path.isEmpty())
+                continue;
+            const qint64 size = QFileInfo(path).size();
+            if (size > MaxPhotoBytes)
+                return refuse(QStringLiteral("上报文件中的照片 %1.jpg 有 %2 字节，超过了允许的 %3 字节，不能导入！")
+                                  .arg(id)
+                                  .arg(size)
+                                  .arg(MaxPhotoBytes),
+                              kPhotosTitle);
+            m_photos.append({id, path});
+        }
+    }
+    return true;
+}
+
+} // namespace quendal

@@ -1,0 +1,453 @@
+#include "AppState.h"
+#include "Db.h"
+#include "PackageFixture.h"
+#include "PackageMerge.h"
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace quendal;
+using platform::db::exec;
+using rowset::RowsetColumn;
+using Kind = rowset::RowsetColumn::Kind;
+
+namespace {
+
+const QString kOwnUnit = "001000000000000";
+
+struct PackageMergeTest : ::testing::Test {
+    TestHome home;
+    QSqlDatabase db = home.db();
+    AppState state;
+    PackageFixture package;
+
+    PackageMergeTest()
+    {
+        state.ProgramDir = home.path();
+        state.DbConnName = db.connectionName();
+        state.PhotoPath = home.file("QuenPhotos");
+        addUnit(kOwnUnit, "001", "本单位");
+        addUnit("001002000000000", "001002", "下级单位");
+    }
+
+    void addUnit(const QString &code, const QString &level, const QString &name)
+    {
+        exec(db, "insert into KDTB76(DmCod, DmLevCod, DmCpt, Address) values(?,?,?,?)",
+             {code, level, name, "旧地址"});
+    }
+    void addCandidate(const QString &id, int order, const QString &name = "旧人员")
+    {
+        exec(db, "insert into A01(A00, A0199, A0101, A0115A) values(?,?,?,?)", {id, order, name, kOwnUnit});
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {})
+    {
+        return platform::db::scalar(db, sql, params);
+    }
+    QStringList column(const QString &sql, const QVariantList &params = {})
+    {
+        QStringList out;
+        auto rs = platform::db::query(db, sql, params);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    }
+    // The database file and every photo, to show a refusal changed nothing.
+    QByteArray receiverDigest()
+    {
+        QByteArray digest = TestHome::fileDigest(home.dbPath());
+        const QDir photos(state.PhotoPath);
+        for (const QString &name : photos.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            digest += name.toUtf8() + TestHome::fileDigest(photos.filePath(name));
+        return digest;
+    }
+    QString photo(const QString &id) { return QDir(state.PhotoPath).filePath(id + ".jpg"); }
+};
+
+TEST_F(PackageMergeTest, UnitsAndCandidatesAreReBasedUnderTheTarget)
+{
+    const QString inUnit = newCandidateId(), noUnit = newCandidateId(), unknownUnit = newCandidateId();
+    package.writePackage({{inUnit, "甲", 1, "001003000000000"},
+                          {noUnit, "乙", 2, QVariant()},
+                          {unknownUnit, "丙", 3, "009009000000000"}},
+                         {{"001000000000000", "001", "发送单位"},
+                          {"001003000000000", "001003", "发送下级"},
+                          {"001003001000000", "001003001", "发送下下级"}});
+
+    EXPECT_EQ(MergePackage(state, package.path(), {inUnit, noUnit, unknownUnit}, "001002"), MergeOutcome::Merged);
+
+    EXPECT_EQ(value("select A0115A from A01 where A00=?", {inUnit}).toString(), "001002003000000");
+    EXPECT_EQ(value("select A0115A from A01 where A00=?", {noUnit}).toString(), "001002000000000");
+    EXPECT_EQ(value("select A0115A from A01 where A00=?", {unknownUnit}).toString(), "001002000000000");
+    // Dates come in as the database keeps them.
+    EXPECT_EQ(value("select A0104 from A01 where A00=?", {inUnit}).toString(), "1960-03-01");
+
+    EXPECT_EQ(column("select DmCod || '|' || DmLevCod || '|' || DmCpt from KDTB76 order by DmCod"),
+              QStringList({"001000000000000|001|本单位", "001002000000000|001002|发送单位",
+                           "001002003000000|001002003|发送下级", "001002003001000|001002003001|发送下下级"}));
+    // The sender's root replaces the target's row whole, address included.
+    EXPECT_EQ(value("select Address from KDTB76 where DmCod='001002000000000'").toString(), "地址001");
+}
+
+TEST_F(PackageMergeTest, OrderNumbersFollowTheLargestAndReplaceExistingCandidates)
+{
+    const QString kept = newCandidateId(), replaced = newCandidateId();
+    addCandidate(kept, 40);
+    addCandidate(replaced, 50, "旧名字");
+    exec(db, "insert into A02(A00, A0299, A0202) values(?,1,'旧学历一'),(?,2,'旧学历二')", {replaced, replaced});
+    exec(db, "insert into A12(A00, A1201) values(?, '旧成就')", {replaced});
+
+    const QString first = newCandidateId(), third = newCandidateId(), unselected = newCandidateId();
+    package.writePackage({{first, "一", 2, QVariant()},
+                          {replaced, "新名字", 5, QVariant()},
+                          {third, "三", 9, QVariant()},
+                          {unselected, "未选", 12, QVariant()}},
+                         {{"001000000000000", "001", "发送单位"}});
+    package.writeA02({{replaced, 1, "新学历"}, {unselected, 1, "不要"}, {first, 1, "一的学历"}});
+
+    EXPECT_EQ(MergePackage(state, package.path(), {first, replaced, third}, "001002"), MergeOutcome::Merged);
+
+    EXPECT_EQ(value("select A0199 from A01 where A00=?", {kept}).toInt(), 40);
+    EXPECT_EQ(value("select A0199 from A01 where A00=?", {first}).toInt(), 41);
+    EXPECT_EQ(value("select A0199 from A01 where A00=?", {replaced}).toInt(), 42);
+    EXPECT_EQ(value("select A0199 from A01 where A00=?", {third}).toInt(), 43);
+    EXPECT_EQ(value("select A0101 from A01 where A00=?", {replaced}).toString(), "新名字");
+    EXPECT_EQ(column("select A0202 from A02 where A00=? order by A0299", {replaced}), QStringList({"新学历"}));
+    EXPECT_EQ(value("select count(*) from A12 where A00=?", {replaced}).toInt(), 0);
+    EXPECT_EQ(value("select count(*) from A01 where A00=?", {unselected}).toInt(), 0);
+    EXPECT_EQ(value("select count(*) from A02 where A00=?", {unselected}).toInt(), 0);
+    EXPECT_EQ(column("select A0202 from A02 where A00=?", {first}), QStringList({"一的学历"}));
+}
+
+TEST_F(PackageMergeTest, PhotosAreCopiedOverwrittenOrKept)
+{
+    const QString withNew = newCandidateId(), withoutNew = newCandidateId(), fresh = newCandidateId();
+    writeFile(photo(withNew), "old photo");
+    writeFile(photo(withoutNew), "kept photo");
+    package.writePackage({{withNew, "a", 1, QVariant()}, {withoutNew, "b", 2, QVariant()}, {fresh, "c", 3, QVariant()}},
+                         {{"001000000000000", "001", "发送单位"}});
+    package.writeBytes(withNew + ".jpg", "new photo");
+    package.writeBytes(fresh.toLower() + ".JPG", "fresh photo");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {withNew, withoutNew, fresh}, "001002"), MergeOutcome::Merged);
+
+    EXPECT_EQ(readFile(photo(withNew)), "new photo");
+    EXPECT_EQ(readFile(photo(withoutNew)), "kept photo");
+    EXPECT_EQ(readFile(photo(fresh)), "fresh photo");
+    // Nothing but the photos themselves is left behind.
+    EXPECT_EQ(QDir(state.PhotoPath).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST_F(PackageMergeTest, WithoutAPhotoFolderTheMergeStillSucceeds)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, "a", 1, QVariant()}}, {{"001000000000000", "001", "发送单位"}});
+    package.writeBytes(id + ".jpg", "photo");
+    ASSERT_TRUE(QDir(state.PhotoPath).removeRecursively());
+
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Merged);
+    EXPECT_TRUE(PersonPhotoImport(state, package.path(), {id}));
+    EXPECT_FALSE(QFileInfo::exists(state.PhotoPath));
+    EXPECT_EQ(value("select count(*) from A01 where A00=?", {id}).toInt(), 1);
+}
+
+TEST_F(PackageMergeTest, APhotoThatCannotBeWrittenIsReportedAndTheMergeStays)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, "a", 1, QVariant()}}, {{"001000000000000", "001", "发送单位"}});
+    package.writeBytes(id + ".jpg", "photo");
+    // A folder where the photo should go: the rename into place fails.
+    ASSERT_TRUE(QDir(state.PhotoPath).mkdir(id + ".jpg"));
+    ScriptedMessages boxes;
+    boxes.expect("无法复制");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::PhotosFailed);
+    EXPECT_EQ(boxes.only().title, "人员照片导入");
+    EXPECT_EQ(value("select count(*) from A01 where A00=?", {id}).toInt(), 1);
+}
+
+TEST_F(PackageMergeTest, TargetOwnUnitKeepsThisInstallationsUnitRow)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, "a", 1, "001003000000000"}},
+                         {{"001000000000000", "001", "发送单位"}, {"001003000000000", "001003", "发送下级"}});
+
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001"), MergeOutcome::Merged);
+
+    EXPECT_EQ(value("select DmCpt || Address from KDTB76 where DmCod=?", {kOwnUnit}).toString(), "本单位旧地址");
+    EXPECT_EQ(value("select DmCpt from KDTB76 where DmCod='001003000000000'").toString(), "发送下级");
+    EXPECT_EQ(value("select A0115A from A01 where A00=?", {id}).toString(), "001003000000000");
+}
+
+TEST_F(PackageMergeTest, AnEmptyUnitFileMergesOnlyUnderOurOwnUnit)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, "a", 1, QVariant()}}, {});
+
+    {
+        ScriptedMessages boxes;
+        boxes.expect("没有任何单位");
+        const QByteArray before = receiverDigest();
+        EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Refused);
+        EXPECT_EQ(boxes.only().title, "单位信息导入");
+        EXPECT_EQ(receiverDigest(), before);
+        boxes.expect("没有任何单位");
+        EXPECT_FALSE(UnitDataImport(state, package.path(), "001002"));
+    }
+    EXPECT_TRUE(UnitDataImport(state, package.path(), "001"));
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001"), MergeOutcome::Merged);
+    EXPECT_EQ(value("select A0115A from A01 where A00=?", {id}).toString(), kOwnUnit);
+}
+
+TEST_F(PackageMergeTest, AFailedWriteRollsEverythingBack)
+{
+    const QString existing = newCandidateId();
+    addCandidate(existing, 7, "原样");
+    exec(db, "insert into A02(A00, A0299, A0202) values(?,1,'原学历')", {existing});
+    exec(db, "create trigger boom before insert on A12 begin select raise(abort, 'A12 写入失败'); end");
+    package.writePackage({{existing, "新", 1, "001003000000000"}},
+                         {{"001000000000000", "001", "发送单位"}, {"001003000000000", "001003", "发送下级"}});
+    package.writeRowset("A12.xml", {RowsetColumn::text("A00", 36), RowsetColumn::longText("A1201")},
+                        {{existing, "成就"}});
+    const QByteArray before = receiverDigest();
+    ScriptedMessages boxes;
+    boxes.expect("A12 写入失败");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {existing}, "001002"), MergeOutcome::Refused);
+    EXPECT_EQ(boxes.only().title, "人员信息导入");
+    EXPECT_EQ(receiverDigest(), before);
+    EXPECT_EQ(value("select A0101 from A01 where A00=?", {existing}).toString(), "原样");
+}
+
+TEST_F(PackageMergeTest, TheOperationsAlsoWorkOneByOne)
+{
+    const QString id = newCandidateId();
+    addCandidate(newCandidateId(), 40);
+    package.writePackage({{id, "a", 9, "001003000000000"}},
+                         {{"001000000000000", "001", "发送单位"}, {"001003000000000", "001003", "发送下级"}});
+    package.writeBytes(id + ".jpg", "photo");
+
+    EXPECT_TRUE(PersonDataImport(state, package.path(), {id.toLower()}, "001002"));
+    EXPECT_TRUE(PersonPhotoImport(state, package.path(), {id}));
+    EXPECT_TRUE(UnitDataImport(state, package.path(), "001002"));
+
+    EXPECT_EQ(value("select A0199 || '|' || A0115A from A01 where A00=?", {id}).toString(), "41|001002003000000");
+    EXPECT_EQ(readFile(photo(id)), "photo");
+    EXPECT_EQ(value("select DmCpt from KDTB76 where DmCod='001002003000000'").toString(), "发送下级");
+    EXPECT_EQ(GetMaxPersonOrder(db), 41);
+}
+
+TEST_F(PackageMergeTest, AnEmptyFolderIsRefusedWithoutAMessage)
+{
+    QTemporaryDir empty;
+    EXPECT_FALSE(PersonDataImport(state, empty.path(), {newCandidateId()}, "001002"));
+    EXPECT_FALSE(UnitDataImport(state, empty.path(), "001002"));
+    EXPECT_EQ(MergePackage(state, empty.path(), {newCandidateId()}, "001002"), MergeOutcome::Refused);
+}
+
+TEST_F(PackageMergeTest, APeerStylePackageWithLowerCaseNamesMerges)
+{
+    const QString id = newCandidateId();
+    package.writePackage({}, {});
+    for (const QString &set : PackageFixture::SetNames) {
+        const QString name = set + ".xml";
+        ASSERT_TRUE(QFile::rename(package.file(name), package.file(name.toLower())));
+    }
+    package.remove("KDTB76.xml");
+    const QByteArray head = "<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+                            "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+                            "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">\r\n"
+                            "<s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\">\r\n";
+    package.writeBytes("a01.xml",
+                       head +
+                           "<s:AttributeType name=\"A00\" rs:number=\"1\"><s:datatype dt:type=\"string\" "
+                           "dt:maxLength=\"36\"/></s:AttributeType>"
+                           "<s:AttributeType name=\"a0101\" rs:number=\"2\" rs:nullable=\"true\"><s:datatype "
+                           "dt:type=\"string\" dt:maxLength=\"50\"/></s:AttributeType>"
+                           "<s:AttributeType name=\"A0104\" rs:number=\"3\" rs:nullable=\"true\"><s:datatype "
+                           "dt:type=\"dateTime\" rs:dbtype=\"variantdate\" dt:maxLength=\"16\"/></s:AttributeType>"
+                           "<s:AttributeType name=\"a0115a\" rs:number=\"4\" rs:nullable=\"true\"><s:datatype "
+                           "dt:type=\"string\" dt:maxLength=\"15\"/></s:AttributeType>"
+                           "<s:AttributeType name=\"A0136\" rs:number=\"5\" rs:nullable=\"true\"><s:datatype "
+                           "dt:type=\"int\" dt:maxLength=\"4\"/></s:AttributeType>"
+                           "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema>\r\n<rs:data>\r\n"
+                           "<z:row A00=\"" +
+                           id.toLower().toUtf8() +
+                           "\" a0101=\"同&#x884C;者\" A0104=\"1971-05-02T00:00:00\" a0115a=\"001003000000000\" "
+                           "A0136=\"1\"/>\r\n</rs:data></xml>\r\n");
+    package.writeBytes("kdtb76.xml",
+                       head +
+                           "<s:AttributeType name=\"dmcod\" rs:number=\"1\"><s:datatype dt:type=\"string\" "
+                           "dt:maxLength=\"15\"/></s:AttributeType>"
+                           "<s:AttributeType name=\"DMLEVCOD\" rs:number=\"2\"><s:datatype dt:type=\"string\" "
+                           "dt:maxLength=\"15\"/></s:AttributeType>"
+                           "<s:AttributeType name=\"dmcpt\" rs:number=\"3\"><s:datatype dt:type=\"string\" "
+                           "dt:maxLength=\"100\"/></s:AttributeType>"
+                           "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema>\r\n<rs:data>\r\n"
+                           "<z:row dmcod=\"001000000000000\" DMLEVCOD=\"001\" dmcpt=\"同级\"/>\r\n"
+                           "<z:row dmcod=\"001003000000000\" DMLEVCOD=\"001003\" dmcpt=\"下级\"/>\r\n"
+                           "</rs:data></xml>\r\n");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Merged);
+    EXPECT_EQ(value("select A0101 || '|' || A0104 || '|' || A0115A || '|' || A0136 from A01 where A00=?", {id})
+                  .toString(),
+              "同行者|1971-05-02|001002003000000|1");
+    EXPECT_EQ(value("select DmCpt from KDTB76 where DmCod='001002003000000'").toString(), "下级");
+}
+
+// A package that fails a check changes nothing, whatever the check.
+struct BadPackage {
+    const char *name;
+    std::function<void(PackageFixture &, QStringList &ids, QString &target)> spoil;
+    QString message;
+    QString title = "人员信息导入";
+};
+
+class BadPackageTest : public PackageMergeTest, public ::testing::WithParamInterface<BadPackage> {};
+
+TEST_P(BadPackageTest, IsRefusedAndLeavesTheReceiverAsItWas)
+{
+    const QString existing = newCandidateId(), other = newCandidateId();
+    addCandidate(existing, 40);
+    exec(db, "insert into A02(A00, A0299, A0202) values(?,1,'原学历')", {existing});
+    writeFile(photo(existing), "old photo");
+    package.writePackage({{existing, "新", 1, "001003000000000"}, {other, "另", 2, QVariant()}},
+                         {{"001000000000000", "001", "发送单位"}, {"001003000000000", "001003", "发送下级"}});
+    package.writeA02({{existing, 1, "新学历"}, {other, 1, "另的学历"}});
+    package.writeBytes(existing + ".jpg", "new photo");
+    QStringList ids{existing, other};
+    QString target = "001002";
+    GetParam().spoil(package, ids, target);
+    const QByteArray before = receiverDigest();
+
+    ScriptedMessages boxes;
+    boxes.expect(GetParam().message);
+    EXPECT_EQ(MergePackage(state, package.path(), ids, target), MergeOutcome::Refused);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.only().title, GetParam().title);
+    EXPECT_EQ(boxes.only().icon, platform::Icon::Critical);
+    EXPECT_EQ(receiverDigest(), before);
+}
+
+QByteArray corrupt(const QString &path) { return readFile(path).left(300); }
+
+const BadPackage kBadPackages[] = {
+    {"MissingSetFile", [](PackageFixture &p, QStringList &, QString &) { p.remove("A09.xml"); },
+     "系统需要的人员信息文件“A09.xml”不存在,无法导入!"},
+    {"MissingUnitFile", [](PackageFixture &p, QStringList &, QString &) { p.remove("KDTB76.xml"); },
+     "系统需要的人员信息文件“KDTB76.xml”不存在,无法导入!"},
+    {"CorruptSetFile",
+     [](PackageFixture &p, QStringList &, QString &) { p.writeBytes("A05.xml", corrupt(p.file("A05.xml"))); },
+     "上报文件”A05.xml“无法打开，请确认是否为合法的数据文件或该文件已被破坏"},
+    {"Doctype",
+     [](PackageFixture &p, QStringList &, QString &) {
+         p.writeBytes("A02.xml", "<!DOCTYPE xml [<!ENTITY e 'x'>]>" + readFile(p.file("A02.xml")));
+     },
+     "上报文件”A02.xml“无法打开"},
+    {"PathInId", [](PackageFixture &, QStringList &ids, QString &) { ids << "../x"; },
+     "选中的人员编号“../x”不合法"},
+    {"MalformedId", [](PackageFixture &, QStringList &ids, QString &) { ids << "1234"; }, "选中的人员编号“1234”不合法"},
+    {"IdNotInA01", [](PackageFixture &, QStringList &ids, QString &) { ids << newCandidateId(); }, "中没有记录"},
+    {"IdTwiceInA01",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writePackage({{ids[0], "a", 1, QVariant()}, {ids[0], "b", 2, QVariant()}},
+                        {{"001000000000000", "001", "发送单位"}});
+     },
+     "有不止一条记录"},
+    {"UnknownColumn",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeRowset("A03.xml", {RowsetColumn::text("A00", 36), RowsetColumn::text("Evil", 10)}, {{ids[0], "x"}});
+     },
+     "上报文件“A03.xml”中的列“Evil”在本系统的表 A03 中不存在"},
+    {"DuplicateKey",
+     [](PackageFixture &p, QStringList &ids, QString &) { p.writeA02({{ids[0], 1, "一"}, {ids[0], 1, "二"}}); },
+     "上报文件“A02.xml”第 2 行与第 1 行是人员"},
+    {"OneRowSetTwice",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeRowset("A14.xml", {RowsetColumn::text("A00", 36), RowsetColumn::text("A1401", 10)},
+                       {{ids[1], "x"}, {ids[1], "y"}});
+     },
+     "上报文件“A14.xml”第 2 行与第 1 行"},
+    {"UnitTooDeep", [](PackageFixture &, QStringList &, QString &target) { target = "001002003004005"; },
+     "超过15位", "单位信息导入"},
+    {"CandidateUnitTooDeep",
+     [](PackageFixture &p, QStringList &ids, QString &target) {
+         target = "001002003004";
+         p.writePackage({{ids[0], "a", 1, "001003001000000"}, {ids[1], "b", 2, QVariant()}},
+                        {{"001000000000000", "001", "发送单位"}, {"001003001000000", "001003001", "深"}});
+     },
+     "超过15位", "单位信息导入"},
+    {"IllFormedLevelCode",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writePackage({{ids[0], "a", 1, QVariant()}, {ids[1], "b", 2, QVariant()}},
+                        {{"001000000000000", "001", "发送单位"}, {"00100!000000000", "00100!", "坏"}});
+     },
+     "上报文件“KDTB76.xml”第 2 行的单位级码“00100!”不合法"},
+    {"LevelCodeTooLong",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writePackage({{ids[0], "a", 1, QVariant()}, {ids[1], "b", 2, QVariant()}},
+                        {{"001000000000000", "001", "发送单位"}, {"001001001001001", "001001001001001001", "深"}});
+     },
+     "第 2 行的单位级码“001001001001001001”不合法"},
+    {"UnconvertibleValue",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeRowset("A13.xml", {RowsetColumn::text("A00", 36), RowsetColumn::text("A1301", 10)}, {{ids[1], "十个"}});
+     },
+     "上报文件“A13.xml”第 1 行列“A1301”的值“十个”不能存入本系统的表 A13"},
+    {"MissingRecordNumber",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeRowset("A04.xml", {RowsetColumn::text("A00", 36), RowsetColumn::of("A0499", Kind::Integer)},
+                       {{ids[0], QVariant()}});
+     },
+     "上报文件“A04.xml”第 1 行列“A0499”没有值"},
+    {"OversizedPhoto",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeBytes(ids[1] + ".jpg", QByteArray((4 << 20) + 1, 'x'));
+     },
+     "超过了允许的", "人员照片导入"},
+    {"CaseDuplicateEntries",
+     [](PackageFixture &p, QStringList &, QString &) { p.writeBytes("a02.xml", readFile(p.file("A02.xml"))); },
+     "只有大小写不同"},
+    {"EmptyUnitFileUnderAnotherUnit",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writePackage({{ids[0], "a", 1, QVariant()}, {ids[1], "b", 2, QVariant()}}, {});
+     },
+     "没有任何单位", "单位信息导入"},
+    {"BadTarget", [](PackageFixture &, QStringList &, QString &target) { target = "1"; }, "接收单位的编码“1”不合法"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PackageMerge, BadPackageTest, ::testing::ValuesIn(kBadPackages),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PackageMergeTest, PackageUnitLevelCodesAreReadFromTheUnitFile)
+{
+    package.writePackage({}, {{"001000000000000", "001", "发送单位"}, {"001003001000000", " 001003001 ", "深"}});
+    EXPECT_EQ(GetPackUnitLevCod("001003001000000", package.file("KDTB76.xml")), "001003001");
+    EXPECT_EQ(GetPackUnitLevCod("009000000000000", package.file("KDTB76.xml")), "");
+    EXPECT_EQ(LongestPackageLevelCode(package.path()), 9);
+
+    ScriptedMessages boxes;
+    boxes.expect("数据包中文件 " + package.file("nothing.xml") + " 不存在！");
+    EXPECT_EQ(GetPackUnitLevCod("001000000000000", package.file("nothing.xml")), "");
+    EXPECT_EQ(boxes.only().title, "数据导入");
+    EXPECT_EQ(boxes.only().icon, platform::Icon::Information);
+
+    package.writeBytes("KDTB76.xml", "<xml");
+    boxes.expect("");
+    EXPECT_EQ(GetPackUnitLevCod("001000000000000", package.file("KDTB76.xml")), "");
+    EXPECT_EQ(boxes.shown().last().title, "获得上报数据中的单位级码");
+    EXPECT_EQ(LongestPackageLevelCode(package.path()), -1);
+}
+
+TEST_F(PackageMergeTest, MaxPersonOrderIsZeroWithoutCandidates)
+{
+    EXPECT_EQ(GetMaxPersonOrder(db), 0);
+    addCandidate(newCandidateId(), 17);
+    exec(db, "insert into A01(A00) values(?)", {newCandidateId()});
+    EXPECT_EQ(GetMaxPersonOrder(db), 17);
+}
+
+} // namespace
