@@ -1,0 +1,10 @@
+#include "clsReportPersonHZ.h"
+
+namespace quendal {
+
+bool clsReportPersonHZ::FillHZDoc()
+{
+    return false;
+}
+
+} // namespace quendal

@@ -1,0 +1,28 @@
+#pragma once
+// The summary of achievements: for each ticked candidate a sheet of counts and
+// short tables, filled into a copy of its template and opened with the
+// desktop's word processor.
+
+#include "OutputObject.h"
+
+namespace quendal {
+
+struct AppState;
+
+class clsReportPersonHZ : public DocumentOutput {
+public:
+    explicit clsReportPersonHZ(const AppState &state) : m_state(state) {}
+
+protected:
+    bool produceDocument(const QString &) override { return FillHZDoc(); }
+    // Said as the failure it reports.
+    QString loopErrorText() const override { return QStringLiteral("成果事迹汇总表输出出错！"); }
+
+private:
+    // Fills and opens the current candidate's sheet; false after a message.
+    bool FillHZDoc();
+
+    const AppState &m_state;
+};
+
+} // namespace quendal

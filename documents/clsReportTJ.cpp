@@ -1,0 +1,10 @@
+#include "clsReportTJ.h"
+
+namespace quendal {
+
+bool clsReportTJ::FillApplyDoc()
+{
+    return false;
+}
+
+} // namespace quendal
