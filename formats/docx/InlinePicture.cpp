@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <cmath>
 #include <cstring>
 
 namespace docx::detail {
@@ -23,7 +24,9 @@ constexpr char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/of
 double dpiOf(int dotsPerMeter, int unset)
 {
     // A picture that names no resolution gets the one a fresh image has.
-    return dotsPerMeter <= 0 || dotsPerMeter == unset ? kDefaultDpi : dotsPerMeter * 0.0254;
+    // Files store dots per metre or whole dots per inch; a tenth of a dot per inch is the
+    // precision either gives.
+    return dotsPerMeter <= 0 || dotsPerMeter == unset ? kDefaultDpi : std::round(dotsPerMeter * 0.254) / 10.0;
 }
 
 // A cell margin (left, right, top or bottom) from the cell, else the table, in twips.
