@@ -240,6 +240,13 @@ bool WordDocument::setBookmarkPicture(const QString &name, const QByteArray &ima
     return true;
 }
 
+bool WordDocument::isPicture(const QByteArray &image)
+{
+    detail::ImageInfo info;
+    QString why;
+    return detail::probeImage(image, &info, &why);
+}
+
 bool WordDocument::fillTable(const QString &name, const QList<QStringList> &records, int templateRows)
 {
     if (!m_state)

@@ -76,6 +76,8 @@ public:
     // ratio kept; outside a table at its own size, no wider than the page's text. The
     // bytes go unchanged into a new part. Fails, changing nothing, for other bytes.
     bool setBookmarkPicture(const QString &name, const QByteArray &image);
+    // Whether setBookmarkPicture takes these bytes as a picture.
+    static bool isPicture(const QByteArray &image);
 
     // Fills the table whose cell holds the bookmark: record i goes to the i-th row from the
     // bookmark's, its values to that row's cells from the bookmark's on (values beyond the
