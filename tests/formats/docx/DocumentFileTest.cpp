@@ -4,6 +4,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -199,6 +202,52 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheEarlierFile)
     EXPECT_TRUE(document->errorString().contains(QStringLiteral("无法保存文档")))
         << document->errorString().toStdString();
     EXPECT_EQ(readFile(blocked), QByteArray("not a folder"));
+}
+
+} // namespace
+
+namespace {
+
+// The office program reads what we write: a filled document converts to a PDF that shows
+// its texts, its added table rows and its picture.
+TEST(DocumentFileTest, TheOfficeProgramReadsAFilledDocument)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString images = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (office.isEmpty() || toText.isEmpty() || images.isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+
+    auto document = openBody(filledBody() + p(r("Tail") + start(9, "note") + r("stale", "<w:b/>") + end(9)));
+    ASSERT_TRUE(document->setBookmarkText(QStringLiteral("A0101"), QStringLiteral("Zhang San\r\nline two")));
+    ASSERT_TRUE(document->setBookmarkText(QStringLiteral("NOTE"), QStringLiteral(" bold\tafter tab")));
+    ASSERT_TRUE(document->setBookmarkPicture(QStringLiteral("pic"), jpeg(120, 160)));
+    ASSERT_TRUE(document->fillTable(QStringLiteral("A02"), {{"row one"}, {"row two"}, {"row three"}}, 1));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("filled.docx"));
+    ASSERT_TRUE(document->saveToFile(path));
+
+    QProcess convert;
+    convert.setWorkingDirectory(dir.path());
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                           "--headless", "--convert-to", "pdf", "--outdir", dir.path(), path});
+    ASSERT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
+    const QString pdf = dir.filePath(QStringLiteral("filled.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();
+
+    QProcess text;
+    text.start(toText, {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *expected : {"Zhang San", "line two", "bold", "after tab", "row one", "row two", "row three"})
+        EXPECT_TRUE(shown.contains(QLatin1String(expected))) << expected << " in:\n" << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("stale")));
+
+    QProcess list;
+    list.start(images, {"-list", pdf});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2 + 1) << "a heading of two lines and one picture";
 }
 
 } // namespace
