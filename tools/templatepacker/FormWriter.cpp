@@ -13,6 +13,10 @@ namespace {
 
 constexpr char kWordNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr char kRelNamespace[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+// Declared up front for the photo a filled document gets (an inline drawing at "pic").
+constexpr char kDrawingNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+constexpr char kDrawingMainNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
 // A4 portrait in twips; the side margins leave 9638 twips (17 cm) for the tables.
 constexpr int kPageWidth = 11906;
@@ -96,6 +100,9 @@ public:
         pugi::xml_node document = out.append_child("w:document");
         document.append_attribute("xmlns:w") = kWordNamespace;
         document.append_attribute("xmlns:r") = kRelNamespace;
+        document.append_attribute("xmlns:wp") = kDrawingNamespace;
+        document.append_attribute("xmlns:a") = kDrawingMainNamespace;
+        document.append_attribute("xmlns:pic") = kPictureNamespace;
         pugi::xml_node body = add(document, "w:body");
 
         for (const pugi::xml_node &element : form.children()) {
