@@ -60,6 +60,10 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
     }
     m_doc.reset(doc);
     m_table = m_doc.document_element();
+    m_lastItem = pugi::xml_node();
+    for (pugi::xml_node si = m_table.last_child(); si && !m_lastItem; si = si.previous_sibling())
+        if (isElement(si, "si"))
+            m_lastItem = si;
     m_texts = std::move(texts);
     m_plainItems = std::move(plainItems);
     m_changed = false;
@@ -74,14 +78,9 @@ int SharedStrings::add(const QString &text)
     if (found != m_plainItems.cend())
         return *found;
     // Items are appended after the last one, ahead of any extension list.
-    pugi::xml_node last;
-    for (pugi::xml_node c = m_table.first_child(); c; c = c.next_sibling())
-        if (isElement(c, "si"))
-            last = c;
-    pugi::xml_node si = last ? m_table.insert_child_after(last.name(), last) : appendChild(m_table, "si");
-    if (!last)
-        if (const pugi::xml_node ext = child(m_table, "extLst"))
-            m_table.insert_move_before(si, ext);
+    pugi::xml_node si = m_lastItem ? m_table.insert_child_after(m_lastItem.name(), m_lastItem)
+                                   : insertChildBefore(m_table, "si", child(m_table, "extLst"));
+    m_lastItem = si;
     pugi::xml_node t = appendChild(si, "t");
     const QString stored = encodeCellText(text);
     if (needsSpacePreserved(stored))

@@ -30,6 +30,7 @@ public:
 private:
     pugi::xml_document m_doc;
     pugi::xml_node m_table;
+    pugi::xml_node m_lastItem;
     QStringList m_texts;
     QHash<QString, int> m_plainItems; // text of a plain item -> its index
     bool m_changed = false;

@@ -62,6 +62,7 @@ bool Styles::load(const QByteArray &bytes, QString *error)
     }
     m_doc.reset(doc);
     m_formatIndex.clear();
+    m_textFormatOf.clear();
     m_changed = false;
     return attach(error);
 }
@@ -131,10 +132,16 @@ int Styles::derive(int xf, Edit edit)
 
 int Styles::withTextFormat(int xf)
 {
-    return derive(xf, [](pugi::xml_node x) {
+    // Asked once per cell when a whole table is written as text, so the answer is kept.
+    if (const auto known = m_textFormatOf.constFind(xf); known != m_textFormatOf.cend())
+        return *known;
+    const int derived = derive(xf, [](pugi::xml_node x) {
         setAttribute(x, "numFmtId", QString::number(kTextNumberFormat));
         setAttribute(x, "applyNumberFormat", QStringLiteral("1"));
     });
+    if (derived >= 0)
+        m_textFormatOf.insert(xf, derived);
+    return derived;
 }
 
 void Styles::applyAlignment(pugi::xml_node xf, const CellAlignment &alignment)
@@ -193,6 +200,7 @@ void Styles::setNormalAlignment(const CellAlignment &alignment)
             applyAlignment(xf, alignment);
     }
     m_formatIndex.clear();
+    m_textFormatOf.clear();
     m_changed = true;
 }
 

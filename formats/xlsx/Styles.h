@@ -51,6 +51,7 @@ private:
     pugi::xml_document m_doc;
     pugi::xml_node m_cellXfs;
     QHash<QByteArray, int> m_formatIndex; // a format's XML -> its index, built on first use
+    QHash<int, int> m_textFormatOf;       // xf -> the same with "@", as derived so far
     bool m_changed = false;
 };
 

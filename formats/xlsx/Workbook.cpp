@@ -202,10 +202,14 @@ QString Workbook::sheetName(int number) const
 
 Worksheet *Workbook::sheet(int number)
 {
-    if (!m_state)
-        return fail(QStringLiteral("没有打开的工作簿。")), nullptr;
-    if (number < 1 || number > sheetCount())
-        return fail(QStringLiteral("工作簿没有第 %1 张工作表（共 %2 张）。").arg(number).arg(sheetCount())), nullptr;
+    if (!m_state) {
+        fail(QStringLiteral("没有打开的工作簿。"));
+        return nullptr;
+    }
+    if (number < 1 || number > sheetCount()) {
+        fail(QStringLiteral("工作簿没有第 %1 张工作表（共 %2 张）。").arg(number).arg(sheetCount()));
+        return nullptr;
+    }
     Worksheet *found = m_state->sheets[number - 1].sheet.get();
     if (!found)
         fail(QStringLiteral("第 %1 张表“%2”不是工作表。").arg(number).arg(sheetName(number)));
