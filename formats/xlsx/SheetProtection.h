@@ -20,6 +20,7 @@ struct SheetProtection {
 };
 
 // The 16-bit password hash older readers know, as four upper-case hex digits ("83AF").
+// It is defined on single-byte characters; others count as "?".
 QString legacyPasswordHash(const QString &password);
 // The salted, iterated SHA-512 hash of the password, base64 encoded.
 QByteArray sha512PasswordHash(const QString &password, const QByteArray &salt, int spinCount);

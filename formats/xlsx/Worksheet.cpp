@@ -737,20 +737,24 @@ bool Worksheet::addRowBreak(int row)
 
 // --- columns ---------------------------------------------------------------------------
 
+// A sheet may split its column list over several cols elements.
 pugi::xml_node Worksheet::columnAt(int column) const
 {
-    const pugi::xml_node cols = child(m_root, "cols");
-    for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling())
-        if (isElement(c, "col") && c.attribute("min").as_int() <= column && c.attribute("max").as_int() >= column)
-            return c;
+    for (pugi::xml_node cols = m_root.first_child(); cols; cols = cols.next_sibling()) {
+        if (!isElement(cols, "cols"))
+            continue;
+        for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling())
+            if (isElement(c, "col") && c.attribute("min").as_int() <= column && c.attribute("max").as_int() >= column)
+                return c;
+    }
     return {};
 }
 
 // The col element for exactly this column, split off a wider one or made new.
 pugi::xml_node Worksheet::columnNode(int column)
 {
-    pugi::xml_node cols = ensureChild("cols");
     if (pugi::xml_node found = columnAt(column)) {
+        pugi::xml_node cols = found.parent();
         const int min = found.attribute("min").as_int();
         const int max = found.attribute("max").as_int();
         if (min < column) {
@@ -765,6 +769,7 @@ pugi::xml_node Worksheet::columnNode(int column)
         found.attribute("max").set_value(column);
         return found;
     }
+    pugi::xml_node cols = ensureChild("cols");
     pugi::xml_node before;
     for (pugi::xml_node c = cols.first_child(); c && !before; c = c.next_sibling())
         if (isElement(c, "col") && c.attribute("min").as_int() > column)

@@ -144,6 +144,19 @@ TEST(Refusal, FilesThatAreNoWorkbook)
     EXPECT_FALSE(book.open(&closed));
 }
 
+TEST(Refusal, WorkbooksBeyondThePackageCaps)
+{
+    Workbook book;
+    ooxml::PackageLimits limits;
+    limits.maxParts = 5;
+    book.setLimits(limits);
+    EXPECT_FALSE(book.open(workbookBytes(dataSheetSource())));
+    EXPECT_FALSE(book.errorString().isEmpty());
+    EXPECT_FALSE(book.isOpen());
+    book.setLimits({});
+    EXPECT_TRUE(book.open(workbookBytes(dataSheetSource()))) << book.errorString().toStdString();
+}
+
 TEST(Refusal, OutOfRangeOperationsChangeNothing)
 {
     auto book = opened(workbookBytes(dataSheetSource()));

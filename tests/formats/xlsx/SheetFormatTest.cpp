@@ -77,6 +77,24 @@ TEST(SheetFormat, TextFormatOnCellsAndWholeColumnsIsSharedAndKeepsTheRest)
     EXPECT_EQ(xfs.attribute("count").as_int(), int(std::distance(xfs.children("xf").begin(), xfs.children("xf").end())));
 }
 
+TEST(SheetFormat, ColumnsSplitOverSeveralListsAreFound)
+{
+    WorkbookSource source;
+    source.sheets.append({QStringLiteral("列"),
+                          "<cols><col min=\"1\" max=\"2\" width=\"5\" customWidth=\"1\"/></cols>"
+                          "<cols><col min=\"4\" max=\"6\" width=\"30\" customWidth=\"1\"/></cols><sheetData/>",
+                          {}});
+    auto book = opened(workbookBytes(source));
+    Worksheet *sheet = book->sheet(1);
+    EXPECT_EQ(sheet->columnWidth(5), 30.0);
+    ASSERT_TRUE(sheet->setColumnWidth(5, 8));
+    ASSERT_TRUE(sheet->setColumnWidth(3, 9));
+    auto again = opened(saved(*book));
+    const double expected[] = {5, 5, 9, 30, 8, 30, 0};
+    for (int column = 1; column <= 7; ++column)
+        EXPECT_EQ(again->sheet(1)->columnWidth(column), expected[column - 1]) << column;
+}
+
 TEST(SheetFormat, ColumnWidthsFitContentWithWideCharactersCountingDouble)
 {
     Workbook book;
