@@ -99,8 +99,9 @@ double columnWidthFor(const QString &text)
     int longest = 0;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         int units = 0;
+        // Control characters (the CR of a CR LF) take no room.
         for (const char32_t c : line.toUcs4())
-            units += isWideCharacter(c) ? 2 : 1;
+            units += c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1;
         longest = qMax(longest, units);
     }
     if (longest == 0)

@@ -39,6 +39,7 @@ TEST(CellText, WidthCountsWideCharactersTwiceAndTheLongestLine)
     EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("中华人民")), width(8));
     EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("ＡＢ12")), width(6));
     EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("ab\n中文中文")), width(8));
+    EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("abc\r\nab")), width(3));
     EXPECT_DOUBLE_EQ(columnWidthFor(QString(400, QLatin1Char('x'))), 255.0);
     EXPECT_TRUE(isWideCharacter(U'，'));
     EXPECT_FALSE(isWideCharacter(U','));
