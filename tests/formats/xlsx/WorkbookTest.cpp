@@ -249,3 +249,31 @@ TEST(Workbook, FailedSaveKeepsTheEarlierFile)
     EXPECT_FALSE(book.saveToFile(dir.filePath(QStringLiteral("missing/名单.xlsx"))));
     EXPECT_TRUE(book.errorString().contains(QStringLiteral("名单.xlsx")));
 }
+
+// Some programs write the main namespace under a prefix; new elements take the same one.
+TEST(Workbook, SheetsWithAPrefixedNamespace)
+{
+    QList<RawPart> parts = workbookParts(dataSheetSource());
+    for (RawPart &p : parts)
+        if (p.name == "xl/worksheets/sheet2.xml")
+            p.data = "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                     "<x:sheetData><x:row r=\"2\"><x:c r=\"B2\" t=\"inlineStr\"><x:is><x:t>前缀</x:t></x:is></x:c>"
+                     "</x:row></x:sheetData><x:pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                     "header=\"0.3\" footer=\"0.3\"/></x:worksheet>";
+    auto book = opened(zipOf(parts));
+    Worksheet *sheet = book->sheet(2);
+    EXPECT_EQ(sheet->cellValue(2, 2), QVariant(QStringLiteral("前缀")));
+    ASSERT_TRUE(sheet->insertRows(1));
+    ASSERT_TRUE(sheet->setText(1, 1, QStringLiteral("新")));
+    ASSERT_TRUE(sheet->mergeCells(CellArea{4, 1, 4, 2}));
+    ASSERT_TRUE(sheet->protect({}));
+    const QByteArray bytes = saved(*book);
+    const QByteArray xml = partOf(bytes, QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_TRUE(xml.contains("<x:mergeCells")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<x:sheetProtection"));
+    EXPECT_TRUE(xml.contains("<x:dimension ref=\"A1:B3\""));
+    EXPECT_FALSE(xml.contains("<mergeCells"));
+    auto again = opened(bytes);
+    EXPECT_EQ(again->sheet(2)->cellValue(3, 2), QVariant(QStringLiteral("前缀")));
+    EXPECT_EQ(again->sheet(2)->cellValue(1, 1), QVariant(QStringLiteral("新")));
+}
