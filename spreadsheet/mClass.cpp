@@ -1,0 +1,297 @@
+#include "mClass.h"
+
+#include "CellInput.h"
+
+#include "Db.h"
+#include "Launcher.h"
+#include "xlsx/Styles.h"
+#include "xlsx/Workbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace tabulor {
+
+namespace {
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+[[noreturn]] void raise(const QString &text) { throw TabulorError(text); }
+
+void checkCell(int row, int column)
+{
+    if (row < 1 || row > xlsx::kMaxRows || column < 1 || column > xlsx::kMaxColumns)
+        raise(QStringLiteral("单元格（%1，%2）不在工作表范围内。").arg(row).arg(column));
+}
+
+void checkRow(int row)
+{
+    if (row < 1 || row > xlsx::kMaxRows)
+        raise(QStringLiteral("第 %1 行不在工作表范围内。").arg(row));
+}
+
+QString sheetPassword()
+{
+    const QSettings settings(QSettings::UserScope, QString::fromLatin1(mClass::kSettingsOrganization),
+                             QString::fromLatin1(mClass::kSettingsApplication));
+    return settings.value(QString::fromLatin1(mClass::kPasswordKey)).toString();
+}
+
+} // namespace
+
+struct mClass::Session {
+    std::unique_ptr<xlsx::Workbook> book;
+    int sheetInUse = 0; // 0 before StartModel or StartCustom
+    bool protect = true;
+    bool quit = false;
+    bool released = false;
+    QString outputFile;
+
+    void checkAlive() const
+    {
+        if (quit)
+            raise(QStringLiteral("电子表格会话已经结束，不能再操作工作簿。"));
+    }
+
+    xlsx::Workbook &workbook() const
+    {
+        checkAlive();
+        if (!book)
+            raise(QStringLiteral("没有打开的工作簿。"));
+        return *book;
+    }
+
+    xlsx::Worksheet &inUse() const
+    {
+        checkAlive();
+        if (!book || sheetInUse == 0)
+            raise(QStringLiteral("没有正在使用的工作表。"));
+        xlsx::Worksheet *sheet = book->sheet(sheetInUse);
+        if (!sheet)
+            raise(book->errorString());
+        return *sheet;
+    }
+
+    xlsx::Worksheet &active() const
+    {
+        xlsx::Workbook &b = workbook();
+        xlsx::Worksheet *sheet = b.sheet(b.activeSheet());
+        if (!sheet)
+            raise(b.errorString());
+        return *sheet;
+    }
+
+    // The value of typed text: the cell's "@" format keeps it text, a plain number becomes
+    // a number, an empty text empties the cell.
+    void write(int row, int column, const QString &text) const
+    {
+        checkCell(row, column);
+        xlsx::Worksheet &sheet = inUse();
+        bool done = false;
+        if (text.isEmpty()) {
+            done = sheet.clearContents({row, column, row, column});
+        } else if (book->numberFormatId(sheet.cellStyle(row, column)) == xlsx::kTextNumberFormat) {
+            done = sheet.setText(row, column, text);
+        } else if (const std::optional<double> number = plainDecimalNumber(text)) {
+            done = sheet.setNumber(row, column, *number);
+        } else {
+            done = sheet.setText(row, column, text);
+        }
+        if (!done)
+            raise(sheet.errorString());
+    }
+};
+
+mClass::mClass() : d(std::make_unique<Session>()) {}
+
+mClass::~mClass()
+{
+    if (d->released)
+        return;
+    try {
+        (void)Release();
+    } catch (...) {
+        // A destructor has nobody to tell; an explicit Release reports its failures.
+    }
+}
+
+void mClass::AppandStr(int m_Num, const QVariant &m_str)
+{
+    d->checkAlive();
+    if (!m_str.isValid() || m_str.isNull())
+        raise(QStringLiteral("要写入的文字为空值（Null）。"));
+    const QStringList parts = separatedParts(m_str.toString());
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        d->write(m_Num, int(i + 1), parts[i]);
+}
+
+void mClass::AppandRecordSet(int m_Num, platform::db::RowSet &m_Recordset)
+{
+    d->checkAlive();
+    const int count = m_Recordset.recordCount();
+    const int fields = m_Recordset.fieldCount();
+    for (int r = 0; r < count && !m_Recordset.eof(); ++r) {
+        for (int j = 0; j < fields; ++j) {
+            const QVariant value = m_Recordset.value(j);
+            if (!value.isValid() || value.isNull())
+                continue;
+            const QString text = value.toString();
+            if (!text.isEmpty())
+                d->write(m_Num + r, j + 1, text);
+        }
+        m_Recordset.moveNext();
+    }
+    d->workbook().setNormalAlignment({QStringLiteral("center"), {}, false});
+}
+
+void mClass::StartCustom()
+{
+    d->checkAlive();
+    if (!d->book) {
+        d->book = std::make_unique<xlsx::Workbook>();
+        d->book->createNew();
+    }
+    if (!d->book->sheet(1))
+        raise(d->book->errorString());
+    d->sheetInUse = 1;
+}
+
+void mClass::StartModel(const QString &modelname, int number)
+{
+    d->checkAlive();
+    // The file is read into memory and closed again: filling never touches the template.
+    auto book = std::make_unique<xlsx::Workbook>();
+    if (!book->openFile(modelname))
+        raise(book->errorString());
+    if (!book->sheet(number))
+        raise(QStringLiteral("工作簿文件“%1”：%2").arg(shown(modelname), book->errorString()));
+    if (!book->setActiveSheet(number))
+        raise(book->errorString());
+    d->book = std::move(book);
+    d->sheetInUse = number;
+}
+
+void mClass::Addcell(int Row, int col, const QString &text) { d->write(Row, col, text); }
+
+void mClass::QUIT()
+{
+    if (d->quit)
+        return;
+    d->quit = true;
+    d->book.reset();
+    d->sheetInUse = 0;
+}
+
+QVariant mClass::readcell(int Row, int col) const
+{
+    checkCell(Row, col);
+    return d->inUse().cellValue(Row, col);
+}
+
+void mClass::addrow(int Mrow)
+{
+    checkRow(Mrow);
+    xlsx::Worksheet &sheet = d->active();
+    if (!sheet.insertRows(Mrow, 1))
+        raise(sheet.errorString());
+}
+
+void mClass::unitecell(const QString &s, const QString &e)
+{
+    int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+    if (!xlsx::parseCellName(s.trimmed(), &firstRow, &firstColumn))
+        raise(QStringLiteral("“%1”不是单元格。").arg(s));
+    if (!xlsx::parseCellName(e.trimmed(), &lastRow, &lastColumn))
+        raise(QStringLiteral("“%1”不是单元格。").arg(e));
+    const xlsx::CellArea area{std::min(firstRow, lastRow), std::min(firstColumn, lastColumn),
+                              std::max(firstRow, lastRow), std::max(firstColumn, lastColumn)};
+    xlsx::Worksheet &sheet = d->active();
+    // A single cell has nothing to merge with; it is only emptied.
+    const bool single = area.firstRow == area.lastRow && area.firstColumn == area.lastColumn;
+    const bool done = single ? sheet.clearContents(area) : sheet.mergeCells(area, true);
+    if (!done)
+        raise(sheet.errorString());
+}
+
+void mClass::NextPage(int Row, int Cloum)
+{
+    Q_UNUSED(Cloum);
+    checkRow(Row);
+    xlsx::Worksheet &sheet = d->active();
+    if (!sheet.addRowBreak(Row))
+        raise(sheet.errorString());
+}
+
+void mClass::Deleterow(int Srow, int Erow)
+{
+    checkRow(Srow);
+    checkRow(Erow);
+    xlsx::Worksheet &sheet = d->active();
+    if (!sheet.deleteRows(std::min(Srow, Erow), std::max(Srow, Erow)))
+        raise(sheet.errorString());
+}
+
+bool mClass::IsProtect() const { return d->protect; }
+
+void mClass::IsProtect(bool value) { d->protect = value; }
+
+void mClass::CopyCell(int Srow, int Erow)
+{
+    checkRow(Srow);
+    checkRow(Erow);
+    xlsx::Worksheet &sheet = d->active();
+    if (!sheet.copyRows(std::min(Srow, Erow), std::max(Srow, Erow)))
+        raise(sheet.errorString());
+}
+
+void mClass::PasteCell(const QString &Row)
+{
+    bool ok = false;
+    const int row = Row.trimmed().toInt(&ok);
+    if (!ok)
+        raise(QStringLiteral("“%1”不是行号。").arg(Row));
+    checkRow(row);
+    xlsx::Worksheet &sheet = d->active();
+    if (!sheet.pasteRows(row))
+        raise(sheet.errorString());
+}
+
+void mClass::setOutputFile(const QString &path) { d->outputFile = path; }
+
+QString mClass::outputFile() const { return d->outputFile; }
+
+bool mClass::isReleased() const { return d->released; }
+
+mClass::ReleaseResult mClass::Release()
+{
+    if (d->released || d->quit)
+        return {};
+    d->released = true;
+    if (!d->book) {
+        if (d->protect)
+            raise(QStringLiteral("没有正在使用的工作表，无法保护。"));
+        return {};
+    }
+
+    const QString path = d->outputFile;
+    if (path.isEmpty())
+        raise(QStringLiteral("没有给出保存工作簿的文件。"));
+    // Templates and earlier outputs exist already; neither is ever written over.
+    if (QFileInfo::exists(path))
+        raise(QStringLiteral("文件“%1”已经存在，工作簿没有保存。").arg(shown(path)));
+
+    if (d->protect) {
+        xlsx::SheetProtection protection;
+        protection.password = sheetPassword();
+        protection.hash = xlsx::SheetProtection::Hash::Sha512;
+        xlsx::Worksheet &sheet = d->inUse();
+        if (!sheet.protect(protection))
+            raise(sheet.errorString());
+    }
+    if (!d->book->saveToFile(path))
+        raise(QStringLiteral("无法保存工作簿“%1”：%2").arg(shown(path), d->book->errorString()));
+    return {path, platform::launcher().openFile(path)};
+}
+
+} // namespace tabulor
