@@ -263,6 +263,12 @@ QString mClass::outputFile() const { return d->outputFile; }
 
 bool mClass::isReleased() const { return d->released; }
 
+mClass::ReleaseResult mClass::Release(const QString &outputFile)
+{
+    setOutputFile(outputFile);
+    return Release();
+}
+
 mClass::ReleaseResult mClass::Release()
 {
     if (d->released || d->quit)

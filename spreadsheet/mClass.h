@@ -105,6 +105,8 @@ public:
     // the desktop cannot open the file, the file stays and the result says so. Runs once:
     // later calls, and any call after QUIT, do nothing and return an empty result.
     [[nodiscard]] ReleaseResult Release();
+    // The same, writing to outputFile.
+    [[nodiscard]] ReleaseResult Release(const QString &outputFile);
     bool isReleased() const;
 
 private:

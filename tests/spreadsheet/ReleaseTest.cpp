@@ -199,8 +199,8 @@ TEST_F(TabulorReleaseTest, TheDestructorReleasesOnceWhenReleaseWasNotCalled)
         mClass m;
         m.StartModel(modelFile, 1);
         m.IsProtect(false);
-        m.setOutputFile(second);
-        ASSERT_TRUE(m.Release().opened);
+        ASSERT_TRUE(m.Release(second).opened);
+        EXPECT_EQ(m.outputFile(), second);
         EXPECT_TRUE(m.Release().file.isEmpty());
     }
     EXPECT_EQ(launcher.opened, QStringList({output, second}));
