@@ -123,7 +123,8 @@ TEST_F(TabulorTest, AddcellTakesOnlyPlainDecimalIntegersAsNumbers)
         EXPECT_EQ(cellDescription(book->sheet(1)->cellValue(row, 2)), cellDescription(c.asText));
         ++row;
     }
-    const QByteArray sheetXml = partOf(readFile(path(QStringLiteral("out.xlsx"))), QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheetXml =
+        partOf(readFile(path(QStringLiteral("out.xlsx"))), QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_FALSE(sheetXml.contains("<f>")) << sheetXml.constData();
 }
 
@@ -183,7 +184,10 @@ TEST_F(TabulorTest, AppandRecordSetWritesFromTheCurrentRowAndLeavesNullAndEmptyC
           {kOld, kOld, kOld}}},
         {"from the second record, up to the last",
          1,
-         {{kOld, number(5), text("2024-01-01")}, {text("乙"), text("1.5"), text("true")}, {kOld, kOld, kOld}, {kOld, kOld, kOld}}},
+         {{kOld, number(5), text("2024-01-01")},
+          {text("乙"), text("1.5"), text("true")},
+          {kOld, kOld, kOld},
+          {kOld, kOld, kOld}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
