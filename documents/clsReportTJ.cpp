@@ -42,7 +42,8 @@ bool clsReportTJ::FillApplyDoc()
         // Without the candidate's row the first field read fails, and so does the document.
         const auto header = platform::db::query(db, q::header(), id);
         const QString name = GetFieldStr(header.value(QStringLiteral("A0101")), 0);
-        fillFrom(word, header, {QStringLiteral("A0101_1"), QStringLiteral("A0115_1")});
+        word.ReplaceBookmark(QStringLiteral("A0101_1"), name);
+        word.ReplaceBookmark(QStringLiteral("A0115_1"), GetFieldStr(header.value(QStringLiteral("A0115")), 0));
         word.ReplaceBookmark(QStringLiteral("B0101"),
                              expert ? ExpertRecommender : GetFieldStr(header.value(QStringLiteral("B0101")), 0));
 
