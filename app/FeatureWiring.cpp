@@ -5,6 +5,8 @@
 #include "frmCreateCode.h"
 #include "frmDataEmport.h"
 #include "frmDataImport.h"
+#include "frmPersonApplyOut.h"
+#include "frmPersonHZReport.h"
 #include "frmPersonOrder.h"
 #include "frmPersonWh.h"
 #include "frmUnitCodEdit.h"
@@ -22,6 +24,8 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuPersonOrder"), makeWindow<frmPersonOrder>());
     windows.install(QStringLiteral("MnuDataEmport"), makeWindow<frmDataEmport>());
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
+    windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
+    windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
 }
 
 } // namespace quendal

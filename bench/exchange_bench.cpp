@@ -128,7 +128,7 @@ QVector<std::pair<QString, QString>> packageQueries(const InfoTableList &sets)
         else if (e.TblName.compare(QStringLiteral("A01"), Qt::CaseInsensitive) == 0)
             q.append({e.TblName, QStringLiteral("SELECT * FROM A01 ORDER BY A0199")});
         else if (e.MultiRow)
-            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%1\"99").arg(e.TblName)});
+            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%2\"").arg(e.TblName, e.TblName + "99")});
         else
             q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00").arg(e.TblName)});
     }

@@ -1,15 +1,41 @@
 #include "ModFilesOrPrinter.h"
 
+#include "MessageBox.h"
+#include "cError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace quendal {
 
-bool HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+namespace {
+
+PrinterProbe &printerProbe()
+{
+    static PrinterProbe probe;
+    return probe;
+}
+
+} // namespace
+
+bool HasPrinter()
+{
+    try {
+        if (const PrinterProbe &probe = printerProbe())
+            return probe();
+        return !QPrinterInfo::availablePrinterNames().isEmpty();
+    } catch (const std::exception &e) {
+        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, QStringLiteral("检测打印机"));
+        return false;
+    }
+}
+
+PrinterProbe setPrinterProbe(PrinterProbe probe) { return std::exchange(printerProbe(), std::move(probe)); }
 
 bool FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 

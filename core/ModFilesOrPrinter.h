@@ -3,10 +3,19 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quendal {
 
-// True when at least one printer is installed.
+// True when at least one printer is installed. A failure of the check is shown
+// (title "检测打印机", critical icon) and counts as no printer.
 bool HasPrinter();
+
+// What HasPrinter asks: by default the system's list of printers. Tests put a
+// probe of their own in its place; an empty probe restores the default. Gives
+// back the probe that was in place (empty for the default).
+using PrinterProbe = std::function<bool()>;
+PrinterProbe setPrinterProbe(PrinterProbe probe);
 
 // True when the folder exists; false for an empty path.
 bool FolderExists(const QString &path);

@@ -16,7 +16,11 @@ struct AppState;
 
 // Writes the package of the candidates with these ids to `path`. The files are
 // assembled in the program folder's "outTemp", which is emptied first and
-// removed afterwards. False after a refusal or an error, each already shown.
+// removed afterwards. The archive is built beside `path` and replaces it only
+// once it holds every file, so a failure leaves an earlier file there as it was.
+// False after a refusal or an error, each already shown: no own unit in the
+// nominating unit's edition ("数据上报"), no information set, or any failure
+// to write or pack (its text, "人员信息导出").
 bool PersonDataEmport(const AppState &state, const QString &path, const QStringList &ids);
 
 } // namespace quendal

@@ -68,22 +68,19 @@ DataWizard::DataWizard(AppState &state, const Texts &texts, QWidget *parent)
     layout->addWidget(m_stack, 1);
     layout->addLayout(buttons);
 
-    chkAllPerson = new QCheckBox(QStringLiteral("全部人员"));
-    chkAllPerson->setObjectName(QStringLiteral("chkAllPerson"));
-    chkAllPerson->setChecked(true);
-    lvPerson = new QTreeWidget;
-    lvPerson->setObjectName(QStringLiteral("lvPerson"));
-    setListCheckBoxes(lvPerson, true);
-    setListColumnSorting(lvPerson);
-    lblSta = new QLabel;
-    lblSta->setObjectName(QStringLiteral("lblSta"));
-
-    connect(chkAllPerson, &QCheckBox::toggled, this, [this] { chkAllPerson_Click(); });
-    connect(lvPerson, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        // Qt reports ticks set by code too; only the user's are handled.
-        if (column == 0 && !m_codeTicks)
-            lvPerson_ItemCheck(item);
-    });
+    // The shared candidate list, with the wizards' own loaders and columns: no
+    // unit drop-down, and never two ticked candidates alike.
+    PersonSelectionList::Options options;
+    options.unitDropDown = false;
+    options.followActivation = false;
+    options.countText = [](int count) { return QString::number(count) + QStringLiteral("个人被选中"); };
+    options.mayTick = [this](QTreeWidgetItem *row, bool byUser) {
+        return CheckSameCandidate(listItemKey(row), byUser);
+    };
+    m_list = new PersonSelectionList(state, this, std::move(options));
+    lvPerson = m_list->ui().lvPerson;
+    chkAllPerson = m_list->ui().chkAllPerson;
+    lblSta = m_list->ui().lblSta;
 
     resize(twipsToPixels(9000), twipsToPixels(6000));
 }
@@ -181,7 +178,7 @@ void DataWizard::InitCandidateColumns()
         {QStringLiteral("人员所在归口单位"), QStringLiteral("A0115A"), 0, 3},
         {QStringLiteral("归口编码"), QStringLiteral("dmCod"), 0, 0},
     };
-    clsFillDataToListView::SetLstColumnHeaders(lvPerson, m_columns);
+    m_list->setColumns(m_columns);
 }
 
 bool DataWizard::CheckSameCandidate(const QString &key, bool showMessage)
@@ -209,60 +206,9 @@ bool DataWizard::CheckSameCandidate(const QString &key, bool showMessage)
     return true;
 }
 
-void DataWizard::setTicked(QTreeWidgetItem *item, bool ticked)
-{
-    const bool before = m_codeTicks;
-    m_codeTicks = true;
-    setListItemChecked(item, ticked);
-    m_codeTicks = before;
-}
+void DataWizard::lvPerson_ItemCheck(QTreeWidgetItem *item) { m_list->lvPerson_ItemCheck(item); }
 
-void DataWizard::lvPerson_ItemCheck(QTreeWidgetItem *item)
-{
-    if (listItemChecked(item) && !CheckSameCandidate(listItemKey(item), true))
-        setTicked(item, false);
-    int count = 0;
-    const int rows = lvPerson->topLevelItemCount();
-    for (int i = 0; i < rows; ++i)
-        if (listItemChecked(lvPerson->topLevelItem(i)))
-            ++count;
-    m_selected = count;
-    if (count == rows) {
-        // Ticking the box runs its handler, which recounts.
-        if (!chkAllPerson->isChecked())
-            chkAllPerson->setChecked(true);
-    } else if (chkAllPerson->isChecked()) {
-        m_checkAllGuard = true;
-        chkAllPerson->setChecked(false);
-        m_checkAllGuard = false;
-    }
-    showCount();
-}
-
-void DataWizard::chkAllPerson_Click()
-{
-    if (m_checkAllGuard)
-        return;
-    int count = 0;
-    try {
-        const bool all = chkAllPerson->isChecked();
-        for (int i = 0; i < lvPerson->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *item = lvPerson->topLevelItem(i);
-            if (!all) {
-                setTicked(item, false);
-            } else if (CheckSameCandidate(listItemKey(item), false)) {
-                setTicked(item, true);
-                ++count;
-            }
-        }
-    } catch (const std::exception &) {
-        // A row that cannot be handled keeps its tick; the others are done.
-    }
-    m_selected = count;
-    showCount();
-}
-
-void DataWizard::showCount() { lblSta->setText(QString::number(m_selected) + QStringLiteral("个人被选中")); }
+void DataWizard::chkAllPerson_Click() { m_list->chkAllPerson_Click(); }
 
 bool DataWizard::takeTickedIds()
 {

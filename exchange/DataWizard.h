@@ -5,6 +5,7 @@
 // ticked, with a check-all box and a count of the ticked rows.
 
 #include "FeatureWindow.h"
+#include "PersonSelectionList.h"
 #include "clsFillDataToListView.h"
 
 #include <QStringList>
@@ -51,7 +52,7 @@ public:
     QLabel *lblSta = nullptr;
 
     // The ticked rows as last counted.
-    int selectedCount() const { return m_selected; }
+    int selectedCount() const { return m_list->selectedCount(); }
 
 public slots:
     void cmdNav_Click(int index);
@@ -93,19 +94,14 @@ protected:
     ListColumns m_columns;
 
 private:
-    void showCount();
-    void setTicked(QTreeWidgetItem *item, bool ticked);
-
     Texts m_texts;
+    PersonSelectionList *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
     std::array<QGroupBox *, StepCount> m_frames{};
     std::array<QPushButton *, 5> m_nav{}; // [0] unused: the buttons count from 1
     int m_currentStep = 0;
     bool m_canFinish = false;
     bool m_finishLocked = false;
-    int m_selected = 0;
-    bool m_checkAllGuard = false; // set while code unticks the check-all box
-    bool m_codeTicks = false;     // set while code ticks rows: no duplicate message, no recount
 };
 
 } // namespace quendal

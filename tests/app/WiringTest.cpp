@@ -55,7 +55,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
               (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"),
                              QStringLiteral("MnuDataEdit"), QStringLiteral("MnuUnitCodEdit"),
                              QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder"),
-                             QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport")}));
+                             QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport"),
+                             QStringLiteral("MnuPersonApplyOut"), QStringLiteral("mnuHXRCGSJHZB")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();

@@ -1,6 +1,8 @@
 #include "ModFilesOrPrinter.h"
 
+#include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "cError.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,4 +101,24 @@ TEST(ModFilesOrPrinter, CopyFileToReplacesTheTarget)
     EXPECT_FALSE(CopyFileTo(dst, dst));
     EXPECT_EQ(readFile(dst), "old");
     EXPECT_FALSE(CopyFileTo(src, dir.filePath("no/such/folder/x.doc")));
+}
+
+TEST(ModFilesOrPrinter, HasPrinterAsksTheProbeAndAFailedCheckMeansNoPrinter)
+{
+    const bool real = HasPrinter();
+    const PrinterProbe previous = setPrinterProbe([] { return true; });
+    EXPECT_TRUE(HasPrinter());
+    setPrinterProbe([] { return false; });
+    EXPECT_FALSE(HasPrinter());
+    setPrinterProbe([]() -> bool { throw RunError(ErrObjectNotSet); });
+    {
+        ScriptedMessages messages;
+        messages.expect("");
+        EXPECT_FALSE(HasPrinter());
+        EXPECT_EQ(messages.only().title, "检测打印机");
+        EXPECT_EQ(messages.only().icon, platform::Icon::Critical);
+    }
+    setPrinterProbe({});
+    EXPECT_EQ(HasPrinter(), real) << "an empty probe restores the system's answer";
+    setPrinterProbe(previous);
 }

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libzip-dev libpugixml-dev libgtest-dev
   fonts-noto-cjk
+  libreoffice-writer-nogui poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,113 @@
+#include "CellText.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace xlsx {
+
+namespace {
+
+bool isHex(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Whether "_xHHHH_" starts at i.
+bool escapeAt(const QString &text, qsizetype i)
+{
+    if (i + 7 > text.size() || text[i] != QLatin1Char('_') || (text[i + 1] != QLatin1Char('x')) ||
+        text[i + 6] != QLatin1Char('_'))
+        return false;
+    for (qsizetype k = 2; k < 6; ++k)
+        if (!isHex(text[i + k]))
+            return false;
+    return true;
+}
+
+QString escaped(char16_t c)
+{
+    return QLatin1String("_x") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+           QLatin1Char('_');
+}
+
+// Widths are counted in the width of a digit of the default font (7 pixels) plus the
+// cell's padding, as the sheet's column width attribute is defined.
+constexpr double kDigitPixels = 7.0;
+constexpr double kPaddingPixels = 5.0;
+constexpr double kMaxWidth = 255.0;
+
+} // namespace
+
+QString encodeCellText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool control = c < 0x20 && c != u'\t' && c != u'\n';
+        const bool nonCharacter = c == 0xFFFE || c == 0xFFFF;
+        // A surrogate is only writable as half of a pair.
+        bool loneSurrogate = false;
+        if (QChar::isHighSurrogate(c))
+            loneSurrogate = i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+        else if (QChar::isLowSurrogate(c))
+            loneSurrogate = i == 0 || !text[i - 1].isHighSurrogate();
+        if (control || nonCharacter || loneSurrogate || (c == u'_' && escapeAt(text, i)))
+            out += escaped(c);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+QString decodeCellText(const QString &stored)
+{
+    if (!stored.contains(QLatin1String("_x")))
+        return stored;
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (escapeAt(stored, i)) {
+            out += QChar(char16_t(stored.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 6;
+        } else {
+            out += stored[i];
+        }
+    }
+    return out;
+}
+
+bool needsSpacePreserved(const QString &stored)
+{
+    if (stored.isEmpty())
+        return false;
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n'); };
+    return blank(stored.front()) || blank(stored.back()) || stored.contains(QLatin1String("  ")) ||
+           stored.contains(QLatin1Char('\n')) || stored.contains(QLatin1Char('\t'));
+}
+
+bool isWideCharacter(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+double columnWidthFor(const QString &text)
+{
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        int units = 0;
+        // Control characters (the CR of a CR LF) take no room.
+        for (const char32_t c : line.toUcs4())
+            units += c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1;
+        longest = qMax(longest, units);
+    }
+    if (longest == 0)
+        return 0;
+    const double width = std::trunc((longest * kDigitPixels + kPaddingPixels) / kDigitPixels * 256.0) / 256.0;
+    return qMin(width, kMaxWidth);
+}
+
+} // namespace xlsx

@@ -1,0 +1,106 @@
+#include "SharedStrings.h"
+
+#include "CellText.h"
+#include "SheetXml.h"
+#include "ooxml/Xml.h"
+
+namespace xlsx {
+
+using namespace detail;
+
+namespace {
+
+// The text of a string item: its t, or the t of each run; phonetic runs are not part of it.
+QString itemText(const pugi::xml_node &si, bool *plain)
+{
+    QString text;
+    *plain = true;
+    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
+        if (isElement(c, "t")) {
+            text += QString::fromUtf8(c.text().get());
+        } else if (isElement(c, "r")) {
+            *plain = false;
+            text += QString::fromUtf8(child(c, "t").text().get());
+        } else if (c.type() == pugi::node_element) {
+            *plain = false;
+        }
+    }
+    return decodeCellText(text);
+}
+
+} // namespace
+
+SharedStrings::SharedStrings()
+{
+    m_table = m_doc.append_child("sst");
+    m_table.append_attribute("xmlns") = kMainNamespace;
+    m_table.append_attribute("count") = 0;
+    m_table.append_attribute("uniqueCount") = 0;
+}
+
+bool SharedStrings::load(const QByteArray &bytes, QString *error)
+{
+    pugi::xml_document doc;
+    if (!ooxml::parseXml(bytes, doc, error))
+        return false;
+    if (!isElement(doc.document_element(), "sst")) {
+        *error = QStringLiteral("共享文字表的根元素不是 sst");
+        return false;
+    }
+    QStringList texts;
+    QHash<QString, int> plainItems;
+    for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
+        if (!isElement(si, "si"))
+            continue;
+        bool plain = false;
+        const QString text = itemText(si, &plain);
+        if (plain && !plainItems.contains(text))
+            plainItems.insert(text, int(texts.size()));
+        texts << text;
+    }
+    m_doc.reset(doc);
+    m_table = m_doc.document_element();
+    m_lastItem = pugi::xml_node();
+    for (pugi::xml_node si = m_table.last_child(); si && !m_lastItem; si = si.previous_sibling())
+        if (isElement(si, "si"))
+            m_lastItem = si;
+    m_texts = std::move(texts);
+    m_plainItems = std::move(plainItems);
+    m_changed = false;
+    return true;
+}
+
+QString SharedStrings::text(int index) const { return index >= 0 && index < m_texts.size() ? m_texts[index] : QString(); }
+
+int SharedStrings::add(const QString &text)
+{
+    const auto found = m_plainItems.constFind(text);
+    if (found != m_plainItems.cend())
+        return *found;
+    // Items are appended after the last one, ahead of any extension list.
+    pugi::xml_node si = m_lastItem ? m_table.insert_child_after(m_lastItem.name(), m_lastItem)
+                                   : insertChildBefore(m_table, "si", child(m_table, "extLst"));
+    m_lastItem = si;
+    pugi::xml_node t = appendChild(si, "t");
+    const QString stored = encodeCellText(text);
+    if (needsSpacePreserved(stored))
+        t.append_attribute("xml:space") = "preserve";
+    t.text().set(stored.toUtf8().constData());
+    const int index = int(m_texts.size());
+    m_texts << text;
+    m_plainItems.insert(text, index);
+    m_changed = true;
+    return index;
+}
+
+QByteArray SharedStrings::bytes() const
+{
+    // Counts are what readers size their tables by; cell references are not counted.
+    pugi::xml_node table = m_table;
+    setAttribute(table, "uniqueCount", QString::number(m_texts.size()));
+    if (table.attribute("count").as_llong() < m_texts.size())
+        setAttribute(table, "count", QString::number(m_texts.size()));
+    return ooxml::xmlBytes(m_doc);
+}
+
+} // namespace xlsx

@@ -1,0 +1,219 @@
+#include "Styles.h"
+
+#include "SheetXml.h"
+#include "ooxml/Xml.h"
+
+#include <QList>
+
+namespace xlsx {
+
+using namespace detail;
+
+namespace {
+
+const char kDefaultStyles[] =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"2\"/><charset val=\"134\"/>"
+    "</font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+QList<pugi::xml_node> xfs(const pugi::xml_node &list)
+{
+    QList<pugi::xml_node> found;
+    for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+        if (isElement(c, "xf"))
+            found << c;
+    return found;
+}
+
+QByteArray nodeBytes(const pugi::xml_node &node)
+{
+    struct Writer : pugi::xml_writer {
+        QByteArray out;
+        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
+    } writer;
+    node.print(writer, "", pugi::format_raw);
+    return writer.out;
+}
+
+} // namespace
+
+Styles::Styles()
+{
+    QString error;
+    load(QByteArray(kDefaultStyles), &error);
+    m_changed = true;
+}
+
+bool Styles::load(const QByteArray &bytes, QString *error)
+{
+    pugi::xml_document doc;
+    if (!ooxml::parseXml(bytes, doc, error))
+        return false;
+    if (!isElement(doc.document_element(), "styleSheet")) {
+        *error = QStringLiteral("样式表的根元素不是 styleSheet");
+        return false;
+    }
+    m_doc.reset(doc);
+    m_formatIndex.clear();
+    m_textFormatOf.clear();
+    m_changed = false;
+    return attach(error);
+}
+
+// A style sheet without cell formats still gets the one every cell falls back on.
+bool Styles::attach(QString *)
+{
+    pugi::xml_node sheet = m_doc.document_element();
+    m_cellXfs = child(sheet, "cellXfs");
+    if (!m_cellXfs) {
+        // cellXfs follows the formats, fonts, fills, borders and cellStyleXfs it refers to.
+        pugi::xml_node before;
+        for (const char *later : {"cellStyles", "dxfs", "tableStyles", "colors", "extLst"})
+            if ((before = child(sheet, later)))
+                break;
+        m_cellXfs = insertChildBefore(sheet, "cellXfs", before);
+        pugi::xml_node xf = appendChild(m_cellXfs, "xf");
+        for (const char *a : {"numFmtId", "fontId", "fillId", "borderId", "xfId"})
+            xf.append_attribute(a) = 0;
+        m_cellXfs.append_attribute("count") = 1;
+        m_changed = true;
+    }
+    return true;
+}
+
+int Styles::cellFormatCount() const { return int(xfs(m_cellXfs).size()); }
+
+pugi::xml_node Styles::cellFormat(int xf) const
+{
+    const QList<pugi::xml_node> all = xfs(m_cellXfs);
+    return xf >= 0 && xf < all.size() ? all[xf] : pugi::xml_node();
+}
+
+int Styles::numberFormatId(int xf) const { return cellFormat(xf).attribute("numFmtId").as_int(); }
+
+CellAlignment Styles::alignment(int xf) const
+{
+    const pugi::xml_node a = child(cellFormat(xf), "alignment");
+    return {attribute(a, "horizontal"), attribute(a, "vertical"), a.attribute("wrapText").as_bool()};
+}
+
+template <typename Edit>
+int Styles::derive(int xf, Edit edit)
+{
+    const pugi::xml_node source = cellFormat(xf);
+    if (!source)
+        return -1;
+    if (m_formatIndex.isEmpty()) {
+        const QList<pugi::xml_node> all = xfs(m_cellXfs);
+        for (qsizetype i = all.size() - 1; i >= 0; --i)
+            m_formatIndex.insert(nodeBytes(all[i]), int(i));
+    }
+    pugi::xml_document scratch;
+    pugi::xml_node candidate = scratch.append_copy(source);
+    edit(candidate);
+    const QByteArray key = nodeBytes(candidate);
+    if (const auto found = m_formatIndex.constFind(key); found != m_formatIndex.cend())
+        return *found;
+    const QList<pugi::xml_node> all = xfs(m_cellXfs);
+    m_cellXfs.insert_copy_after(candidate, all.last());
+    const int index = int(all.size());
+    setAttribute(m_cellXfs, "count", QString::number(index + 1));
+    m_formatIndex.insert(key, index);
+    m_changed = true;
+    return index;
+}
+
+int Styles::withTextFormat(int xf)
+{
+    // Asked once per cell when a whole table is written as text, so the answer is kept.
+    if (const auto known = m_textFormatOf.constFind(xf); known != m_textFormatOf.cend())
+        return *known;
+    const int derived = derive(xf, [](pugi::xml_node x) {
+        setAttribute(x, "numFmtId", QString::number(kTextNumberFormat));
+        setAttribute(x, "applyNumberFormat", QStringLiteral("1"));
+    });
+    if (derived >= 0)
+        m_textFormatOf.insert(xf, derived);
+    return derived;
+}
+
+void Styles::applyAlignment(pugi::xml_node xf, const CellAlignment &alignment)
+{
+    pugi::xml_node a = child(xf, "alignment");
+    if (!a)
+        a = insertChildBefore(xf, "alignment", xf.first_child());
+    if (!alignment.horizontal.isEmpty())
+        setAttribute(a, "horizontal", alignment.horizontal);
+    if (!alignment.vertical.isEmpty())
+        setAttribute(a, "vertical", alignment.vertical);
+    if (alignment.wrapText)
+        setAttribute(a, "wrapText", QStringLiteral("1"));
+}
+
+int Styles::withAlignment(int xf, const CellAlignment &alignment)
+{
+    return derive(xf, [&](pugi::xml_node x) {
+        applyAlignment(x, alignment);
+        setAttribute(x, "applyAlignment", QStringLiteral("1"));
+    });
+}
+
+int Styles::normalStyleIndex() const
+{
+    const pugi::xml_node styles = child(m_doc.document_element(), "cellStyles");
+    for (pugi::xml_node s = styles.first_child(); s; s = s.next_sibling())
+        if (isElement(s, "cellStyle") && s.attribute("builtinId") && s.attribute("builtinId").as_int() == 0)
+            return s.attribute("xfId").as_int();
+    for (pugi::xml_node s = styles.first_child(); s; s = s.next_sibling())
+        if (isElement(s, "cellStyle") && attribute(s, "name").compare(QLatin1String("Normal"), Qt::CaseInsensitive) == 0)
+            return s.attribute("xfId").as_int();
+    return 0;
+}
+
+void Styles::setNormalAlignment(const CellAlignment &alignment)
+{
+    pugi::xml_node sheet = m_doc.document_element();
+    pugi::xml_node styleXfs = child(sheet, "cellStyleXfs");
+    if (!styleXfs) {
+        styleXfs = insertChildBefore(sheet, "cellStyleXfs", m_cellXfs);
+        pugi::xml_node xf = appendChild(styleXfs, "xf");
+        for (const char *a : {"numFmtId", "fontId", "fillId", "borderId"})
+            xf.append_attribute(a) = 0;
+        styleXfs.append_attribute("count") = 1;
+    }
+    const int normal = normalStyleIndex();
+    const QList<pugi::xml_node> styleList = xfs(styleXfs);
+    if (normal >= 0 && normal < styleList.size())
+        applyAlignment(styleList[normal], alignment);
+    for (pugi::xml_node xf : xfs(m_cellXfs)) {
+        if (xf.attribute("xfId").as_int() != normal)
+            continue;
+        const bool own = child(xf, "alignment") && xf.attribute("applyAlignment").as_bool(true);
+        if (!own)
+            applyAlignment(xf, alignment);
+    }
+    m_formatIndex.clear();
+    m_textFormatOf.clear();
+    m_changed = true;
+}
+
+CellAlignment Styles::normalAlignment() const
+{
+    const QList<pugi::xml_node> styleList = xfs(child(m_doc.document_element(), "cellStyleXfs"));
+    const int normal = normalStyleIndex();
+    if (normal < 0 || normal >= styleList.size())
+        return {};
+    const pugi::xml_node a = child(styleList[normal], "alignment");
+    return {attribute(a, "horizontal"), attribute(a, "vertical"), a.attribute("wrapText").as_bool()};
+}
+
+QByteArray Styles::bytes() const { return ooxml::xmlBytes(m_doc); }
+
+} // namespace xlsx

@@ -1,0 +1,58 @@
+#pragma once
+// The workbook's cell formats (styles.xml). A cell names a format by its index in
+// cellXfs; formats are derived from existing ones and an equal format is reused, so a
+// workbook filled row by row does not grow a format per cell.
+
+#include "CellAlignment.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <pugixml.hpp>
+
+namespace xlsx {
+
+// The built-in number format that shows a value as text ("@").
+inline constexpr int kTextNumberFormat = 49;
+
+class Styles {
+public:
+    // A minimal style sheet: one font, the two fills every reader expects, one border,
+    // the Normal style and one cell format using it.
+    Styles();
+
+    bool load(const QByteArray &bytes, QString *error);
+
+    int cellFormatCount() const;
+    int numberFormatId(int xf) const;
+    CellAlignment alignment(int xf) const;
+
+    // xf with the text number format, or with the alignment's non-empty settings; the index
+    // of an equal format when there is one, else of a new one. -1 when xf does not exist.
+    int withTextFormat(int xf);
+    int withAlignment(int xf, const CellAlignment &alignment);
+
+    // The Normal style's alignment: set on the style itself and on every cell format that
+    // uses the style without an alignment of its own, so that their cells follow it.
+    void setNormalAlignment(const CellAlignment &alignment);
+    CellAlignment normalAlignment() const;
+
+    bool isChanged() const { return m_changed; }
+    QByteArray bytes() const;
+
+private:
+    bool attach(QString *error);
+    pugi::xml_node cellFormat(int xf) const;
+    int normalStyleIndex() const;
+    template <typename Edit>
+    int derive(int xf, Edit edit);
+    static void applyAlignment(pugi::xml_node xf, const CellAlignment &alignment);
+
+    pugi::xml_document m_doc;
+    pugi::xml_node m_cellXfs;
+    QHash<QByteArray, int> m_formatIndex; // a format's XML -> its index, built on first use
+    QHash<int, int> m_textFormatOf;       // xf -> the same with "@", as derived so far
+    bool m_changed = false;
+};
+
+} // namespace xlsx

@@ -1,0 +1,1002 @@
+#include "Worksheet.h"
+
+#include "CellText.h"
+#include "SheetXml.h"
+#include "Styles.h"
+#include "Workbook.h"
+#include "WorkbookState.h"
+
+#include "ooxml/Package.h"
+#include "ooxml/Xml.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace xlsx {
+
+using namespace detail;
+
+namespace {
+
+// The children of a worksheet in the order readers require; anything else stays after
+// the element it followed.
+constexpr const char *kWorksheetOrder[] = {
+    "sheetPr",        "dimension",       "sheetViews",      "sheetFormatPr",     "cols",
+    "sheetData",      "sheetCalcPr",     "sheetProtection", "protectedRanges",   "scenarios",
+    "autoFilter",     "sortState",       "dataConsolidate", "customSheetViews",  "mergeCells",
+    "phoneticPr",     "conditionalFormatting", "dataValidations", "hyperlinks",  "printOptions",
+    "pageMargins",    "pageSetup",       "headerFooter",    "rowBreaks",         "colBreaks",
+    "customProperties", "cellWatches",   "ignoredErrors",   "smartTags",         "drawing",
+    "legacyDrawing",  "legacyDrawingHF", "drawingHF",       "picture",           "oleObjects",
+    "controls",       "webPublishItems", "tableParts",      "extLst",
+};
+
+int orderOf(const pugi::xml_node &node)
+{
+    if (node.type() != pugi::node_element)
+        return -1;
+    for (int i = 0; i < int(std::size(kWorksheetOrder)); ++i)
+        if (isElement(node, kWorksheetOrder[i]))
+            return i;
+    return -1;
+}
+
+int orderOf(const char *local)
+{
+    for (int i = 0; i < int(std::size(kWorksheetOrder)); ++i)
+        if (qstrcmp(kWorksheetOrder[i], local) == 0)
+            return i;
+    return -1;
+}
+
+constexpr double kDefaultColumnWidth = 9.140625;
+
+const char kCommentsRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
+
+// The column of a cell from its reference, 0 when it has none that reads.
+int cellColumn(const pugi::xml_node &c)
+{
+    const char *r = c.attribute("r").value();
+    int column = 0;
+    for (; *r >= 'A' && *r <= 'Z'; ++r)
+        column = column * 26 + (*r - 'A' + 1);
+    return column;
+}
+
+QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// The text an inline string or a run list holds.
+QString richText(const pugi::xml_node &is)
+{
+    QString text;
+    for (pugi::xml_node c = is.first_child(); c; c = c.next_sibling()) {
+        if (isElement(c, "t"))
+            text += QString::fromUtf8(c.text().get());
+        else if (isElement(c, "r"))
+            text += QString::fromUtf8(child(c, "t").text().get());
+    }
+    return decodeCellText(text);
+}
+
+QString formatWidth(double width) { return QString::number(width, 'g', 15); }
+
+} // namespace
+
+Worksheet::Worksheet(Workbook *book, int number, const QString &name, const QString &partName)
+    : m_book(book), m_number(number), m_name(name), m_partName(partName)
+{
+}
+
+Worksheet::~Worksheet() = default;
+
+bool Worksheet::fail(const QString &text) const
+{
+    m_error = text;
+    return false;
+}
+
+bool Worksheet::load(const QByteArray &bytes)
+{
+    QString why;
+    if (!ooxml::parseXml(bytes, m_doc, &why))
+        return fail(why);
+    m_root = m_doc.document_element();
+    if (!isElement(m_root, "worksheet"))
+        return fail(QStringLiteral("根元素不是 worksheet"));
+    m_sheetData = child(m_root, "sheetData");
+    if (!m_sheetData)
+        m_sheetData = ensureChild("sheetData");
+    // Rows and cells may leave out their numbers; they follow the one before. Each gets
+    // its number here so that every later step can rely on it.
+    int previousRow = 0;
+    for (pugi::xml_node row = m_sheetData.first_child(); row; row = row.next_sibling()) {
+        if (!isElement(row, "row"))
+            continue;
+        const int r = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
+        if (r <= previousRow || r > kMaxRows)
+            return fail(QStringLiteral("第 %1 行的行号不对").arg(previousRow + 1));
+        setAttribute(row, "r", QString::number(r));
+        int previousColumn = 0;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            if (!isElement(c, "c"))
+                continue;
+            int cr = r, column = previousColumn + 1;
+            if (c.attribute("r") && !parseCellName(attribute(c, "r"), &cr, &column))
+                return fail(QStringLiteral("第 %1 行有单元格引用不对").arg(r));
+            if (cr != r || column <= previousColumn)
+                return fail(QStringLiteral("第 %1 行的单元格次序不对").arg(r));
+            setAttribute(c, "r", cellName(r, column));
+            previousColumn = column;
+        }
+        m_rows.emplace(r, row);
+        previousRow = r;
+    }
+    return true;
+}
+
+bool Worksheet::checkCell(int row, int column) const
+{
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+        return fail(QStringLiteral("单元格（%1，%2）不在工作表范围内。").arg(row).arg(column));
+    return true;
+}
+
+// --- nodes -----------------------------------------------------------------------------
+
+pugi::xml_node Worksheet::rowNode(int row) const
+{
+    const auto it = m_rows.find(row);
+    return it == m_rows.end() ? pugi::xml_node() : it->second;
+}
+
+pugi::xml_node Worksheet::ensureRow(int row)
+{
+    const auto next = m_rows.lower_bound(row);
+    if (next != m_rows.end() && next->first == row)
+        return next->second;
+    pugi::xml_node node = insertChildBefore(m_sheetData, "row", next == m_rows.end() ? pugi::xml_node() : next->second);
+    node.append_attribute("r") = row;
+    m_rows.emplace(row, node);
+    return node;
+}
+
+pugi::xml_node Worksheet::cellNode(int row, int column) const
+{
+    const pugi::xml_node r = rowNode(row);
+    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
+        if (!isElement(c, "c"))
+            continue;
+        const int at = cellColumn(c);
+        if (at == column)
+            return c;
+        if (at < column)
+            break;
+    }
+    return {};
+}
+
+pugi::xml_node Worksheet::ensureCell(int row, int column)
+{
+    pugi::xml_node r = ensureRow(row);
+    // Cells are mostly written left to right, so the search starts at the end.
+    pugi::xml_node after;
+    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
+        if (!isElement(c, "c"))
+            continue;
+        const int at = cellColumn(c);
+        if (at == column)
+            return c;
+        if (at < column) {
+            after = c;
+            break;
+        }
+    }
+    pugi::xml_node cell;
+    if (after) {
+        cell = r.insert_child_after(after.name(), after);
+    } else {
+        pugi::xml_node first = child(r, "c");
+        cell = first ? insertChildBefore(r, "c", first) : insertChildBefore(r, "c", child(r, "extLst"));
+    }
+    cell.append_attribute("r") = cellName(row, column).toLatin1().constData();
+    return cell;
+}
+
+void Worksheet::clearValue(pugi::xml_node cell)
+{
+    for (const char *name : {"f", "v", "is"})
+        while (pugi::xml_node n = child(cell, name))
+            cell.remove_child(n);
+    cell.remove_attribute("t");
+    cell.remove_attribute("cm");
+    cell.remove_attribute("vm");
+}
+
+pugi::xml_node Worksheet::ensureChild(const char *local)
+{
+    if (pugi::xml_node found = child(m_root, local))
+        return found;
+    const int order = orderOf(local);
+    pugi::xml_node before;
+    for (pugi::xml_node c = m_root.first_child(); c; c = c.next_sibling()) {
+        if (orderOf(c) > order) {
+            before = c;
+            break;
+        }
+    }
+    m_changed = true;
+    return insertChildBefore(m_root, local, before);
+}
+
+// --- cells -----------------------------------------------------------------------------
+
+QVariant Worksheet::cellValue(int row, int column) const
+{
+    const pugi::xml_node c = cellNode(row, column);
+    if (!c)
+        return {};
+    const QString type = attribute(c, "t");
+    const pugi::xml_node v = child(c, "v");
+    if (type == QLatin1String("inlineStr")) {
+        const pugi::xml_node is = child(c, "is");
+        return is ? QVariant(richText(is)) : QVariant();
+    }
+    if (!v)
+        return {};
+    const QString value = QString::fromUtf8(v.text().get());
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const int index = value.trimmed().toInt(&ok);
+        return ok && index >= 0 && index < m_book->m_state->strings.count()
+                   ? QVariant(m_book->m_state->strings.text(index))
+                   : QVariant();
+    }
+    if (type == QLatin1String("b"))
+        return QVariant(value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"));
+    if (type == QLatin1String("str"))
+        return QVariant(decodeCellText(value));
+    if (type == QLatin1String("e") || type == QLatin1String("d"))
+        return QVariant(value);
+    if (value.trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    return ok ? QVariant(number) : QVariant(value);
+}
+
+bool Worksheet::setText(int row, int column, const QString &text)
+{
+    if (!checkCell(row, column))
+        return false;
+    if (text.size() > kMaxCellText)
+        return fail(QStringLiteral("单元格 %1 的文字有 %2 个字符，超过一个单元格能容纳的 %3 个。")
+                        .arg(cellName(row, column))
+                        .arg(text.size())
+                        .arg(kMaxCellText));
+    const int index = m_book->m_state->strings.add(text);
+    pugi::xml_node c = ensureCell(row, column);
+    clearValue(c);
+    c.append_attribute("t") = "s";
+    appendChild(c, "v").text().set(index);
+    m_changed = true;
+    return true;
+}
+
+bool Worksheet::setNumber(int row, int column, double value)
+{
+    if (!checkCell(row, column))
+        return false;
+    if (!std::isfinite(value))
+        return fail(QStringLiteral("单元格 %1 不能保存这个数值。").arg(cellName(row, column)));
+    pugi::xml_node c = ensureCell(row, column);
+    clearValue(c);
+    appendChild(c, "v").text().set(numberText(value).toLatin1().constData());
+    m_changed = true;
+    return true;
+}
+
+bool Worksheet::clearContents(const CellArea &area)
+{
+    if (area.wholeColumns() || area.wholeRows())
+        return fail(QStringLiteral("只能清除单元格区域的内容。"));
+    for (auto it = m_rows.lower_bound(area.firstRow); it != m_rows.end() && it->first <= area.lastRow; ++it) {
+        for (pugi::xml_node c = it->second.first_child(); c; c = c.next_sibling()) {
+            const int column = isElement(c, "c") ? cellColumn(c) : 0;
+            if (column >= area.firstColumn && column <= area.lastColumn)
+                clearValue(c);
+        }
+    }
+    m_changed = true;
+    return true;
+}
+
+int Worksheet::cellStyle(int row, int column) const
+{
+    if (const pugi::xml_node c = cellNode(row, column); c && c.attribute("s"))
+        return c.attribute("s").as_int();
+    if (const int s = rowStyle(row); s >= 0)
+        return s;
+    return qMax(0, columnStyle(column));
+}
+
+bool Worksheet::setCellStyle(int row, int column, int xf)
+{
+    if (!checkCell(row, column))
+        return false;
+    if (xf < 0 || xf >= m_book->m_state->styles.cellFormatCount())
+        return fail(QStringLiteral("没有第 %1 号单元格格式。").arg(xf));
+    pugi::xml_node c = ensureCell(row, column);
+    if (xf == 0)
+        c.remove_attribute("s");
+    else
+        setAttribute(c, "s", QString::number(xf));
+    m_changed = true;
+    return true;
+}
+
+bool Worksheet::setCellTextFormat(int row, int column)
+{
+    if (!checkCell(row, column))
+        return false;
+    return setCellStyle(row, column, m_book->m_state->styles.withTextFormat(cellStyle(row, column)));
+}
+
+bool Worksheet::setCellAlignment(int row, int column, const CellAlignment &alignment)
+{
+    if (!checkCell(row, column))
+        return false;
+    return setCellStyle(row, column, m_book->m_state->styles.withAlignment(cellStyle(row, column), alignment));
+}
+
+// --- rows ------------------------------------------------------------------------------
+
+double Worksheet::rowHeight(int row) const
+{
+    const pugi::xml_node r = rowNode(row);
+    return r.attribute("ht") ? r.attribute("ht").as_double() : 0;
+}
+
+bool Worksheet::setRowHeight(int row, double points)
+{
+    if (!checkCell(row, 1))
+        return false;
+    if (!(points >= 0 && points <= 409))
+        return fail(QStringLiteral("行高 %1 磅不可用。").arg(points));
+    pugi::xml_node r = ensureRow(row);
+    setAttribute(r, "ht", numberText(points));
+    setAttribute(r, "customHeight", QStringLiteral("1"));
+    m_changed = true;
+    return true;
+}
+
+int Worksheet::rowStyle(int row) const
+{
+    const pugi::xml_node r = rowNode(row);
+    return r.attribute("customFormat").as_bool() ? r.attribute("s").as_int() : -1;
+}
+
+void Worksheet::renumberRow(pugi::xml_node row, int to)
+{
+    row.attribute("r").set_value(to);
+    const QByteArray number = QByteArray::number(to);
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+        if (!isElement(c, "c"))
+            continue;
+        const char *r = c.attribute("r").value();
+        const char *digits = r;
+        while (*digits >= 'A' && *digits <= 'Z')
+            ++digits;
+        c.attribute("r").set_value((QByteArray(r, digits - r) + number).constData());
+    }
+}
+
+// Renumbers every row from `from` down by delta; the caller has made room.
+void Worksheet::moveRows(int from, int delta)
+{
+    std::vector<std::pair<int, pugi::xml_node>> moved(m_rows.lower_bound(from), m_rows.end());
+    m_rows.erase(m_rows.lower_bound(from), m_rows.end());
+    for (auto &[r, node] : moved) {
+        renumberRow(node, r + delta);
+        m_rows.emplace(r + delta, node);
+    }
+}
+
+bool Worksheet::checkNoFormula(int first, int last)
+{
+    for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first <= last; ++it)
+        for (pugi::xml_node c = it->second.first_child(); c; c = c.next_sibling())
+            if (isElement(c, "c") && child(c, "f"))
+                return fail(QStringLiteral("单元格 %1 有公式，公式的引用不会随行移动，不能进行这个行操作。")
+                                .arg(attribute(c, "r")));
+    return true;
+}
+
+// Formulas, tables, drawings and comments point at cells by address; moving rows under
+// them would leave them pointing at the wrong cells.
+bool Worksheet::checkRowsMovable(int row)
+{
+    if (!checkNoFormula(row, kMaxRows))
+        return false;
+    const ooxml::Package &package = m_book->m_state->package;
+    const QString refused = QStringLiteral("第 %1 行或以下有%2，不能插入或删除行。").arg(row);
+    for (pugi::xml_node parts = child(m_root, "tableParts"), p = parts.first_child(); p; p = p.next_sibling()) {
+        const QString part = package.targetPart(m_partName, relationshipId(p));
+        pugi::xml_document table;
+        if (part.isEmpty() || !package.readXml(part, table))
+            return fail(refused.arg(QStringLiteral("无法读取的表格")));
+        const std::optional<CellArea> area = parseArea(attribute(table.document_element(), "ref"));
+        if (!area || area->lastRow >= row)
+            return fail(refused.arg(QStringLiteral("表格")));
+    }
+    if (const pugi::xml_node drawing = child(m_root, "drawing")) {
+        const QString part = package.targetPart(m_partName, relationshipId(drawing));
+        pugi::xml_document doc;
+        if (part.isEmpty() || !package.readXml(part, doc))
+            return fail(refused.arg(QStringLiteral("无法读取的图形")));
+        for (pugi::xml_node a = doc.document_element().first_child(); a; a = a.next_sibling()) {
+            if (a.type() != pugi::node_element)
+                continue;
+            // Anchors count rows from 0; an absolute anchor may lie anywhere.
+            int lowest = isElement(a, "absoluteAnchor") ? kMaxRows : -1;
+            for (const char *end : {"from", "to"})
+                if (const pugi::xml_node e = child(a, end))
+                    lowest = qMax(lowest, QString::fromUtf8(child(e, "row").text().get()).toInt() + 1);
+            if (lowest >= row)
+                return fail(refused.arg(QStringLiteral("图形")));
+        }
+    }
+    const QString comments = package.relatedPart(m_partName, QString::fromLatin1(kCommentsRelationship));
+    if (!comments.isEmpty()) {
+        pugi::xml_document doc;
+        if (!package.readXml(comments, doc))
+            return fail(refused.arg(QStringLiteral("无法读取的批注")));
+        const pugi::xml_node list = child(doc.document_element(), "commentList");
+        for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
+            int r = 0, column = 0;
+            if (!parseCellName(attribute(c, "ref"), &r, &column) || r >= row)
+                return fail(refused.arg(QStringLiteral("批注")));
+        }
+    }
+    return true;
+}
+
+bool Worksheet::insertRows(int row, int count)
+{
+    if (row < 1 || row > kMaxRows || count < 1)
+        return fail(QStringLiteral("不能在第 %1 行插入 %2 行。").arg(row).arg(count));
+    if (!m_rows.empty() && m_rows.rbegin()->first >= row && m_rows.rbegin()->first + count > kMaxRows)
+        return fail(QStringLiteral("插入 %1 行会把内容移出工作表的最后一行。").arg(count));
+    if (!checkRowsMovable(row))
+        return false;
+    moveRows(row, count);
+    // A new row looks like the row above: its format, its height and its cells' formats.
+    const pugi::xml_node above = rowNode(row - 1);
+    bool styledCells = false;
+    for (pugi::xml_node c = above.first_child(); c; c = c.next_sibling())
+        styledCells = styledCells || (isElement(c, "c") && c.attribute("s"));
+    if (above && (above.attribute("s") || above.attribute("ht") || styledCells)) {
+        for (int i = 0; i < count; ++i) {
+            pugi::xml_node r = ensureRow(row + i);
+            for (const char *a : {"spans", "s", "customFormat", "ht", "customHeight"})
+                if (above.attribute(a))
+                    r.append_attribute(a) = above.attribute(a).value();
+            for (pugi::xml_node c = above.first_child(); c; c = c.next_sibling()) {
+                if (!isElement(c, "c") || !c.attribute("s"))
+                    continue;
+                pugi::xml_node copy = appendChild(r, "c");
+                copy.append_attribute("r") = cellName(row + i, cellColumn(c)).toLatin1().constData();
+                copy.append_attribute("s") = c.attribute("s").value();
+            }
+        }
+    }
+    shiftReferences(row, count);
+    m_changed = true;
+    return true;
+}
+
+bool Worksheet::deleteRows(int first, int last)
+{
+    if (first < 1 || last < first || last > kMaxRows)
+        return fail(QStringLiteral("不能删除第 %1 至 %2 行。").arg(first).arg(last));
+    if (!checkRowsMovable(first))
+        return false;
+    for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first <= last;) {
+        m_sheetData.remove_child(it->second);
+        it = m_rows.erase(it);
+    }
+    const int count = last - first + 1;
+    moveRows(last + 1, -count);
+    shiftReferences(first, -count);
+    m_changed = true;
+    return true;
+}
+
+void Worksheet::shiftReferences(int row, int delta)
+{
+    // Merges: one that is gone or shrinks to a single cell is no merge any more.
+    if (pugi::xml_node merges = child(m_root, "mergeCells")) {
+        for (pugi::xml_node m = merges.first_child(), next; m; m = next) {
+            next = m.next_sibling();
+            if (!isElement(m, "mergeCell"))
+                continue;
+            const std::optional<CellArea> area = parseArea(attribute(m, "ref"));
+            const std::optional<CellArea> moved = area ? shiftArea(*area, row, delta) : std::nullopt;
+            if (moved && !(moved->firstRow == moved->lastRow && moved->firstColumn == moved->lastColumn))
+                setAttribute(m, "ref", areaName(*moved));
+            else if (area)
+                merges.remove_child(m);
+        }
+        writeMerges(mergedAreas());
+    }
+    // A break above a deleted row goes with it.
+    if (pugi::xml_node breaks = child(m_root, "rowBreaks")) {
+        const int last = row - delta - 1;
+        for (pugi::xml_node b = breaks.first_child(), next; b; b = next) {
+            next = b.next_sibling();
+            if (!isElement(b, "brk"))
+                continue;
+            const int above = b.attribute("id").as_int() + 1;
+            if (delta > 0 && above >= row)
+                b.attribute("id").set_value(above + delta - 1);
+            else if (delta < 0 && above > last)
+                b.attribute("id").set_value(above + delta - 1);
+            else if (delta < 0 && above >= row)
+                breaks.remove_child(b);
+        }
+        writeRowBreaks(rowBreaks());
+    }
+    // Range lists of formats, validations, links and the filter.
+    const auto shiftList = [&](pugi::xml_node parent, const char *element, const char *attributeName) {
+        for (pugi::xml_node e = parent.first_child(), next; e; e = next) {
+            next = e.next_sibling();
+            if (!isElement(e, element) || !e.attribute(attributeName))
+                continue;
+            const QString moved = shiftAreaList(attribute(e, attributeName), row, delta);
+            if (moved.isEmpty())
+                parent.remove_child(e);
+            else
+                setAttribute(e, attributeName, moved);
+        }
+    };
+    shiftList(m_root, "conditionalFormatting", "sqref");
+    shiftList(m_root, "autoFilter", "ref");
+    if (pugi::xml_node validations = child(m_root, "dataValidations")) {
+        shiftList(validations, "dataValidation", "sqref");
+        int n = 0;
+        for (pugi::xml_node v = validations.first_child(); v; v = v.next_sibling())
+            n += isElement(v, "dataValidation") ? 1 : 0;
+        if (n == 0)
+            m_root.remove_child(validations);
+        else
+            setAttribute(validations, "count", QString::number(n));
+    }
+    if (pugi::xml_node links = child(m_root, "hyperlinks")) {
+        shiftList(links, "hyperlink", "ref");
+        if (!child(links, "hyperlink"))
+            m_root.remove_child(links);
+    }
+    m_book->shiftDefinedNames(m_number, m_name, row, delta);
+}
+
+bool Worksheet::copyRows(int first, int last)
+{
+    if (first < 1 || last < first || last > kMaxRows)
+        return fail(QStringLiteral("不能复制第 %1 至 %2 行。").arg(first).arg(last));
+    if (!checkNoFormula(first, last))
+        return false;
+    Workbook::RowBuffer &buffer = m_book->rowBuffer();
+    buffer.rows.reset();
+    pugi::xml_node holder = buffer.rows.append_child("rows");
+    for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first <= last; ++it)
+        holder.append_copy(it->second);
+    buffer.first = first;
+    buffer.count = last - first + 1;
+    buffer.merges.clear();
+    for (const CellArea &merge : mergedAreas())
+        if (merge.firstRow >= first && merge.lastRow <= last)
+            buffer.merges << merge;
+    return true;
+}
+
+bool Worksheet::pasteRows(int row)
+{
+    const Workbook::RowBuffer &buffer = m_book->rowBuffer();
+    if (buffer.count == 0)
+        return fail(QStringLiteral("没有复制过行，无法粘贴。"));
+    const int last = row + buffer.count - 1;
+    if (row < 1 || last > kMaxRows)
+        return fail(QStringLiteral("不能粘贴到第 %1 行。").arg(row));
+    const CellArea band{row, 0, last, 0};
+    QList<CellArea> kept;
+    for (const CellArea &merge : mergedAreas()) {
+        const bool inside = merge.firstRow >= row && merge.lastRow <= last;
+        if (merge.intersects(band) && !inside)
+            return fail(QStringLiteral("合并区域 %1 跨过了粘贴的行，不能粘贴。").arg(areaName(merge)));
+        if (!inside)
+            kept << merge;
+    }
+    for (auto it = m_rows.lower_bound(row); it != m_rows.end() && it->first <= last;) {
+        m_sheetData.remove_child(it->second);
+        it = m_rows.erase(it);
+    }
+    for (pugi::xml_node source = buffer.rows.document_element().first_child(); source; source = source.next_sibling()) {
+        const int to = row + source.attribute("r").as_int() - buffer.first;
+        const auto next = m_rows.lower_bound(to);
+        pugi::xml_node copy = next == m_rows.end() ? m_sheetData.insert_copy_before(source, child(m_sheetData, "extLst"))
+                                                   : m_sheetData.insert_copy_before(source, next->second);
+        if (!copy)
+            copy = m_sheetData.append_copy(source);
+        renumberRow(copy, to);
+        m_rows.emplace(to, copy);
+    }
+    for (CellArea merge : buffer.merges) {
+        merge.firstRow += row - buffer.first;
+        merge.lastRow += row - buffer.first;
+        kept << merge;
+    }
+    writeMerges(kept);
+    m_changed = true;
+    return true;
+}
+
+// --- merges and breaks ----------------------------------------------------------------
+
+QList<CellArea> Worksheet::mergedAreas() const
+{
+    QList<CellArea> areas;
+    const pugi::xml_node merges = child(m_root, "mergeCells");
+    for (pugi::xml_node m = merges.first_child(); m; m = m.next_sibling())
+        if (isElement(m, "mergeCell"))
+            if (const std::optional<CellArea> area = parseArea(attribute(m, "ref")))
+                areas << *area;
+    return areas;
+}
+
+void Worksheet::writeMerges(const QList<CellArea> &areas)
+{
+    if (areas.isEmpty()) {
+        if (pugi::xml_node merges = child(m_root, "mergeCells"))
+            m_root.remove_child(merges);
+        return;
+    }
+    pugi::xml_node merges = ensureChild("mergeCells");
+    removeChildren(merges);
+    for (const CellArea &area : areas)
+        appendChild(merges, "mergeCell").append_attribute("ref") = areaName(area).toLatin1().constData();
+    setAttribute(merges, "count", QString::number(areas.size()));
+}
+
+bool Worksheet::mergeCells(const CellArea &area, bool clearContents)
+{
+    if (area.wholeRows() || area.wholeColumns() || !checkCell(area.firstRow, area.firstColumn) ||
+        !checkCell(area.lastRow, area.lastColumn))
+        return fail(QStringLiteral("合并区域 %1 不可用。").arg(areaName(area)));
+    if (area.firstRow == area.lastRow && area.firstColumn == area.lastColumn)
+        return fail(QStringLiteral("合并区域 %1 只有一个单元格。").arg(areaName(area)));
+    QList<CellArea> areas = mergedAreas();
+    for (const CellArea &existing : areas)
+        if (existing.intersects(area))
+            return fail(QStringLiteral("合并区域 %1 与已有的合并区域 %2 重叠。").arg(areaName(area), areaName(existing)));
+    if (clearContents)
+        this->clearContents(area);
+    areas << area;
+    writeMerges(areas);
+    m_changed = true;
+    return true;
+}
+
+QList<int> Worksheet::rowBreaks() const
+{
+    QList<int> rows;
+    const pugi::xml_node breaks = child(m_root, "rowBreaks");
+    for (pugi::xml_node b = breaks.first_child(); b; b = b.next_sibling())
+        if (isElement(b, "brk"))
+            rows << b.attribute("id").as_int() + 1;
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Brings the counts of the break list up to date, or removes an empty list.
+void Worksheet::writeRowBreaks(const QList<int> &rows)
+{
+    pugi::xml_node breaks = child(m_root, "rowBreaks");
+    if (rows.isEmpty()) {
+        if (breaks)
+            m_root.remove_child(breaks);
+        return;
+    }
+    int manual = 0;
+    for (pugi::xml_node b = breaks.first_child(); b; b = b.next_sibling())
+        manual += isElement(b, "brk") && b.attribute("man").as_bool() ? 1 : 0;
+    setAttribute(breaks, "count", QString::number(rows.size()));
+    setAttribute(breaks, "manualBreakCount", QString::number(manual));
+}
+
+bool Worksheet::addRowBreak(int row)
+{
+    if (row < 2 || row > kMaxRows)
+        return fail(QStringLiteral("不能在第 %1 行上方分页。").arg(row));
+    if (rowBreaks().contains(row))
+        return true;
+    pugi::xml_node breaks = ensureChild("rowBreaks");
+    pugi::xml_node before;
+    for (pugi::xml_node b = breaks.first_child(); b && !before; b = b.next_sibling())
+        if (isElement(b, "brk") && b.attribute("id").as_int() + 1 > row)
+            before = b;
+    pugi::xml_node brk = insertChildBefore(breaks, "brk", before);
+    brk.append_attribute("id") = row - 1;
+    brk.append_attribute("max") = kMaxColumns - 1;
+    brk.append_attribute("man") = 1;
+    writeRowBreaks(rowBreaks());
+    m_changed = true;
+    return true;
+}
+
+// --- columns ---------------------------------------------------------------------------
+
+// A sheet may split its column list over several cols elements.
+pugi::xml_node Worksheet::columnAt(int column) const
+{
+    for (pugi::xml_node cols = m_root.first_child(); cols; cols = cols.next_sibling()) {
+        if (!isElement(cols, "cols"))
+            continue;
+        for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling())
+            if (isElement(c, "col") && c.attribute("min").as_int() <= column && c.attribute("max").as_int() >= column)
+                return c;
+    }
+    return {};
+}
+
+// The col element for exactly this column, split off a wider one or made new.
+pugi::xml_node Worksheet::columnNode(int column)
+{
+    if (pugi::xml_node found = columnAt(column)) {
+        pugi::xml_node cols = found.parent();
+        const int min = found.attribute("min").as_int();
+        const int max = found.attribute("max").as_int();
+        if (min < column) {
+            pugi::xml_node left = cols.insert_copy_before(found, found);
+            left.attribute("max").set_value(column - 1);
+        }
+        if (max > column) {
+            pugi::xml_node right = cols.insert_copy_after(found, found);
+            right.attribute("min").set_value(column + 1);
+        }
+        found.attribute("min").set_value(column);
+        found.attribute("max").set_value(column);
+        return found;
+    }
+    pugi::xml_node cols = ensureChild("cols");
+    pugi::xml_node before;
+    for (pugi::xml_node c = cols.first_child(); c && !before; c = c.next_sibling())
+        if (isElement(c, "col") && c.attribute("min").as_int() > column)
+            before = c;
+    pugi::xml_node col = insertChildBefore(cols, "col", before);
+    col.append_attribute("min") = column;
+    col.append_attribute("max") = column;
+    // A col without a width would show as hidden in some readers.
+    const pugi::xml_node format = child(m_root, "sheetFormatPr");
+    const double width = format.attribute("defaultColWidth") ? format.attribute("defaultColWidth").as_double()
+                                                             : kDefaultColumnWidth;
+    col.append_attribute("width") = formatWidth(width).toLatin1().constData();
+    return col;
+}
+
+double Worksheet::columnWidth(int column) const
+{
+    const pugi::xml_node c = columnAt(column);
+    return c.attribute("width") ? c.attribute("width").as_double() : 0;
+}
+
+bool Worksheet::setColumnWidth(int column, double width)
+{
+    if (!checkCell(1, column))
+        return false;
+    if (!(width >= 0 && width <= 255))
+        return fail(QStringLiteral("列宽 %1 不可用。").arg(width));
+    pugi::xml_node col = columnNode(column);
+    setAttribute(col, "width", formatWidth(width));
+    setAttribute(col, "customWidth", QStringLiteral("1"));
+    m_changed = true;
+    return true;
+}
+
+bool Worksheet::fitColumns(int first, int last)
+{
+    if (!checkCell(1, first) || !checkCell(1, last) || last < first)
+        return fail(QStringLiteral("不能调整第 %1 至 %2 列的宽度。").arg(first).arg(last));
+    QList<double> widths(last - first + 1, 0.0);
+    for (const auto &[r, row] : m_rows) {
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            const int column = isElement(c, "c") ? cellColumn(c) : 0;
+            if (column < first || column > last)
+                continue;
+            const QVariant value = cellValue(r, column);
+            QString shown;
+            if (value.typeId() == QMetaType::Double)
+                shown = numberText(value.toDouble());
+            else if (value.typeId() == QMetaType::Bool)
+                shown = value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            else
+                shown = value.toString();
+            widths[column - first] = qMax(widths[column - first], columnWidthFor(shown));
+        }
+    }
+    for (int column = first; column <= last; ++column)
+        if (widths[column - first] > 0)
+            setColumnWidth(column, widths[column - first]);
+    return true;
+}
+
+int Worksheet::columnStyle(int column) const
+{
+    const pugi::xml_node c = columnAt(column);
+    return c.attribute("style") ? c.attribute("style").as_int() : -1;
+}
+
+bool Worksheet::setColumnTextFormat(int column)
+{
+    if (!checkCell(1, column))
+        return false;
+    const int xf = m_book->m_state->styles.withTextFormat(qMax(0, columnStyle(column)));
+    if (xf < 0)
+        return fail(QStringLiteral("第 %1 列的格式不存在。").arg(column));
+    setAttribute(columnNode(column), "style", QString::number(xf));
+    for (const auto &[r, row] : m_rows)
+        if (cellNode(r, column))
+            setCellTextFormat(r, column);
+    m_changed = true;
+    return true;
+}
+
+// --- view and protection ---------------------------------------------------------------
+
+std::pair<int, int> Worksheet::selectedCell() const
+{
+    const pugi::xml_node view = child(child(m_root, "sheetViews"), "sheetView");
+    int row = 0, column = 0;
+    for (pugi::xml_node s = view.first_child(); s; s = s.next_sibling())
+        if (isElement(s, "selection") && parseCellName(attribute(s, "activeCell"), &row, &column))
+            return {row, column};
+    return {0, 0};
+}
+
+bool Worksheet::setSelectedCell(int row, int column)
+{
+    if (!checkCell(row, column))
+        return false;
+    pugi::xml_node views = ensureChild("sheetViews");
+    pugi::xml_node view = child(views, "sheetView");
+    if (!view) {
+        view = appendChild(views, "sheetView");
+        view.append_attribute("workbookViewId") = 0;
+    }
+    // With a split or frozen pane the selection of the active pane is the one shown.
+    const pugi::xml_node pane = child(view, "pane");
+    const QString activePane = pane ? (pane.attribute("activePane") ? attribute(pane, "activePane")
+                                                                    : QStringLiteral("topLeft"))
+                                    : QString();
+    pugi::xml_node selection;
+    for (pugi::xml_node s = view.first_child(); s && !selection; s = s.next_sibling())
+        if (isElement(s, "selection") && (activePane.isEmpty() || attribute(s, "pane") == activePane ||
+                                          (!s.attribute("pane") && activePane == QLatin1String("topLeft"))))
+            selection = s;
+    if (!selection) {
+        pugi::xml_node before;
+        for (pugi::xml_node s = view.first_child(); s && !before; s = s.next_sibling())
+            if (isElement(s, "selection") || isElement(s, "pivotSelection") || isElement(s, "extLst"))
+                before = s;
+        selection = insertChildBefore(view, "selection", before);
+        if (!activePane.isEmpty())
+            setAttribute(selection, "pane", activePane);
+    }
+    const QString name = cellName(row, column);
+    setAttribute(selection, "activeCell", name);
+    selection.remove_attribute("activeCellId");
+    setAttribute(selection, "sqref", name);
+    m_changed = true;
+    return true;
+}
+
+bool Worksheet::protect(const SheetProtection &protection)
+{
+    if (protection.hash == SheetProtection::Hash::Sha512 && protection.spinCount < 0)
+        return fail(QStringLiteral("保护密码的迭代次数不可用。"));
+    pugi::xml_node element = ensureChild("sheetProtection");
+    while (element.first_attribute())
+        element.remove_attribute(element.first_attribute());
+    if (!protection.password.isEmpty()) {
+        if (protection.hash == SheetProtection::Hash::Legacy) {
+            setAttribute(element, "password", legacyPasswordHash(protection.password));
+        } else {
+            QByteArray salt = protection.salt;
+            if (salt.isEmpty()) {
+                salt.resize(16);
+                QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), 4);
+            }
+            setAttribute(element, "algorithmName", QStringLiteral("SHA-512"));
+            setAttribute(element, "hashValue",
+                         QString::fromLatin1(sha512PasswordHash(protection.password, salt, protection.spinCount)));
+            setAttribute(element, "saltValue", QString::fromLatin1(salt.toBase64()));
+            setAttribute(element, "spinCount", QString::number(protection.spinCount));
+        }
+    }
+    setAttribute(element, "sheet", QStringLiteral("1"));
+    if (protection.objects)
+        setAttribute(element, "objects", QStringLiteral("1"));
+    if (protection.scenarios)
+        setAttribute(element, "scenarios", QStringLiteral("1"));
+    m_changed = true;
+    return true;
+}
+
+void Worksheet::unprotect()
+{
+    if (pugi::xml_node element = child(m_root, "sheetProtection")) {
+        m_root.remove_child(element);
+        m_changed = true;
+    }
+}
+
+bool Worksheet::isProtected() const { return child(m_root, "sheetProtection").attribute("sheet").as_bool(); }
+
+// --- output ----------------------------------------------------------------------------
+
+QByteArray Worksheet::bytes() const
+{
+    pugi::xml_node root = m_root;
+    // The used range and each row's column span, as readers size the sheet by them.
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    for (const auto &[r, row] : m_rows) {
+        int rowFirst = 0, rowLast = 0;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            if (!isElement(c, "c"))
+                continue;
+            const int column = cellColumn(c);
+            rowFirst = rowFirst ? qMin(rowFirst, column) : column;
+            rowLast = qMax(rowLast, column);
+        }
+        pugi::xml_node node = row;
+        if (rowLast == 0) {
+            node.remove_attribute("spans");
+            continue;
+        }
+        if (node.attribute("spans"))
+            setAttribute(node, "spans", QStringLiteral("%1:%2").arg(rowFirst).arg(rowLast));
+        firstRow = firstRow ? firstRow : r;
+        lastRow = r;
+        firstColumn = firstColumn ? qMin(firstColumn, rowFirst) : rowFirst;
+        lastColumn = qMax(lastColumn, rowLast);
+    }
+    pugi::xml_node dimension = child(root, "dimension");
+    if (!dimension) {
+        pugi::xml_node before;
+        for (pugi::xml_node c = root.first_child(); c && !before; c = c.next_sibling())
+            if (orderOf(c) > orderOf("dimension"))
+                before = c;
+        dimension = insertChildBefore(root, "dimension", before);
+    }
+    setAttribute(dimension, "ref",
+                 firstRow ? areaName({firstRow, firstColumn, lastRow, lastColumn}) : QStringLiteral("A1"));
+
+    // Children in schema order; an element the order does not know keeps its place after
+    // the element it followed.
+    std::vector<std::pair<int, pugi::xml_node>> children;
+    int key = -1;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        const int order = orderOf(c);
+        if (order >= 0)
+            key = order;
+        children.emplace_back(key, c);
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[k, node] : children)
+        root.append_move(node);
+    return ooxml::xmlBytes(m_doc);
+}
+
+} // namespace xlsx

@@ -1,0 +1,145 @@
+#pragma once
+// One worksheet of a Workbook: its cells, rows, merges, page breaks, column formats and
+// widths, the selected cell and protection. Rows and columns count from 1.
+//
+// An operation that cannot be done returns false (or an invalid result), leaves the
+// sheet as it was and says why in errorString(). Row insertion and deletion refuse to
+// move a formula, a table or a drawing, since their references would not follow.
+// Elements the sheet does not know are kept, and the sheet is written back with its
+// elements in the order readers require.
+
+#include "CellAlignment.h"
+#include "CellArea.h"
+#include "SheetProtection.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <pugixml.hpp>
+
+namespace xlsx {
+
+class Workbook;
+
+class Worksheet {
+public:
+    Worksheet(const Worksheet &) = delete;
+    Worksheet &operator=(const Worksheet &) = delete;
+    ~Worksheet();
+
+    // 1-based position in the workbook, and the name on its tab.
+    int number() const { return m_number; }
+    QString name() const { return m_name; }
+    QString errorString() const { return m_error; }
+
+    // --- cells ---
+    // A number as a double, a boolean as a bool, a text (shared, inline or a formula's
+    // text result) as a QString, an error value as its text ("#N/A"); a null QVariant for
+    // an empty or missing cell.
+    QVariant cellValue(int row, int column) const;
+    // Writes text as text, never as a formula, whatever its first character. False over
+    // kMaxCellText characters. The cell keeps its format.
+    bool setText(int row, int column, const QString &text);
+    bool setNumber(int row, int column, double value);
+    // Removes the value (and any formula) of each cell in the area; formats stay.
+    bool clearContents(const CellArea &area);
+    // The cell's format index in the workbook's cellXfs: its own, else its row's, else
+    // its column's, else 0.
+    int cellStyle(int row, int column) const;
+    bool setCellStyle(int row, int column, int xf);
+    // The cell's format with the text number format "@", so typed digits stay text.
+    bool setCellTextFormat(int row, int column);
+    bool setCellAlignment(int row, int column, const CellAlignment &alignment);
+
+    // --- rows ---
+    // Height in points, 0 when the row has the sheet's default height.
+    double rowHeight(int row) const;
+    bool setRowHeight(int row, double points);
+    // The row's own format (row s with customFormat), -1 when it has none.
+    int rowStyle(int row) const;
+    // Inserts count empty rows before row, moving it and everything below down. Each
+    // new row takes the format and height of the row above and each of its cells' formats.
+    bool insertRows(int row, int count = 1);
+    // Deletes rows first to last, moving everything below up. Merges inside the band go,
+    // merges across it shrink.
+    bool deleteRows(int first, int last);
+    // Copies rows first to last (values, formats, heights, merges inside them) to the
+    // workbook's row buffer, which is never the system clipboard.
+    bool copyRows(int first, int last);
+    // Writes the buffered rows over the rows from row on.
+    bool pasteRows(int row);
+
+    // --- merges and page breaks ---
+    // Merges an area of at least two cells; with clearContents every value in it is
+    // removed first. Refused when it overlaps a merge already there.
+    bool mergeCells(const CellArea &area, bool clearContents = false);
+    QList<CellArea> mergedAreas() const;
+    // A manual page break above row (row 2 and below).
+    bool addRowBreak(int row);
+    // The rows that have a page break above them, in order.
+    QList<int> rowBreaks() const;
+
+    // --- columns ---
+    // Width in character units; 0 when the column has the default width.
+    double columnWidth(int column) const;
+    bool setColumnWidth(int column, double width);
+    // Sets each column from first to last that holds a value to the width its longest
+    // shown text needs (see columnWidthFor); empty columns keep their width.
+    bool fitColumns(int first, int last);
+    // The column's format, -1 when it has none.
+    int columnStyle(int column) const;
+    // Gives the column the text number format "@", and every cell already in it.
+    bool setColumnTextFormat(int column);
+
+    // --- view and protection ---
+    // The active cell of the sheet's view, {0, 0} when none is recorded.
+    std::pair<int, int> selectedCell() const;
+    bool setSelectedCell(int row, int column);
+    bool protect(const SheetProtection &protection);
+    void unprotect();
+    bool isProtected() const;
+
+    // The sheet as it is written: dimension brought up to date, elements in order.
+    QByteArray bytes() const;
+    bool isChanged() const { return m_changed; }
+
+private:
+    friend class Workbook;
+    struct Cell;
+
+    Worksheet(Workbook *book, int number, const QString &name, const QString &partName);
+    bool load(const QByteArray &bytes);
+    bool fail(const QString &text) const;
+    bool checkCell(int row, int column) const;
+    bool checkRowsMovable(int row);
+    bool checkNoFormula(int first, int last);
+
+    pugi::xml_node rowNode(int row) const;
+    pugi::xml_node ensureRow(int row);
+    pugi::xml_node cellNode(int row, int column) const;
+    pugi::xml_node ensureCell(int row, int column);
+    void clearValue(pugi::xml_node cell);
+    pugi::xml_node ensureChild(const char *local);
+    void renumberRow(pugi::xml_node row, int to);
+    void moveRows(int from, int delta);
+    void shiftReferences(int row, int delta);
+    pugi::xml_node columnNode(int column);
+    pugi::xml_node columnAt(int column) const;
+    void writeMerges(const QList<CellArea> &areas);
+    void writeRowBreaks(const QList<int> &rows);
+
+    Workbook *m_book = nullptr;
+    int m_number = 0;
+    QString m_name;
+    QString m_partName;
+    pugi::xml_document m_doc;
+    pugi::xml_node m_root;
+    pugi::xml_node m_sheetData;
+    std::map<int, pugi::xml_node> m_rows;
+    bool m_changed = false;
+    mutable QString m_error;
+};
+
+} // namespace xlsx

@@ -1,0 +1,468 @@
+#include "DataPackage.h"
+
+#include "AppState.h"
+#include "Bundra.h"
+#include "Db.h"
+#include "ProgramFiles.h"
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+#include "TestHome.h"
+#include "rowset/RowsetReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace quendal;
+namespace db = platform::db;
+
+namespace {
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+// Writes a file, making its folders first.
+void writeFileIn(const QString &path, const QByteArray &content)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeFile(path, content);
+}
+
+QString unitCode(const QString &level) { return level.leftJustified(15, u'0'); }
+
+// The attributes of each column's s:datatype in a rowset file, by column name.
+QHash<QString, QXmlStreamAttributes> declaredTypes(const QByteArray &xml)
+{
+    QHash<QString, QXmlStreamAttributes> types;
+    QXmlStreamReader reader(xml);
+    QString column;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() == u"s:AttributeType")
+            column = reader.attributes().value(QStringLiteral("name")).toString();
+        else if (reader.qualifiedName() == u"s:datatype")
+            types.insert(column, reader.attributes());
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return types;
+}
+
+struct DataPackageTest : ::testing::Test {
+    TestHome home;
+    QSqlDatabase conn = home.db();
+    AppState state;
+    ScriptedMessages boxes;
+    QTemporaryDir out;
+
+    void SetUp() override
+    {
+        state.ProgramDir = home.path();
+        state.DbConnName = conn.connectionName();
+        state.UserUnitCode = unitCode("001");
+        state.PhotoPath = home.file(files::Photos);
+        addUnit("001", "本单位");
+        addUnit("001002", "二处");
+        addUnit("001001", "一处");
+        addUnit("001001001", "一处一科");
+    }
+
+    void addUnit(const QString &level, const QString &name)
+    {
+        db::exec(conn,
+                 "insert into KDTB76(DmCod, DmCpt, DmHnd, DmAttr, DmLevCod, Address, PostalCode, PhoneCode, "
+                 "PersonName, DmAbr) values(?,?,?,?,?,?,?,?,?,?)",
+                 {unitCode(level), name, "hnd", "1", level, name + "路1号", "100000", "010-1", "联系人", "简"});
+    }
+
+    QString addCandidate(int order, const QString &name, const QVariant &unit = QVariant(),
+                         const QString &id = newId())
+    {
+        db::exec(conn, "insert into A01(A00, A0199, A0101, A0102, A0104, A0115, A0115A) values(?,?,?,?,?,?,?)",
+                 {id, order, name, "1", "1960-03-01", "研究所", unit});
+        return id;
+    }
+
+    QString packagePath() const { return out.filePath("unit.arj"); }
+    QString workFolder() const { return home.file(files::ExportWork); }
+
+    static QStringList entries(const QString &archive)
+    {
+        bundra::cUnzip unzip;
+        unzip.setZipFile(archive);
+        EXPECT_EQ(unzip.Directory(), 0) << unzip.LastError().toStdString();
+        QStringList names;
+        for (int i = 1; i <= unzip.FileCount(); ++i)
+            names << unzip.Filename(i);
+        names.sort();
+        return names;
+    }
+
+    // Unpacks the package into a folder of its own; returns that folder.
+    QString unpack(const QString &archive)
+    {
+        const QString folder = out.filePath("unpacked-" + QString::number(++m_unpacked));
+        bundra::cUnzip unzip;
+        unzip.setZipFile(archive);
+        unzip.setUnzipFolder(folder);
+        EXPECT_TRUE(unzip.Unzip()) << unzip.LastError().toStdString();
+        return folder;
+    }
+
+    static rowset::RowsetReader rowsetOf(const QString &folder, const QString &entry)
+    {
+        rowset::RowsetReader reader;
+        QFile file(QDir(folder).filePath(entry));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << entry.toStdString();
+        EXPECT_TRUE(reader.read(&file)) << entry.toStdString() << ": " << reader.errorString().toStdString();
+        return reader;
+    }
+
+    // The values of one column, row by row, as text ("<null>" for Null).
+    static QStringList column(const rowset::RowsetReader &reader, const QString &name)
+    {
+        const int index = reader.indexOf(name);
+        EXPECT_GE(index, 0) << name.toStdString();
+        QStringList values;
+        for (const auto &row : reader.rows())
+            values << (row.value(index).isValid() ? row.value(index).toString() : QStringLiteral("<null>"));
+        return values;
+    }
+
+    bool exportIds(const QStringList &ids) { return PersonDataEmport(state, packagePath(), ids); }
+
+private:
+    int m_unpacked = 0;
+};
+
+TEST_F(DataPackageTest, OneCandidateWithoutPhotoGivesEveryEntryAndNoPicture)
+{
+    // A set's entry takes the table name as stored, case and all.
+    db::exec(conn, "update S_InfoTable set TblName = 'a14' where TblName = 'A14'");
+    const QString id = addCandidate(1, "张三", unitCode("001001"));
+    // A photo of someone not selected stays out.
+    writeFile(QDir(state.PhotoPath).filePath(newId() + ".jpg"), "other");
+
+    ASSERT_TRUE(exportIds({id}));
+    EXPECT_EQ(entries(packagePath()),
+              QStringList({"A01.xml", "A02.xml", "A03.xml", "A04.xml", "A05.xml", "A06.xml", "A08.xml", "A09.xml",
+                           "A10.xml", "A11.xml", "A12.xml", "A13.xml", "A15.xml", "A21.xml", "B01.xml", "KDTB76.xml",
+                           "PersonLst.xml", "UnitCod.xml", "Version.xml", "a14.xml"}));
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+
+    const QString folder = unpack(packagePath());
+    EXPECT_EQ(rowsetOf(folder, "A01.xml").recordCount(), 1);
+    const auto empty = rowsetOf(folder, "A02.xml");
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_EQ(empty.columnNames(), QStringList({"A00", "A0299", "A0201", "A0201A", "A0202", "A0203", "A0204"}));
+
+    const auto unit = rowsetOf(folder, "UnitCod.xml");
+    EXPECT_EQ(unit.columnNames(), QStringList({"Dmcod", "DmCpt", "DmLevCod"}));
+    EXPECT_EQ(column(unit, "Dmcod"), QStringList({unitCode("001")}));
+    EXPECT_EQ(column(unit, "DmCpt"), QStringList({"本单位"}));
+    EXPECT_EQ(column(unit, "DmLevCod"), QStringList({"001"}));
+}
+
+TEST_F(DataPackageTest, PhotosOfSelectedCandidatesTravelByteForByte)
+{
+    const QString withPhoto = addCandidate(1, "甲");
+    const QString without = addCandidate(2, "乙");
+    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE0000102030D0A1A") + "照片";
+    writeFile(QDir(state.PhotoPath).filePath(withPhoto + ".jpg"), jpeg);
+    // An id that is not of the id form never becomes a path, even with a file to match.
+    writeFileIn(home.file("evil.jpg"), "outside");
+
+    ASSERT_TRUE(exportIds({withPhoto, without, "../evil"}));
+    const QStringList names = entries(packagePath());
+    EXPECT_TRUE(names.contains(withPhoto + ".jpg"));
+    EXPECT_FALSE(names.contains(without + ".jpg"));
+    EXPECT_EQ(names.filter(".jpg").size(), 1);
+    EXPECT_EQ(readFile(QDir(unpack(packagePath())).filePath(withPhoto + ".jpg")), jpeg);
+}
+
+TEST_F(DataPackageTest, PersonListCarriesCaptionsDateTextAndNullsForAMissingUnit)
+{
+    const QString placed = addCandidate(2, "张三", unitCode("001001"));
+    const QString unplaced = addCandidate(1, "李四");
+    const QString unknownUnit = addCandidate(3, "王五", unitCode("009"));
+    db::exec(conn, "update A01 set A0102 = '2', A0104 = null where A00 = ?", {unplaced});
+    db::exec(conn, "update A01 set A0102 = '7' where A00 = ?", {unknownUnit});
+    addCandidate(4, "未选");
+
+    ASSERT_TRUE(exportIds({placed, unplaced, unknownUnit}));
+    const QString folder = unpack(packagePath());
+    const auto list = rowsetOf(folder, "PersonLst.xml");
+    EXPECT_EQ(list.columnNames(), QStringList({"A0199", "A00", "A0101", "A0115", "A0104", "A0102", "dmCod", "A0115A"}));
+    // In order number order; the unit travels as code (dmCod) and caption (A0115A).
+    EXPECT_EQ(column(list, "A00"), QStringList({unplaced, placed, unknownUnit}));
+    EXPECT_EQ(column(list, "A0199"), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(column(list, "A0104"), QStringList({"<null>", "1960-03-01", "1960-03-01"}));
+    EXPECT_EQ(column(list, "A0102"), QStringList({"女", "男", "<null>"}));
+    EXPECT_EQ(column(list, "dmCod"), QStringList({"<null>", unitCode("001001"), "<null>"}));
+    EXPECT_EQ(column(list, "A0115A"), QStringList({"<null>", "一处", "<null>"}));
+    EXPECT_EQ(list.columnType(list.indexOf("A0104")), "string");
+
+    // Every unit of the sender, whoever was selected, shallow levels first, DmHnd left at home.
+    const auto units = rowsetOf(folder, "KDTB76.xml");
+    EXPECT_EQ(units.columnNames(), QStringList({"DmCod", "DmCpt", "DmLevCod", "Address", "PostalCode", "PhoneCode",
+                                                "PersonName", "DmAbr", "DmAttr"}));
+    EXPECT_EQ(column(units, "DmLevCod"), QStringList({"001", "001001", "001002", "001001001"}));
+    EXPECT_EQ(column(units, "Address"), QStringList({"本单位路1号", "一处路1号", "二处路1号", "一处一科路1号"}));
+    EXPECT_EQ(column(units, "DmAttr"), QStringList({"1", "1", "1", "1"}));
+}
+
+TEST_F(DataPackageTest, SetRowsComeInTheirOrder)
+{
+    // Ids chosen so that id order and order number differ.
+    const QString first = addCandidate(2, "甲", QVariant(), "BBBBBBBB-0000-4000-8000-000000000000");
+    const QString second = addCandidate(1, "乙", QVariant(), "AAAAAAAA-0000-4000-8000-000000000000");
+    for (const auto &[id, number, school] : QList<std::tuple<QString, int, QString>>{
+             {first, 2, "甲二"}, {second, 1, "乙一"}, {first, 1, "甲一"}})
+        db::exec(conn, "insert into A02(A00, A0299, A0202) values(?,?,?)", {id, number, school});
+    // A one-row set whose mark is missing goes by id.
+    db::exec(conn, "update S_InfoTable set Property = null where TblName = 'A12'");
+    db::exec(conn, "insert into A12(A00, A1201) values(?, '甲')", {first});
+    db::exec(conn, "insert into A12(A00, A1201) values(?, '乙')", {second});
+    db::exec(conn, "insert into Version(VerCod, Ver, VerRemark, VerValue) values(3, 'V3', 't', '09')");
+    db::exec(conn, "insert into Version(VerCod, Ver, VerRemark, VerValue) values(0, 'V0', 't', '07')");
+
+    ASSERT_TRUE(exportIds({first, second}));
+    const QString folder = unpack(packagePath());
+    EXPECT_EQ(column(rowsetOf(folder, "A01.xml"), "A0101"), QStringList({"乙", "甲"}));
+    EXPECT_EQ(column(rowsetOf(folder, "A02.xml"), "A0202"), QStringList({"乙一", "甲一", "甲二"}));
+    EXPECT_EQ(column(rowsetOf(folder, "A12.xml"), "A1201"), QStringList({"乙", "甲"}));
+    const auto version = rowsetOf(folder, "Version.xml");
+    EXPECT_EQ(version.columnNames(), QStringList({"VerCod", "Ver", "VerRemark", "VerValue"}));
+    EXPECT_EQ(column(version, "VerCod"), QStringList({"0", "1", "3"}));
+    EXPECT_EQ(column(version, "VerValue"), QStringList({"07", "08", "09"}));
+}
+
+TEST_F(DataPackageTest, ColumnsAreDeclaredWithTheKindsOfAPeersFields)
+{
+    // A column nothing describes is declared as long text, so no value overflows it.
+    db::exec(conn, "alter table A14 add column Extra TEXT");
+    const QString id = addCandidate(1, "张三", unitCode("001"));
+    db::exec(conn, "insert into A05(A00, A0599, A0501, A0505) values(?, 1, '1990-09-01', '进修')", {id});
+    db::exec(conn, "insert into A13(A00, A1301, A1302) values(?, 3, '')", {id});
+    ASSERT_TRUE(exportIds({id}));
+    const QString folder = unpack(packagePath());
+
+    struct Case {
+        const char *file;
+        const char *column;
+        const char *type;
+        const char *maxLength; // empty: not checked
+        bool longText;
+    };
+    const Case cases[] = {
+        {"A01.xml", "A00", "string", "36", false},        {"A01.xml", "A0101", "string", "20", false},
+        {"A01.xml", "A0102", "string", "255", false},     {"A01.xml", "A0115A", "string", "15", false},
+        {"A01.xml", "A0126", "string", "4", false},       {"A01.xml", "A0104", "dateTime", "", false},
+        {"A01.xml", "A0199", "int", "4", false},          {"A01.xml", "A0136", "int", "4", false},
+        {"A05.xml", "A0599", "int", "4", false},          {"A05.xml", "A0501", "dateTime", "", false},
+        {"A05.xml", "A0505", "string", "536870910", true}, {"A13.xml", "A1301", "int", "4", false},
+        {"A14.xml", "Extra", "string", "536870910", true}, {"B01.xml", "B0103", "string", "536870910", true},
+        {"KDTB76.xml", "DmCod", "string", "15", false},   {"KDTB76.xml", "PostalCode", "string", "6", false},
+        {"PersonLst.xml", "A0104", "string", "10", false}, {"Version.xml", "VerCod", "int", "4", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.column);
+        const auto types = declaredTypes(readFile(QDir(folder).filePath(c.file)));
+        ASSERT_TRUE(types.contains(c.column));
+        const QXmlStreamAttributes a = types.value(c.column);
+        EXPECT_EQ(a.value("dt:type").toString(), c.type);
+        if (*c.maxLength) {
+            EXPECT_EQ(a.value("dt:maxLength").toString(), c.maxLength);
+        }
+        EXPECT_EQ(a.value("rs:long").toString(), c.longText ? "true" : "");
+        if (QByteArray(c.type) == "dateTime") {
+            EXPECT_EQ(a.value("rs:dbtype").toString(), "variantdate");
+        }
+    }
+
+    // Dates travel as date and time; a blank in a number field is no value there.
+    const auto a05 = rowsetOf(folder, "A05.xml");
+    EXPECT_EQ(a05.rows().at(0).at(a05.indexOf("A0501")).toDateTime().date(), QDate(1990, 9, 1));
+    EXPECT_TRUE(readFile(QDir(folder).filePath("A05.xml")).contains("A0501='1990-09-01T00:00:00'"));
+    const auto a13 = rowsetOf(folder, "A13.xml");
+    EXPECT_EQ(column(a13, "A1301"), QStringList({"3"}));
+    EXPECT_EQ(column(a13, "A1302"), QStringList({"<null>"}));
+}
+
+TEST_F(DataPackageTest, LongTextWithLineBreaksAndNullVersusEmptySurvive)
+{
+    const QString id = addCandidate(1, "张三");
+    const QString memo = QStringLiteral("第一行\r\n第二行\t制表 & <标记> '引号' \"双引号\"\n");
+    db::exec(conn, "insert into B01(A00, B0101, B0102, B0103) values(?, '', ?, null)", {id, memo});
+    ASSERT_TRUE(exportIds({id}));
+
+    const auto b01 = rowsetOf(unpack(packagePath()), "B01.xml");
+    ASSERT_EQ(b01.recordCount(), 1);
+    const auto &row = b01.rows().at(0);
+    EXPECT_EQ(row.at(b01.indexOf("B0102")).toString(), memo);
+    const QVariant empty = row.at(b01.indexOf("B0101"));
+    EXPECT_TRUE(empty.isValid());
+    EXPECT_EQ(empty.toString(), "");
+    EXPECT_FALSE(row.at(b01.indexOf("B0103")).isValid());
+}
+
+TEST_F(DataPackageTest, ManyIdsBeyondTheBoundValueLimitStillSelectTheirCandidates)
+{
+    QStringList ids;
+    for (int i = 0; i < 40000; ++i)
+        ids << newId();
+    const QString a = addCandidate(1, "甲", QVariant(), ids.at(17));
+    const QString b = addCandidate(2, "乙", QVariant(), ids.at(39999));
+    addCandidate(3, "未选");
+    db::exec(conn, "insert into A02(A00, A0299, A0202) values(?, 1, 'x')", {b});
+
+    ASSERT_TRUE(exportIds(ids));
+    const QString folder = unpack(packagePath());
+    EXPECT_EQ(column(rowsetOf(folder, "PersonLst.xml"), "A00"), QStringList({a, b}));
+    EXPECT_EQ(column(rowsetOf(folder, "A01.xml"), "A00"), QStringList({a, b}));
+    EXPECT_EQ(column(rowsetOf(folder, "A02.xml"), "A00"), QStringList({b}));
+    // The ids' table is gone with the export.
+    EXPECT_FALSE(db::scalar(conn, "select count(*) from temp.sqlite_master").toInt() > 0);
+}
+
+TEST_F(DataPackageTest, StaleWorkFilesAreNotPackedAndTheWorkFolderGoes)
+{
+    writeFileIn(workFolder() + "/stale.xml", "old");
+    writeFileIn(workFolder() + "/" + newId() + ".jpg", "old photo");
+    writeFileIn(workFolder() + "/sub/deep.txt", "old");
+    const QString id = addCandidate(1, "张三");
+
+    ASSERT_TRUE(exportIds({id}));
+    const QStringList names = entries(packagePath());
+    EXPECT_FALSE(names.contains("stale.xml"));
+    EXPECT_TRUE(names.filter(".jpg").isEmpty());
+    EXPECT_EQ(names.size(), 20);
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+}
+
+TEST_F(DataPackageTest, AnEarlierPackageIsReplacedWholeNeverAppendedTo)
+{
+    const QString a = addCandidate(1, "甲");
+    const QString b = addCandidate(2, "乙");
+    writeFile(QDir(state.PhotoPath).filePath(a + ".jpg"), "photo of a");
+    ASSERT_TRUE(exportIds({a}));
+    ASSERT_TRUE(entries(packagePath()).contains(a + ".jpg"));
+
+    ASSERT_TRUE(exportIds({b}));
+    EXPECT_FALSE(entries(packagePath()).contains(a + ".jpg"));
+    EXPECT_EQ(column(rowsetOf(unpack(packagePath()), "PersonLst.xml"), "A00"), QStringList({b}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"unit.arj"})); // no partial file left
+}
+
+TEST_F(DataPackageTest, RefusalsLeaveNoPackageAndNoWorkFolder)
+{
+    const QString id = addCandidate(1, "张三");
+    struct Case {
+        const char *what;
+        std::function<void()> setUp;
+        const char *message;
+        platform::Icon icon;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"nominating unit without its own unit",
+         [&] { db::exec(conn, "delete from KDTB76 where DmLevCod = '001'"); },
+         "系统没有设置推选单位，不能上报！", platform::Icon::Information, "数据上报"},
+        {"no information set", [&] { db::exec(conn, "delete from S_InfoTable"); }, "系统没有设置人员信息集！",
+         platform::Icon::Exclamation, "人员信息导入导出"},
+        {"a value longer than its field",
+         [&] { db::exec(conn, "update A01 set A0101 = ? where A00 = ?", {QString(21, u'名'), id}); },
+         "A0101", platform::Icon::Exclamation, "人员信息导出"},
+        {"a set whose table is missing", [&] { db::exec(conn, "insert into S_InfoTable(TblName, Property) "
+                                                                "values('A99', 1)"); },
+         "A99", platform::Icon::Exclamation, "人员信息导出"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction undo(conn); // each case starts from the same data
+        c.setUp();
+        ScriptedMessages caseBoxes;
+        caseBoxes.expect(QString::fromUtf8(c.message));
+        EXPECT_FALSE(exportIds({id}));
+        ASSERT_EQ(caseBoxes.shown().size(), 1);
+        EXPECT_EQ(caseBoxes.only().icon, c.icon);
+        EXPECT_EQ(caseBoxes.only().title, QString::fromUtf8(c.title));
+        EXPECT_FALSE(QFileInfo::exists(packagePath()));
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
+        EXPECT_TRUE(QDir(out.path()).isEmpty());
+    }
+}
+
+TEST_F(DataPackageTest, AnotherEditionWithoutItsOwnUnitSendsAnEmptyUnitFile)
+{
+    db::exec(conn, "delete from KDTB76 where DmLevCod = '001'");
+    state.RunMode = static_cast<quendal::RunMode>(2);
+    ASSERT_TRUE(exportIds({addCandidate(1, "张三")}));
+    const auto unit = rowsetOf(unpack(packagePath()), "UnitCod.xml");
+    EXPECT_EQ(unit.recordCount(), 0);
+    EXPECT_EQ(unit.columnNames(), QStringList({"Dmcod", "DmCpt", "DmLevCod"}));
+}
+
+TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
+{
+    const QString id = addCandidate(1, "张三");
+    struct Case {
+        const char *what;
+        std::function<QString()> target; // the package path, with an earlier file there
+        bool rootCanWrite;               // the case cannot fail for a user who may write anywhere
+    };
+    const Case cases[] = {
+        {"folder without write permission",
+         [&] {
+             const QString path = out.filePath("locked/unit.arj");
+             writeFileIn(path, "an earlier package");
+             QFile::setPermissions(out.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+             return path;
+         },
+         true},
+        {"no room for a file name beside it",
+         [&] {
+             const QString path = out.filePath("long/" + QString(250, u'x') + ".arj");
+             writeFileIn(path, "an earlier package");
+             return path;
+         },
+         false},
+        {"the target is a folder",
+         [&] {
+             const QString path = out.filePath("folder/unit.arj");
+             writeFileIn(path + "/inside.txt", "an earlier package");
+             return path;
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootCanWrite && ::geteuid() == 0)
+            continue;
+        const QString path = c.target();
+        const QString earlier = QFileInfo(path).isDir() ? path + "/inside.txt" : path;
+        const QByteArray before = TestHome::fileDigest(earlier);
+        const QDir folder = QFileInfo(path).absoluteDir();
+        const QStringList beside = folder.entryList(QDir::AllEntries | QDir::Hidden);
+
+        ScriptedMessages caseBoxes;
+        caseBoxes.expect("");
+        EXPECT_FALSE(PersonDataEmport(state, path, {id}));
+        ASSERT_EQ(caseBoxes.shown().size(), 1);
+        EXPECT_EQ(caseBoxes.only().title, "人员信息导出");
+        EXPECT_EQ(caseBoxes.only().icon, platform::Icon::Exclamation);
+        EXPECT_FALSE(caseBoxes.only().text.isEmpty());
+        EXPECT_EQ(TestHome::fileDigest(earlier), before);
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden), beside); // no partial file left
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "XlsxFixtures.h"
+#include "xlsx/CellText.h"
+
+#include <gtest/gtest.h>
+
+using namespace xlsx;
+
+TEST(CellText, EscapesWhatXmlCannotCarryAndUnderscoresThatWouldReadAsEscapes)
+{
+    const struct {
+        QString text;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("甲乙"), QStringLiteral("甲乙")},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a_x000D_\nb")},
+        {QStringLiteral("tab\there"), QStringLiteral("tab\there")},
+        {QString(QChar(0x01)) + QChar(0x1F), QStringLiteral("_x0001__x001F_")},
+        {QStringLiteral("_x000D_"), QStringLiteral("_x005F_x000D_")},
+        {QStringLiteral("_x00"), QStringLiteral("_x00")},
+        {QStringLiteral("a_b_"), QStringLiteral("a_b_")},
+        {QString(QChar(0xFFFF)), QStringLiteral("_xFFFF_")},
+        {QString(QChar(0xD800)) + QLatin1Char('x'), QStringLiteral("_xD800_x")},
+        {QStringLiteral("😀"), QStringLiteral("😀")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(encodeCellText(c.text), c.stored);
+        EXPECT_EQ(decodeCellText(c.stored), c.text);
+    }
+    // Escapes written by others in either case of hex digits read back.
+    EXPECT_EQ(decodeCellText(QStringLiteral("a_x000d_b_x000A_")), QStringLiteral("a\rb\n"));
+}
+
+TEST(CellText, WidthCountsWideCharactersTwiceAndTheLongestLine)
+{
+    // (n * 7 + 5) / 7 character units, truncated to 1/256.
+    const auto width = [](int units) { return std::trunc((units * 7.0 + 5.0) / 7.0 * 256.0) / 256.0; };
+    EXPECT_EQ(columnWidthFor(QString()), 0);
+    EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("abcd")), width(4));
+    EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("中华人民")), width(8));
+    EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("ＡＢ12")), width(6));
+    EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("ab\n中文中文")), width(8));
+    EXPECT_DOUBLE_EQ(columnWidthFor(QStringLiteral("abc\r\nab")), width(3));
+    EXPECT_DOUBLE_EQ(columnWidthFor(QString(400, QLatin1Char('x'))), 255.0);
+    EXPECT_TRUE(isWideCharacter(U'，'));
+    EXPECT_FALSE(isWideCharacter(U','));
+    EXPECT_TRUE(isWideCharacter(U'\U00020000'));
+}
