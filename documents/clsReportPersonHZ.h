@@ -1,7 +1,7 @@
 #pragma once
 // The summary of achievements: for each ticked candidate a sheet of counts and
-// short tables, filled into a copy of its template and opened with the
-// desktop's word processor.
+// short tables, filled from the template's working copy into a new file and
+// opened with the desktop's word processor (see DocumentOutputFiles.h).
 
 #include "OutputObject.h"
 
@@ -19,7 +19,7 @@ protected:
     QString loopErrorText() const override { return QStringLiteral("成果事迹汇总表输出出错！"); }
 
 private:
-    // Fills and opens the current candidate's sheet; false after a message.
+    // Fills, saves and opens the current candidate's sheet; false after a message.
     bool FillHZDoc();
 
     const AppState &m_state;

@@ -1,7 +1,9 @@
 #pragma once
 // The recommendation document: for each ticked candidate the nomination form,
-// filled from the candidate's dossier into a copy of its template and opened
-// with the desktop's word processor.
+// filled from the candidate's dossier (basic record, photo, information sets),
+// saved to a new file and opened with the desktop's word processor. The form is
+// read from the template's working copy in the documents folder, which stays as
+// it is (see DocumentOutputFiles.h).
 
 #include "OutputObject.h"
 
@@ -18,7 +20,8 @@ protected:
     QString loopErrorText() const override { return QStringLiteral("推荐表输出出错！"); }
 
 private:
-    // Fills and opens the current candidate's document; false after a message.
+    // Fills, saves and opens the current candidate's document; false after a
+    // message. Sector groups get the experts' form, recommended by their association.
     bool FillApplyDoc();
 
     const AppState &m_state;

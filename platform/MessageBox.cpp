@@ -18,6 +18,9 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.title);
         box.setText(r.text);
+        // The box offers them behind its own button, so the message itself stays as short as it is.
+        if (!r.details.isEmpty())
+            box.setDetailedText(r.details);
         switch (r.icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -90,10 +93,17 @@ Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &ti
     r.text = text;
     r.buttons = buttons;
     r.icon = icon;
-    r.title = title.isEmpty() ? applicationTitle() : title;
+    r.title = title;
     r.defaultButton = defaultButton;
+    return msgBox(std::move(r));
+}
+
+Answer msgBox(MessageRequest request)
+{
+    if (request.title.isEmpty())
+        request.title = applicationTitle();
     MessageService *service = g_service ? g_service : &widgetService();
-    return service->show(r);
+    return service->show(request);
 }
 
 MessageService *setMessageService(MessageService *service)

@@ -19,6 +19,7 @@ struct MessageRequest {
     Icon icon = Icon::None;
     QString title;         // already resolved: never empty when a service sees it
     int defaultButton = 1; // 1-based position of the default button
+    QString details;       // the reason behind the text, shown only on demand; empty: none
 
     bool operator==(const MessageRequest &) const = default;
 };
@@ -32,6 +33,9 @@ public:
 // Shows a box. An empty title stands for the application title.
 PLATFORM_EXPORT Answer msgBox(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                               const QString &title = QString(), int defaultButton = 1);
+// Shows a box with every field given, details included. An empty title stands
+// for the application title.
+PLATFORM_EXPORT Answer msgBox(MessageRequest request);
 
 // The answer of a box closed with Escape or its close box: the cancelling
 // button of the set (Ok for a lone Ok). The real box and the test doubles

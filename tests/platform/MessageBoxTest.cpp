@@ -107,12 +107,49 @@ TEST(MessageBox, RequestEqualityCoversEveryField)
         [](MessageRequest &r) { r.icon = Icon::Exclamation; },
         [](MessageRequest &r) { r.title = "删 除"; },
         [](MessageRequest &r) { r.defaultButton = 1; },
+        [](MessageRequest &r) { r.details = "文件：a.docx"; },
     };
     for (const auto &change : changes) {
         MessageRequest other = base;
         change(other);
         EXPECT_NE(other, base) << testing::PrintToString(other);
     }
+}
+
+TEST(MessageBox, RealBoxOffersTheDetailsOnlyBehindItsButton)
+{
+    for (const QString &details : {QString(), QStringLiteral("文件“a.docx”：磁盘已满")}) {
+        QString text, shownDetails = QStringLiteral("<unset>");
+        MessageService *previous = setMessageService(nullptr);
+        whenModalShown([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_TRUE(box);
+            text = box->text();
+            shownDetails = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        MessageRequest request{"推荐表输出出错！", Buttons::Ok, Icon::Information, "推荐书输出"};
+        request.details = details;
+        const Answer answer = msgBox(request);
+        setMessageService(previous);
+        EXPECT_EQ(answer, Answer::Ok);
+        EXPECT_EQ(text, "推荐表输出出错！");
+        EXPECT_EQ(shownDetails, details);
+    }
+}
+
+TEST(MessageBox, DoublesRecordTheDetailsAndTheApplicationTitle)
+{
+    ScriptedMessages boxes;
+    boxes.expect("出错");
+    MessageRequest request{"输出出错！", Buttons::Ok, Icon::Information};
+    request.details = "原因";
+    msgBox(request);
+    ASSERT_FALSE(applicationTitle().isEmpty());
+    MessageRequest expected{"输出出错！", Buttons::Ok, Icon::Information, applicationTitle()};
+    expected.details = "原因";
+    EXPECT_EQ(boxes.only(), expected);
+    EXPECT_NE(testing::PrintToString(boxes.only()).find(R"(details "原因")"), std::string::npos);
 }
 
 TEST(MessageBox, FailedComparisonPrintsTheWholeBox)

@@ -68,7 +68,10 @@ void PrintTo(const MessageRequest &r, std::ostream *os)
 {
     *os << "{text ";
     quoted(*os, r.text) << ", Buttons::" << name(r.buttons) << ", Icon::" << name(r.icon) << ", title ";
-    quoted(*os, r.title) << ", default button " << r.defaultButton << '}';
+    quoted(*os, r.title) << ", default button " << r.defaultButton;
+    if (!r.details.isEmpty())
+        quoted(*os << ", details ", r.details);
+    *os << '}';
 }
 
 void PrintTo(const FileDialogRequest &r, std::ostream *os)

@@ -1,0 +1,112 @@
+#include "DocumentOutputFiles.h"
+
+#include "AppState.h"
+#include "ModFilesOrPrinter.h"
+#include "ModGetSystemPath.h"
+#include "SetWord.h"
+#include "cError.h"
+
+#include "CandidateId.h"
+#include "Clock.h"
+#include "Launcher.h"
+#include "MessageBox.h"
+#include "OutputFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quendal {
+
+namespace {
+
+const QString TemplateFolder = QStringLiteral("WordMod");
+const QString DocumentExtension = QStringLiteral(".docx");
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+void showWorkingCopyFailure(const QString &why)
+{
+    platform::MessageRequest box{QStringLiteral("文件操作失败！个人申请登记表表无法打印，请与管理员联系。"),
+                                 platform::Buttons::Ok, platform::Icon::Exclamation, QStringLiteral("注意")};
+    box.details = why;
+    platform::msgBox(box);
+}
+
+} // namespace
+
+DocumentOutputFiles::DocumentOutputFiles(const AppState &state, const QString &templateFile)
+    : m_templatePath(QDir(state.programFile(TemplateFolder)).filePath(templateFile)),
+      m_documentsFolder(GetMyDocumentsPath()), m_baseName(QFileInfo(templateFile).completeBaseName())
+{
+    if (!m_documentsFolder.isEmpty())
+        m_workingCopy = QDir(m_documentsFolder).filePath(templateFile);
+}
+
+bool DocumentOutputFiles::prepareWorkingCopy(QString *why) const
+{
+    const auto failed = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (m_documentsFolder.isEmpty())
+        return failed(QStringLiteral("系统没有提供“我的文档”文件夹。"));
+    if (FileExists(m_workingCopy))
+        return true;
+    if (!QDir().mkpath(m_documentsFolder))
+        return failed(QStringLiteral("无法创建文件夹“%1”。").arg(shown(m_documentsFolder)));
+    if (!FileExists(m_templatePath))
+        return failed(QStringLiteral("找不到模板文件“%1”。").arg(shown(m_templatePath)));
+    if (!CopyFileTo(m_templatePath, m_workingCopy))
+        return failed(QStringLiteral("无法把模板文件“%1”复制为“%2”。").arg(shown(m_templatePath), shown(m_workingCopy)));
+    return true;
+}
+
+bool produceFilledDocument(const AppState &state, const DocumentJob &job, const std::function<QString(SetWord &)> &fill)
+{
+    const DocumentOutputFiles files(state, job.templateFile);
+    QString reserved; // the output's file, removed again unless the document is saved into it
+    QString saved;
+    try {
+        if (!platform::isCandidateId(job.a00))
+            throw RunError(ErrInvalidCall, QStringLiteral("候选人编号“%1”不合法。").arg(job.a00.left(40)));
+        QString why;
+        if (!files.prepareWorkingCopy(&why)) {
+            showWorkingCopyFailure(why);
+            return false;
+        }
+        SetWord word;
+        word.setTemplateDoc(files.workingCopy());
+        if (!word.OpenDoc(true))
+            throw RunError(ErrInvalidCall, word.errorString());
+
+        QString name = fill(word);
+        if (platform::safeFileNamePart(name).isEmpty())
+            name = job.a00;
+        reserved = platform::reserveOutputFile(files.documentsFolder(), files.baseName(), name,
+                                               platform::Clock::now(), DocumentExtension, &why);
+        if (reserved.isEmpty())
+            throw RunError(ErrInvalidCall, why);
+        word.setNewdoc(reserved);
+        if (!word.SavetoDoc())
+            throw RunError(ErrInvalidCall, word.errorString());
+        saved = reserved;
+        reserved.clear();
+    } catch (const std::exception &e) {
+        if (!reserved.isEmpty())
+            QFile::remove(reserved);
+        platform::MessageRequest box{job.errorText, platform::Buttons::Ok, platform::Icon::Information, job.title};
+        box.details = QStringLiteral("候选人：%1\n文件：%2\n原因：%3")
+                          .arg(job.a00.left(40), shown(files.workingCopy()), errorText(e));
+        platform::msgBox(box);
+        return false;
+    }
+
+    if (!platform::launcher().openFile(saved))
+        platform::msgBox(QStringLiteral("文档已保存为“%1”，但无法自动打开，请手动打开。").arg(shown(saved)),
+                         platform::Buttons::Ok, platform::Icon::Information, job.title);
+    return true;
+}
+
+} // namespace quendal
