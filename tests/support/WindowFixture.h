@@ -75,12 +75,15 @@ public:
 };
 
 // Deletes every top-level window left over, each once even when deleting one
-// takes others along.
+// takes others along. Windows with a parent (a combo box's popup, a dialog of a
+// window) go with their parent: deleting them on their own first would leave
+// the parent holding a dangling pointer, and the order of the list is random.
 inline void deleteTopLevelWindows()
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget *w : QApplication::topLevelWidgets())
-        windows << w;
+        if (!w->parentWidget())
+            windows << w;
     for (const QPointer<QWidget> &w : std::as_const(windows))
         delete w.data();
 }
