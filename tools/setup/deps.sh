@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libzip-dev libpugixml-dev libgtest-dev
   fonts-noto-cjk
-  libreoffice-writer-nogui poppler-utils
+  libreoffice-writer-nogui libreoffice-calc-nogui python3-openpyxl poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
