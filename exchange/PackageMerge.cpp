@@ -10,6 +10,8 @@
 #include "rowset/RowsetReader.h"
 
 #include <QDir>
+
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -60,32 +62,25 @@ private:
     QSqlQuery m_query;
 };
 
-void insertRows(const QSqlDatabase &db, const MergeTable &table, qint64 *nextOrder)
-{
-    if (table.rows.isEmpty())
-        return;
-    QStringList columns;
-    for (const QString &c : table.columns)
-        columns << quoted(c);
-    PreparedStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                     .arg(quoted(table.table), columns.join(u','),
-                                          platform::db::placeholders(table.columns.size())));
-    for (QVector<QVariant> values : table.rows) {
-        if (table.orderColumn >= 0)
-            values[table.orderColumn] = (*nextOrder)++;
-        insert.run(values);
-    }
-}
-
 qint64 maxPersonOrder(const QSqlDatabase &db)
 {
     return GetFieldStr(platform::db::scalar(db, QStringLiteral("select max(A0199) from A01")), 1).toLongLong();
 }
 
-// The candidates' writes of a checked plan; DbError when the database fails.
-void writePersons(const QSqlDatabase &db, const MergePlan &plan)
+QString insertSql(const QString &table, const QStringList &columns)
 {
-    platform::db::Transaction transaction(db);
+    QStringList quotedColumns;
+    for (const QString &c : columns)
+        quotedColumns << quoted(c);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(table), quotedColumns.join(u','), platform::db::placeholders(columns.size()));
+}
+
+// The candidates' writes of a checked plan, inside the caller's transaction: the
+// rows are checked as they are read, so false (a refusal, in the plan) means the
+// caller must roll back. DbError when the database fails.
+bool writePersons(const QSqlDatabase &db, MergePlan &plan)
+{
     const QStringList &ids = plan.ids();
     for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
         QVariantList params;
@@ -93,9 +88,13 @@ void writePersons(const QSqlDatabase &db, const MergePlan &plan)
         platform::db::exec(db, QStringLiteral("DELETE FROM A01 WHERE A00 IN ") + in, params);
     }
     qint64 next = maxPersonOrder(db) + 1;
-    for (const MergeTable &set : plan.sets())
-        insertRows(db, set, &next);
-    transaction.commit();
+    std::optional<PreparedStatement> insert;
+    return plan.readSets([&](const MergeSet &set) { insert.emplace(db, insertSql(set.table, set.columns)); },
+                         [&](const MergeSet &set, QVector<QVariant> &values) {
+                             if (set.orderColumn >= 0)
+                                 values[set.orderColumn] = next++;
+                             insert->run(values);
+                         });
 }
 
 // The units of a checked plan, each replacing the unit of its code.
@@ -156,14 +155,21 @@ bool PersonDataImport(const AppState &state, const QString &folder, const QStrin
         showRefusal(plan);
         return false;
     }
+    bool refused = false;
     try {
         platform::BusyCursor busy;
-        writePersons(db, plan);
+        // A refusal found in the rows leaves the transaction uncommitted: it rolls back here.
+        platform::db::Transaction transaction(db);
+        refused = !writePersons(db, plan);
+        if (!refused)
+            transaction.commit();
     } catch (const platform::db::DbError &e) {
         platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
         return false;
     }
-    return true;
+    if (refused)
+        showRefusal(plan);
+    return !refused;
 }
 
 bool PersonPhotoImport(const AppState &state, const QString &folder, const QStringList &ids)
@@ -257,14 +263,22 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
         showRefusal(plan);
         return MergeOutcome::Refused;
     }
+    bool refused = false;
     try {
         platform::BusyCursor busy;
+        // A refusal found in the rows leaves the transaction uncommitted: it rolls back here.
         platform::db::Transaction transaction(db);
-        writePersons(db, plan);
-        writeUnits(db, plan);
-        transaction.commit();
+        refused = !writePersons(db, plan);
+        if (!refused) {
+            writeUnits(db, plan);
+            transaction.commit();
+        }
     } catch (const platform::db::DbError &e) {
         platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
+        return MergeOutcome::Refused;
+    }
+    if (refused) {
+        showRefusal(plan);
         return MergeOutcome::Refused;
     }
     return copyPhotos(state, plan) ? MergeOutcome::Merged : MergeOutcome::PhotosFailed;
