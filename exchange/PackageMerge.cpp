@@ -11,10 +11,10 @@
 
 #include <QDir>
 
+#include <filesystem>
 #include <optional>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -117,8 +117,48 @@ void writeUnits(const QSqlDatabase &db, const MergePlan &plan)
     transaction.commit();
 }
 
-// Copies each photo beside its final name and renames it into place, so a
-// failed copy never leaves a half-written photo. False after a message.
+// Writes one photo beside its final name and renames it into place, so a failed
+// copy never leaves a half-written photo. The photos come after the commit and
+// each is only a copy of a file still in the package, so no photo is flushed to
+// disk on its own: thousands of flushes would cost far more than the merge.
+// Empty, or the reason it failed.
+QString copyPhoto(const QString &from, const QString &target)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    // One byte past the cap tells a photo that grew since it was checked.
+    const QByteArray bytes = source.read(MergePlan::MaxPhotoBytes + 1);
+    if (bytes.size() > MergePlan::MaxPhotoBytes || source.error() != QFileDevice::NoError)
+        return source.error() != QFileDevice::NoError ? source.errorString() : QStringLiteral("照片太大");
+
+    const QString temporary = target + QStringLiteral(".part");
+    QFile out(temporary);
+    // A leftover of an interrupted copy is ours to replace; a new file is never opened through a link.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        QFile::remove(temporary);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return out.errorString();
+    }
+    QString error;
+    if (out.write(bytes) != bytes.size() || !out.flush())
+        error = out.errorString();
+    out.close();
+    if (error.isEmpty() && out.error() != QFileDevice::NoError)
+        error = out.errorString();
+    if (error.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
+                                ec);
+        if (ec)
+            error = QString::fromLocal8Bit(ec.message());
+    }
+    if (!error.isEmpty())
+        QFile::remove(temporary);
+    return error;
+}
+
+// Copies the plan's photos. False after a message.
 bool copyPhotos(const AppState &state, const MergePlan &plan)
 {
     if (state.PhotoPath.isEmpty() || !QFileInfo(state.PhotoPath).isDir())
@@ -126,17 +166,8 @@ bool copyPhotos(const AppState &state, const MergePlan &plan)
     const QDir photos(state.PhotoPath);
     for (const MergePhoto &photo : plan.photos()) {
         const QString target = photos.filePath(photo.id + QStringLiteral(".jpg"));
-        QFile source(photo.path);
-        QSaveFile out(target);
-        QString error;
-        if (!source.open(QIODevice::ReadOnly))
-            error = source.errorString();
-        else if (!out.open(QIODevice::WriteOnly))
-            error = out.errorString();
-        else if (out.write(source.readAll()) != source.size() || !out.commit())
-            error = out.errorString();
+        const QString error = copyPhoto(photo.path, target);
         if (!error.isEmpty()) {
-            out.cancelWriting();
             platform::msgBox(QStringLiteral("照片 %1 无法复制：%2").arg(target, error), platform::Buttons::Ok,
                              platform::Icon::Exclamation, kPhotosTitle);
             return false;

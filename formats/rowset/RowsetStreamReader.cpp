@@ -73,8 +73,17 @@ bool digits(QStringView s, qsizetype &at, int count, int &out)
     return true;
 }
 
-// yyyy-mm-dd, optionally followed by [T ]hh:mm[:ss[.fraction]], then optionally Z or an offset.
-QDateTime parseDateTime(QStringView text)
+struct DateTimeParts {
+    QDate date;
+    QTime time;
+    enum { Local, Utc, Offset } zone = Local;
+    int offset = 0; // seconds east of UTC, for Offset
+};
+
+// yyyy-mm-dd, optionally followed by [T ]hh:mm[:ss[.fraction]], then optionally Z or an
+// offset. Checking a value needs no QDateTime: making one in local time consults the
+// time zone files each time, which a file of many dates cannot afford.
+bool parseDateTime(QStringView text, DateTimeParts &out)
 {
     const QStringView s = text.trimmed();
     qsizetype at = 0;
@@ -88,53 +97,58 @@ QDateTime parseDateTime(QStringView text)
     };
     if (!digits(s, at, 4, year) || !expect(u'-') || !digits(s, at, 2, month) || !expect(u'-') ||
         !digits(s, at, 2, day))
-        return {};
+        return false;
     if (at < s.size() && (s[at] == u'T' || s[at] == u' ')) {
         ++at;
         if (!digits(s, at, 2, hour) || !expect(u':') || !digits(s, at, 2, minute))
-            return {};
+            return false;
         if (expect(u':')) {
             if (!digits(s, at, 2, second))
-                return {};
+                return false;
             if (expect(u'.')) {
                 const qsizetype begin = at;
                 while (at < s.size() && isDigit(s[at]))
                     ++at;
                 if (at == begin)
-                    return {};
+                    return false;
                 ms = qRound((QStringLiteral("0.") + s.mid(begin, at - begin).toString()).toDouble() * 1000);
             }
         }
     }
-    enum { Local, Utc, Offset } zone = Local;
-    int offset = 0;
+    out.zone = DateTimeParts::Local;
+    out.offset = 0;
     if (expect(u'Z')) {
-        zone = Utc;
+        out.zone = DateTimeParts::Utc;
     } else if (at < s.size() && (s[at] == u'+' || s[at] == u'-')) {
         const bool negative = s[at] == u'-';
         ++at;
         int hours = 0, minutes = 0;
         if (!digits(s, at, 2, hours))
-            return {};
+            return false;
         expect(u':');
         if (!digits(s, at, 2, minutes))
-            return {};
-        offset = (hours * 60 + minutes) * 60 * (negative ? -1 : 1);
-        zone = Offset;
+            return false;
+        out.offset = (hours * 60 + minutes) * 60 * (negative ? -1 : 1);
+        out.zone = DateTimeParts::Offset;
     }
     if (at != s.size())
-        return {};
-    const QDate date(year, month, day);
-    QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    time = time.addMSecs(qMin(ms, 999));
-    switch (zone) {
-    case Utc: return QDateTime(date, time, Qt::UTC);
-    case Offset: return QDateTime(date, time, Qt::OffsetFromUTC, offset);
-    case Local: break;
+        return false;
+    out.date = QDate(year, month, day);
+    out.time = QTime(hour, minute, second);
+    if (!out.date.isValid() || !out.time.isValid())
+        return false;
+    out.time = out.time.addMSecs(qMin(ms, 999));
+    return true;
+}
+
+QDateTime toDateTime(const DateTimeParts &parts)
+{
+    switch (parts.zone) {
+    case DateTimeParts::Utc: return QDateTime(parts.date, parts.time, Qt::UTC);
+    case DateTimeParts::Offset: return QDateTime(parts.date, parts.time, Qt::OffsetFromUTC, parts.offset);
+    case DateTimeParts::Local: break;
     }
-    return QDateTime(date, time);
+    return QDateTime(parts.date, parts.time);
 }
 
 bool isHex(QStringView text)
@@ -192,7 +206,10 @@ QVariant RowsetStreamReader::value(int index) const
         parseBoolean(t, b);
         return b;
     }
-    case ValueKind::DateTime: return parseDateTime(t);
+    case ValueKind::DateTime: {
+        DateTimeParts parts;
+        return parseDateTime(t, parts) ? QVariant(toDateTime(parts)) : QVariant();
+    }
     case ValueKind::Binary: return QByteArray::fromHex(QStringView(t).trimmed().toLatin1());
     }
     return {};
@@ -353,7 +370,11 @@ bool RowsetStreamReader::readRow()
             ok = parseBoolean(text, b);
             break;
         }
-        case ValueKind::DateTime: ok = parseDateTime(text).isValid(); break;
+        case ValueKind::DateTime: {
+            DateTimeParts parts;
+            ok = parseDateTime(text, parts);
+            break;
+        }
         case ValueKind::Binary: ok = isHex(text); break;
         }
         if (!ok)
