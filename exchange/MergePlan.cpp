@@ -240,12 +240,15 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
     if ((parts & (Persons | Units)) && !isLevelCode(m_target))
         return refuse(QStringLiteral("接收单位的编码“%1”不合法，不能导入！").arg(target), title);
 
+    QSet<QString> seenIds;
     for (const QString &given : ids) {
         const QString id = trimSpaces(given).toUpper();
         if (!platform::isCandidateId(id))
             return refuse(QStringLiteral("选中的人员编号“%1”不合法，不能导入！").arg(shown(given)), title);
-        if (!m_ids.contains(id))
+        if (!seenIds.contains(id)) {
+            seenIds.insert(id);
             m_ids << id;
+        }
     }
 
     try {
