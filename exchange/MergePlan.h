@@ -23,6 +23,8 @@
 
 namespace quendal {
 
+class RowPipe;
+
 // The rows of one receiving table, in package file order.
 struct MergeTable {
     QString table;
@@ -76,8 +78,10 @@ public:
     // Reads the sets' rows (A01 first), checks and converts each and hands it to
     // `row` with its set; `beginSet` is told of each set before its first row.
     // The order column is left for the caller. False when the package is refused
-    // (refusalText()): rows already handed over must then be undone. Whatever the
-    // callbacks throw goes through to the caller.
+    // (refusalText()): rows already handed over must then be undone. A worker
+    // thread reads and checks while the callbacks run on the calling thread, a
+    // few hundred rows ahead at most; whatever the callbacks throw goes through
+    // to the caller once the worker has stopped.
     using SetStart = std::function<void(const MergeSet &)>;
     using RowSink = std::function<void(const MergeSet &, QVector<QVariant> &)>;
     bool readSets(const SetStart &beginSet, const RowSink &row);
@@ -102,6 +106,7 @@ private:
     bool planSet(const QSqlDatabase &db, const QString &table, const QString &file, const QString &path, bool multiRow,
                  MergeSet &set);
     bool readSet(const MergeSet &set, const SetStart &beginSet, const RowSink &row);
+    bool checkSetRows(const MergeSet &set, RowPipe &pipe);
 
     QString m_refusal;
     QString m_refusalTitle;
