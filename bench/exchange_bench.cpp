@@ -9,10 +9,18 @@
 //     XML files (neither may hold the whole package in memory).
 //
 //   exchange_bench [WORKDIR]
+//   exchange_bench --peak export|merge WORKDIR
 //
 // One line per measurement (value, baseline, ratio, target); exits non-zero
 // when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
 // folder by default).
+//
+// Peak memory is measured in a fresh process each: in one process, memory freed
+// by an earlier step is reused by a later one and hides its growth. The bench
+// runs itself with --peak on the folders it has made (sender/, unpacked/); the
+// child does the one operation and prints its time and the growth of its peak
+// resident size over what it had before. Run by hand, that mode also times one
+// merge or one export alone, for a profiler.
 
 #include "BenchSupport.h"
 
@@ -28,6 +36,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlField>
 
@@ -57,14 +66,7 @@ void resetPeak()
         f.write("5");
 }
 
-// Runs the work once and returns the peak memory it added over what was resident before.
-qint64 peakGrowth(const std::function<void()> &work)
-{
-    resetPeak();
-    const qint64 before = statusBytes("VmRSS");
-    work();
-    return statusBytes("VmHWM") - before;
-}
+const char kPeakLine[] = "peak growth bytes:";
 
 // An empty receiver: the template database and an empty photo folder.
 Folder emptyReceiver(const QString &root, const QString &name)
@@ -253,6 +255,66 @@ void unpack(const QString &zipPath, const QString &folder)
     }
 }
 
+// The child's side of a memory measurement: one operation on the folders an
+// earlier run made, its time and its peak growth printed. 0 when it succeeded.
+int peakChild(const QString &what, const QString &root)
+{
+    const Folder sender{QDir(root).filePath(QStringLiteral("sender")), QStringLiteral("bench-sender")};
+    QString error;
+    if (!platform::db::openDatabase(QDir(sender.dir).filePath(files::Database), sender.connection, &error)) {
+        std::fprintf(stderr, "cannot open the sender in %s (run the whole bench once first): %s\n",
+                     qPrintable(sender.dir), qPrintable(error));
+        return 2;
+    }
+    const QStringList ids = allIds(sender.db());
+    AppState state;
+    std::function<bool()> work;
+    if (what == QLatin1String("export")) {
+        stateFor(state, sender);
+        const QString package = QDir(root).filePath(QStringLiteral("peak.arj"));
+        QFile::remove(package);
+        work = [&state, package, &ids] { return PersonDataEmport(state, package, ids); };
+    } else if (what == QLatin1String("merge")) {
+        const Folder receiver = emptyReceiver(root, QStringLiteral("peakReceiver"));
+        stateFor(state, receiver);
+        const QString unpacked = QDir(root).filePath(QStringLiteral("unpacked"));
+        work = [&state, unpacked, &ids] {
+            return MergePackage(state, unpacked, ids, QStringLiteral("001")) == MergeOutcome::Merged;
+        };
+    } else {
+        std::fprintf(stderr, "--peak takes export or merge\n");
+        return 2;
+    }
+    // The kernel restarts the peak at the current resident size.
+    resetPeak();
+    const qint64 before = statusBytes("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    const bool done = work();
+    const double us = double(timer.nsecsElapsed()) / 1000.0;
+    const qint64 peak = statusBytes("VmHWM");
+    std::printf("%s %s in %.1f us\n", qPrintable(what), done ? "done" : "FAILED", us);
+    std::printf("%s %lld\n", kPeakLine, static_cast<long long>(before < 0 || peak < 0 ? -1 : peak - before));
+    return done ? 0 : 1;
+}
+
+// Runs `exchange_bench --peak what root` and reads the growth it prints; -1 when it failed.
+qint64 peakGrowthInChild(const char *what, const QString &root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), QLatin1String(what), root});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "the %s measurement failed\n", what);
+        return -1;
+    }
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(kPeakLine))
+            return line.mid(int(sizeof kPeakLine) - 1).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -261,6 +323,11 @@ int main(int argc, char **argv)
     platform::setInstantWaits(true);
     YesToAll yes;
     platform::setMessageService(&yes);
+    if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) {
+        const int result = peakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        platform::setMessageService(nullptr);
+        return result;
+    }
     QTemporaryDir temp;
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
     std::printf("generating the folder in %s ...\n", qPrintable(root));
@@ -323,12 +390,9 @@ int main(int argc, char **argv)
         [&] { plainInserts(plainReceiver.db(), rows); });
     ok &= report({"merge of 10,000 candidates (plain prepared inserts)", importUs, plainImportUs, 3.0});
 
-    // Peak memory: what each adds, against the XML it writes or reads.
-    QFile::remove(package);
-    const qint64 exportPeak = peakGrowth([&] { PersonDataEmport(senderState, package, ids); });
-    const Folder receiver = emptyReceiver(root, QStringLiteral("receiver"));
-    stateFor(receiverState, receiver);
-    const qint64 importPeak = peakGrowth([&] { MergePackage(receiverState, unpacked, ids, QStringLiteral("001")); });
+    // Peak memory: what each adds, against the XML it writes or reads, each in a fresh process.
+    const qint64 exportPeak = peakGrowthInChild("export", root);
+    const qint64 importPeak = peakGrowthInChild("merge", root);
     const auto memoryLine = [&](const char *what, qint64 peak) {
         const bool fits = peak >= 0 && peak < xml;
         std::printf("%-58s %11.1f MB  limit    %11.1f MB  ratio %6.2f  target <  1.00  %s\n", what, peak / 1048576.0,

@@ -7,12 +7,19 @@
 #include "PublicFunction.h"
 #include "UnitCodes.h"
 #include "rowset/RowsetReader.h"
+#include "rowset/RowsetStreamReader.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace quendal {
 
@@ -24,14 +31,9 @@ const QString kPhotosTitle = QStringLiteral("人员照片导入");
 const QString kUnitFile = QStringLiteral("KDTB76.xml");
 const QString kA01 = QStringLiteral("A01");
 
-enum class Affinity { Text, Integer, Real };
-
-struct ReceivingColumn {
-    QString name;
-    Affinity affinity = Affinity::Text;
-    bool notNull = false;
-    bool code = false; // a unit code or level code: stored upper-case
-};
+using ReceivingColumn = MergeSet::Column;
+using Affinity = MergeSet::Column::Affinity;
+using rowset::RowsetStreamReader;
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -136,6 +138,55 @@ bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &o
     return true;
 }
 
+// The streamed value in the receiving column's kind; false when it has none. The
+// common kinds go straight from the text as written, the others through the typed value.
+bool convertStreamed(const RowsetStreamReader &reader, int at, const ReceivingColumn &column, QVariant &out)
+{
+    using Kind = RowsetStreamReader::ValueKind;
+    if (reader.isNull(at)) {
+        out = QVariant();
+        return true;
+    }
+    const Kind kind = reader.valueKind(at);
+    if (kind == Kind::Text) {
+        const QString &text = reader.text(at);
+        bool ok = true;
+        switch (column.affinity) {
+        case Affinity::Integer: {
+            const QStringView number = QStringView(text).trimmed();
+            out = number.isEmpty() ? QVariant() : QVariant(number.toLongLong(&ok));
+            return ok;
+        }
+        case Affinity::Real: {
+            const QStringView number = QStringView(text).trimmed();
+            out = number.isEmpty() ? QVariant() : QVariant(number.toDouble(&ok));
+            return ok;
+        }
+        case Affinity::Text: out = column.code ? trimSpaces(text).toUpper() : text; return true;
+        }
+    }
+    if (kind == Kind::Integer && column.affinity == Affinity::Integer) {
+        out = reader.integer(at);
+        return true;
+    }
+    if (kind == Kind::Integer && column.affinity == Affinity::Text) {
+        out = QString::number(reader.integer(at));
+        return true;
+    }
+    if (kind == Kind::DateTime && column.affinity == Affinity::Text) {
+        // The reader has checked the form: the date is the first ten characters.
+        out = QStringView(reader.text(at)).trimmed().left(10).toString();
+        return true;
+    }
+    return convertValue(reader.value(at), column, out);
+}
+
+// A value as text, for ids and keys.
+QString textOf(const RowsetStreamReader &reader, int at)
+{
+    return reader.valueKind(at) == RowsetStreamReader::ValueKind::Text ? reader.text(at) : reader.value(at).toString();
+}
+
 QString shown(const QVariant &value)
 {
     const QString text = value.toString();
@@ -194,14 +245,16 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
     if ((parts & (Persons | Units)) && !isLevelCode(m_target))
         return refuse(QStringLiteral("接收单位的编码“%1”不合法，不能导入！").arg(target), title);
 
+    QSet<QString> seenIds;
     for (const QString &given : ids) {
         const QString id = trimSpaces(given).toUpper();
         if (!platform::isCandidateId(id))
             return refuse(QStringLiteral("选中的人员编号“%1”不合法，不能导入！").arg(shown(given)), title);
-        if (!m_ids.contains(id))
+        if (!seenIds.contains(id)) {
+            seenIds.insert(id);
             m_ids << id;
+        }
     }
-    const QSet<QString> selected(m_ids.cbegin(), m_ids.cend());
 
     try {
         // Every file the merge needs is there before any is read.
@@ -222,7 +275,6 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
         }
 
         // The units: read once, for the candidates' units and the unit merge alike.
-        QHash<QString, QString> unitLevels; // DmCod -> DmLevCod, first row of a code wins
         if (parts & (Persons | Units)) {
             const QString unitTitle = persons ? kPersonsTitle : kUnitsTitle;
             rowset::RowsetReader reader;
@@ -251,7 +303,9 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
             }
             for (const QString &needed : {QStringLiteral("DmCod"), QStringLiteral("DmLevCod")}) {
                 if (!seen.contains(needed.toLower())) {
-                    m_units.columns << receiving.value(needed.toLower(), {needed}).name;
+                    ReceivingColumn fallback;
+                    fallback.name = needed;
+                    m_units.columns << receiving.value(needed.toLower(), fallback).name;
                     from << -1;
                 }
             }
@@ -284,8 +338,8 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                                   unitTitle);
                 levels.insert(level);
                 const QString code = trimSpaces(row.value(packageCode).toString()).toUpper();
-                if (!code.isEmpty() && !unitLevels.contains(code))
-                    unitLevels.insert(code, level);
+                if (!code.isEmpty() && !m_unitLevels.contains(code))
+                    m_unitLevels.insert(code, level);
 
                 const QString rebased = rebasedLevelCode(m_target, level);
                 if (rebased.size() > kUnitCodeLength) {
@@ -330,137 +384,13 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                 if (entry.isUnitTable())
                     continue;
                 const QString file = entry.TblName + QStringLiteral(".xml");
-                const bool isA01 = sameName(entry.TblName, kA01);
-                rowset::RowsetReader reader;
-                QString error;
-                if (!package.readRowset(file, reader, &error))
-                    return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
-                const auto receiving = receivingColumns(db, entry.TblName);
-                if (receiving.isEmpty())
-                    return refuse(QStringLiteral("本系统没有信息集 %1 的表，不能导入！").arg(entry.TblName),
-                                  kPersonsTitle);
-
-                MergeTable set;
-                set.table = entry.TblName;
-                QVector<int> from;
-                QSet<QString> seen;
-                const QStringList names = reader.columnNames();
-                for (int i = 0; i < names.size(); ++i) {
-                    const QString key = names[i].toLower();
-                    if (!receiving.contains(key))
-                        return refuse(QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！")
-                                          .arg(file, names[i], entry.TblName),
-                                      kPersonsTitle);
-                    if (seen.contains(key))
-                        return refuse(
-                            QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(file, names[i]),
-                            kPersonsTitle);
-                    seen.insert(key);
-                    set.columns << receiving.value(key).name;
-                    from << i;
-                }
-                const int idAt = reader.indexOf(QStringLiteral("A00"));
-                if (idAt < 0)
-                    return refuse(QStringLiteral("上报文件“%1”中没有人员编号列 A00，不能导入！").arg(file),
-                                  kPersonsTitle);
-                const QString numberName = entry.TblName + QStringLiteral("99");
-                const int numberAt = entry.MultiRow ? reader.indexOf(numberName) : -1;
-                if (entry.MultiRow && numberAt < 0)
-                    return refuse(QStringLiteral("上报文件“%1”中没有记录序号列 %2，不能导入！").arg(file, numberName),
-                                  kPersonsTitle);
-                // Every candidate gets a new order number, whether the sender gave one or not.
-                if (isA01 && !seen.contains(QStringLiteral("a0199")) && receiving.contains(QStringLiteral("a0199"))) {
-                    set.columns << receiving.value(QStringLiteral("a0199")).name;
-                    from << -1;
-                }
-                for (int c = 0; c < set.columns.size(); ++c) {
-                    if (sameName(set.columns[c], QStringLiteral("A0199")))
-                        set.orderColumn = c;
-                }
-
-                QVector<ReceivingColumn> targets;
-                int unitAt = -1;
-                for (int c = 0; c < set.columns.size(); ++c) {
-                    targets << receiving.value(set.columns[c].toLower());
-                    if (sameName(set.columns[c], QStringLiteral("A0115A")))
-                        unitAt = c;
-                }
-                const int numberColumn = numberAt >= 0 ? int(from.indexOf(numberAt)) : -1;
-
-                QHash<QString, int> keys; // A00 (+ record number) -> row
-                const auto &rows = reader.rows();
-                for (int r = 0; r < rows.size(); ++r) {
-                    const auto &row = rows[r];
-                    const QString id = trimSpaces(row.value(idAt).toString()).toUpper();
-                    if (!selected.contains(id))
-                        continue;
-                    QVector<QVariant> values(set.columns.size());
-                    for (int c = 0; c < set.columns.size(); ++c) {
-                        if (from[c] < 0 || c == set.orderColumn)
-                            continue;
-                        const ReceivingColumn &column = targets[c];
-                        const QVariant raw = row.value(from[c]);
-                        if (from[c] == idAt) {
-                            values[c] = id;
-                        } else if (c == unitAt) {
-                            const QString unit = trimSpaces(GetFieldStr(raw, 0)).toUpper();
-                            const QString rebased = rebasedLevelCode(m_target, unitLevels.value(unit));
-                            if (rebased.size() > kUnitCodeLength)
-                                return refuse(QStringLiteral("上报文件“%1”第 %2 行的人员（编号 %3）所在单位 %4 "
-                                                             "放到接收单位 %5 之下后编码超过15位，不能导入！")
-                                                  .arg(file)
-                                                  .arg(r + 1)
-                                                  .arg(id, unit, m_target),
-                                              kPersonsTitle);
-                            values[c] = unitCodeOf(rebased);
-                        } else if (!convertValue(raw, column, values[c])) {
-                            return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
-                                                         "不能导入！")
-                                              .arg(file)
-                                              .arg(r + 1)
-                                              .arg(column.name, shown(raw), entry.TblName),
-                                          kPersonsTitle);
-                        }
-                        if (!values[c].isValid() && column.notNull)
-                            return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”没有值，不能导入！")
-                                              .arg(file)
-                                              .arg(r + 1)
-                                              .arg(column.name),
-                                          kPersonsTitle);
-                    }
-                    QString key = id;
-                    if (numberColumn >= 0)
-                        key += u'|' + values[numberColumn].toString();
-                    if (keys.contains(key)) {
-                        if (isA01)
-                            return refuse(QStringLiteral("人员编号 %1 在上报文件“%2”中有不止一条记录（第 %3 行和"
-                                                         "第 %4 行），不能导入！")
-                                              .arg(id, file)
-                                              .arg(keys.value(key) + 1)
-                                              .arg(r + 1),
-                                          kPersonsTitle);
-                        return refuse(QStringLiteral("上报文件“%1”第 %2 行与第 %3 行是人员 %4 的同一条记录，"
-                                                     "不能导入！")
-                                          .arg(file)
-                                          .arg(r + 1)
-                                          .arg(keys.value(key) + 1)
-                                          .arg(id),
-                                      kPersonsTitle);
-                    }
-                    keys.insert(key, r);
-                    set.rows << values;
-                }
-                if (isA01) {
-                    for (const QString &id : m_ids) {
-                        if (!keys.contains(id))
-                            return refuse(QStringLiteral("选中的人员（编号 %1）在上报文件“%2”中没有记录，不能导入！")
-                                              .arg(id, file),
-                                          kPersonsTitle);
-                    }
+                MergeSet set;
+                if (!planSet(db, entry.TblName, file, package.entryPath(file), entry.MultiRow, set))
+                    return false;
+                if (set.isA01)
                     m_sets.prepend(set);
-                } else {
+                else
                     m_sets << set;
-                }
             }
         }
     } catch (const platform::db::DbError &e) {
@@ -480,6 +410,272 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                                   .arg(MaxPhotoBytes),
                               kPhotosTitle);
             m_photos.append({id, path});
+        }
+    }
+    return true;
+}
+
+namespace {
+
+QString damagedText(const QString &path, const QString &why)
+{
+    return QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, why);
+}
+
+} // namespace
+
+bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QString &file, const QString &path,
+                        bool multiRow, MergeSet &set)
+{
+    set.table = table;
+    set.file = file;
+    set.path = path;
+    set.isA01 = sameName(table, kA01);
+
+    // The schema names the columns; a schema that declares none leaves them to the rows.
+    QFile device(path);
+    RowsetStreamReader reader;
+    QString error;
+    if (!PackageFolder::openRowset(path, device, reader, &error))
+        return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
+    if (reader.columnCount() == 0) {
+        while (reader.next()) {
+        }
+        if (reader.hasError())
+            return refuse(openFailText(file, false) + u'\n' + damagedText(path, reader.errorString()), kPersonsTitle);
+    }
+    set.packageColumns = reader.columnNames();
+
+    const auto receiving = receivingColumns(db, table);
+    if (receiving.isEmpty())
+        return refuse(QStringLiteral("本系统没有信息集 %1 的表，不能导入！").arg(table), kPersonsTitle);
+
+    QSet<QString> seen;
+    const QStringList &names = set.packageColumns;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString key = names[i].toLower();
+        if (!receiving.contains(key))
+            return refuse(QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！")
+                              .arg(file, names[i], table),
+                          kPersonsTitle);
+        if (seen.contains(key))
+            return refuse(QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(file, names[i]),
+                          kPersonsTitle);
+        seen.insert(key);
+        ReceivingColumn column = receiving.value(key);
+        column.from = i;
+        set.fill << column;
+    }
+    set.idAt = reader.indexOf(QStringLiteral("A00"));
+    if (set.idAt < 0)
+        return refuse(QStringLiteral("上报文件“%1”中没有人员编号列 A00，不能导入！").arg(file), kPersonsTitle);
+    const QString numberName = table + QStringLiteral("99");
+    const int numberAt = multiRow ? reader.indexOf(numberName) : -1;
+    if (multiRow && numberAt < 0)
+        return refuse(QStringLiteral("上报文件“%1”中没有记录序号列 %2，不能导入！").arg(file, numberName),
+                      kPersonsTitle);
+    // Every candidate gets a new order number, whether the sender gave one or not.
+    if (set.isA01 && !seen.contains(QStringLiteral("a0199")) && receiving.contains(QStringLiteral("a0199"))) {
+        ReceivingColumn column = receiving.value(QStringLiteral("a0199"));
+        column.from = -1;
+        set.fill << column;
+    }
+    for (int c = 0; c < set.fill.size(); ++c) {
+        set.columns << set.fill[c].name;
+        if (sameName(set.fill[c].name, QStringLiteral("A0199")))
+            set.orderColumn = c;
+        if (sameName(set.fill[c].name, QStringLiteral("A0115A")))
+            set.unitAt = c;
+        if (numberAt >= 0 && set.fill[c].from == numberAt)
+            set.numberColumn = c;
+    }
+    return true;
+}
+
+bool MergePlan::readSets(const SetStart &beginSet, const RowSink &row)
+{
+    for (const MergeSet &set : std::as_const(m_sets)) {
+        if (!readSet(set, beginSet, row))
+            return false;
+    }
+    return true;
+}
+
+// Rows handed from the thread that reads and checks them to the one that writes
+// them, in batches, with only a few batches waiting: memory stays bounded while
+// parsing and writing overlap.
+class RowPipe {
+public:
+    // False when the writer has given up: the reader stops.
+    bool put(QVector<QVariant> &&row)
+    {
+        m_filling.append(std::move(row));
+        return m_filling.size() < kBatch || push();
+    }
+    void close()
+    {
+        push();
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    void cancel()
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+    // The next batch; false once the reader has closed and everything was taken.
+    bool take(QVector<QVector<QVariant>> &batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_queue.empty() || m_closed; });
+        if (m_queue.empty())
+            return false;
+        batch = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kBatch = 256;
+    static constexpr size_t kWaiting = 8;
+
+    bool push()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_queue.size() < kWaiting || m_cancelled; });
+        if (m_cancelled)
+            return false;
+        if (!m_filling.isEmpty())
+            m_queue.push_back(std::move(m_filling));
+        m_filling = {};
+        m_changed.notify_all();
+        return true;
+    }
+
+    QVector<QVector<QVariant>> m_filling; // the reader's own
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QVector<QVector<QVariant>>> m_queue;
+    bool m_closed = false;
+    bool m_cancelled = false;
+};
+
+bool MergePlan::readSet(const MergeSet &set, const SetStart &beginSet, const RowSink &sink)
+{
+    if (beginSet)
+        beginSet(set);
+    // Reading and checking run beside the writing; the refusal, if any, is known
+    // once the reader is done, before the caller can commit.
+    RowPipe pipe;
+    bool accepted = true;
+    std::thread reader([&] {
+        accepted = checkSetRows(set, pipe);
+        pipe.close();
+    });
+    try {
+        QVector<QVector<QVariant>> batch;
+        while (pipe.take(batch)) {
+            for (QVector<QVariant> &values : batch)
+                sink(set, values);
+        }
+    } catch (...) {
+        pipe.cancel();
+        reader.join();
+        throw;
+    }
+    reader.join();
+    return accepted;
+}
+
+bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
+{
+    const QString &file = set.file;
+    QFile device(set.path);
+    RowsetStreamReader reader;
+    QString error;
+    if (!PackageFolder::openRowset(set.path, device, reader, &error))
+        return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
+
+    QSet<QString> selected(m_ids.cbegin(), m_ids.cend());
+    QHash<QString, int> keys; // A00 (+ record number) -> row
+    QVector<QVariant> values(set.fill.size());
+    while (reader.next()) {
+        // The file was checked when the plan was made; it has no business growing since.
+        if (reader.columnCount() > set.packageColumns.size())
+            return refuse(openFailText(file, false) + u'\n' +
+                              damagedText(set.path, QStringLiteral("列与先前读到的不同")),
+                          kPersonsTitle);
+        const int r = reader.rowNumber();
+        const QString id = trimSpaces(textOf(reader, set.idAt)).toUpper();
+        if (!selected.contains(id))
+            continue;
+        values.fill(QVariant());
+        for (int c = 0; c < set.fill.size(); ++c) {
+            const ReceivingColumn &column = set.fill[c];
+            if (column.from < 0 || c == set.orderColumn)
+                continue;
+            if (column.from == set.idAt) {
+                values[c] = id;
+            } else if (c == set.unitAt) {
+                const QString unit = trimSpaces(GetFieldStr(reader.value(column.from), 0)).toUpper();
+                const QString rebased = rebasedLevelCode(m_target, m_unitLevels.value(unit));
+                if (rebased.size() > kUnitCodeLength)
+                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的人员（编号 %3）所在单位 %4 "
+                                                 "放到接收单位 %5 之下后编码超过15位，不能导入！")
+                                      .arg(file)
+                                      .arg(r)
+                                      .arg(id, unit, m_target),
+                                  kPersonsTitle);
+                values[c] = unitCodeOf(rebased);
+            } else if (!convertStreamed(reader, column.from, column, values[c])) {
+                return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
+                                             "不能导入！")
+                                  .arg(file)
+                                  .arg(r)
+                                  .arg(column.name, shown(reader.value(column.from)), set.table),
+                              kPersonsTitle);
+            }
+            if (!values[c].isValid() && column.notNull)
+                return refuse(
+                    QStringLiteral("上报文件“%1”第 %2 行列“%3”没有值，不能导入！").arg(file).arg(r).arg(column.name),
+                    kPersonsTitle);
+        }
+        QString key = id;
+        if (set.numberColumn >= 0)
+            key += u'|' + values[set.numberColumn].toString();
+        const auto known = keys.constFind(key);
+        if (known != keys.cend()) {
+            if (set.isA01)
+                return refuse(QStringLiteral("人员编号 %1 在上报文件“%2”中有不止一条记录（第 %3 行和"
+                                             "第 %4 行），不能导入！")
+                                  .arg(id, file)
+                                  .arg(*known)
+                                  .arg(r),
+                              kPersonsTitle);
+            return refuse(QStringLiteral("上报文件“%1”第 %2 行与第 %3 行是人员 %4 的同一条记录，"
+                                         "不能导入！")
+                              .arg(file)
+                              .arg(r)
+                              .arg(*known)
+                              .arg(id),
+                          kPersonsTitle);
+        }
+        keys.insert(key, r);
+        if (!pipe.put(std::move(values)))
+            return true; // the writer has failed and says so itself
+        values = QVector<QVariant>(set.fill.size());
+    }
+    if (reader.hasError())
+        return refuse(openFailText(file, false) + u'\n' + damagedText(set.path, reader.errorString()),
+                      kPersonsTitle);
+    if (set.isA01) {
+        for (const QString &id : m_ids) {
+            if (!keys.contains(id))
+                return refuse(QStringLiteral("选中的人员（编号 %1）在上报文件“%2”中没有记录，不能导入！").arg(id, file),
+                              kPersonsTitle);
         }
     }
     return true;

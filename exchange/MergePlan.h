@@ -1,17 +1,29 @@
 #pragma once
-// An unpacked data package read and checked in full before the merge writes
-// anything: the package came from outside, so every id, column, key, level code
-// and value is checked here, and the rows come out converted to the receiving
-// columns' kinds, ready to be bound. A package that fails any check is refused
-// whole, with a message naming the file, row and column where it can.
+// An unpacked data package checked before the merge keeps anything of it: the
+// package came from outside, so every id, column, key, level code and value is
+// checked here, and the rows come out converted to the receiving columns' kinds,
+// ready to be bound. A package that fails any check is refused whole, with a
+// message naming the file, row and column where it can.
+//
+// The sets' rows are far too many to hold: load() checks what can be checked
+// without them (files, ids, the unit file in full, every set's columns, photos),
+// and readSets() then streams each set's rows, checking and converting one row
+// at a time and handing it to the caller. The caller writes the rows inside one
+// transaction and rolls it back when readSets() refuses the package, so a
+// refusal still leaves the database as it was.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace quendal {
+
+class RowPipe;
 
 // The rows of one receiving table, in package file order.
 struct MergeTable {
@@ -19,6 +31,30 @@ struct MergeTable {
     QStringList columns; // receiving column names, as the table spells them
     QVector<QVector<QVariant>> rows;
     int orderColumn = -1; // A0199: filled with the next order number at the merge
+};
+
+// How the rows of one set's file become rows of its receiving table.
+struct MergeSet {
+    QString table;
+    QString file; // the entry's name, for messages
+    QString path;
+    QStringList columns;  // receiving column names, as the table spells them
+    int orderColumn = -1; // A0199: filled with the next order number at the merge
+
+    // Private to the plan: how each receiving column is filled.
+    struct Column {
+        int from = -1; // package column; -1 for one the merge fills
+        QString name;
+        enum class Affinity { Text, Integer, Real } affinity = Affinity::Text;
+        bool notNull = false;
+        bool code = false; // a unit code or level code: stored upper-case
+    };
+    QVector<Column> fill;
+    QStringList packageColumns; // the file's column names, as checked
+    bool isA01 = false;
+    int idAt = -1;         // package column of A00
+    int numberColumn = -1; // receiving column of the record number, for several-row sets
+    int unitAt = -1;       // receiving column of A0115A
 };
 
 struct MergePhoto {
@@ -34,10 +70,21 @@ public:
     // stores, far below what could fill the disk.
     static constexpr qint64 MaxPhotoBytes = qint64(4) << 20;
 
-    // Reads and checks what the given parts need. False when the package is
-    // refused: refusalText() says why (empty when there is nothing to say, as for
-    // an empty folder or a refusal already shown).
+    // Reads and checks what the given parts need, short of the sets' rows. False
+    // when the package is refused: refusalText() says why (empty when there is
+    // nothing to say, as for an empty folder or a refusal already shown).
     bool load(const QSqlDatabase &db, const QString &folder, const QStringList &ids, const QString &target, int parts);
+
+    // Reads the sets' rows (A01 first), checks and converts each and hands it to
+    // `row` with its set; `beginSet` is told of each set before its first row.
+    // The order column is left for the caller. False when the package is refused
+    // (refusalText()): rows already handed over must then be undone. A worker
+    // thread reads and checks while the callbacks run on the calling thread, a
+    // few hundred rows ahead at most; whatever the callbacks throw goes through
+    // to the caller once the worker has stopped.
+    using SetStart = std::function<void(const MergeSet &)>;
+    using RowSink = std::function<void(const MergeSet &, QVector<QVariant> &)>;
+    bool readSets(const SetStart &beginSet, const RowSink &row);
 
     QString refusalText() const { return m_refusal; }
     QString refusalTitle() const { return m_refusalTitle; }
@@ -45,8 +92,8 @@ public:
     // Upper-case ids of the selected candidates, without repeats.
     const QStringList &ids() const { return m_ids; }
     const QString &target() const { return m_target; }
-    // The candidates' rows, A01 first, then the other sets in list order.
-    const QVector<MergeTable> &sets() const { return m_sets; }
+    // The candidates' sets, A01 first, then the other sets in list order.
+    const QVector<MergeSet> &sets() const { return m_sets; }
     // The units to store (re-based), and for each its unit code.
     const MergeTable &units() const { return m_units; }
     const QStringList &unitCodes() const { return m_unitCodes; }
@@ -56,14 +103,19 @@ public:
 
 private:
     bool refuse(const QString &text, const QString &title);
+    bool planSet(const QSqlDatabase &db, const QString &table, const QString &file, const QString &path, bool multiRow,
+                 MergeSet &set);
+    bool readSet(const MergeSet &set, const SetStart &beginSet, const RowSink &row);
+    bool checkSetRows(const MergeSet &set, RowPipe &pipe);
 
     QString m_refusal;
     QString m_refusalTitle;
     QStringList m_ids;
     QString m_target;
-    QVector<MergeTable> m_sets;
+    QVector<MergeSet> m_sets;
     MergeTable m_units;
     QStringList m_unitCodes;
+    QHash<QString, QString> m_unitLevels; // the package's DmCod -> DmLevCod, first row of a code wins
     bool m_noUnits = false;
     QVector<MergePhoto> m_photos;
 };

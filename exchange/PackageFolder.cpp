@@ -1,6 +1,7 @@
 #include "PackageFolder.h"
 
 #include "rowset/RowsetReader.h"
+#include "rowset/RowsetStreamReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,25 @@ bool PackageFolder::readRowset(const QString &name, rowset::RowsetReader &reader
     rowset::RowsetLimits limits;
     limits.maxBytes = MaxRowsetBytes;
     if (!reader.read(&file, limits))
+        return fail(QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reader.errorString()));
+    return true;
+}
+
+bool PackageFolder::openRowset(const QString &path, QFile &file, rowset::RowsetStreamReader &reader, QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    file.setFileName(path);
+    if (file.size() > MaxRowsetBytes)
+        return fail(QStringLiteral("数据包中文件 %1 太大（%2 字节），不能导入。").arg(path).arg(file.size()));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("数据包中文件 %1 无法读取：%2").arg(path, file.errorString()));
+    rowset::RowsetLimits limits;
+    limits.maxBytes = MaxRowsetBytes;
+    if (!reader.open(&file, limits))
         return fail(QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reader.errorString()));
     return true;
 }

@@ -10,9 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace rowset {
 class RowsetReader;
-}
+class RowsetStreamReader;
+} // namespace rowset
 
 namespace quendal {
 
@@ -40,6 +43,10 @@ public:
     // Reads a rowset entry. False with a text naming the file when it is missing,
     // too large or not a readable rowset.
     bool readRowset(const QString &name, rowset::RowsetReader &reader, QString *error) const;
+    // Opens a rowset file of a package for reading row by row, under the same caps, and
+    // reads its schema. False with a text naming the file when it is too large or not
+    // a readable rowset; errors in its rows come from the reader as it goes.
+    static bool openRowset(const QString &path, QFile &file, rowset::RowsetStreamReader &reader, QString *error);
 
 private:
     QString m_folder;

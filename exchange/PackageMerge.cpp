@@ -10,9 +10,11 @@
 #include "rowset/RowsetReader.h"
 
 #include <QDir>
+
+#include <filesystem>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -60,32 +62,25 @@ private:
     QSqlQuery m_query;
 };
 
-void insertRows(const QSqlDatabase &db, const MergeTable &table, qint64 *nextOrder)
-{
-    if (table.rows.isEmpty())
-        return;
-    QStringList columns;
-    for (const QString &c : table.columns)
-        columns << quoted(c);
-    PreparedStatement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                     .arg(quoted(table.table), columns.join(u','),
-                                          platform::db::placeholders(table.columns.size())));
-    for (QVector<QVariant> values : table.rows) {
-        if (table.orderColumn >= 0)
-            values[table.orderColumn] = (*nextOrder)++;
-        insert.run(values);
-    }
-}
-
 qint64 maxPersonOrder(const QSqlDatabase &db)
 {
     return GetFieldStr(platform::db::scalar(db, QStringLiteral("select max(A0199) from A01")), 1).toLongLong();
 }
 
-// The candidates' writes of a checked plan; DbError when the database fails.
-void writePersons(const QSqlDatabase &db, const MergePlan &plan)
+QString insertSql(const QString &table, const QStringList &columns)
 {
-    platform::db::Transaction transaction(db);
+    QStringList quotedColumns;
+    for (const QString &c : columns)
+        quotedColumns << quoted(c);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(table), quotedColumns.join(u','), platform::db::placeholders(columns.size()));
+}
+
+// The candidates' writes of a checked plan, inside the caller's transaction: the
+// rows are checked as they are read, so false (a refusal, in the plan) means the
+// caller must roll back. DbError when the database fails.
+bool writePersons(const QSqlDatabase &db, MergePlan &plan)
+{
     const QStringList &ids = plan.ids();
     for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
         QVariantList params;
@@ -93,9 +88,13 @@ void writePersons(const QSqlDatabase &db, const MergePlan &plan)
         platform::db::exec(db, QStringLiteral("DELETE FROM A01 WHERE A00 IN ") + in, params);
     }
     qint64 next = maxPersonOrder(db) + 1;
-    for (const MergeTable &set : plan.sets())
-        insertRows(db, set, &next);
-    transaction.commit();
+    std::optional<PreparedStatement> insert;
+    return plan.readSets([&](const MergeSet &set) { insert.emplace(db, insertSql(set.table, set.columns)); },
+                         [&](const MergeSet &set, QVector<QVariant> &values) {
+                             if (set.orderColumn >= 0)
+                                 values[set.orderColumn] = next++;
+                             insert->run(values);
+                         });
 }
 
 // The units of a checked plan, each replacing the unit of its code.
@@ -118,8 +117,48 @@ void writeUnits(const QSqlDatabase &db, const MergePlan &plan)
     transaction.commit();
 }
 
-// Copies each photo beside its final name and renames it into place, so a
-// failed copy never leaves a half-written photo. False after a message.
+// Writes one photo beside its final name and renames it into place, so a failed
+// copy never leaves a half-written photo. The photos come after the commit and
+// each is only a copy of a file still in the package, so no photo is flushed to
+// disk on its own: thousands of flushes would cost far more than the merge.
+// Empty, or the reason it failed.
+QString copyPhoto(const QString &from, const QString &target)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    // One byte past the cap tells a photo that grew since it was checked.
+    const QByteArray bytes = source.read(MergePlan::MaxPhotoBytes + 1);
+    if (bytes.size() > MergePlan::MaxPhotoBytes || source.error() != QFileDevice::NoError)
+        return source.error() != QFileDevice::NoError ? source.errorString() : QStringLiteral("照片太大");
+
+    const QString temporary = target + QStringLiteral(".part");
+    QFile out(temporary);
+    // A leftover of an interrupted copy is ours to replace; a new file is never opened through a link.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        QFile::remove(temporary);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return out.errorString();
+    }
+    QString error;
+    if (out.write(bytes) != bytes.size() || !out.flush())
+        error = out.errorString();
+    out.close();
+    if (error.isEmpty() && out.error() != QFileDevice::NoError)
+        error = out.errorString();
+    if (error.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
+                                ec);
+        if (ec)
+            error = QString::fromLocal8Bit(ec.message());
+    }
+    if (!error.isEmpty())
+        QFile::remove(temporary);
+    return error;
+}
+
+// Copies the plan's photos. False after a message.
 bool copyPhotos(const AppState &state, const MergePlan &plan)
 {
     if (state.PhotoPath.isEmpty() || !QFileInfo(state.PhotoPath).isDir())
@@ -127,17 +166,8 @@ bool copyPhotos(const AppState &state, const MergePlan &plan)
     const QDir photos(state.PhotoPath);
     for (const MergePhoto &photo : plan.photos()) {
         const QString target = photos.filePath(photo.id + QStringLiteral(".jpg"));
-        QFile source(photo.path);
-        QSaveFile out(target);
-        QString error;
-        if (!source.open(QIODevice::ReadOnly))
-            error = source.errorString();
-        else if (!out.open(QIODevice::WriteOnly))
-            error = out.errorString();
-        else if (out.write(source.readAll()) != source.size() || !out.commit())
-            error = out.errorString();
+        const QString error = copyPhoto(photo.path, target);
         if (!error.isEmpty()) {
-            out.cancelWriting();
             platform::msgBox(QStringLiteral("照片 %1 无法复制：%2").arg(target, error), platform::Buttons::Ok,
                              platform::Icon::Exclamation, kPhotosTitle);
             return false;
@@ -156,14 +186,21 @@ bool PersonDataImport(const AppState &state, const QString &folder, const QStrin
         showRefusal(plan);
         return false;
     }
+    bool refused = false;
     try {
         platform::BusyCursor busy;
-        writePersons(db, plan);
+        // A refusal found in the rows leaves the transaction uncommitted: it rolls back here.
+        platform::db::Transaction transaction(db);
+        refused = !writePersons(db, plan);
+        if (!refused)
+            transaction.commit();
     } catch (const platform::db::DbError &e) {
         platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
         return false;
     }
-    return true;
+    if (refused)
+        showRefusal(plan);
+    return !refused;
 }
 
 bool PersonPhotoImport(const AppState &state, const QString &folder, const QStringList &ids)
@@ -257,14 +294,22 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
         showRefusal(plan);
         return MergeOutcome::Refused;
     }
+    bool refused = false;
     try {
         platform::BusyCursor busy;
+        // A refusal found in the rows leaves the transaction uncommitted: it rolls back here.
         platform::db::Transaction transaction(db);
-        writePersons(db, plan);
-        writeUnits(db, plan);
-        transaction.commit();
+        refused = !writePersons(db, plan);
+        if (!refused) {
+            writeUnits(db, plan);
+            transaction.commit();
+        }
     } catch (const platform::db::DbError &e) {
         platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
+        return MergeOutcome::Refused;
+    }
+    if (refused) {
+        showRefusal(plan);
         return MergeOutcome::Refused;
     }
     return copyPhotos(state, plan) ? MergeOutcome::Merged : MergeOutcome::PhotosFailed;

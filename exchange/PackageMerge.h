@@ -3,14 +3,16 @@
 // with every row of every information set, their photos, and the sender's unit
 // tree re-coded under a receiving unit (the target level code).
 //
-// The package came from outside. Each operation reads and checks all it needs
-// before its first write (files present, readable and not case-ambiguous, ids of
-// the candidate form, columns known to the receiving table, keys unique, level
-// codes well formed and no deeper than five levels once re-based, values of the
-// receiving columns' kinds, photos under a size cap) and refuses the whole
-// package, with a message naming file, row and column, if any check fails.
-// Writes run in one transaction; this installation's own unit row ("001") is
-// never replaced by a sender's unit.
+// The package came from outside. Each operation checks it whole (files present,
+// readable and not case-ambiguous, ids of the candidate form, columns known to
+// the receiving table, keys unique, level codes well formed and no deeper than
+// five levels once re-based, values of the receiving columns' kinds, photos
+// under a size cap) and refuses the whole package, with a message naming file,
+// row and column, if any check fails. Everything but the sets' rows is checked
+// before the first write; the rows, too many to hold, are checked as they are
+// read and written, inside the one transaction, which a refusal rolls back: the
+// database is left as it was, and no photo is copied before the commit. This
+// installation's own unit row ("001") is never replaced by a sender's unit.
 
 #include <QSqlDatabase>
 #include <QString>

@@ -169,6 +169,60 @@ TEST_F(PackageMergeTest, APhotoThatCannotBeWrittenIsReportedAndTheMergeStays)
     EXPECT_EQ(value("select count(*) from A01 where A00=?", {id}).toInt(), 1);
 }
 
+TEST_F(PackageMergeTest, ALeftoverOfAnInterruptedPhotoCopyIsReplaced)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, "a", 1, QVariant()}}, {{"001000000000000", "001", "发送单位"}});
+    package.writeBytes(id + ".jpg", "new photo");
+    writeFile(photo(id) + ".part", "half a photo");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Merged);
+
+    EXPECT_EQ(readFile(photo(id)), "new photo");
+    EXPECT_EQ(QDir(state.PhotoPath).entryList(QDir::Files | QDir::Hidden), QStringList({id + ".jpg"}));
+}
+
+TEST_F(PackageMergeTest, ASetFileWithAnUntypedSchemaMergesByTheNamesItsRowsGive)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, "a", 1, QVariant()}}, {{"001000000000000", "001", "发送单位"}});
+    package.writeBytes("A02.xml", "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
+                                  "<z:row A00='" + id.toUtf8() + "' A0299='2' A0202='后'/>"
+                                  "<z:row A0202='前' A0299='1' A00='" + id.toUtf8() + "' A0201='1980-09-01'/>"
+                                  "</rs:data></xml>");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Merged);
+    EXPECT_EQ(column("select A0299 || A0202 || ifnull(A0201, '-') from A02 where A00=? order by A0299", {id}),
+              QStringList({"1前1980-09-01", "2后-"}));
+}
+
+TEST_F(PackageMergeTest, ARefusalLateInALargeSetUndoesEveryRowWrittenBeforeIt)
+{
+    const QString existing = newCandidateId(), fresh = newCandidateId();
+    addCandidate(existing, 7, "原样");
+    exec(db, "insert into A02(A00, A0299, A0202) values(?,1,'原学历')", {existing});
+    package.writePackage({{existing, "新", 1, QVariant()}, {fresh, "另", 2, QVariant()}},
+                         {{"001000000000000", "001", "发送单位"}});
+    // Thousands of good rows go in before the last one shows the package is bad.
+    QVector<std::tuple<QString, int, QString>> rows;
+    for (int n = 1; n <= 3000; ++n)
+        rows.append({n % 2 ? existing : fresh, n, QString("学历%1").arg(n)});
+    rows.append({fresh, 2, "重复"});
+    package.writeA02(rows);
+    const QByteArray before = receiverDigest();
+    ScriptedMessages boxes;
+    boxes.expect("上报文件“A02.xml”第 3001 行与第 2 行是人员");
+
+    EXPECT_EQ(MergePackage(state, package.path(), {existing, fresh}, "001002"), MergeOutcome::Refused);
+    EXPECT_EQ(boxes.only().title, "人员信息导入");
+    EXPECT_EQ(receiverDigest(), before);
+    EXPECT_EQ(column("select A0202 from A02 where A00=?", {existing}), QStringList({"原学历"}));
+
+    boxes.expect("第 3001 行与第 2 行");
+    EXPECT_FALSE(PersonDataImport(state, package.path(), {existing, fresh}, "001002"));
+    EXPECT_EQ(receiverDigest(), before);
+}
+
 TEST_F(PackageMergeTest, TargetOwnUnitKeepsThisInstallationsUnitRow)
 {
     const QString id = newCandidateId();
