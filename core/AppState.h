@@ -54,6 +54,11 @@ struct AppState {
     // The shared connection, open from start-up to the end of the run.
     QSqlDatabase DbConn() const { return QSqlDatabase::database(DbConnName, false); }
     QString programFile(const QString &name) const;
+    // A file the program brings along (a template): the program folder's own
+    // when it has one, else the one beside the executable, so a program folder
+    // named with --home needs no copy of them. The program folder's path when
+    // neither exists.
+    QString installedFile(const QString &name) const;
 };
 
 } // namespace quendal

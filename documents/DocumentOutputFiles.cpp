@@ -36,7 +36,7 @@ void showWorkingCopyFailure(const QString &why)
 } // namespace
 
 DocumentOutputFiles::DocumentOutputFiles(const AppState &state, const QString &templateFile)
-    : m_templatePath(QDir(state.programFile(TemplateFolder)).filePath(templateFile)),
+    : m_templatePath(state.installedFile(TemplateFolder + QLatin1Char('/') + templateFile)),
       m_documentsFolder(GetMyDocumentsPath()), m_baseName(QFileInfo(templateFile).completeBaseName())
 {
     if (!m_documentsFolder.isEmpty())
@@ -59,7 +59,8 @@ bool DocumentOutputFiles::prepareWorkingCopy(QString *why) const
     if (!FileExists(m_templatePath))
         return failed(QStringLiteral("找不到模板文件“%1”。").arg(shown(m_templatePath)));
     if (!CopyFileTo(m_templatePath, m_workingCopy))
-        return failed(QStringLiteral("无法把模板文件“%1”复制为“%2”。").arg(shown(m_templatePath), shown(m_workingCopy)));
+        return failed(
+            QStringLiteral("无法把模板文件“%1”复制为“%2”。").arg(shown(m_templatePath), shown(m_workingCopy)));
     return true;
 }
 
@@ -84,8 +85,8 @@ bool produceFilledDocument(const AppState &state, const DocumentJob &job, const 
         QString name = fill(word);
         if (platform::safeFileNamePart(name).isEmpty())
             name = job.a00;
-        reserved = platform::reserveOutputFile(files.documentsFolder(), files.baseName(), name,
-                                               platform::Clock::now(), DocumentExtension, &why);
+        reserved = platform::reserveOutputFile(files.documentsFolder(), files.baseName(), name, platform::Clock::now(),
+                                               DocumentExtension, &why);
         if (reserved.isEmpty())
             throw RunError(ErrInvalidCall, why);
         word.setNewdoc(reserved);

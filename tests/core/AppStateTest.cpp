@@ -1,10 +1,15 @@
+#include "TestFiles.h"
 #include "WindowFixture.h"
 
 #include "ProgramFiles.h"
 #include "ScriptedMessages.h"
 #include "UserUnit.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace quendal;
 
@@ -84,4 +89,20 @@ TEST_F(WindowFixture, TheStatusLineFollowsASavedUnit)
     unit.person = QVariant();
     emit state.Notifier.userUnitChanged(unit);
     EXPECT_EQ(w->statusPanelText(1), "推选单位:新单位  地址:新街2号  电话:021-5  联系人: ");
+}
+
+TEST(AppStateInstalledFile, TheProgramFoldersOwnFileWinsElseTheOneBesideTheExecutable)
+{
+    QTemporaryDir home;
+    quendal::AppState state;
+    state.ProgramDir = home.path();
+    const QString name = QStringLiteral("installed-file-test-%1.txt").arg(QCoreApplication::applicationPid());
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+
+    EXPECT_EQ(state.installedFile(name), state.programFile(name)); // neither exists
+    writeFile(beside, "beside");
+    EXPECT_EQ(state.installedFile(name), beside);
+    writeFile(state.programFile(name), "own");
+    EXPECT_EQ(state.installedFile(name), state.programFile(name));
+    QFile::remove(beside);
 }
