@@ -5,6 +5,7 @@
 #include "BusyCursor.h"
 #include "CandidateId.h"
 #include "Db.h"
+#include "FileLinks.h"
 #include "InfoTableList.h"
 #include "MessageBox.h"
 #include "ModFilesOrPrinter.h"
@@ -15,11 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <filesystem>
@@ -219,8 +220,8 @@ void writePersonList(PackageFiles &files)
 bool writeUnitCode(PackageFiles &files, const AppState &state)
 {
     const QSqlDatabase db = state.DbConn();
-    const QVariant found = platform::db::scalar(db, QStringLiteral("SELECT count(*) FROM KDTB76 WHERE DmCod = ?"),
-                                                {state.UserUnitCode});
+    const QVariant found =
+        platform::db::scalar(db, QStringLiteral("SELECT count(*) FROM KDTB76 WHERE DmCod = ?"), {state.UserUnitCode});
     if (found.toLongLong() == 0 && state.RunMode == RunMode::NominatingUnit) {
         platform::msgBox(QStringLiteral("系统没有设置推选单位，不能上报！"), platform::Buttons::Ok,
                          platform::Icon::Information, QStringLiteral("数据上报"));
@@ -276,10 +277,10 @@ void copyPhotos(PackageFiles &files, const WorkFolder &folder, const QString &ph
         const QString target = folder.filePath(name);
         if (!QFileInfo(source).isFile() || QFileInfo::exists(target))
             continue;
-        QFile photo(source);
-        if (!photo.copy(target))
-            throw ExportError{QStringLiteral("照片“%1”无法复制：%2").arg(QDir::toNativeSeparators(source),
-                                                                        photo.errorString())};
+        // The package only reads the photo: a link spares copying ten thousand files.
+        QString why;
+        if (!platform::linkOrCopyFile(source, target, &why))
+            throw ExportError{QStringLiteral("照片“%1”无法复制：%2").arg(QDir::toNativeSeparators(source), why)};
         files.addFile(name);
     }
 }
@@ -290,16 +291,16 @@ public:
     explicit PartialFile(const QString &target)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8,
-                                                                             16, QLatin1Char('0'));
+            const QString candidate =
+                target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             QFile file(candidate);
             if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 m_path = candidate;
                 return;
             }
             if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(candidate))
-                throw ExportError{QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target),
-                                                                         file.errorString())};
+                throw ExportError{
+                    QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), file.errorString())};
         }
         throw ExportError{QStringLiteral("无法写入“%1”。").arg(QDir::toNativeSeparators(target))};
     }
@@ -347,9 +348,8 @@ void pack(const WorkFolder &folder, const QStringList &files, const QString &pat
     for (int i = 1; i <= check.FileCount(); ++i)
         packed << check.Filename(i);
     if (sortedNames(packed) != sortedNames(files))
-        throw ExportError{QStringLiteral("数据包不完整：应有 %1 个文件，压缩文件中有 %2 个。")
-                              .arg(files.size())
-                              .arg(packed.size())};
+        throw ExportError{
+            QStringLiteral("数据包不完整：应有 %1 个文件，压缩文件中有 %2 个。").arg(files.size()).arg(packed.size())};
 
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial.path()).toStdString()),
