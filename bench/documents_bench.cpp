@@ -145,8 +145,8 @@ bool memoryLine(const char *what, qint64 early, qint64 late)
 {
     const qint64 growth = late - early;
     const bool ok = early > 0 && late > 0 && growth <= kMemoryMarginBytes;
-    std::printf("%-58s %11.1f MB  after 20 %11.1f MB  growth %6.2f MB  target <= %.2f MB  %s\n", what,
-                late / 1048576.0, early / 1048576.0, growth / 1048576.0, kMemoryMarginBytes / 1048576.0,
+    std::printf("%-58s %11.1f MB  after 20 %11.1f MB  growth %7.0f kB  target <= %.0f kB  %s\n", what,
+                late / 1048576.0, early / 1048576.0, growth / 1024.0, kMemoryMarginBytes / 1024.0,
                 ok ? "ok" : "MISSED");
     return ok;
 }
@@ -236,12 +236,15 @@ OfficeRun convertWithOffice(const QString &office, const QStringList &documents,
                     .arg(pdfs)
                     .arg(documents.size())
                     .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed())};
+    std::printf("(LibreOffice: %lld documents to PDF in %.2f s, its start-up with a new profile included)\n",
+                static_cast<long long>(documents.size()), elapsed / 1e6);
     return {true, elapsed / documents.size(), {}};
 }
 
 struct KindResult {
     bool ok = false;
     double medianUs = 0;
+    double totalUs = 0;
     QStringList opened;
     qint64 residentEarly = -1;
     qint64 residentLate = -1;
@@ -279,6 +282,7 @@ KindResult produceDocuments(DocumentOutputWindow &window, TimingLauncher &launch
     result.residentEarly = launcher.residentEarly;
     result.residentLate = launcher.residentLate;
     result.medianUs = median(launcher.perDocument());
+    result.totalUs = launcher.stamps.empty() ? 0 : launcher.stamps.back();
     result.ok = launcher.opened.size() == kDocuments && questions == kDocuments - 1 && messages.shown.isEmpty();
     if (!result.ok) {
         std::fprintf(stderr, "%lld documents opened, %d questions asked, %lld boxes shown\n",
@@ -406,7 +410,11 @@ int main(int argc, char **argv)
 
     for (const auto &[kind, result] : results) {
         const QByteArray name(kind.name);
-        ok &= report({QByteArray(name + ": median per document against 50 ms").constData(), result.medianUs,
+        if (!result.opened.isEmpty())
+            std::printf("(%s: %lld documents in %.2f s, %.1f a second)\n", kind.name,
+                        static_cast<long long>(result.opened.size()), result.totalUs / 1e6,
+                        result.opened.size() / (result.totalUs / 1e6));
+        ok &= report({QByteArray(name + ": median per document, limit 50 ms").constData(), result.medianUs,
                       kDocumentLimitUs, 1.0});
         if (office.isEmpty()) {
             ok = false;
@@ -417,12 +425,11 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "LibreOffice failed on the %s documents: %s\n", kind.name, qPrintable(run.error));
                 ok = false;
             } else {
-                ok &= report({QByteArray(name + ": against LibreOffice's per document (20 to PDF, start-up in)")
-                                  .constData(),
+                ok &= report({QByteArray(name + ": median per document, LibreOffice's").constData(),
                               result.medianUs, run.perDocumentUs, kOfficeShare});
             }
         }
-        ok &= memoryLine(QByteArray(name + ": resident memory after 200 documents").constData(), result.residentEarly,
+        ok &= memoryLine(QByteArray(name + ": resident after 200 documents").constData(), result.residentEarly,
                          result.residentLate);
     }
 
