@@ -38,7 +38,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -127,7 +126,8 @@ class CountingMessages : public platform::MessageService {
 public:
     platform::Answer show(const platform::MessageRequest &r) override
     {
-        shown << r.title + QStringLiteral(": ") + r.text + (r.details.isEmpty() ? QString() : QStringLiteral(" (") + r.details + u')');
+        const QString details = r.details.isEmpty() ? QString() : QStringLiteral(" (") + r.details + u')';
+        shown << r.title + QStringLiteral(": ") + r.text + details;
         return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
     }
     QStringList shown;
