@@ -1,0 +1,438 @@
+// Times the recommendation documents on a generated program folder of 10,000
+// candidates (full dossiers, a photo each) and checks each measurement against
+// its target:
+//   - listing every candidate of this installation's unit (list type 2) in the
+//     recommendation window against its query stepped through forward only;
+//   - the check-all box off and on over the 10,000 rows against the same ticks
+//     set directly on a list of the same rows, its itemChanged signal connected;
+//   - each document kind for 200 candidates, driven through its window's 打印
+//     (the question between documents answered 确定): the median time per
+//     document against a fixed 50 ms, and against LibreOffice's time per
+//     document in one headless PDF conversion of 20 of them (its start-up
+//     included); the resident memory after 200 documents against after 20.
+//
+//   documents_bench [WORKDIR]
+//
+// One line per measurement (value, baseline, ratio, target); exits non-zero
+// when a target is missed, a document fails, or LibreOffice (soffice) is not
+// installed. Offscreen; nothing is opened (a launcher records the documents);
+// the documents folder is redirected into WORKDIR (a temporary folder by
+// default), where the documents stay for a look.
+
+#include "BenchSupport.h"
+
+#include "AppState.h"
+#include "DocumentOutputWindow.h"
+#include "ModFilesOrPrinter.h"
+#include "ModGetSystemPath.h"
+#include "ModTreeViewOrListView.h"
+#include "PersonSelectionList.h"
+#include "ProgramFiles.h"
+#include "UserUnit.h"
+#include "clsPrintGoOn.h"
+#include "frmPersonApplyOut.h"
+#include "frmPersonHZReport.h"
+
+#include "Launcher.h"
+#include "ModalDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QUrl>
+
+using namespace bench;
+using namespace quendal;
+
+namespace {
+
+constexpr int kDocuments = 200;
+constexpr int kEarlyDocuments = 20;  // the memory's first reading, and the documents LibreOffice converts
+constexpr double kDocumentLimitUs = 50000;
+constexpr double kOfficeShare = 0.2;
+// Resident memory may grow this much from the 20th to the 200th document: room for
+// SQLite's page cache (2 MB by default) filling with the pages of later candidates.
+constexpr qint64 kMemoryMarginBytes = 4 * 1024 * 1024;
+
+// Resident memory of this process, in bytes, from /proc.
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Records each document the output opens, with the time and, at the 20th and
+// the last, the resident memory.
+class TimingLauncher : public platform::Launcher {
+public:
+    TimingLauncher() { platform::setLauncher(this); }
+    ~TimingLauncher() override { platform::setLauncher(nullptr); }
+
+    void start()
+    {
+        opened.clear();
+        stamps.clear();
+        residentEarly = residentLate = -1;
+        clock.start();
+    }
+    bool openFile(const QString &path) override
+    {
+        stamps.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        opened << path;
+        if (opened.size() == kEarlyDocuments)
+            residentEarly = residentBytes();
+        if (opened.size() == kDocuments)
+            residentLate = residentBytes();
+        return true;
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url.toString();
+        return true;
+    }
+    bool startProcess(const QString &, const QStringList &) override { return true; }
+
+    // The time each document took: from the previous one opened (the first from start()).
+    std::vector<double> perDocument() const
+    {
+        std::vector<double> times;
+        double previous = 0;
+        for (double stamp : stamps) {
+            times.push_back(stamp - previous);
+            previous = stamp;
+        }
+        return times;
+    }
+
+    QElapsedTimer clock;
+    QStringList opened;
+    std::vector<double> stamps;
+    qint64 residentEarly = -1;
+    qint64 residentLate = -1;
+};
+
+// Questions answered Yes and notices taken, as in BenchSupport; every box is kept, as
+// none is expected while the windows load and the documents are made.
+class CountingMessages : public platform::MessageService {
+public:
+    platform::Answer show(const platform::MessageRequest &r) override
+    {
+        const QString details = r.details.isEmpty() ? QString() : QStringLiteral(" (") + r.details + u')';
+        shown << r.title + QStringLiteral(": ") + r.text + details;
+        return r.buttons == platform::Buttons::Ok ? platform::Answer::Ok : platform::Answer::Yes;
+    }
+    QStringList shown;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool memoryLine(const char *what, qint64 early, qint64 late)
+{
+    const qint64 growth = late - early;
+    const bool ok = early > 0 && late > 0 && growth <= kMemoryMarginBytes;
+    std::printf("%-58s %11.1f MB  after 20 %11.1f MB  growth %7.0f kB  target <= %.0f kB  %s\n", what,
+                late / 1048576.0, early / 1048576.0, growth / 1024.0, kMemoryMarginBytes / 1024.0,
+                ok ? "ok" : "MISSED");
+    return ok;
+}
+
+// A list of the same rows and check boxes as the window's, with an itemChanged
+// connection that, like the window's, ignores ticks set by code.
+struct BareList {
+    explicit BareList(const QTreeWidget *source)
+    {
+        tree.setRootIsDecorated(false);
+        tree.setUniformRowHeights(true);
+        tree.setAllColumnsShowFocus(true);
+        tree.setHeaderItem(source->headerItem()->clone());
+        setListCheckBoxes(&tree, true);
+        setListColumnSorting(&tree);
+        QList<QTreeWidgetItem *> items;
+        for (int i = 0; i < source->topLevelItemCount(); ++i)
+            items << source->topLevelItem(i)->clone();
+        tree.addTopLevelItems(items);
+        QObject::connect(&tree, &QTreeWidget::itemChanged, &tree, [this](QTreeWidgetItem *, int column) {
+            if (column == 0 && !codeTicks)
+                ++userTicks;
+        });
+        tree.resize(source->size());
+        tree.show();
+    }
+    void tickAll(bool on)
+    {
+        codeTicks = true;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            tree.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        codeTicks = false;
+    }
+    QTreeWidget tree;
+    bool codeTicks = false;
+    int userTicks = 0;
+};
+
+// The folder's copy of the templates the build packed.
+void copyTemplates(const QString &programDir)
+{
+    const QString target = QDir(programDir).filePath(QStringLiteral("WordMod"));
+    QDir().mkpath(target);
+    const QDir source(QStringLiteral(QUENDAL_STAGE_DIR "/WordMod"));
+    const QStringList templates = source.entryList({QStringLiteral("*.docx")}, QDir::Files);
+    if (templates.isEmpty()) {
+        std::fprintf(stderr, "no templates in %s\n", qPrintable(source.path()));
+        std::exit(2);
+    }
+    for (const QString &name : templates) {
+        QFile::remove(QDir(target).filePath(name));
+        QFile::copy(source.filePath(name), QDir(target).filePath(name));
+    }
+}
+
+struct OfficeRun {
+    bool ok = false;
+    double perDocumentUs = 0;
+    QString error;
+};
+
+// One headless LibreOffice run converting the documents to PDF, with a new user
+// profile of its own (its first start-up is part of the time).
+OfficeRun convertWithOffice(const QString &office, const QStringList &documents, const QString &outDir)
+{
+    QDir(outDir).removeRecursively();
+    QDir().mkpath(outDir);
+    const QString profile = QDir(outDir).filePath(QStringLiteral("profile"));
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                          QStringLiteral("--outdir"), outDir};
+    arguments += documents;
+    QProcess process;
+    QElapsedTimer t;
+    t.start();
+    process.start(office, arguments);
+    if (!process.waitForFinished(900000))
+        return {false, 0, QStringLiteral("LibreOffice did not finish")};
+    const double elapsed = double(t.nsecsElapsed()) / 1000.0;
+    int pdfs = 0;
+    for (const QString &document : documents)
+        if (QFileInfo::exists(QDir(outDir).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"))))
+            ++pdfs;
+    if (pdfs != documents.size())
+        return {false, 0,
+                QStringLiteral("%1 of %2 PDFs written: %3")
+                    .arg(pdfs)
+                    .arg(documents.size())
+                    .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed())};
+    std::printf("(LibreOffice: %lld documents to PDF in %.2f s, its start-up with a new profile included)\n",
+                static_cast<long long>(documents.size()), elapsed / 1e6);
+    return {true, elapsed / documents.size(), {}};
+}
+
+struct KindResult {
+    bool ok = false;
+    double medianUs = 0;
+    double totalUs = 0;
+    QStringList opened;
+    qint64 residentEarly = -1;
+    qint64 residentLate = -1;
+};
+
+// Ticks the first 200 rows of the window's list and presses 打印, the question
+// between two documents answered 确定.
+KindResult produceDocuments(DocumentOutputWindow &window, TimingLauncher &launcher, CountingMessages &messages)
+{
+    PersonSelectionList &list = window.selectionList();
+    QTreeWidget *lv = list.ui().lvPerson;
+    list.ui().chkAllPerson->setChecked(false);
+    for (int i = 0; i < kDocuments && i < lv->topLevelItemCount(); ++i)
+        lv->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    if (list.selectedCount() != kDocuments) {
+        std::fprintf(stderr, "%d candidates ticked instead of %d\n", list.selectedCount(), kDocuments);
+        return {};
+    }
+    int questions = 0;
+    const platform::ModalHook before = platform::setModalHook([&](QDialog &dialog) {
+        auto *goOn = qobject_cast<dlgPrintGoOn *>(&dialog);
+        if (!goOn)
+            return int(QDialog::Rejected);
+        ++questions;
+        goOn->cmdOk_Click();
+        return int(QDialog::Accepted);
+    });
+    messages.shown.clear();
+    launcher.start();
+    window.cmdPrint_Click();
+    platform::setModalHook(before);
+
+    KindResult result;
+    result.opened = launcher.opened;
+    result.residentEarly = launcher.residentEarly;
+    result.residentLate = launcher.residentLate;
+    result.medianUs = median(launcher.perDocument());
+    result.totalUs = launcher.stamps.empty() ? 0 : launcher.stamps.back();
+    result.ok = launcher.opened.size() == kDocuments && questions == kDocuments - 1 && messages.shown.isEmpty();
+    if (!result.ok) {
+        std::fprintf(stderr, "%lld documents opened, %d questions asked, %lld boxes shown\n",
+                     static_cast<long long>(launcher.opened.size()), questions,
+                     static_cast<long long>(messages.shown.size()));
+        for (const QString &box : messages.shown.mid(0, 5))
+            std::fprintf(stderr, "  %s\n", qPrintable(box));
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(BenchRun::offscreen(argc), argv);
+    platform::setInstantWaits(true);
+    CountingMessages messages;
+    platform::setMessageService(&messages);
+    TimingLauncher launcher;
+    setPrinterProbe([] { return true; });
+
+    QTemporaryDir temp;
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    std::printf("generating the folder in %s ...\n", qPrintable(root));
+    const Folder folder = makeFolder(root, QStringLiteral("documents"), 10000);
+    copyTemplates(folder.dir);
+
+    // The desktop's documents folder becomes <root>/home/Documents.
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QString benchHome = QDir(root).filePath(QStringLiteral("home"));
+    QDir().mkpath(benchHome);
+    qputenv("HOME", benchHome.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (benchHome + QStringLiteral("/.config")).toUtf8());
+    const QString documentsFolder = GetMyDocumentsPath();
+    std::printf("documents go to %s\n", qPrintable(documentsFolder));
+    if (!documentsFolder.startsWith(benchHome)) {
+        std::fprintf(stderr, "the documents folder was not redirected\n");
+        return 2;
+    }
+
+    AppState state;
+    state.ProgramDir = folder.dir;
+    state.DbConnName = folder.connection;
+    state.UserUnitCode = kUserUnitCode;
+    state.UserUnitName = readUserUnit(folder.db()).name;
+    state.PhotoPath = QDir(folder.dir).filePath(files::Photos);
+    state.ListType = 2;
+
+    bool ok = true;
+
+    frmPersonApplyOut apply(state);
+    apply.LoadForm();
+    apply.show();
+    PersonSelectionList &list = apply.selectionList();
+    QTreeWidget *lv = list.ui().lvPerson;
+    QApplication::processEvents();
+    apply.selectionList().Form_Activate();
+    std::printf("(\"%s\" lists %d candidates for \"%s\", %d ticked)\n", qPrintable(apply.windowTitle()),
+                lv->topLevelItemCount(), qPrintable(list.ui().cmbUnitGK->currentText()), list.selectedCount());
+    if (lv->topLevelItemCount() != 10000 || !messages.shown.isEmpty()) {
+        std::fprintf(stderr, "the window does not list the 10,000 candidates\n");
+        for (const QString &box : messages.shown)
+            std::fprintf(stderr, "  %s\n", qPrintable(box));
+        return 2;
+    }
+
+    // Listing every candidate of the unit.
+    {
+        const double fill = medianMicros(5, nullptr, [&] { list.FillPersonList(); });
+        const SqlCondition filter = PersonSelectionList::unitFilter(state, list.ui().cmbUnitGK->currentText());
+        const QString sql = PersonSelectionList::personListSql(state, filter);
+        const double bare = medianMicros(5, nullptr, [&] { stepThrough(folder.db(), sql, filter.values); });
+        ok &= report({"list of all 10,000 (FillPersonList, list type 2)", fill, bare, 10.0});
+    }
+
+    // The check-all box off and on.
+    {
+        const double checkAll = medianMicros(5, nullptr, [&] {
+            list.ui().chkAllPerson->setChecked(false);
+            list.ui().chkAllPerson->setChecked(true);
+        });
+        if (list.selectedCount() != 10000) {
+            std::fprintf(stderr, "%d ticked after check-all\n", list.selectedCount());
+            ok = false;
+        }
+        BareList bareList(lv);
+        QApplication::processEvents();
+        const double direct = medianMicros(5, nullptr, [&] {
+            bareList.tickAll(false);
+            bareList.tickAll(true);
+        });
+        ok &= report({"check-all off and on over 10,000 rows", checkAll, direct, 3.0});
+    }
+
+    // The documents, each kind through its own window.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    frmPersonHZReport summary(state);
+    summary.LoadForm();
+    summary.show();
+    QApplication::processEvents();
+    summary.selectionList().Form_Activate();
+    struct Kind {
+        const char *name;
+        DocumentOutputWindow *window;
+    };
+    QList<std::pair<Kind, KindResult>> results;
+    for (const Kind &kind : {Kind{"recommendation", &apply}, Kind{"summary", &summary}}) {
+        KindResult result = produceDocuments(*kind.window, launcher, messages);
+        if (!result.ok) {
+            std::fprintf(stderr, "the %s documents failed\n", kind.name);
+            ok = false;
+        }
+        results.append({kind, result});
+    }
+    // LibreOffice runs with the user's own environment.
+    qputenv("HOME", home);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+    if (office.isEmpty())
+        std::printf("LibreOffice (soffice) is not installed: no comparison with it\n");
+
+    for (const auto &[kind, result] : results) {
+        const QByteArray name(kind.name);
+        if (!result.opened.isEmpty())
+            std::printf("(%s: %lld documents in %.2f s, %.1f a second)\n", kind.name,
+                        static_cast<long long>(result.opened.size()), result.totalUs / 1e6,
+                        result.opened.size() / (result.totalUs / 1e6));
+        ok &= report({QByteArray(name + ": median per document, limit 50 ms").constData(), result.medianUs,
+                      kDocumentLimitUs, 1.0});
+        if (office.isEmpty()) {
+            ok = false;
+        } else if (result.opened.size() >= kEarlyDocuments) {
+            const OfficeRun run = convertWithOffice(office, result.opened.mid(0, kEarlyDocuments),
+                                                    QDir(root).filePath(QStringLiteral("pdf-") + kind.name));
+            if (!run.ok) {
+                std::fprintf(stderr, "LibreOffice failed on the %s documents: %s\n", kind.name, qPrintable(run.error));
+                ok = false;
+            } else {
+                ok &= report({QByteArray(name + ": median per document, LibreOffice's").constData(),
+                              result.medianUs, run.perDocumentUs, kOfficeShare});
+            }
+        }
+        ok &= memoryLine(QByteArray(name + ": resident after 200 documents").constData(), result.residentEarly,
+                         result.residentLate);
+    }
+
+    platform::setMessageService(nullptr);
+    return ok ? 0 : 1;
+}
