@@ -160,6 +160,17 @@ TEST_F(ReportRenderTest, MarkersPrintAsHalfWidthBlanks)
     EXPECT_NEAR(pdfWord(words, QStringLiteral("推荐")).xMin, MarginPt + 4 * em / 2, 0.5);
     EXPECT_NEAR(pdfWord(words, QStringLiteral("乙")).xMin - pdfWord(words, QStringLiteral("甲")).xMin, em + 2 * em / 2,
                 0.5);
+
+    // On paper the markers leave the same blank as blanks do: no box for a missing glyph.
+    const auto paper = [&](const QString &caption) {
+        ReportInstance filled(sampleLayout());
+        control(filled, "Section1", "LblName").setCaption(caption);
+        QImage image(800, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        EXPECT_TRUE(renderer.render(&image, filled));
+        return image;
+    };
+    EXPECT_EQ(paper(QStringLiteral("甲") + Marker.repeated(2) + QStringLiteral("乙")), paper(QStringLiteral("甲  乙")));
 }
 
 // A caption breaks at CR LF, at a lone CR and at a lone LF; each line starts at the left.
