@@ -42,6 +42,7 @@ protected:
             renderer.paint(painter, *pages[i]);
         }
         EXPECT_TRUE(painter.end());
+        readableText(path);
         return path;
     }
 
@@ -116,10 +117,8 @@ TEST_F(ReportRenderTest, HiddenLabelsAreAbsent)
     control(page, "Section2", "LblTitle").setVisible(false);
 
     const QString text = readableText(renderPdf(page));
-    EXPECT_TRUE(text.contains(QStringLiteral("看得见的人"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("第1页")));
-    EXPECT_FALSE(text.contains(QStringLiteral("隐藏的备注")));
-    EXPECT_FALSE(text.contains(QStringLiteral("人员一览表")));
+    EXPECT_EQ(text.trimmed().split(QLatin1Char('\n')), QStringList({QStringLiteral("看得见的人"), QStringLiteral("第1页")}))
+        << text.toStdString();
 }
 
 // Sections stack from the top of the printable area; the page footer sits at its foot.
