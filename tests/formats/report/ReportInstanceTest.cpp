@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "report/ReportError.h"
 #include "ReportFixtures.h"
 #include "report/ReportInstance.h"

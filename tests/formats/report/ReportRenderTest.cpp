@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "PdfReadback.h"
 #include "ReportFixtures.h"
 #include "report/ReportRenderer.h"

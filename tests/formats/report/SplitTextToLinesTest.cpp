@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "report/SplitTextToLines.h"
 
 #include <gtest/gtest.h>
