@@ -1,0 +1,82 @@
+#pragma once
+// A banded report layout as data: a caption, a page, and sections stacked down the page,
+// each holding named controls placed in twips (1440 to the inch) from the section's
+// top-left corner. Layouts are written as tables with ReportLayoutBuilder; an instance
+// (ReportInstance) copies one and fills in its captions, visibility and picture.
+
+#include <QLine>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class QImage;
+
+namespace report {
+
+constexpr int TwipsPerInch = 1440;
+
+enum class ReportControlKind { Label, Line, Box, Image };
+
+// Report header, page header, details and report footer follow one another from the top
+// of the page; the page footer sits at the foot of the printable area.
+enum class ReportSectionKind { ReportHeader, PageHeader, Detail, ReportFooter, PageFooter };
+
+enum class ReportOrientation { Portrait, Landscape };
+
+enum class ReportPaper { A4 };
+
+// How a picture fills its image control: stretched to the rectangle, or as large as fits
+// with its proportions kept, centred.
+enum class ImageFit { Stretch, Zoom };
+
+// A face name as the layout gives it. Chinese and other CJK faces all print in one Song
+// face (see ReportRenderer).
+struct ReportFont {
+    QString family = QStringLiteral("宋体");
+    qreal pointSize = 9;
+    bool bold = false;
+};
+
+struct ReportControl {
+    ReportControlKind kind = ReportControlKind::Label;
+    QString name;
+    // Labels, boxes and images: left, top, width, height in twips.
+    QRect rect;
+    // Lines: from one end to the other in twips.
+    QLine line;
+    // Labels: CR LF (or a lone CR or LF) starts a new line; U+007F prints as a half-width blank.
+    QString caption;
+    ReportFont font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    // Labels: break lines at the rectangle's width; off, each line is cut at its right edge.
+    bool wordWrap = true;
+    bool visible = true;
+    // Lines and boxes: stroke width in twips (15 twips is one pixel at 96 dpi).
+    int penTwips = 15;
+    ImageFit fit = ImageFit::Zoom;
+    // Images: the picture, shared between copies of the instance; empty draws nothing.
+    std::shared_ptr<const QImage> picture;
+};
+
+struct ReportSection {
+    QString name;
+    ReportSectionKind kind = ReportSectionKind::Detail;
+    int height = 0; // twips
+    QVector<ReportControl> controls;
+};
+
+struct ReportLayout {
+    QString name;
+    // The title of the preview window.
+    QString caption;
+    ReportOrientation orientation = ReportOrientation::Portrait;
+    ReportPaper paper = ReportPaper::A4;
+    QVector<ReportSection> sections;
+};
+
+// The paper's width and height in twips as it lies in the given orientation.
+QSize paperSizeTwips(ReportPaper paper, ReportOrientation orientation);
+
+} // namespace report
