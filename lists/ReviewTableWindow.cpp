@@ -46,7 +46,9 @@ void sortFromFirstClick(QTreeWidget *lv)
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
     header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sortIndicatorChanged, lv, [lv] {
+    // The click has turned the indicator already; the list sorts from now on by it. A
+    // refill moves the indicator by code, which must not start the sorting.
+    QObject::connect(header, &QHeaderView::sectionClicked, lv, [lv] {
         if (!lv->isSortingEnabled())
             lv->setSortingEnabled(true);
     });

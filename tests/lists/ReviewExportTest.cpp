@@ -204,8 +204,12 @@ TEST_F(ReviewExportTest, AWorkbookTheDesktopCannotOpenStaysAndIsNamed)
 
 TEST_F(ReviewExportTest, AnIndependentReaderSeesTheValuesMergesAndFormats)
 {
-    if (QStandardPaths::findExecutable("python3").isEmpty() ||
-        QProcess::execute("python3", {"-c", "import openpyxl"}) != 0)
+    // Debian's python3, where the system's openpyxl is, before any other on the path.
+    const QString python = QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                                             : QStandardPaths::findExecutable("python3");
+    QProcess probe;
+    probe.start(python, {"-c", "import openpyxl"});
+    if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
         GTEST_SKIP() << "openpyxl is not installed";
     threeCandidates();
     open(Mode::Group);
@@ -217,24 +221,26 @@ import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(ws['B2'].value)
 for r in (5, 6):
-    print('|'.join('' if c.value is None else repr(c.value)[1:-1] if isinstance(c.value, str) else str(c.value)
-                   for c in ws[r][:12]))
+    print('|'.join('' if c.value is None else str(c.value) for c in ws[r][:11]))
+# This reader leaves a carriage return in the file's escaped form.
+print(repr(ws['L6'].value.replace('_x000D_', '\r')))
 print(ws['A7'].value)
 print(' '.join(sorted(str(m) for m in ws.merged_cells.ranges)))
 print(ws['A5'].number_format, ws['D5'].number_format, ws['C5'].alignment.wrap_text, ws['D5'].border.left.style)
 print(ws.protection.sheet, ws.page_setup.orientation, ws.print_title_rows)
 )");
-    QProcess python;
-    python.start("python3", {"-c", script, file});
-    ASSERT_TRUE(python.waitForFinished(60000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
-    ASSERT_GE(lines.size(), 7);
+    QProcess reader;
+    reader.start(python, {"-c", script, file});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
+    ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines[0], "人文社会科学");
-    EXPECT_EQ(lines[1], "001|张三|某研究所|44|||0|0|0|0||");
-    EXPECT_EQ(lines[2], "003|王五|||||0|0|0|0||第一行\\r\\n第二行");
-    EXPECT_EQ(lines[3], "评审组长（签字）：");
-    EXPECT_EQ(lines[4], "A1:L1 A3:L3 A7:E7 B2:F2 F7:J7 K7:L7");
-    EXPECT_EQ(lines[5], "@ General True thin");
-    EXPECT_EQ(lines[6], "False landscape 1:4");
+    EXPECT_EQ(lines[1], "001|张三|某研究所|44|||0|0|0|0|");
+    EXPECT_EQ(lines[2], "003|王五|||||0|0|0|0|");
+    EXPECT_EQ(lines[3], "'第一行\\r\\n第二行'");
+    EXPECT_EQ(lines[4], "评审组长（签字）：");
+    EXPECT_EQ(lines[5], "A1:L1 A3:L3 A7:E7 B2:F2 F7:J7 K7:L7");
+    EXPECT_EQ(lines[6], "@ General True thin");
+    EXPECT_EQ(lines[7], "False landscape $1:$4");
 }

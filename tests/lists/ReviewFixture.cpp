@@ -32,7 +32,7 @@ QString stagedTemplate(const QString &file) { return QStringLiteral(QUENDAL_STAG
 
 ReviewTest::ReviewTest() : scopedHome(home.file(QStringLiteral("user")))
 {
-    for (const QString file : {QStringLiteral("SyndicColligate.xlsx"), QStringLiteral("SyndicGroup.xlsx")})
+    for (const QString &file : {QStringLiteral("SyndicColligate.xlsx"), QStringLiteral("SyndicGroup.xlsx")})
         EXPECT_TRUE(QFile::copy(stagedTemplate(file), templatePath(file))) << file.toStdString();
     state.UserUnitName = QStringLiteral("本单位");
 }

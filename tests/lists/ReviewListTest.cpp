@@ -3,6 +3,7 @@
 // selector's gate, the sort rule of the first column and the export button's checks.
 #include "ReviewFixture.h"
 
+#include "ModTreeViewOrListView.h"
 #include "PersonSelectionList.h"
 #include "frmPingShen.h"
 
@@ -231,13 +232,15 @@ TEST_F(ReviewListTest, TheFirstColumnCountsAsSortedAscendingBeforeAnySort)
 
 TEST_F(ReviewListTest, TheExportButtonWantsATickedRow)
 {
-    addCandidate(1, {{"A0101", "甲"}});
+    state.ListType = 3;
+    addCandidate(1, {{"A0101", "甲"}, {"A0122", "01"}});
     struct Case {
         Mode mode;
         QString title;
     };
     for (const Case &c : {Case{Mode::Comprehensive, "输出到Excel文件"}, Case{Mode::Group, "分组评审输出到Excel文件"}}) {
         open(c.mode);
+        ASSERT_EQ(list()->topLevelItemCount(), 1);
         int exports = 0;
         win->setExporter([&](const ReviewTableWindow &) { ++exports; });
         tick(0, false);
