@@ -287,9 +287,10 @@ bool ReviewTableWindow::eventFilter(QObject *watched, QEvent *event)
     // Keys choose nothing in the selector; Tab still moves on and F4 or Alt+Down opens it.
     if (watched == m_ui.selector && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
-        const bool opens = key->key() == Qt::Key_F4 ||
-                           ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && !opens)
+        const int k = key->key();
+        const bool altArrow = (key->modifiers() & Qt::AltModifier) && (k == Qt::Key_Down || k == Qt::Key_Up);
+        const bool opens = k == Qt::Key_F4 || altArrow;
+        if (k != Qt::Key_Tab && k != Qt::Key_Backtab && !opens)
             return true;
     }
     return QWidget::eventFilter(watched, event);

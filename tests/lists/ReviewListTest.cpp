@@ -49,7 +49,8 @@ struct ReviewListTest : ReviewTest {
     void clickHeader(int column)
     {
         QHeaderView *header = list()->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        const QPoint at(x, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 };
