@@ -5,10 +5,12 @@
 #include "frmCreateCode.h"
 #include "frmDataEmport.h"
 #include "frmDataImport.h"
+#include "frmFenZuPS.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
 #include "frmPersonOrder.h"
 #include "frmPersonWh.h"
+#include "frmPingShen.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
 
@@ -26,6 +28,8 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+    windows.install(QStringLiteral("MnuPingShenBiao"), makeWindow<frmPingShen>());
+    windows.install(QStringLiteral("MnuFenZuPS"), makeWindow<frmFenZuPS>());
 }
 
 } // namespace quendal
