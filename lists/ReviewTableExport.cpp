@@ -90,7 +90,7 @@ QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, con
     tabulor::mClass book;
     tabulor::mClass::ReleaseResult released;
     try {
-        book.StartModel(state.programFile(spec.templateFile), 1);
+        book.StartModel(state.installedFile(spec.templateFile), 1);
         if (spec.groupCaption)
             book.Addcell(2, 2, caption);
         fillRows(book, spec.firstDataRow, rows);
