@@ -1,5 +1,8 @@
 #include "FeatureWiring.h"
 
+#include "ListExportHook.h"
+#include "ListViewToExcel.h"
+#include "TabulorSettings.h"
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
@@ -11,6 +14,8 @@
 #include "frmPersonWh.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
+
+#include <QDir>
 
 namespace quendal {
 
@@ -26,6 +31,12 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+}
+
+void installSharedServices(const QString &programDir)
+{
+    setListExportHook(&ListViewToExcel);
+    tabulor::setSettingsFile(QDir(programDir).filePath(QStringLiteral("Tabulor.ini")));
 }
 
 } // namespace quendal
