@@ -139,10 +139,10 @@ TEST_F(ListExportTest, TickedRowsOnlyAreNumberedOneTwoWithoutGaps)
 
 TEST_F(ListExportTest, ASortedListGoesInTheOrderShown)
 {
-    auto lv = makeList({"序号", "姓名"}, {{{"1", "甲"}}, {{"2", "丙"}}, {{"3", "乙"}}});
+    auto lv = makeList({"序号", "代码"}, {{{"1", "b"}}, {{"2", "c"}}, {{"3", "a"}}});
     setListColumnSorting(lv.get());
     lv->header()->setSortIndicator(1, Qt::DescendingOrder); // as a click on the caption does
-    ASSERT_EQ(lv->topLevelItem(0)->text(1), "乙");
+    ASSERT_EQ(lv->topLevelItem(0)->text(1), "c");
 
     ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
 
@@ -154,7 +154,7 @@ TEST_F(ListExportTest, ASortedListGoesInTheOrderShown)
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         shown << lv->topLevelItem(i)->text(1);
     EXPECT_EQ(column2, shown);
-    EXPECT_NE(shown, (QStringList{"甲", "丙", "乙"}));
+    EXPECT_EQ(shown, (QStringList{"c", "b", "a"}));
 }
 
 TEST_F(ListExportTest, AnEmptyListGivesTheCaptionRowOnly)
