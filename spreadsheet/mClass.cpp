@@ -365,8 +365,10 @@ mClass::ReleaseResult mClass::Release()
         d->outputFile = reserveNamedOutput(d->outputName);
     const QString path = d->outputFile;
     if (!d->book->saveToFile(path)) {
-        if (reserved)
+        if (reserved) {
             QFile::remove(path);
+            d->outputFile.clear();
+        }
         raise(QStringLiteral("无法保存工作簿“%1”：%2").arg(shown(path), d->book->errorString()));
     }
     return {path, platform::launcher().openFile(path)};
