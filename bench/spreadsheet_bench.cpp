@@ -118,14 +118,14 @@ int main(int argc, char **argv)
     std::printf("(the browser lists %d candidates in %d columns)\n", list->topLevelItemCount(), list->columnCount());
 
     // The browser's list export against the same cells as CSV.
-    const double exportTime = medianMicros(3, nullptr, [&] { browser.ExportToExcel->trigger(); });
+    const double exportTime = medianMicros(5, nullptr, [&] { browser.ExportToExcel->trigger(); });
     if (launcher.opened.isEmpty()) {
         std::fprintf(stderr, "the export wrote nothing\n");
         return 2;
     }
     std::printf("(the workbook: %lld bytes)\n", QFileInfo(launcher.opened.last()).size());
     const QString csv = QDir(work).filePath(QStringLiteral("list.csv"));
-    const double csvTime = medianMicros(3, nullptr, [&] { writeCsv(list, csv); });
+    const double csvTime = medianMicros(5, nullptr, [&] { writeCsv(list, csv); });
     ok &= report({"browser list export, 10,000 rows / the cells as CSV", exportTime, csvTime, 20.0});
 
     // The same against LibreOffice making a workbook of that CSV.
