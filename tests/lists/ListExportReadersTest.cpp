@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -35,13 +36,22 @@ bool run(const QString &program, const QStringList &arguments, QByteArray *out, 
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// Debian's own Python, where the system's openpyxl is; another python3 on the path may
+// lack it.
+QString python()
+{
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
 bool hasOpenpyxl()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+    if (python().isEmpty())
         return false;
     QByteArray out;
     QString log;
-    return run(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &out, &log);
+    return run(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &out, &log);
 }
 
 } // namespace
@@ -104,7 +114,7 @@ TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
         "                  'cols': [ws.column_dimensions[k].number_format for k in 'ABCDE']}))\n");
     QByteArray out;
     QString log;
-    ASSERT_TRUE(run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file}, &out, &log)) << log.toStdString();
+    ASSERT_TRUE(run(python(), {QStringLiteral("-c"), script, file}, &out, &log)) << log.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(out).object();
     const QJsonArray rows = result.value(QStringLiteral("cells")).toArray();
     ASSERT_EQ(rows.size(), 3) << out.toStdString();
