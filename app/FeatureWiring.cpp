@@ -1,5 +1,8 @@
 #include "FeatureWiring.h"
 
+#include "ListExportHook.h"
+#include "ListViewToExcel.h"
+#include "TabulorSettings.h"
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
@@ -13,6 +16,8 @@
 #include "frmPingShen.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
+
+#include <QDir>
 
 namespace quendal {
 
@@ -30,6 +35,12 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
     windows.install(QStringLiteral("MnuPingShenBiao"), makeWindow<frmPingShen>());
     windows.install(QStringLiteral("MnuFenZuPS"), makeWindow<frmFenZuPS>());
+}
+
+void installSharedServices(const QString &programDir)
+{
+    setListExportHook(&ListViewToExcel);
+    tabulor::setSettingsFile(QDir(programDir).filePath(QStringLiteral("Tabulor.ini")));
 }
 
 } // namespace quendal
