@@ -223,8 +223,10 @@ bool writeZip(const QList<ZipEntry> &entries, QByteArray *zip, QString *error)
             return failArchive(QString::fromLocal8Bit(zip_strerror(z)));
         }
         const zip_int32_t method = storedAsIs(entry.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        // A fixed time (1980-01-01 00:00), so that equal packages are equal bytes.
-        if (zip_set_file_compression(z, zip_uint64_t(index), method, 0) < 0 ||
+        // The fastest deflate: documents and workbooks are written while the user
+        // waits, and their XML compresses well at any level. A fixed time
+        // (1980-01-01 00:00), so that equal packages are equal bytes.
+        if (zip_set_file_compression(z, zip_uint64_t(index), method, method == ZIP_CM_STORE ? 0 : 1) < 0 ||
             zip_file_set_dostime(z, zip_uint64_t(index), 0, (1 << 5) | 1, 0) < 0)
             return failArchive(QString::fromLocal8Bit(zip_strerror(z)));
     }
