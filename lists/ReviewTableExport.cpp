@@ -49,6 +49,8 @@ void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
             book.Addcell(r0 + k - 1, int(j + 1), trimSpaces(cells[j]));
     }
     const int m = k;
+    if (m > 0)
+        book.fitRowHeights(r0, r0 + m - 1, int(rows.first().size()));
     book.Deleterow(r0 + m, r0 + m + 1);
 }
 
@@ -100,8 +102,7 @@ QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, con
         // Ends the session first: a half-filled table is neither saved nor opened.
         book.QUIT();
         book.IsProtect(false);
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical,
-                         spec.errorTitle);
+        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, spec.errorTitle);
         return {};
     }
     if (!released.opened)

@@ -1,11 +1,16 @@
 #include "mClass.h"
 
+#include "xlsx/CellText.h"
+
+#include <cmath>
+
 #include "CellInput.h"
 
 #include "Clock.h"
 #include "Db.h"
 #include "Launcher.h"
 #include "OutputFiles.h"
+#include "xlsx/CellText.h"
 #include "xlsx/Styles.h"
 #include "xlsx/Workbook.h"
 
@@ -13,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace tabulor {
 
@@ -306,6 +313,38 @@ void mClass::fitColumns()
     xlsx::Worksheet &sheet = d->inUse();
     if (!sheet.fitColumns(1, xlsx::kMaxColumns))
         raise(sheet.errorString());
+}
+
+void mClass::fitRowHeights(int first, int last, int lastColumn)
+{
+    checkCell(first, 1);
+    checkCell(last, lastColumn);
+    xlsx::Worksheet &sheet = d->inUse();
+    // Points per line of the Normal font and the width Excel gives a column without one.
+    constexpr double lineHeight = 14.25;
+    constexpr double defaultWidth = 8.43;
+    QList<double> widths;
+    for (int c = 1; c <= lastColumn; ++c) {
+        const double w = sheet.columnWidth(c);
+        widths << (w > 0 ? w : defaultWidth);
+    }
+    for (int r = first; r <= last; ++r) {
+        int lines = 1;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const QVariant value = sheet.cellValue(r, c);
+            if (value.typeId() != QMetaType::QString)
+                continue;
+            int cellLines = 0;
+            for (const QString &line : value.toString().split(QLatin1Char('\n'))) {
+                const double need = xlsx::columnWidthFor(line);
+                cellLines += std::max(1, int(std::ceil(need / widths.at(c - 1))));
+            }
+            lines = std::max(lines, cellLines);
+        }
+        const double height = lines * lineHeight;
+        if (lines > 1 && height > sheet.rowHeight(r) && !sheet.setRowHeight(r, height))
+            raise(sheet.errorString());
+    }
 }
 
 void mClass::selectCell(int Row, int col)

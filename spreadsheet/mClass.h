@@ -103,6 +103,10 @@ public:
     void addNumber(int Row, int col, double value);
     // Fits every column of the sheet in use that holds a value to its longest text.
     void fitColumns();
+    // Gives rows first to last of the sheet in use the height their texts in columns 1
+    // to lastColumn need when they wrap at their column's width (never lower than the
+    // row is), so a filled table does not print its texts over each other.
+    void fitRowHeights(int first, int last, int lastColumn);
     // Makes a cell of the sheet in use its selected cell.
     void selectCell(int Row, int col);
 

@@ -229,3 +229,27 @@ TEST_F(TabulorRowsTest, RowOperationsRefuseRowsOutsideTheSheet)
         EXPECT_THROW(call(), TabulorError);
     EXPECT_EQ(columnA(m, 4, 7), descriptions({text("甲"), text("乙"), text("丙"), text("合计")}));
 }
+
+TEST_F(TabulorRowsTest, RowsGrowToTheLinesTheirWrappedTextsNeed)
+{
+    xlsx::Workbook model;
+    model.createNew();
+    xlsx::Worksheet *sheet = model.sheet(1);
+    ASSERT_TRUE(sheet->setColumnWidth(1, 10));
+    ASSERT_TRUE(sheet->setRowHeight(4, 60));
+    mClass m;
+    m.StartModel(writeTemplate(model, QStringLiteral("rows.xlsx")), 1);
+    m.Addcell(1, 1, QStringLiteral("短"));
+    // Twenty wide characters need forty units: about five lines of a ten-unit column.
+    m.Addcell(2, 1, QString(20, QChar(0x4E2D)));
+    m.Addcell(3, 1, QStringLiteral("一\n二\n三"));
+    m.Addcell(4, 1, QStringLiteral("短"));
+    m.fitRowHeights(1, 4, 1);
+
+    const auto book = released(m);
+    xlsx::Worksheet *out = book->sheet(1);
+    EXPECT_EQ(out->rowHeight(1), 0.0); // one line keeps the default height
+    EXPECT_GE(out->rowHeight(2), 4 * 14.25);
+    EXPECT_EQ(out->rowHeight(3), 3 * 14.25);
+    EXPECT_EQ(out->rowHeight(4), 60.0); // never lower than the row was
+}
