@@ -45,9 +45,8 @@ public:
         QPrintPreviewDialog dialog;
         dialog.setWindowTitle(page.caption());
         dialog.printer()->setPageLayout(layoutOf(page));
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *printer) {
-            m_renderer.render(printer, page);
-        });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&](QPrinter *printer) { m_renderer.render(printer, page); });
         platform::showModal(dialog);
     }
 

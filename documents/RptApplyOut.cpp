@@ -221,18 +221,20 @@ ReportLayout basicData()
     int y = gridHeight + 200;
     s.text(QStringLiteral("主要学习经历"), QRect(0, y, 1600, 400), Bold);
     s.text(QStringLiteral("(从中专、大专或大学填起，包括国外学习经历)"), QRect(1600, y, W - 1600, 400), Small);
-    y = s.table(y + 400, {{QStringLiteral("起止年月"), QStringLiteral("LblA0201_"), 1900},
-                          {QStringLiteral("就读院校（系）"), QStringLiteral("LblA0202_"), 3700},
-                          {QStringLiteral("专业"), QStringLiteral("LblA0203_"), 2700},
-                          {QStringLiteral("学位"), QStringLiteral("LblA0204_"), 2100}},
+    y = s.table(y + 400,
+                {{QStringLiteral("起止年月"), QStringLiteral("LblA0201_"), 1900},
+                 {QStringLiteral("就读院校（系）"), QStringLiteral("LblA0202_"), 3700},
+                 {QStringLiteral("专业"), QStringLiteral("LblA0203_"), 2700},
+                 {QStringLiteral("学位"), QStringLiteral("LblA0204_"), 2100}},
                 400, 5, 400);
     y += 200;
     s.text(QStringLiteral("主要专业技术工作经历"), QRect(0, y, 2400, 400), Bold);
     s.text(QStringLiteral("(包括国内外经历)"), QRect(2400, y, W - 2400, 400), Small);
-    s.table(y + 400, {{QStringLiteral("起止年月"), QStringLiteral("LblA0301_"), 1900},
-                      {QStringLiteral("工作单位"), QStringLiteral("LblA0302_"), 3700},
-                      {QStringLiteral("职务"), QStringLiteral("LblA0303_"), 2700},
-                      {QStringLiteral("职称"), QStringLiteral("LblA0304_"), 2100}},
+    s.table(y + 400,
+            {{QStringLiteral("起止年月"), QStringLiteral("LblA0301_"), 1900},
+             {QStringLiteral("工作单位"), QStringLiteral("LblA0302_"), 3700},
+             {QStringLiteral("职务"), QStringLiteral("LblA0303_"), 2700},
+             {QStringLiteral("职称"), QStringLiteral("LblA0304_"), 2100}},
             400, 5, 400);
     s.pageFooter(2);
     return s.build();
@@ -244,26 +246,28 @@ ReportLayout postsVisitsConferences()
     s.section("Section1", ReportSectionKind::Detail, 12600);
     s.text(QStringLiteral("主要兼职"), QRect(0, 0, 1400, 400), Bold);
     s.text(QStringLiteral("（限五项，国内外社会兼职、学术团体任职情况）"), QRect(1400, 0, W - 1400, 400), Small);
-    s.table(400, {{QStringLiteral("起止年月"), QStringLiteral("LblA0401_"), 2000},
-                  {QStringLiteral("兼职单位名称"), QStringLiteral("LblA0403_"), 5400},
-                  {QStringLiteral("职务"), QStringLiteral("LblA0404_"), 3000}},
+    s.table(400,
+            {{QStringLiteral("起止年月"), QStringLiteral("LblA0401_"), 2000},
+             {QStringLiteral("兼职单位名称"), QStringLiteral("LblA0403_"), 5400},
+             {QStringLiteral("职务"), QStringLiteral("LblA0404_"), 3000}},
             450, 5, 450);
     s.text(QStringLiteral("国内外访问、进修、培训经历"), QRect(0, 3400, W, 400), Bold);
-    s.table(3800, {{QStringLiteral("起止年月"), QStringLiteral("LblA0501_"), 1700},
-                   {QStringLiteral("访问（进修、培训）机构名称"), QStringLiteral("LblA0503_"), 2500},
-                   {QStringLiteral("地点"), QStringLiteral("LblA0504_"), 1200},
-                   {QStringLiteral("有关内容\r\n（从事的专业技术工作和取得的创新性成果）"), QStringLiteral("LblA0505_"),
-                    3300},
-                   {QStringLiteral("身份\r\n（高级访问学者、研修、合作研究、培训、其他）"), QStringLiteral("LblA0506_"),
-                    1700}},
-            1000, 5, 700);
+    s.table(
+        3800,
+        {{QStringLiteral("起止年月"), QStringLiteral("LblA0501_"), 1700},
+         {QStringLiteral("访问（进修、培训）机构名称"), QStringLiteral("LblA0503_"), 2500},
+         {QStringLiteral("地点"), QStringLiteral("LblA0504_"), 1200},
+         {QStringLiteral("有关内容\r\n（从事的专业技术工作和取得的创新性成果）"), QStringLiteral("LblA0505_"), 3300},
+         {QStringLiteral("身份\r\n（高级访问学者、研修、合作研究、培训、其他）"), QStringLiteral("LblA0506_"), 1700}},
+        1000, 5, 700);
     s.text(QStringLiteral("参加国内外重要学术会议情况"), QRect(0, 8600, 3600, 400), Bold);
     s.text(QStringLiteral("（有论文宣读或收入论文集）"), QRect(3600, 8600, W - 3600, 400), Small);
-    s.table(9000, {{QStringLiteral("时间"), QStringLiteral("LblA0601_"), 1200},
-                   {QStringLiteral("会议主办单位"), QStringLiteral("LblA0602_"), 2300},
-                   {QStringLiteral("名称"), QStringLiteral("LblA0603_"), 2500},
-                   {QStringLiteral("地点"), QStringLiteral("LblA0604_"), 1300},
-                   {QStringLiteral("论文题目"), QStringLiteral("LblA0605_"), 3100}},
+    s.table(9000,
+            {{QStringLiteral("时间"), QStringLiteral("LblA0601_"), 1200},
+             {QStringLiteral("会议主办单位"), QStringLiteral("LblA0602_"), 2300},
+             {QStringLiteral("名称"), QStringLiteral("LblA0603_"), 2500},
+             {QStringLiteral("地点"), QStringLiteral("LblA0604_"), 1300},
+             {QStringLiteral("论文题目"), QStringLiteral("LblA0605_"), 3100}},
             450, 5, 600);
     s.pageFooter(3);
     return s.build();
@@ -299,10 +303,11 @@ ReportLayout awards()
     };
     Sheet s(5, QStringLiteral("推荐书--5"));
     s.section("Section2", ReportSectionKind::PageHeader, 2300);
-    s.text(QStringLiteral("三、反映主要成就和贡献的有代表性的获奖成果、科研项目、论文和著作目录"), QRect(0, 100, W, 450),
-           Heading);
+    s.text(QStringLiteral("三、反映主要成就和贡献的有代表性的获奖成果、科研项目、论文和著作目录"),
+           QRect(0, 100, W, 450), Heading);
     s.text(QStringLiteral("（一）专业获奖信息"), QRect(0, 600, W, 400), Bold);
-    s.text(QStringLiteral("（限填近五年自然科学类所获国家三大奖，省、部级一、二、三等奖以及社会科学类所获国家、省、部级奖项）"),
+    s.text(QStringLiteral(
+               "（限填近五年自然科学类所获国家三大奖，省、部级一、二、三等奖以及社会科学类所获国家、省、部级奖项）"),
            QRect(0, 1000, W, 560), Small, TopLeft);
     s.tableHead(1600, columns, 700);
     s.section("Section1", ReportSectionKind::Detail, 11600);
@@ -318,25 +323,27 @@ ReportLayout achievementsAndPapers()
     s.heading(QStringLiteral("（二）"), QStringLiteral("主持或参加完成开拓性或创新性的专业成果"), 100, Bold);
     s.text(QStringLiteral("（角色：主持、骨干、参加）"), QRect(0, 550, W, 400), Small);
     s.section("Section1", ReportSectionKind::Detail, 12300);
-    s.table(0, {{QStringLiteral("序号"), QStringLiteral("LblA0899_"), 500, Centre},
-                {QStringLiteral("成果（项目）名称"), QStringLiteral("LblA0801_"), 2100},
-                {QStringLiteral("完成时间"), QStringLiteral("LblA0802_"), 1000, Centre},
-                {QStringLiteral("解决的问题"), QStringLiteral("LblA0803_"), 2000},
-                {QStringLiteral("效益及意义"), QStringLiteral("LblA0804_"), 2000},
-                {QStringLiteral("角色"), QStringLiteral("LblA0805_"), 800, Centre},
-                {QStringLiteral("合作者"), QStringLiteral("LblA0806_"), 2000}},
+    s.table(0,
+            {{QStringLiteral("序号"), QStringLiteral("LblA0899_"), 500, Centre},
+             {QStringLiteral("成果（项目）名称"), QStringLiteral("LblA0801_"), 2100},
+             {QStringLiteral("完成时间"), QStringLiteral("LblA0802_"), 1000, Centre},
+             {QStringLiteral("解决的问题"), QStringLiteral("LblA0803_"), 2000},
+             {QStringLiteral("效益及意义"), QStringLiteral("LblA0804_"), 2000},
+             {QStringLiteral("角色"), QStringLiteral("LblA0805_"), 800, Centre},
+             {QStringLiteral("合作者"), QStringLiteral("LblA0806_"), 2000}},
             600, 6, 850);
     s.text(QStringLiteral("（三）"), QRect(0, 6000, 900, 450), Bold);
     s.text(QStringLiteral("论文和著作目录"), QRect(900, 6000, 2400, 450), Bold);
     s.text(QStringLiteral("（限填有代表性的论文、著作、报告等）"), QRect(3300, 6000, W - 3300, 450), Small);
-    s.table(6500, {{QStringLiteral("序号"), QStringLiteral("LblA1099_"), 500, Centre},
-                   {QStringLiteral("名称"), QStringLiteral("LblA1001_"), 2200},
-                   {QStringLiteral("发表年份"), QStringLiteral("LblA1002_"), 900, Centre},
-                   {QStringLiteral("角色"), QStringLiteral("LblA1003_"), 800, Centre},
-                   {QStringLiteral("排名"), QStringLiteral("LblA1004_"), 600, Centre},
-                   {QStringLiteral("主要合作者"), QStringLiteral("LblA1005_"), 1600},
-                   {QStringLiteral("出版(发表)机构"), QStringLiteral("LblA1006_"), 1800},
-                   {QStringLiteral("有关情况说明"), QStringLiteral("LblA1007_"), 2000}},
+    s.table(6500,
+            {{QStringLiteral("序号"), QStringLiteral("LblA1099_"), 500, Centre},
+             {QStringLiteral("名称"), QStringLiteral("LblA1001_"), 2200},
+             {QStringLiteral("发表年份"), QStringLiteral("LblA1002_"), 900, Centre},
+             {QStringLiteral("角色"), QStringLiteral("LblA1003_"), 800, Centre},
+             {QStringLiteral("排名"), QStringLiteral("LblA1004_"), 600, Centre},
+             {QStringLiteral("主要合作者"), QStringLiteral("LblA1005_"), 1600},
+             {QStringLiteral("出版(发表)机构"), QStringLiteral("LblA1006_"), 1800},
+             {QStringLiteral("有关情况说明"), QStringLiteral("LblA1007_"), 2000}},
             600, 6, 850);
     s.pageFooter(6);
     return s.build();
@@ -346,12 +353,14 @@ ReportLayout fieldAndTraining()
 {
     Sheet s(7, QStringLiteral("推荐书--7"));
     s.section("Section1", ReportSectionKind::Detail, 13600);
-    s.heading(QStringLiteral("四、"), QStringLiteral("候选人对近两年国内外本专业领域具有创新性和较大影响力成果的介绍"), 0);
-    s.table(500, {{QStringLiteral("序号"), QStringLiteral("LblA1199_"), 500, Centre},
-                  {QStringLiteral("成果名称"), QStringLiteral("LblA1101_"), 2600},
-                  {QStringLiteral("完成年份"), QStringLiteral("LblA1102_"), 1000, Centre},
-                  {QStringLiteral("主要完成人"), QStringLiteral("LblA1103_"), 2000},
-                  {QStringLiteral("候选人对成果的简要评价"), QStringLiteral("LblA1104_"), 4300}},
+    s.heading(QStringLiteral("四、"), QStringLiteral("候选人对近两年国内外本专业领域具有创新性和较大影响力成果的介绍"),
+              0);
+    s.table(500,
+            {{QStringLiteral("序号"), QStringLiteral("LblA1199_"), 500, Centre},
+             {QStringLiteral("成果名称"), QStringLiteral("LblA1101_"), 2600},
+             {QStringLiteral("完成年份"), QStringLiteral("LblA1102_"), 1000, Centre},
+             {QStringLiteral("主要完成人"), QStringLiteral("LblA1103_"), 2000},
+             {QStringLiteral("候选人对成果的简要评价"), QStringLiteral("LblA1104_"), 4300}},
             500, 5, 1100);
     s.heading(QStringLiteral("五、"), QStringLiteral("候选人培养人才情况"), 6800);
     // The four counts: a row of headings and the row "数量（人）".
@@ -373,7 +382,8 @@ ReportLayout fieldAndTraining()
         x += 2200;
     }
     s.frame(QRect(0, 8200, W, 5300));
-    s.text(QStringLiteral("培养人才情况概述及今后人才培养和创新团队建设的设想"), inset(QRect(0, 8200, 7000, 450)), Bold);
+    s.text(QStringLiteral("培养人才情况概述及今后人才培养和创新团队建设的设想"), inset(QRect(0, 8200, 7000, 450)),
+           Bold);
     s.text(QStringLiteral("（限300字）"), inset(QRect(7000, 8200, W - 7000, 450)), Small);
     s.field(QStringLiteral("LblA1305"), QRect(0, 8650, W, 4800), TopLeft);
     s.pageFooter(7);
@@ -390,12 +400,13 @@ ReportLayout viewAndPlans()
     s.field(QStringLiteral("LblA1401"), QRect(0, 960, W, 5500), TopLeft);
     s.heading(QStringLiteral("七、"), QStringLiteral("候选人近期从事或拟从事的主要业务工作"), 6800);
     s.text(QStringLiteral("(包括科研课题、技术开发项目、论著等)"), QRect(900, 7250, W - 900, 400), Small);
-    s.table(7700, {{QStringLiteral("序号"), QStringLiteral("LblA1599_"), 500, Centre},
-                   {QStringLiteral("项目名称"), QStringLiteral("LblA1501_"), 2200},
-                   {QStringLiteral("任务来源"), QStringLiteral("LblA1502_"), 1400},
-                   {QStringLiteral("技术路线"), QStringLiteral("LblA1503_"), 2400},
-                   {QStringLiteral("意义"), QStringLiteral("LblA1504_"), 2200},
-                   {QStringLiteral("合作者"), QStringLiteral("LblA1505_"), 1700}},
+    s.table(7700,
+            {{QStringLiteral("序号"), QStringLiteral("LblA1599_"), 500, Centre},
+             {QStringLiteral("项目名称"), QStringLiteral("LblA1501_"), 2200},
+             {QStringLiteral("任务来源"), QStringLiteral("LblA1502_"), 1400},
+             {QStringLiteral("技术路线"), QStringLiteral("LblA1503_"), 2400},
+             {QStringLiteral("意义"), QStringLiteral("LblA1504_"), 2200},
+             {QStringLiteral("合作者"), QStringLiteral("LblA1505_"), 1700}},
             500, 3, 1300);
     s.text(QStringLiteral("以上各项所填内容，请候选人确认签字："), QRect(0, 12600, 6000, 450));
     s.hline(6000, 9400, 13000);

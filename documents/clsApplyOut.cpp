@@ -40,7 +40,8 @@ QString month(const QString &column) { return QStringLiteral("strftime('%Y.%m', 
 // with both missing the period is missing.
 QString period(const QString &start, const QString &end)
 {
-    return QStringLiteral("CASE WHEN %1 IS NULL AND %2 IS NULL THEN NULL ELSE IFNULL(%1, '') || '--' || IFNULL(%2, '') END")
+    return QStringLiteral(
+               "CASE WHEN %1 IS NULL AND %2 IS NULL THEN NULL ELSE IFNULL(%1, '') || '--' || IFNULL(%2, '') END")
         .arg(month(start), month(end));
 }
 
@@ -53,7 +54,8 @@ QString codeJoin(const QString &codeTable, const QString &owner, const QString &
 QString caption(const QString &column) { return QStringLiteral("c_%1.DmCpt AS %1").arg(column); }
 
 // The first `limit` rows of one of the candidate's sets in the set's order.
-QString setQuery(const QString &table, const QStringList &columns, const QString &joins, const QString &order, int limit)
+QString setQuery(const QString &table, const QStringList &columns, const QString &joins, const QString &order,
+                 int limit)
 {
     return QStringLiteral("SELECT %1 FROM %2%3 WHERE %2.A00 = ? ORDER BY %4 LIMIT %5")
         .arg(columns.join(QStringLiteral(", ")), table, joins, order)
@@ -82,7 +84,7 @@ void fillTable(ReportInstance::Section detail, RowSet rs, int rows, const QList<
     int i = 1;
     for (; !rs.eof() && i <= rows; rs.moveNext(), ++i) {
         for (const TableColumn &c : columns) {
-            const QString value = c.cell == Cell::Number ? QString::number(i)
+            const QString value = c.cell == Cell::Number  ? QString::number(i)
                                   : c.cell == Cell::Count ? count(rs, c.field)
                                                           : text(rs, c.field);
             detail.control(c.prefix + QString::number(i)).setCaption(value);
@@ -250,7 +252,8 @@ bool clsApplyOut::PageOut02()
             joins += codeJoin(table, QStringLiteral("A01"), column);
         }
         const RowSet rs = platform::db::query(
-            m_db, QStringLiteral("SELECT %1 FROM A01%2 WHERE A01.A00 = ?").arg(columns.join(QStringLiteral(", ")), joins),
+            m_db,
+            QStringLiteral("SELECT %1 FROM A01%2 WHERE A01.A00 = ?").arg(columns.join(QStringLiteral(", ")), joins),
             {m_a00});
         auto detail = page.section(QStringLiteral("Section1"));
         QStringList labelled = plain;
@@ -262,38 +265,38 @@ bool clsApplyOut::PageOut02()
         detail.control(QStringLiteral("LblA0104")).setCaption(birthDate(rs.value(QStringLiteral("A0104"))));
         setPhoto(page);
 
-        fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A02"),
-                                               {period(QStringLiteral("A02.A0201"), QStringLiteral("A02.A0201A")) +
-                                                    QStringLiteral(" AS A0201"),
-                                                QStringLiteral("A02.A0202"), QStringLiteral("A02.A0203"),
-                                                caption(QStringLiteral("A0204"))},
-                                               codeJoin(QStringLiteral("KDTB56"), QStringLiteral("A02"),
-                                                        QStringLiteral("A0204")),
-                                               QStringLiteral("A02.A0201, A02.A0201A, A02.A0299"), 5),
-                                      {m_a00}),
-                  5,
-                  {{QStringLiteral("LblA0201_"), QStringLiteral("A0201")},
-                   {QStringLiteral("LblA0202_"), QStringLiteral("A0202")},
-                   {QStringLiteral("LblA0203_"), QStringLiteral("A0203")},
-                   {QStringLiteral("LblA0204_"), QStringLiteral("A0204")}});
-        fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A03"),
-                                               {period(QStringLiteral("A03.A0301"), QStringLiteral("A03.A0301A")) +
-                                                    QStringLiteral(" AS A0301"),
-                                                QStringLiteral("A03.A0302"), QStringLiteral("A03.A0303"),
-                                                caption(QStringLiteral("A0304"))},
-                                               codeJoin(QStringLiteral("GB8561"), QStringLiteral("A03"),
-                                                        QStringLiteral("A0304")),
-                                               QStringLiteral("A03.A0301, A03.A0301A, A03.A0399"), 5),
-                                      {m_a00}),
-                  5,
-                  {{QStringLiteral("LblA0301_"), QStringLiteral("A0301")},
-                   {QStringLiteral("LblA0302_"), QStringLiteral("A0302")},
-                   {QStringLiteral("LblA0303_"), QStringLiteral("A0303")},
-                   {QStringLiteral("LblA0304_"), QStringLiteral("A0304")}});
+        fillTable(
+            detail,
+            platform::db::query(
+                m_db,
+                setQuery(
+                    QStringLiteral("A02"),
+                    {period(QStringLiteral("A02.A0201"), QStringLiteral("A02.A0201A")) + QStringLiteral(" AS A0201"),
+                     QStringLiteral("A02.A0202"), QStringLiteral("A02.A0203"), caption(QStringLiteral("A0204"))},
+                    codeJoin(QStringLiteral("KDTB56"), QStringLiteral("A02"), QStringLiteral("A0204")),
+                    QStringLiteral("A02.A0201, A02.A0201A, A02.A0299"), 5),
+                {m_a00}),
+            5,
+            {{QStringLiteral("LblA0201_"), QStringLiteral("A0201")},
+             {QStringLiteral("LblA0202_"), QStringLiteral("A0202")},
+             {QStringLiteral("LblA0203_"), QStringLiteral("A0203")},
+             {QStringLiteral("LblA0204_"), QStringLiteral("A0204")}});
+        fillTable(
+            detail,
+            platform::db::query(
+                m_db,
+                setQuery(
+                    QStringLiteral("A03"),
+                    {period(QStringLiteral("A03.A0301"), QStringLiteral("A03.A0301A")) + QStringLiteral(" AS A0301"),
+                     QStringLiteral("A03.A0302"), QStringLiteral("A03.A0303"), caption(QStringLiteral("A0304"))},
+                    codeJoin(QStringLiteral("GB8561"), QStringLiteral("A03"), QStringLiteral("A0304")),
+                    QStringLiteral("A03.A0301, A03.A0301A, A03.A0399"), 5),
+                {m_a00}),
+            5,
+            {{QStringLiteral("LblA0301_"), QStringLiteral("A0301")},
+             {QStringLiteral("LblA0302_"), QStringLiteral("A0302")},
+             {QStringLiteral("LblA0303_"), QStringLiteral("A0303")},
+             {QStringLiteral("LblA0304_"), QStringLiteral("A0304")}});
     });
 }
 
@@ -314,16 +317,16 @@ bool clsApplyOut::PageOut03()
                    {QStringLiteral("LblA0403_"), QStringLiteral("A0403")},
                    {QStringLiteral("LblA0404_"), QStringLiteral("A0404")}});
         fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A05"),
-                                               {period(QStringLiteral("A05.A0501"), QStringLiteral("A05.A0502")) +
-                                                    QStringLiteral(" AS A0501"),
-                                                QStringLiteral("A05.A0503"), QStringLiteral("A05.A0504"),
-                                                QStringLiteral("A05.A0505"), caption(QStringLiteral("A0506"))},
-                                               codeJoin(QStringLiteral("KDTB30"), QStringLiteral("A05"),
-                                                        QStringLiteral("A0506")),
-                                               QStringLiteral("A05.A0501, A05.A0502, A05.A0599"), 5),
-                                      {m_a00}),
+                  platform::db::query(
+                      m_db,
+                      setQuery(QStringLiteral("A05"),
+                               {period(QStringLiteral("A05.A0501"), QStringLiteral("A05.A0502")) +
+                                    QStringLiteral(" AS A0501"),
+                                QStringLiteral("A05.A0503"), QStringLiteral("A05.A0504"), QStringLiteral("A05.A0505"),
+                                caption(QStringLiteral("A0506"))},
+                               codeJoin(QStringLiteral("KDTB30"), QStringLiteral("A05"), QStringLiteral("A0506")),
+                               QStringLiteral("A05.A0501, A05.A0502, A05.A0599"), 5),
+                      {m_a00}),
                   5,
                   {{QStringLiteral("LblA0501_"), QStringLiteral("A0501")},
                    {QStringLiteral("LblA0503_"), QStringLiteral("A0503")},
@@ -361,24 +364,25 @@ bool clsApplyOut::PageOut05()
 {
     return pageOut(5, [this](ReportInstance &page) {
         // The layout names its labels "Lbl…"; lookups are case-blind.
-        fillTable(page.section(QStringLiteral("Section1")),
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A09"),
-                                               {QStringLiteral("A0999"), QStringLiteral("A0901"), QStringLiteral("A0902"),
-                                                QStringLiteral("A0904"), QStringLiteral("A0905"), QStringLiteral("A0906"),
-                                                QStringLiteral("A0907"), QStringLiteral("A0908"), QStringLiteral("A0909")},
-                                               QString(), QStringLiteral("A09.A0999"), 8),
-                                      {m_a00}),
-                  8,
-                  {{QStringLiteral("lblA0999_"), QStringLiteral("A0999"), Cell::Number},
-                   {QStringLiteral("lblA0901_"), QStringLiteral("A0901")},
-                   {QStringLiteral("lblA0902_"), QStringLiteral("A0902")},
-                   {QStringLiteral("lblA0906_"), QStringLiteral("A0906")},
-                   {QStringLiteral("lblA0905_"), QStringLiteral("A0905")},
-                   {QStringLiteral("lblA0907_"), QStringLiteral("A0907")},
-                   {QStringLiteral("lblA0908_"), QStringLiteral("A0908")},
-                   {QStringLiteral("lblA0904_"), QStringLiteral("A0904")},
-                   {QStringLiteral("lblA0909_"), QStringLiteral("A0909")}});
+        fillTable(
+            page.section(QStringLiteral("Section1")),
+            platform::db::query(m_db,
+                                setQuery(QStringLiteral("A09"),
+                                         {QStringLiteral("A0999"), QStringLiteral("A0901"), QStringLiteral("A0902"),
+                                          QStringLiteral("A0904"), QStringLiteral("A0905"), QStringLiteral("A0906"),
+                                          QStringLiteral("A0907"), QStringLiteral("A0908"), QStringLiteral("A0909")},
+                                         QString(), QStringLiteral("A09.A0999"), 8),
+                                {m_a00}),
+            8,
+            {{QStringLiteral("lblA0999_"), QStringLiteral("A0999"), Cell::Number},
+             {QStringLiteral("lblA0901_"), QStringLiteral("A0901")},
+             {QStringLiteral("lblA0902_"), QStringLiteral("A0902")},
+             {QStringLiteral("lblA0906_"), QStringLiteral("A0906")},
+             {QStringLiteral("lblA0905_"), QStringLiteral("A0905")},
+             {QStringLiteral("lblA0907_"), QStringLiteral("A0907")},
+             {QStringLiteral("lblA0908_"), QStringLiteral("A0908")},
+             {QStringLiteral("lblA0904_"), QStringLiteral("A0904")},
+             {QStringLiteral("lblA0909_"), QStringLiteral("A0909")}});
     });
 }
 
@@ -386,36 +390,35 @@ bool clsApplyOut::PageOut06()
 {
     return pageOut(6, [this](ReportInstance &page) {
         auto detail = page.section(QStringLiteral("Section1"));
+        fillTable(
+            detail,
+            platform::db::query(
+                m_db,
+                setQuery(QStringLiteral("A08"),
+                         {QStringLiteral("A08.A0899"), QStringLiteral("A08.A0801"),
+                          month(QStringLiteral("A08.A0802")) + QStringLiteral(" AS A0802"), QStringLiteral("A08.A0803"),
+                          QStringLiteral("A08.A0804"), caption(QStringLiteral("A0805")), QStringLiteral("A08.A0806")},
+                         codeJoin(QStringLiteral("KDTB31"), QStringLiteral("A08"), QStringLiteral("A0805")),
+                         QStringLiteral("A08.A0899"), 6),
+                {m_a00}),
+            6,
+            {{QStringLiteral("lblA0899_"), QStringLiteral("A0899"), Cell::Number},
+             {QStringLiteral("lblA0801_"), QStringLiteral("A0801")},
+             {QStringLiteral("lblA0802_"), QStringLiteral("A0802")},
+             {QStringLiteral("lblA0803_"), QStringLiteral("A0803")},
+             {QStringLiteral("lblA0804_"), QStringLiteral("A0804")},
+             {QStringLiteral("lblA0805_"), QStringLiteral("A0805")},
+             {QStringLiteral("lblA0806_"), QStringLiteral("A0806")}});
         fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A08"),
-                                               {QStringLiteral("A08.A0899"), QStringLiteral("A08.A0801"),
-                                                month(QStringLiteral("A08.A0802")) + QStringLiteral(" AS A0802"),
-                                                QStringLiteral("A08.A0803"), QStringLiteral("A08.A0804"),
-                                                caption(QStringLiteral("A0805")), QStringLiteral("A08.A0806")},
-                                               codeJoin(QStringLiteral("KDTB31"), QStringLiteral("A08"),
-                                                        QStringLiteral("A0805")),
-                                               QStringLiteral("A08.A0899"), 6),
-                                      {m_a00}),
-                  6,
-                  {{QStringLiteral("lblA0899_"), QStringLiteral("A0899"), Cell::Number},
-                   {QStringLiteral("lblA0801_"), QStringLiteral("A0801")},
-                   {QStringLiteral("lblA0802_"), QStringLiteral("A0802")},
-                   {QStringLiteral("lblA0803_"), QStringLiteral("A0803")},
-                   {QStringLiteral("lblA0804_"), QStringLiteral("A0804")},
-                   {QStringLiteral("lblA0805_"), QStringLiteral("A0805")},
-                   {QStringLiteral("lblA0806_"), QStringLiteral("A0806")}});
-        fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A10"),
-                                               {QStringLiteral("A10.A1099"), QStringLiteral("A10.A1001"),
-                                                QStringLiteral("A10.A1002"), caption(QStringLiteral("A1003")),
-                                                QStringLiteral("A10.A1004"), QStringLiteral("A10.A1005"),
-                                                QStringLiteral("A10.A1006"), QStringLiteral("A10.A1007")},
-                                               codeJoin(QStringLiteral("KDTB36"), QStringLiteral("A10"),
-                                                        QStringLiteral("A1003")),
-                                               QStringLiteral("A10.A1099"), 6),
-                                      {m_a00}),
+                  platform::db::query(
+                      m_db,
+                      setQuery(QStringLiteral("A10"),
+                               {QStringLiteral("A10.A1099"), QStringLiteral("A10.A1001"), QStringLiteral("A10.A1002"),
+                                caption(QStringLiteral("A1003")), QStringLiteral("A10.A1004"),
+                                QStringLiteral("A10.A1005"), QStringLiteral("A10.A1006"), QStringLiteral("A10.A1007")},
+                               codeJoin(QStringLiteral("KDTB36"), QStringLiteral("A10"), QStringLiteral("A1003")),
+                               QStringLiteral("A10.A1099"), 6),
+                      {m_a00}),
                   6,
                   {{QStringLiteral("lblA1099_"), QStringLiteral("A1099"), Cell::Number},
                    {QStringLiteral("lblA1001_"), QStringLiteral("A1001")},
@@ -432,19 +435,20 @@ bool clsApplyOut::PageOut07()
 {
     return pageOut(7, [this](ReportInstance &page) {
         auto detail = page.section(QStringLiteral("Section1"));
-        fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A11"),
-                                               {QStringLiteral("A1199"), QStringLiteral("A1101"), QStringLiteral("A1102"),
-                                                QStringLiteral("A1103"), QStringLiteral("A1104")},
-                                               QString(), QStringLiteral("A11.A1199"), 5),
-                                      {m_a00}),
-                  5,
-                  {{QStringLiteral("LblA1199_"), QStringLiteral("A1199"), Cell::Number},
-                   {QStringLiteral("LblA1101_"), QStringLiteral("A1101")},
-                   {QStringLiteral("LblA1102_"), QStringLiteral("A1102")},
-                   {QStringLiteral("LblA1103_"), QStringLiteral("A1103")},
-                   {QStringLiteral("LblA1104_"), QStringLiteral("A1104")}});
+        fillTable(
+            detail,
+            platform::db::query(m_db,
+                                setQuery(QStringLiteral("A11"),
+                                         {QStringLiteral("A1199"), QStringLiteral("A1101"), QStringLiteral("A1102"),
+                                          QStringLiteral("A1103"), QStringLiteral("A1104")},
+                                         QString(), QStringLiteral("A11.A1199"), 5),
+                                {m_a00}),
+            5,
+            {{QStringLiteral("LblA1199_"), QStringLiteral("A1199"), Cell::Number},
+             {QStringLiteral("LblA1101_"), QStringLiteral("A1101")},
+             {QStringLiteral("LblA1102_"), QStringLiteral("A1102")},
+             {QStringLiteral("LblA1103_"), QStringLiteral("A1103")},
+             {QStringLiteral("LblA1104_"), QStringLiteral("A1104")}});
         const RowSet training = platform::db::query(
             m_db, QStringLiteral("SELECT A1301, A1302, A1303, A1304, A1305 FROM A13 WHERE A00 = ?"), {m_a00});
         if (!training.eof()) {
@@ -463,23 +467,23 @@ bool clsApplyOut::PageOut08()
         for (RowSet rs = platform::db::query(m_db, QStringLiteral("SELECT A1401 FROM A14 WHERE A00 = ?"), {m_a00});
              !rs.eof(); rs.moveNext())
             view.setCaption(text(rs, QStringLiteral("A1401")));
-        fillTable(detail,
-                  platform::db::query(m_db,
-                                      setQuery(QStringLiteral("A15"),
-                                               {QStringLiteral("A15.A1599"), QStringLiteral("A15.A1501"),
-                                                QStringLiteral("A15.A1503"), QStringLiteral("A15.A1504"),
-                                                QStringLiteral("A15.A1505"), caption(QStringLiteral("A1502"))},
-                                               codeJoin(QStringLiteral("KDTB35"), QStringLiteral("A15"),
-                                                        QStringLiteral("A1502")),
-                                               QStringLiteral("A15.A1599"), 3),
-                                      {m_a00}),
-                  3,
-                  {{QStringLiteral("LblA1599_"), QStringLiteral("A1599"), Cell::Number},
-                   {QStringLiteral("LblA1501_"), QStringLiteral("A1501")},
-                   {QStringLiteral("LblA1502_"), QStringLiteral("A1502")},
-                   {QStringLiteral("LblA1503_"), QStringLiteral("A1503")},
-                   {QStringLiteral("LblA1504_"), QStringLiteral("A1504")},
-                   {QStringLiteral("LblA1505_"), QStringLiteral("A1505")}});
+        fillTable(
+            detail,
+            platform::db::query(
+                m_db,
+                setQuery(QStringLiteral("A15"),
+                         {QStringLiteral("A15.A1599"), QStringLiteral("A15.A1501"), QStringLiteral("A15.A1503"),
+                          QStringLiteral("A15.A1504"), QStringLiteral("A15.A1505"), caption(QStringLiteral("A1502"))},
+                         codeJoin(QStringLiteral("KDTB35"), QStringLiteral("A15"), QStringLiteral("A1502")),
+                         QStringLiteral("A15.A1599"), 3),
+                {m_a00}),
+            3,
+            {{QStringLiteral("LblA1599_"), QStringLiteral("A1599"), Cell::Number},
+             {QStringLiteral("LblA1501_"), QStringLiteral("A1501")},
+             {QStringLiteral("LblA1502_"), QStringLiteral("A1502")},
+             {QStringLiteral("LblA1503_"), QStringLiteral("A1503")},
+             {QStringLiteral("LblA1504_"), QStringLiteral("A1504")},
+             {QStringLiteral("LblA1505_"), QStringLiteral("A1505")}});
     });
 }
 
@@ -487,7 +491,8 @@ bool clsApplyOut::PageOut09()
 {
     return pageOut(9, [this](ReportInstance &page) {
         auto detail = page.section(QStringLiteral("Section1"));
-        for (RowSet rs = platform::db::query(m_db, QStringLiteral("SELECT B0102, B0103 FROM B01 WHERE A00 = ?"), {m_a00});
+        for (RowSet rs =
+                 platform::db::query(m_db, QStringLiteral("SELECT B0102, B0103 FROM B01 WHERE A00 = ?"), {m_a00});
              !rs.eof(); rs.moveNext()) {
             // The unit's evaluation keeps its first 32 lines, the department's opinion its first 11.
             detail.control(QStringLiteral("LblB0102")).setCaption(wrappedOpinion(rs.text(QStringLiteral("B0102")), 32));

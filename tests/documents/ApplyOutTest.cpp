@@ -257,11 +257,12 @@ TEST_F(ApplyOutTest, BasicDataDatesPeriodsAndCodeCaptions)
     int record = 0;
     for (const auto &p : periods) {
         ++record;
-        insert(QStringLiteral("A02"), {{QStringLiteral("A00"), withDates},
-                                       {QStringLiteral("A0299"), record},
-                                       {QStringLiteral("A0201"), p.start ? QVariant(QString::fromUtf8(p.start)) : QVariant()},
-                                       {QStringLiteral("A0201A"), p.end ? QVariant(QString::fromUtf8(p.end)) : QVariant()},
-                                       {QStringLiteral("A0202"), QStringLiteral("学校%1").arg(record)}});
+        insert(QStringLiteral("A02"),
+               {{QStringLiteral("A00"), withDates},
+                {QStringLiteral("A0299"), record},
+                {QStringLiteral("A0201"), p.start ? QVariant(QString::fromUtf8(p.start)) : QVariant()},
+                {QStringLiteral("A0201A"), p.end ? QVariant(QString::fromUtf8(p.end)) : QVariant()},
+                {QStringLiteral("A0202"), QStringLiteral("学校%1").arg(record)}});
     }
 
     const ReportLayout page = onePage(withDates, 2);
@@ -311,7 +312,8 @@ TEST_F(ApplyOutTest, CoverTrimsTheDepartmentAndCountsPrintZero)
     QStringList counts;
     for (const char *c : {"LblA1301", "LblA1302", "LblA1303", "LblA1304"})
         counts << shown(training, QLatin1String(c));
-    EXPECT_EQ(counts, (QStringList{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(counts,
+              (QStringList{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(shown(training, QStringLiteral("LblA1305")), QStringLiteral(" "));
     const ReportLayout noTraining = onePage(bare, 7);
     EXPECT_EQ(shown(noTraining, QStringLiteral("LblA1301")), QString());
@@ -458,8 +460,8 @@ TEST_F(ApplyOutTest, RunsThatProduceNothing)
          "创建报表对象时出错！", false, 0},
         {"an empty list", QString(), clsApplyOut::pagesOf({1}), false, "创建报表对象时出错！", false, 0},
         {"no page choice", QStringLiteral("('%1')").arg(stored), std::nullopt, false, "创建报表对象时出错！", false, 0},
-        {"a page missing from the choice", QStringLiteral("('%1')").arg(stored), QMap<int, int>{{1, 1}, {2, 1}},
-         false, "创建报表对象时出错！", false, 0},
+        {"a page missing from the choice", QStringLiteral("('%1')").arg(stored), QMap<int, int>{{1, 1}, {2, 1}}, false,
+         "创建报表对象时出错！", false, 0},
         {"no printer", QStringLiteral("('%1')").arg(stored), clsApplyOut::pagesOf({1}), true, "创建报表对象时出错！",
          false, 0},
     };
@@ -540,13 +542,33 @@ TEST_F(ApplyOutTest, TheWholeFormReadsBackFromPdf)
     };
     for (const auto &l : lines)
         EXPECT_TRUE(pages.at(l.page - 1).contains(QString::fromUtf8(l.expected)))
-            << "page " << l.page << ": " << l.expected << "\n" << pages.at(l.page - 1).toStdString();
+            << "page " << l.page << ": " << l.expected << "\n"
+            << pages.at(l.page - 1).toStdString();
     for (int page = 2; page <= 10; ++page)
         EXPECT_TRUE(pages.at(page - 1).trimmed().endsWith(QString::number(page))) << page;
     // The unit's evaluation stops after its 32nd line, the department's opinion after its 11th.
     EXPECT_FALSE(pages.at(8).contains(QStringLiteral("第33行意见")));
     EXPECT_EQ(pages.at(8).count(QStringLiteral("第12行意见")), 1);
     EXPECT_EQ(pages.at(8).count(QStringLiteral("第11行意见")), 2);
+}
+
+TEST_F(ApplyOutTest, APdfThatCannotBeWrittenFailsEachPageAndLeavesNoFile)
+{
+    const QString id = addCandidate(1);
+    const QString path = home.file(QStringLiteral("missing-folder/form.pdf"));
+    auto pdf = std::make_shared<quendal::PdfPageOutput>(path);
+    boxes.expect(QStringLiteral("创建报表对象时出错！")).expect(QStringLiteral("创建报表对象时出错！"));
+    clsApplyOut form(state);
+    form.setClsName(QStringLiteral("推荐书"));
+    form.setDbsConnection(db);
+    form.setA00Lst(QStringLiteral("('%1')").arg(id));
+    form.setPrintPage(clsApplyOut::pagesOf({1, 10}));
+    form.setPageOutput(pdf);
+    EXPECT_TRUE(form.PrinterOut());
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_FALSE(pdf->finish());
+    EXPECT_EQ(pdf->pageCount(), 0);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

@@ -43,7 +43,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("推荐书（报表）试运行"));
     parser.addHelpOption();
-    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("program folder"), QStringLiteral("DIR"));
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("program folder"),
+                                        QStringLiteral("DIR"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("write the pages to this PDF file"),
                                        QStringLiteral("OUT"));
     const QCommandLineOption previewOption(QStringLiteral("preview"), QStringLiteral("preview instead of printing"));
