@@ -419,6 +419,18 @@ TEST_F(ApplyOutTest, PreviewAsksBetweenCandidatesOnly)
     EXPECT_EQ(platform::requestedWaitMs(), 0);
 }
 
+TEST_F(ApplyOutTest, PreviewWithEveryPageOffStillAsksBetweenCandidates)
+{
+    const QString a = addCandidate(1), b = addCandidate(2);
+    ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral("dlgPrintGoOn"),
+                   [](QDialog &d) { static_cast<quendal::dlgPrintGoOn &>(d).cmdOk->click(); });
+    EXPECT_TRUE(run({a, b}, {}, true));
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("dlgPrintGoOn")});
+    EXPECT_TRUE(output->pages.isEmpty());
+    EXPECT_EQ(output->defaultsSet, 1);
+}
+
 TEST_F(ApplyOutTest, PrintingNeverAsksAndWaitsAfterEachPage)
 {
     const QString a = addCandidate(1), b = addCandidate(2);
