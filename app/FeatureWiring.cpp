@@ -4,10 +4,12 @@
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
 #include "frmDataEmport.h"
+#include "frmDataTongji.h"
 #include "frmDataImport.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
 #include "frmPersonOrder.h"
+#include "frmPersonTongji.h"
 #include "frmPersonWh.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
@@ -26,6 +28,8 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+    windows.install(QStringLiteral("MnuDataTongji"), makeWindow<frmDataTongji>());
+    windows.install(QStringLiteral("MnuPersonTongji"), makeWindow<frmPersonTongji>());
 }
 
 } // namespace quendal
