@@ -120,7 +120,7 @@ const StatSheetValue kStatSheetValues[45] = {
 report::ReportLayout RptDataTongji()
 {
     using report::ReportSectionKind;
-    const report::ReportFont plain{QStringLiteral("宋体"), 10.5, false};
+    const report::ReportFont plain{QStringLiteral("宋体"), 9, false};
     const report::ReportFont title{QStringLiteral("宋体"), 18, true};
     report::ReportLayoutBuilder b(QStringLiteral("RptDataTongji"), QStringLiteral("RptDataTongji"));
     b.orientation(report::ReportOrientation::Landscape).defaultFont(plain);

@@ -469,7 +469,8 @@ TEST_F(StatisticsFixture, TheSheetReadsBackFromAPdfWithValuesUnderHeadings)
     EXPECT_TRUE(text.contains(overview)) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("200\\s+201\\s+202.*213\\s+214"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("301\\s+302.*313\\s+300"))));
-    EXPECT_TRUE(text.contains(QStringLiteral("农业水利与环境工程")));
+    EXPECT_TRUE(text.contains(QStringLiteral("按行业")));
+    EXPECT_TRUE(text.contains(QStringLiteral("按学科")));
 }
 
 TEST_F(StatisticsFixture, WithoutAPrinterTheSheetReportsTheError)
