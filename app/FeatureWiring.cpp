@@ -7,11 +7,13 @@
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
 #include "frmDataEmport.h"
+#include "frmDataTongji.h"
 #include "frmDataImport.h"
 #include "frmFenZuPS.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
 #include "frmPersonOrder.h"
+#include "frmPersonTongji.h"
 #include "frmPersonWh.h"
 #include "frmPingShen.h"
 #include "frmUnitCodEdit.h"
@@ -33,6 +35,8 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+    windows.install(QStringLiteral("MnuDataTongji"), makeWindow<frmDataTongji>());
+    windows.install(QStringLiteral("MnuPersonTongji"), makeWindow<frmPersonTongji>());
     windows.install(QStringLiteral("MnuPingShenBiao"), makeWindow<frmPingShen>());
     windows.install(QStringLiteral("MnuFenZuPS"), makeWindow<frmFenZuPS>());
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 namespace quendal {
 
@@ -47,6 +48,8 @@ struct AppState {
     int ListType = 1;
     int OrderType = 2;
     QString ReQuerySql;
+    // The values bound to ReQuerySql's placeholders, in order; written together with it.
+    QVariantList ReQueryValues;
 
     // The windows the main window's items open (installed by the program or a test).
     WindowFactories Windows;

@@ -57,7 +57,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
                              QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder"),
                              QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport"),
                              QStringLiteral("MnuPersonApplyOut"), QStringLiteral("mnuHXRCGSJHZB"),
-                             QStringLiteral("MnuPingShenBiao"), QStringLiteral("MnuFenZuPS")}));
+                             QStringLiteral("MnuPingShenBiao"), QStringLiteral("MnuFenZuPS"),
+                             QStringLiteral("MnuDataTongji"), QStringLiteral("MnuPersonTongji")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();

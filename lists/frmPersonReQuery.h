@@ -1,0 +1,82 @@
+#pragma once
+// The drill-down list: the candidates behind one count of a statistics window, listed
+// from the query the window left in ReQuerySql (with its bound values), read once each
+// time the list is shown. The clerk ticks them and prints the overview list of the ticked
+// ones (without a unit name) or copies them into a workbook.
+//
+// While a print runs 打印 stays disabled; closing the window then asks the output to stop
+// after its current page, and the window closes once the output has returned.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QTreeWidget;
+
+namespace quendal {
+
+struct AppState;
+class OutputObject;
+class PersonSelectionList;
+
+class frmPersonReQuery : public QDialog {
+    Q_OBJECT
+public:
+    // The two outputs of the list, installed once by the program (tests record them).
+    struct Outputs {
+        // The overview list's output object, previewing or printing.
+        std::function<std::unique_ptr<OutputObject>(bool preview)> makeListOut;
+        // Asks a running overview list to stop after its current page.
+        std::function<void(OutputObject &)> requestStop;
+        // Copies the list into a workbook: the list, ticked rows only, the output's name.
+        std::function<void(QTreeWidget *, bool, const QString &)> exportList;
+    };
+    static void setOutputs(Outputs outputs);
+
+    struct Ui {
+        QCheckBox *ChkPrintView = nullptr;
+        QPushButton *cmdPrint = nullptr;
+        QPushButton *cmdExportToFile = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
+
+    explicit frmPersonReQuery(AppState &state, QWidget *parent = nullptr);
+    ~frmPersonReQuery() override;
+
+    const Ui &ui() const { return m_ui; }
+    PersonSelectionList &selectionList() const { return *m_list; }
+
+    // Fills the list afresh from ReQuerySql; a failing query is shown under the caption
+    // and leaves the list empty.
+    void LoadForm();
+    // LoadForm, then shows the window modally until it is closed.
+    int showModalList();
+
+    bool outputRunning() const { return m_output != nullptr; }
+
+public slots:
+    void cmdPrint_Click();
+    void cmdExportToFile_Click();
+    void cmdExit_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    bool FillReQueryList();
+    void printTicked();
+
+    AppState &m_state;
+    Ui m_ui;
+    PersonSelectionList *m_list = nullptr;
+    OutputObject *m_output = nullptr; // the running output, owned by cmdPrint_Click
+    bool m_closeAfterOutput = false;
+};
+
+} // namespace quendal
