@@ -16,11 +16,17 @@
 #include "AppState.h"
 #include "ListExportHook.h"
 #include "ListViewToExcel.h"
+#include "PersonSelectionList.h"
+#include "ReviewTableExport.h"
+#include "ReviewTableWindow.h"
 #include "UserUnit.h"
 #include "frmPersonWh.h"
+#include "frmPingShen.h"
 
+#include "Clock.h"
 #include "Launcher.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -144,8 +150,44 @@ int main(int argc, char **argv)
             ok &= report({"browser list export, 10,000 rows / LibreOffice CSV to xlsx", exportTime, convert, 0.2});
     }
 
-    // Review tables: the review export of 10,000 ticked rows against the list export of
-    // those rows, and the review list load against its query, join here.
+    // Review tables: the review list load against its query stepped bare, and the
+    // review export of every row ticked against the list export of those rows.
+    const QString reviewTemplate = QStringLiteral("SyndicColligate.xlsx");
+    QFile::remove(state.programFile(reviewTemplate));
+    if (!QFile::copy(QStringLiteral(QUENDAL_STAGE_DIR "/") + reviewTemplate, state.programFile(reviewTemplate))) {
+        std::fprintf(stderr, "cannot copy the review template from the program folder the build stages\n");
+        return 2;
+    }
+    frmPingShen review(state);
+    review.LoadForm();
+    const QString selectorText = review.ui().selector->currentText();
+    const auto filter =
+        ReviewTableWindow::reviewFilter(state, ReviewTableWindow::Mode::Comprehensive, selectorText).condition;
+    const QString reviewSql = ReviewTableWindow::reviewListSql(state, filter);
+    QVariantList reviewValues{platform::Clock::today().year()};
+    reviewValues += filter.values;
+    const double loadTime = medianMicros(3, nullptr, [&] { review.FillReviewList(); });
+    const double sqlTime = medianMicros(3, nullptr, [&] { stepThrough(large.db(), reviewSql, reviewValues); });
+    QTreeWidget *reviewList = review.selectionList().ui().lvPerson;
+    std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList ? reviewList->topLevelItemCount() : 0,
+                qPrintable(selectorText));
+    ok &= report({"review list load, 10,000 / its query stepped bare", loadTime, sqlTime, 10.0});
+
+    if (reviewList) {
+        const qsizetype before = launcher.opened.size();
+        const double reviewExport = medianMicros(3, nullptr, [&] { SyndicColligateToExcel(state, reviewList); });
+        const double listExport =
+            medianMicros(3, nullptr, [&] { ListViewToExcel(reviewList, true, QStringLiteral("综合评审表")); });
+        if (launcher.opened.size() - before != 6) {
+            std::fprintf(stderr, "the review exports wrote %lld workbooks instead of 6\n",
+                         static_cast<long long>(launcher.opened.size() - before));
+            ok = false;
+        }
+        ok &= report({"review export, 10,000 ticked / the list export of them", reviewExport, listExport, 3.0});
+    } else {
+        std::fprintf(stderr, "the review window has no list\n");
+        ok = false;
+    }
 
     platform::setLauncher(nullptr);
     setListExportHook({});
