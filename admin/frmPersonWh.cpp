@@ -5,6 +5,7 @@
 #include "EndProgram.h"
 #include "Events.h"
 #include "FrmMain.h"
+#include "ListExportHook.h"
 #include "MessageBox.h"
 #include "ModComboBox.h"
 #include "ModTreeViewOrListView.h"
@@ -112,8 +113,8 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     tbList->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ListType = toolButton(tbList, "ListType", QStringLiteral("查询模式"), QString());
     ExportToExcel = toolButton(tbList, "ExportToExcel", QStringLiteral("输出到 Excel"), QString());
-    // The list export comes with the spreadsheet output.
-    ExportToExcel->setEnabled(false);
+    // The list export is the lists subsystem's; the program hands it in.
+    ExportToExcel->setEnabled(bool(listExportHook()));
     Close = toolButton(tbList, "Close", QStringLiteral("返回"), QString());
 
     auto *bands = new QHBoxLayout;
@@ -156,6 +157,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     connect(ModEdit, &QAction::triggered, this, &frmPersonWh::ModEdit_Click);
     connect(Delete, &QAction::triggered, this, &frmPersonWh::Delete_Click);
     connect(ListType, &QAction::triggered, this, &frmPersonWh::ListType_Click);
+    connect(ExportToExcel, &QAction::triggered, this, &frmPersonWh::ExportToExcel_Click);
     connect(Close, &QAction::triggered, this, &QWidget::close);
     connect(TreeViewGkUnit, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         try {
@@ -469,6 +471,13 @@ void frmPersonWh::ListType_Click()
     } catch (const std::exception &e) {
         showError(e, windowTitle());
     }
+}
+
+void frmPersonWh::ExportToExcel_Click()
+{
+    // The list's own "序号" column numbers the rows, so every row goes as it is.
+    if (const ListExportHook &exportList = listExportHook())
+        exportList(lstvPerson, false, windowTitle());
 }
 
 void frmPersonWh::closeEvent(QCloseEvent *event)

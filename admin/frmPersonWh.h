@@ -60,6 +60,8 @@ public slots:
     void ModEdit_Click();
     void Delete_Click();
     void ListType_Click();
+    // Copies every row of the list into a new workbook named after the window.
+    void ExportToExcel_Click();
     void lstvPerson_DblClick();
 
 protected:

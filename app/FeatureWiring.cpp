@@ -1,16 +1,23 @@
 #include "FeatureWiring.h"
 
+#include "ListExportHook.h"
+#include "ListViewToExcel.h"
+#include "TabulorSettings.h"
 #include "WindowFactories.h"
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
 #include "frmDataEmport.h"
 #include "frmDataImport.h"
+#include "frmFenZuPS.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
 #include "frmPersonOrder.h"
 #include "frmPersonWh.h"
+#include "frmPingShen.h"
 #include "frmUnitCodEdit.h"
 #include "frmUserUnitSet.h"
+
+#include <QDir>
 
 namespace quendal {
 
@@ -26,6 +33,14 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+    windows.install(QStringLiteral("MnuPingShenBiao"), makeWindow<frmPingShen>());
+    windows.install(QStringLiteral("MnuFenZuPS"), makeWindow<frmFenZuPS>());
+}
+
+void installSharedServices(const QString &programDir)
+{
+    setListExportHook(&ListViewToExcel);
+    tabulor::setSettingsFile(QDir(programDir).filePath(QStringLiteral("Tabulor.ini")));
 }
 
 } // namespace quendal

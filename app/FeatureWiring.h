@@ -2,10 +2,16 @@
 // The one place that knows every subsystem: installs the factory of each feature
 // window that is part of the program into the main window's table.
 
+#include <QString>
+
 namespace quendal {
 
 class WindowFactories;
 
 void installFeatureWindows(WindowFactories &windows);
+
+// The services one subsystem offers another through a hook (the browser's list export),
+// and the component settings kept in the program folder (Tabulor's "Tabulor.ini").
+void installSharedServices(const QString &programDir);
 
 } // namespace quendal

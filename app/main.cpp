@@ -12,7 +12,9 @@ int main(int argc, char **argv)
     quendal::AppState state;
     state.ProgramDir = quendal::ResolveProgramDir(QCoreApplication::arguments());
     quendal::installFeatureWindows(state.Windows);
+    quendal::installSharedServices(state.ProgramDir);
     quendal::Startup startup(state);
+    startup.setUnitKind(quendal::ResolveUnitKind(QCoreApplication::arguments()));
     if (!startup.Main())
         return 0;
     return app.exec();

@@ -19,8 +19,9 @@ enum class RunMode : int {
     NominatingUnit = 1, // the nominating unit's edition, with its own unit record
 };
 enum class UnitKind : int {
-    Unit = 2,        // units nominate; the review tables are hidden
-    SectorGroup = 3, // sector groups nominate; unit captions read as sector groups
+    ReviewTables = 1, // units nominate; the review tables are shown
+    Unit = 2,         // units nominate; the review tables are hidden
+    SectorGroup = 3,  // sector groups nominate; unit captions read as sector groups
 };
 
 // Tells the windows about changes of the shared state.

@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace quendal {
@@ -38,6 +39,35 @@ QString ResolveProgramDir(const QStringList &arguments)
     if (!env.isEmpty())
         return QDir(env).absolutePath();
     return QCoreApplication::applicationDirPath();
+}
+
+UnitKind ResolveUnitKind(const QStringList &arguments)
+{
+    QString value;
+    QString source;
+    for (qsizetype i = 1; i < arguments.size() && source.isEmpty(); ++i) {
+        const QString &a = arguments[i];
+        if (a == u"--unit-kind") {
+            value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+            source = QStringLiteral("--unit-kind");
+        } else if (a.startsWith(u"--unit-kind=")) {
+            value = a.mid(12);
+            source = QStringLiteral("--unit-kind");
+        }
+    }
+    if (source.isEmpty() && qEnvironmentVariableIsSet("QUENDAL_UNIT_KIND")) {
+        value = qEnvironmentVariable("QUENDAL_UNIT_KIND");
+        source = QStringLiteral("QUENDAL_UNIT_KIND");
+    }
+    if (source.isEmpty())
+        return UnitKind::Unit;
+    bool ok = false;
+    const int kind = value.trimmed().toInt(&ok);
+    if (ok && kind >= 1 && kind <= 3)
+        return static_cast<UnitKind>(kind);
+    std::fprintf(stderr, "%s: \"%s\" is no edition value (1, 2 or 3); 2 is used.\n", qPrintable(source),
+                 qPrintable(value.left(40)));
+    return UnitKind::Unit;
 }
 
 void InstallChineseTranslations(QApplication &app)
@@ -74,7 +104,7 @@ bool Startup::Main()
             m_state.AppTitle = kDefaultTitle;
         m_state.RunMode = RunMode::NominatingUnit;
         m_state.ShowUnitTree = true;
-        m_state.UnitKind = UnitKind::Unit;
+        m_state.UnitKind = m_unitKind;
         LoadIniOptions();
         // 7.-9. Splash, main window, splash away.
         if (runWindows())

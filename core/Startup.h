@@ -26,6 +26,11 @@ inline const QString kDefaultTitle = QStringLiteral("VelmarArvesh的科学、技
 // environment variable QUENDAL_HOME, else the folder of the executable.
 QString ResolveProgramDir(const QStringList &arguments);
 
+// The edition value UnitKind: "--unit-kind N" or "--unit-kind=N" among the arguments,
+// else the environment variable QUENDAL_UNIT_KIND, else 2. N is 1, 2 or 3; any other
+// value is named on standard error and 2 holds.
+UnitKind ResolveUnitKind(const QStringList &arguments);
+
 // Loads Qt's own Simplified Chinese texts (standard buttons and dialogs).
 void InstallChineseTranslations(QApplication &app);
 
@@ -37,6 +42,8 @@ public:
     // Runs the whole start-up. True when the main window is shown and the program
     // goes on; false when the program ends (its reason has been shown).
     bool Main();
+    // The edition value Main fixes (2 unless set).
+    void setUnitKind(UnitKind kind) { m_unitKind = kind; }
 
     bool OpenDatabase();
     QString GetDbVersion();
@@ -51,6 +58,7 @@ private:
     AppState &m_state;
     std::unique_ptr<platform::InstanceLock> m_lock;
     frmSplash *m_splash = nullptr;
+    UnitKind m_unitKind = UnitKind::Unit;
 };
 
 } // namespace quendal

@@ -2,14 +2,17 @@
 
 #include "CellInput.h"
 
+#include "Clock.h"
 #include "Db.h"
 #include "Launcher.h"
+#include "OutputFiles.h"
 #include "xlsx/Styles.h"
 #include "xlsx/Workbook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QStandardPaths>
 
 namespace tabulor {
 
@@ -31,11 +34,23 @@ void checkRow(int row)
         raise(QStringLiteral("第 %1 行不在工作表范围内。").arg(row));
 }
 
-QString sheetPassword()
+const QString kWorkbookExtension = QStringLiteral(".xlsx");
+
+// The file an output name stands for, taken in the documents folder; throws when none
+// can be made there.
+QString reserveNamedOutput(const QString &name)
 {
-    const QSettings settings(QSettings::UserScope, QString::fromLatin1(mClass::kSettingsOrganization),
-                             QString::fromLatin1(mClass::kSettingsApplication));
-    return settings.value(QString::fromLatin1(mClass::kPasswordKey)).toString();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        raise(QStringLiteral("系统没有提供“我的文档”文件夹，工作簿“%1”没有保存。").arg(name));
+    if (!QDir().mkpath(folder))
+        raise(QStringLiteral("无法创建文件夹“%1”，工作簿“%2”没有保存。").arg(shown(folder), name));
+    QString why;
+    const QString path =
+        platform::reserveOutputFile(folder, name, QString(), platform::Clock::now(), kWorkbookExtension, &why);
+    if (path.isEmpty())
+        raise(QStringLiteral("工作簿“%1”没有保存：%2").arg(name, why));
+    return path;
 }
 
 } // namespace
@@ -47,6 +62,7 @@ struct mClass::Session {
     bool quit = false;
     bool released = false;
     QString outputFile;
+    QString outputName;
 
     void checkAlive() const
     {
@@ -88,10 +104,13 @@ struct mClass::Session {
     {
         checkCell(row, column);
         xlsx::Worksheet &sheet = inUse();
+        const int xf = sheet.cellStyle(row, column);
         bool done = false;
         if (text.isEmpty()) {
             done = sheet.clearContents({row, column, row, column});
-        } else if (book->numberFormatId(sheet.cellStyle(row, column)) == xlsx::kTextNumberFormat) {
+        } else if (!takeFormat(sheet, row, column, xf)) {
+            done = false;
+        } else if (book->numberFormatId(xf) == xlsx::kTextNumberFormat) {
             done = sheet.setText(row, column, text);
         } else if (const std::optional<double> number = plainDecimalNumber(text)) {
             done = sheet.setNumber(row, column, *number);
@@ -100,6 +119,13 @@ struct mClass::Session {
         }
         if (!done)
             raise(sheet.errorString());
+    }
+
+    // A value written into a formatted row or column takes that format as its own, as
+    // typed input does, so that readers which look only at the cell see it too.
+    static bool takeFormat(xlsx::Worksheet &sheet, int row, int column, int xf)
+    {
+        return xf == 0 || sheet.setCellStyle(row, column, xf);
     }
 };
 
@@ -257,7 +283,44 @@ void mClass::PasteCell(const QString &Row)
         raise(sheet.errorString());
 }
 
+void mClass::formatColumnsAsText(int first, int last)
+{
+    checkCell(1, first);
+    checkCell(1, last);
+    xlsx::Worksheet &sheet = d->inUse();
+    for (int column = std::min(first, last); column <= std::max(first, last); ++column)
+        if (!sheet.setColumnTextFormat(column))
+            raise(sheet.errorString());
+}
+
+void mClass::addNumber(int Row, int col, double value)
+{
+    checkCell(Row, col);
+    xlsx::Worksheet &sheet = d->inUse();
+    if (!Session::takeFormat(sheet, Row, col, sheet.cellStyle(Row, col)) || !sheet.setNumber(Row, col, value))
+        raise(sheet.errorString());
+}
+
+void mClass::fitColumns()
+{
+    xlsx::Worksheet &sheet = d->inUse();
+    if (!sheet.fitColumns(1, xlsx::kMaxColumns))
+        raise(sheet.errorString());
+}
+
+void mClass::selectCell(int Row, int col)
+{
+    checkCell(Row, col);
+    xlsx::Worksheet &sheet = d->inUse();
+    if (!sheet.setSelectedCell(Row, col))
+        raise(sheet.errorString());
+}
+
 void mClass::setOutputFile(const QString &path) { d->outputFile = path; }
+
+void mClass::setOutputName(const QString &name) { d->outputName = name; }
+
+QString mClass::outputName() const { return d->outputName; }
 
 QString mClass::outputFile() const { return d->outputFile; }
 
@@ -280,23 +343,34 @@ mClass::ReleaseResult mClass::Release()
         return {};
     }
 
-    const QString path = d->outputFile;
-    if (path.isEmpty())
+    if (d->outputFile.isEmpty() && d->outputName.isEmpty())
         raise(QStringLiteral("没有给出保存工作簿的文件。"));
     // Templates and earlier outputs exist already; neither is ever written over.
-    if (QFileInfo::exists(path))
-        raise(QStringLiteral("文件“%1”已经存在，工作簿没有保存。").arg(shown(path)));
+    if (!d->outputFile.isEmpty() && QFileInfo::exists(d->outputFile))
+        raise(QStringLiteral("文件“%1”已经存在，工作簿没有保存。").arg(shown(d->outputFile)));
 
     if (d->protect) {
         xlsx::SheetProtection protection;
-        protection.password = sheetPassword();
+        protection.password = protectionPassword();
         protection.hash = xlsx::SheetProtection::Hash::Sha512;
         xlsx::Worksheet &sheet = d->inUse();
         if (!sheet.protect(protection))
             raise(sheet.errorString());
     }
-    if (!d->book->saveToFile(path))
+
+    // A named output takes its file before writing, so that two outputs of one second
+    // never share it; the empty reservation goes again when the save fails.
+    const bool reserved = d->outputFile.isEmpty();
+    if (reserved)
+        d->outputFile = reserveNamedOutput(d->outputName);
+    const QString path = d->outputFile;
+    if (!d->book->saveToFile(path)) {
+        if (reserved) {
+            QFile::remove(path);
+            d->outputFile.clear();
+        }
         raise(QStringLiteral("无法保存工作簿“%1”：%2").arg(shown(path), d->book->errorString()));
+    }
     return {path, platform::launcher().openFile(path)};
 }
 

@@ -15,14 +15,19 @@
 // every operation on the workbook throws, QUIT again and Release do nothing (nothing is
 // saved or opened); IsProtect stays readable and settable.
 //
-// The template is only ever read. The protection password is a setting of the component:
-// QSettings(UserScope, "Quendal", "Tabulor"), key "Protect/Password". There is no built-in
-// password; when the setting is empty the sheet is protected without one. The password is
-// stored in the workbook only as a salted SHA-512 hash and is never logged. Sheet
-// protection only asks the office program to refuse edits; it is no security.
+// The template is only ever read. The protection password is a setting of the component
+// (see TabulorSettings.h). There is no built-in password; when the setting is empty the
+// sheet is protected without one. The password is stored in the workbook only as a salted
+// SHA-512 hash and is never logged. Sheet protection only asks the office program to
+// refuse edits; it is no security.
+//
+// The output is a new file: either one the caller names, or one made from an output name
+// in the user's documents folder, "<name>_<yyyyMMdd-HHmmss>.xlsx" (" (2)" and so on when
+// that is taken).
 
 #include "TabulorError.h"
 #include "TabulorExport.h"
+#include "TabulorSettings.h"
 
 #include <QString>
 #include <QVariant>
@@ -36,11 +41,6 @@ namespace tabulor {
 
 class TABULOR_EXPORT mClass {
 public:
-    // Where the protection password setting lives.
-    static constexpr const char *kSettingsOrganization = "Quendal";
-    static constexpr const char *kSettingsApplication = "Tabulor";
-    static constexpr const char *kPasswordKey = "Protect/Password";
-
     struct ReleaseResult {
         QString file;        // the workbook written; empty when nothing was saved
         bool opened = false; // whether the desktop's program took the file
@@ -95,15 +95,32 @@ public:
     // Writes the copied rows over the rows from Row (a row number as text) on.
     void PasteCell(const QString &Row);
 
+    // For a list copied into a new sheet: columns first to last of the sheet in use get
+    // the text format "@", the cells already in them too, so that typed codes and dates
+    // keep their form; cells written there later take it as well.
+    void formatColumnsAsText(int first, int last);
+    // Writes a number into a cell of the sheet in use, whatever the cell's format.
+    void addNumber(int Row, int col, double value);
+    // Fits every column of the sheet in use that holds a value to its longest text.
+    void fitColumns();
+    // Makes a cell of the sheet in use its selected cell.
+    void selectCell(int Row, int col);
+
     // The new file Release writes. A file that exists already, a template included, is
-    // never written over.
+    // never written over. It wins over an output name.
     void setOutputFile(const QString &path);
+    // After a release from an output name, the file it took.
     QString outputFile() const;
-    // Protects the sheet in use when IsProtect, writes the workbook to outputFile() and
-    // opens it with the desktop's program. Throws when it cannot protect or save (no
-    // output file, the file exists, the folder is not writable), leaving no file. When
-    // the desktop cannot open the file, the file stays and the result says so. Runs once:
-    // later calls, and any call after QUIT, do nothing and return an empty result.
+    // The name Release builds its file from in the documents folder ("人员维护" gives
+    // "人员维护_20240305-140709.xlsx"); the folder is made when missing.
+    void setOutputName(const QString &name);
+    QString outputName() const;
+    // Protects the sheet in use when IsProtect, writes the workbook to the output file
+    // (or a new one from the output name) and opens it with the desktop's program. Throws
+    // when it cannot protect or save (no output file or name, the file exists, the folder
+    // is not writable), leaving no file. When the desktop cannot open the file, the file
+    // stays and the result says so. Runs once: later calls, and any call after QUIT, do
+    // nothing and return an empty result.
     [[nodiscard]] ReleaseResult Release();
     // The same, writing to outputFile.
     [[nodiscard]] ReleaseResult Release(const QString &outputFile);

@@ -56,7 +56,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
                              QStringLiteral("MnuDataEdit"), QStringLiteral("MnuUnitCodEdit"),
                              QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder"),
                              QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport"),
-                             QStringLiteral("MnuPersonApplyOut"), QStringLiteral("mnuHXRCGSJHZB")}));
+                             QStringLiteral("MnuPersonApplyOut"), QStringLiteral("mnuHXRCGSJHZB"),
+                             QStringLiteral("MnuPingShenBiao"), QStringLiteral("MnuFenZuPS")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();

@@ -3,12 +3,15 @@
 
 #include "TabulorFixture.h"
 
+#include "Clock.h"
 #include "Db.h"
+#include "ScopedDocuments.h"
 #include "Tabulor.h"
 #include "TestFiles.h"
 #include "xlsx/Workbook.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 
@@ -303,4 +306,36 @@ TEST_F(TabulorReleaseTest, NothingWorksAfterQuitAndTheReleaseSavesAndOpensNothin
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(readFile(modelFile), modelBytes);
+}
+
+TEST_F(TabulorReleaseTest, ANamedOutputGoesToANewFileInTheDocumentsFolder)
+{
+    ScopedDocuments documents(path(QStringLiteral("user")));
+    platform::Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    const QDir folder(documents.expectedFolder());
+    const QStringList expected = {folder.filePath(QStringLiteral("评审表_20240305-140709.xlsx")),
+                                  folder.filePath(QStringLiteral("评审表_20240305-140709 (2).xlsx"))};
+    for (const QString &file : expected) {
+        mClass m;
+        m.IsProtect(false);
+        m.StartModel(modelFile, 1);
+        m.setOutputName(QStringLiteral("评审表"));
+        const mClass::ReleaseResult result = m.Release();
+        EXPECT_EQ(result.file, file);
+        EXPECT_EQ(m.outputFile(), file);
+        EXPECT_EQ(reopen(file)->sheet(1)->cellValue(1, 1), QVariant(QStringLiteral("评审表")));
+    }
+    EXPECT_EQ(launcher.opened, expected);
+
+    // A name and no folder to put it in: nothing is left, nothing opened.
+    QDir(folder).removeRecursively();
+    writeFile(documents.expectedFolder(), "not a folder");
+    mClass m;
+    m.IsProtect(false);
+    m.StartCustom();
+    m.setOutputName(QStringLiteral("评审表"));
+    EXPECT_THROW((void)m.Release(), TabulorError);
+    EXPECT_EQ(launcher.opened, expected);
+    EXPECT_EQ(readFile(documents.expectedFolder()), "not a folder");
+    platform::Clock::reset();
 }

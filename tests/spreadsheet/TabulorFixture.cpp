@@ -1,18 +1,18 @@
 #include "TabulorFixture.h"
 
+#include "IniFile.h"
 #include "TestFiles.h"
-#include "mClass.h"
+#include "TabulorSettings.h"
 
-#include <QSettings>
+#include <QFile>
 
 TabulorTest::TabulorTest()
 {
-    // The password setting must come from the test, never from the user's own settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-    setPassword(QString());
+    // The password setting must come from the test, never from a program folder.
+    tabulor::setSettingsFile(m_settingsDir.filePath(QStringLiteral("Tabulor.ini")));
 }
 
-TabulorTest::~TabulorTest() = default;
+TabulorTest::~TabulorTest() { tabulor::setSettingsFile(QString()); }
 
 QString TabulorTest::writeTemplate(const QByteArray &bytes, const QString &name)
 {
@@ -28,13 +28,13 @@ QString TabulorTest::writeTemplate(const xlsx::Workbook &book, const QString &na
 
 void TabulorTest::setPassword(const QString &password)
 {
-    QSettings settings(QSettings::UserScope, QString::fromLatin1(tabulor::mClass::kSettingsOrganization),
-                       QString::fromLatin1(tabulor::mClass::kSettingsApplication));
-    if (password.isNull())
-        settings.remove(QString::fromLatin1(tabulor::mClass::kPasswordKey));
-    else
-        settings.setValue(QString::fromLatin1(tabulor::mClass::kPasswordKey), password);
-    settings.sync();
+    const QString file = tabulor::settingsFile();
+    if (password.isNull()) {
+        QFile::remove(file);
+        return;
+    }
+    ASSERT_TRUE(platform::writeProfileString(file, QString::fromLatin1(tabulor::kProtectSection),
+                                             QString::fromLatin1(tabulor::kPasswordKey), password));
 }
 
 std::unique_ptr<xlsx::Workbook> TabulorTest::reopen(const QString &file)

@@ -19,7 +19,7 @@ protected:
     QString writeTemplate(const QByteArray &bytes, const QString &name = QStringLiteral("model.xlsx"));
     // Saves a workbook built in the test as a template file and returns its path.
     QString writeTemplate(const xlsx::Workbook &book, const QString &name = QStringLiteral("model.xlsx"));
-    // The component's protection password setting; a null text removes it.
+    // The protection password in the test's own settings file; a null text removes the file.
     void setPassword(const QString &password);
     // A written workbook, read again with the file layer.
     std::unique_ptr<xlsx::Workbook> reopen(const QString &file);

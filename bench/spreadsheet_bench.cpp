@@ -1,0 +1,153 @@
+// Times the workbook outputs on a generated program folder of 10,000 candidates and
+// checks each measurement against its target:
+//   - the candidate browser's list export of every listed row against the same cells
+//     written as CSV;
+//   - the same export against LibreOffice converting that CSV into a workbook (only
+//     when soffice is installed; a profile of the benchmark's own).
+//
+//   spreadsheet_bench [WORKDIR]
+//
+// One line per measurement (value, baseline, ratio, target); exits non-zero when a
+// target is missed. Offscreen; the folders, the documents folder and the outputs go
+// into WORKDIR (a temporary folder by default). Nothing is opened: a launcher records.
+
+#include "BenchSupport.h"
+
+#include "AppState.h"
+#include "ListExportHook.h"
+#include "ListViewToExcel.h"
+#include "UserUnit.h"
+#include "frmPersonWh.h"
+
+#include "Launcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QUrl>
+
+using namespace bench;
+using namespace quendal;
+
+namespace {
+
+class RecordingLauncher : public platform::Launcher {
+public:
+    bool openFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    bool openUrl(const QUrl &) override { return true; }
+    bool startProcess(const QString &, const QStringList &) override { return true; }
+    QStringList opened;
+};
+
+QByteArray csvField(const QString &text)
+{
+    QByteArray field = text.toUtf8();
+    if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r'))
+        field = '"' + field.replace("\"", "\"\"") + '"';
+    return field;
+}
+
+// The cells the all-rows export writes (captions, then the trimmed texts), as CSV.
+void writeCsv(const QTreeWidget *lv, const QString &path)
+{
+    QByteArray out;
+    const int columns = lv->columnCount();
+    for (int c = 0; c < columns; ++c)
+        out += (c ? "," : "") + csvField(lv->headerItem()->text(c));
+    out += "\r\n";
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lv->topLevelItem(i);
+        for (int c = 0; c < columns; ++c)
+            out += (c ? "," : "") + csvField(item->text(c).trimmed());
+        out += "\r\n";
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+}
+
+// LibreOffice converting the CSV into a workbook; a negative time when it fails.
+double sofficeConversion(const QString &soffice, const QString &profile, const QString &csv, const QString &outDir)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                      QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--outdir"), outDir, csv});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "soffice failed: %s\n", p.readAllStandardError().constData());
+        return -1;
+    }
+    return double(t.nsecsElapsed()) / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchRun run(argc, argv);
+    const Folder &large = run.large;
+    const QString work = QFileInfo(large.dir).absolutePath();
+    // The documents folder of the outputs, inside the work folder.
+    qputenv("HOME", QDir(work).filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(work).filePath(QStringLiteral("home/.config")).toUtf8());
+    RecordingLauncher launcher;
+    platform::setLauncher(&launcher);
+    setListExportHook(&ListViewToExcel);
+
+    bool ok = true;
+    AppState state;
+    state.ProgramDir = large.dir;
+    state.DbConnName = large.connection;
+    state.UserUnitCode = kUserUnitCode;
+    state.ListType = 2; // every candidate of the unit and below
+
+    frmPersonWh browser(state);
+    browser.LoadForm();
+    browser.Form_Activate();
+    const QTreeWidget *list = browser.lstvPerson;
+    std::printf("(the browser lists %d candidates in %d columns)\n", list->topLevelItemCount(), list->columnCount());
+
+    // The browser's list export against the same cells as CSV.
+    const double exportTime = medianMicros(5, nullptr, [&] { browser.ExportToExcel->trigger(); });
+    if (launcher.opened.isEmpty()) {
+        std::fprintf(stderr, "the export wrote nothing\n");
+        return 2;
+    }
+    std::printf("(the workbook: %lld bytes)\n", QFileInfo(launcher.opened.last()).size());
+    const QString csv = QDir(work).filePath(QStringLiteral("list.csv"));
+    const double csvTime = medianMicros(5, nullptr, [&] { writeCsv(list, csv); });
+    ok &= report({"browser list export, 10,000 rows / the cells as CSV", exportTime, csvTime, 20.0});
+
+    // The same against LibreOffice making a workbook of that CSV.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        std::printf("(soffice is not installed: the LibreOffice line is left out)\n");
+    } else {
+        const QString profile = QDir(work).filePath(QStringLiteral("lo-profile"));
+        const QString outDir = QDir(work).filePath(QStringLiteral("lo-out"));
+        // The first run sets up the profile; only the later ones count.
+        sofficeConversion(soffice, profile, csv, outDir);
+        const double convert = sofficeConversion(soffice, profile, csv, outDir);
+        if (convert < 0)
+            ok = false;
+        else
+            ok &= report({"browser list export, 10,000 rows / LibreOffice CSV to xlsx", exportTime, convert, 0.2});
+    }
+
+    // Review tables: the review export of 10,000 ticked rows against the list export of
+    // those rows, and the review list load against its query, join here.
+
+    platform::setLauncher(nullptr);
+    setListExportHook({});
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,102 @@
+#include "ListViewToExcel.h"
+
+#include "ModTreeViewOrListView.h"
+#include "cError.h"
+
+#include "BusyCursor.h"
+#include "MessageBox.h"
+#include "Tabulor.h"
+
+#include <QDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace quendal {
+
+namespace {
+
+const QString kTitle = QStringLiteral("输出到 EXCEL");
+const QString kNumberCaption = QStringLiteral("序号");
+
+// Only blanks go: a tab or a full-width space in a list cell is part of its text.
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return first == 0 && last == text.size() ? text : text.mid(first, last - first);
+}
+
+// The widest row: a row may carry more texts than the list has columns.
+int columnsToWrite(const QTreeWidget *lv)
+{
+    int columns = lv->columnCount();
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        columns = std::max(columns, lv->topLevelItem(i)->columnCount());
+    return columns;
+}
+
+void fillSheet(tabulor::mClass &book, const QTreeWidget *lv, bool onlyChecked)
+{
+    const int first = onlyChecked ? 2 : 1; // the sheet column of the list's first column
+    const int columns = columnsToWrite(lv);
+    book.StartCustom();
+    book.formatColumnsAsText(1, first + std::max(columns, 1) - 1);
+
+    if (onlyChecked)
+        book.Addcell(1, 1, kNumberCaption);
+    const QTreeWidgetItem *header = lv->headerItem();
+    for (int c = 0; c < lv->columnCount(); ++c)
+        book.Addcell(1, first + c, header->text(c));
+
+    int row = 1;
+    // topLevelItem order is the order shown, also after the user sorted the list.
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lv->topLevelItem(i);
+        if (onlyChecked && !listItemChecked(item))
+            continue;
+        ++row;
+        if (onlyChecked)
+            book.addNumber(row, 1, row - 1);
+        for (int c = 0; c < item->columnCount(); ++c) {
+            const QString text = trimBlanks(item->text(c));
+            if (!text.isEmpty())
+                book.Addcell(row, first + c, text);
+        }
+    }
+    book.fitColumns();
+    book.selectCell(1, 1);
+}
+
+} // namespace
+
+void ListViewToExcel(QTreeWidget *lv, bool onlyChecked, const QString &name)
+{
+    const platform::BusyCursor busy;
+    tabulor::mClass book;
+    // A list copy is the user's to edit.
+    book.IsProtect(false);
+    tabulor::mClass::ReleaseResult result;
+    try {
+        if (!lv)
+            throw tabulor::TabulorError(QStringLiteral("没有要输出的列表。"));
+        fillSheet(book, lv, onlyChecked);
+        book.setOutputName(name.isEmpty() ? lv->window()->windowTitle() : name);
+        result = book.Release();
+    } catch (const std::exception &e) {
+        // Ends the session first, so that its release saves and opens nothing.
+        book.QUIT();
+        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, kTitle);
+        return;
+    }
+    if (!result.opened)
+        platform::msgBox(QStringLiteral("工作簿已保存为“%1”，但无法自动打开，请手动打开。")
+                             .arg(QDir::toNativeSeparators(result.file)),
+                         platform::Buttons::Ok, platform::Icon::Information, kTitle);
+}
+
+} // namespace quendal

@@ -1,0 +1,24 @@
+#pragma once
+// Copies a list into a new workbook that opens in the desktop's spreadsheet program.
+
+#include <QString>
+
+class QTreeWidget;
+
+namespace quendal {
+
+// Writes the list's column captions into row 1 and one sheet row per list row in the
+// order shown (after any sorting); every column goes, hidden and zero-width ones too.
+// With onlyChecked just the ticked rows go, under a first column "序号" holding their
+// running number 1, 2, 3 as a number. Every cell is text ("@"), so codes and dates keep
+// their form; row texts lose their edge blanks, captions stay as they are. The columns
+// are fitted and A1 is selected.
+//
+// The workbook is saved as "<name>_<time stamp>.xlsx" in the documents folder (name is
+// the list's window caption, such as "人员维护") and opened with the desktop's program;
+// when the desktop cannot open it, a message names the file, which stays. Any failure
+// shows its text with the critical icon under "输出到 EXCEL"; then no file is left and
+// nothing is opened. The caller is told nothing. The busy cursor shows meanwhile.
+void ListViewToExcel(QTreeWidget *lv, bool onlyChecked, const QString &name);
+
+} // namespace quendal

@@ -1,0 +1,123 @@
+#include "ReviewTableExport.h"
+
+#include "AppState.h"
+#include "ModGetSystemPath.h"
+#include "ModTreeViewOrListView.h"
+#include "PublicFunction.h"
+#include "cError.h"
+
+#include "BusyCursor.h"
+#include "Clock.h"
+#include "MessageBox.h"
+#include "OutputFiles.h"
+#include "mClass.h"
+
+#include <QDir>
+#include <QTreeWidget>
+
+namespace quendal {
+
+namespace {
+
+const QString kWorkbookExtension = QStringLiteral(".xlsx");
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// A fresh file in the documents folder for the filled table; Release writes it.
+QString outputPath(const ReviewTableSpec &spec, const QString &caption)
+{
+    const QString folder = GetMyDocumentsPath();
+    if (folder.isEmpty())
+        throw tabulor::TabulorError(QStringLiteral("系统没有提供“我的文档”文件夹。"));
+    if (!QDir().mkpath(folder))
+        throw tabulor::TabulorError(QStringLiteral("无法创建文件夹“%1”。").arg(shown(folder)));
+    return platform::uniqueOutputPath(folder, spec.outputName, spec.groupCaption ? caption : QString(),
+                                      platform::Clock::now(), kWorkbookExtension);
+}
+
+// The rows go one after another from the data row: the k-th row into r0 + k - 1, after an
+// empty row was inserted below it (the copy of its format the next row takes). Unticked
+// rows never reach here, so the table has no gaps. The last inserted row and the
+// template's spare row are deleted, so the template's footer follows the table.
+void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
+{
+    int k = 0;
+    for (const QStringList &cells : rows) {
+        ++k;
+        book.addrow(r0 + k);
+        for (qsizetype j = 0; j < cells.size(); ++j)
+            book.Addcell(r0 + k - 1, int(j + 1), trimSpaces(cells[j]));
+    }
+    const int m = k;
+    book.Deleterow(r0 + m, r0 + m + 1);
+}
+
+} // namespace
+
+const ReviewTableSpec &comprehensiveReviewTable()
+{
+    static const ReviewTableSpec spec{QStringLiteral("SyndicColligate.xlsx"), QStringLiteral("综合评审表"),
+                                      QStringLiteral("综合评审表输出到 EXCEL"), 4, false};
+    return spec;
+}
+
+const ReviewTableSpec &groupReviewTable()
+{
+    static const ReviewTableSpec spec{QStringLiteral("SyndicGroup.xlsx"), QStringLiteral("分组评审表"),
+                                      QStringLiteral("分组评审表输出到 EXCEL"), 5, true};
+    return spec;
+}
+
+QList<QStringList> tickedReviewRows(const QTreeWidget *lv)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lv->topLevelItem(i);
+        if (!listItemChecked(item))
+            continue;
+        QStringList cells;
+        for (int c = 0; c < lv->columnCount(); ++c)
+            cells << trimSpaces(item->text(c));
+        rows << cells;
+    }
+    return rows;
+}
+
+QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, const QString &caption,
+                         const QList<QStringList> &rows)
+{
+    const platform::BusyCursor busy;
+    tabulor::mClass book;
+    tabulor::mClass::ReleaseResult released;
+    try {
+        book.StartModel(state.installedFile(spec.templateFile), 1);
+        if (spec.groupCaption)
+            book.Addcell(2, 2, caption);
+        fillRows(book, spec.firstDataRow, rows);
+        book.IsProtect(false);
+        released = book.Release(outputPath(spec, caption));
+    } catch (const std::exception &e) {
+        // Ends the session first: a half-filled table is neither saved nor opened.
+        book.QUIT();
+        book.IsProtect(false);
+        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical,
+                         spec.errorTitle);
+        return {};
+    }
+    if (!released.opened)
+        platform::msgBox(QStringLiteral("评审表已保存为“%1”，但无法自动打开，请手动打开。").arg(shown(released.file)),
+                         platform::Buttons::Ok, platform::Icon::Information, spec.errorTitle);
+    return released.file;
+}
+
+void SyndicColligateToExcel(const AppState &state, const QTreeWidget *lvPerson)
+{
+    writeReviewTable(state, comprehensiveReviewTable(), QString(), tickedReviewRows(lvPerson));
+}
+
+void SyndicGroupToExcel(const AppState &state, const QString &groupCaption, const QTreeWidget *lvPerson)
+{
+    writeReviewTable(state, groupReviewTable(), groupCaption, tickedReviewRows(lvPerson));
+}
+
+} // namespace quendal

@@ -1,0 +1,7 @@
+#include "frmFenZuPS.h"
+
+namespace quendal {
+
+frmFenZuPS::frmFenZuPS(AppState &state, QWidget *parent) : ReviewTableWindow(state, Mode::Group, parent) {}
+
+} // namespace quendal

@@ -1,0 +1,7 @@
+#include "frmPingShen.h"
+
+namespace quendal {
+
+frmPingShen::frmPingShen(AppState &state, QWidget *parent) : ReviewTableWindow(state, Mode::Comprehensive, parent) {}
+
+} // namespace quendal

@@ -1,0 +1,14 @@
+#pragma once
+// The comprehensive review table of a unit's candidates (a separate window).
+
+#include "ReviewTableWindow.h"
+
+namespace quendal {
+
+class frmPingShen : public ReviewTableWindow {
+    Q_OBJECT
+public:
+    explicit frmPingShen(AppState &state, QWidget *parent = nullptr);
+};
+
+} // namespace quendal

@@ -1,0 +1,144 @@
+// The exported workbook as independent readers see it: LibreOffice converting it to
+// CSV, and openpyxl reading values and number formats. Each test skips when its reader
+// is not installed.
+
+#include "ListExportFixture.h"
+
+#include "ListViewToExcel.h"
+#include "TestFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace quendal;
+
+namespace {
+
+// Runs a program to its end; false (with its output in *log) when it fails or times out.
+bool run(const QString &program, const QStringList &arguments, QByteArray *out, QString *log)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        *log = QStringLiteral("timed out");
+        return false;
+    }
+    *out = p.readAllStandardOutput();
+    *log = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Debian's own Python, where the system's openpyxl is; another python3 on the path may
+// lack it.
+QString python()
+{
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+bool hasOpenpyxl()
+{
+    if (python().isEmpty())
+        return false;
+    QByteArray out;
+    QString log;
+    return run(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &out, &log);
+}
+
+} // namespace
+
+class ListExportReadersTest : public ListExportTest {
+protected:
+    // The export of a small list with every awkward text, ticked rows only.
+    QString exportSample()
+    {
+        auto lv = makeList({"姓名", "代码", "出生日期", "公式"}, {
+                                                                    {{" 张三 ", "01", "1990-03-01", "=1+1"}, true},
+                                                                    {{"李四", "x", "y", "z"}},
+                                                                    {{"王五", " ", "1990-03", "-5"}, true},
+                                                                });
+        ListViewToExcel(lv.get(), true, QStringLiteral("一览表输出"));
+        EXPECT_EQ(launcher.opened.size(), 1);
+        return launcher.opened.value(0);
+    }
+};
+
+TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString file = exportSample();
+    ASSERT_FALSE(file.isEmpty());
+    const QString outDir = dir.filePath(QStringLiteral("csv"));
+    QByteArray out;
+    QString log;
+    // A profile of the test's own: never the user's, never shared with another run. UTF-8 (76).
+    ASSERT_TRUE(run(soffice,
+                    {QStringLiteral("-env:UserInstallation=") +
+                         QUrl::fromLocalFile(dir.filePath(QStringLiteral("lo-profile"))).toString(),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                     QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), outDir,
+                     file},
+                    &out, &log))
+        << log.toStdString();
+    const QString csv = QString::fromUtf8(readFile(QDir(outDir).filePath(QStringLiteral("一览表输出_20240305-140709.csv"))));
+    const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("序号,姓名,代码,出生日期,公式"),
+                                  QStringLiteral("1,张三,01,1990-03-01,=1+1"),
+                                  QStringLiteral("2,王五,,1990-03,-5")}))
+        << csv.toStdString();
+}
+
+TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
+{
+    if (!hasOpenpyxl())
+        GTEST_SKIP() << "openpyxl is not installed";
+    const QString file = exportSample();
+    ASSERT_FALSE(file.isEmpty());
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "cells = [[{'v': c.value, 't': type(c.value).__name__, 'f': c.number_format} for c in row]\n"
+        "         for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=5)]\n"
+        "print(json.dumps({'cells': cells, 'active': ws.active_cell,\n"
+        "                  'cols': [ws.column_dimensions[k].number_format for k in 'ABCDE']}))\n");
+    QByteArray out;
+    QString log;
+    ASSERT_TRUE(run(python(), {QStringLiteral("-c"), script, file}, &out, &log)) << log.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    const QJsonArray rows = result.value(QStringLiteral("cells")).toArray();
+    ASSERT_EQ(rows.size(), 3) << out.toStdString();
+
+    struct Expected {
+        int row, column;
+        QString value; // empty: an empty cell
+        QString type;
+    } cells[] = {
+        {0, 0, "序号", "str"},      {0, 1, "姓名", "str"},       {1, 0, "1", "int"},   {1, 1, "张三", "str"},
+        {1, 2, "01", "str"},        {1, 3, "1990-03-01", "str"}, {1, 4, "=1+1", "str"}, {2, 0, "2", "int"},
+        {2, 2, "", "NoneType"},     {2, 4, "-5", "str"},
+    };
+    for (const Expected &e : cells) {
+        SCOPED_TRACE(testing::Message() << "row " << e.row << " column " << e.column);
+        const QJsonObject cell = rows.at(e.row).toArray().at(e.column).toObject();
+        EXPECT_EQ(cell.value("t").toString(), e.type);
+        const QJsonValue v = cell.value("v");
+        EXPECT_EQ(v.isDouble() ? QString::number(v.toInt()) : v.toString(), e.value);
+        if (e.type != "NoneType") {
+            EXPECT_EQ(cell.value("f").toString(), "@");
+        }
+    }
+    for (const QJsonValue &format : result.value("cols").toArray())
+        EXPECT_EQ(format.toString(), "@");
+    EXPECT_EQ(result.value("active").toString(), "A1");
+}

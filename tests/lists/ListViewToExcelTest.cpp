@@ -1,0 +1,227 @@
+// The list copied into a new workbook: both layouts, texts kept as text, every column,
+// the order shown, the file it goes to, and what happens when it cannot be written or
+// opened.
+
+#include "ListExportFixture.h"
+
+#include "ListViewToExcel.h"
+#include "ModTreeViewOrListView.h"
+#include "TestFiles.h"
+
+#include "XlsxFixtures.h"
+#include "xlsx/Styles.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+
+using namespace quendal;
+using platform::Icon;
+
+namespace {
+
+const QString kSheet1 = QStringLiteral("xl/worksheets/sheet1.xml");
+
+std::string text(const char *utf8) { return "text \"" + std::string(utf8) + "\""; }
+std::string number(int n) { return "number " + std::to_string(n); }
+const std::string kEmpty = "empty";
+
+// The kinds of cells (1, 1) to (rows, columns), row by row.
+std::vector<std::vector<std::string>> sheetCells(xlsx::Workbook &book, int rows, int columns)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (int r = 1; r <= rows; ++r) {
+        std::vector<std::string> row;
+        for (int c = 1; c <= columns; ++c)
+            row.push_back(cellKind(book.sheet(1)->cellValue(r, c)));
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+// Every cell element of the sheet carries a format of its own, and that format is text.
+void expectEveryCellText(const QByteArray &zip, xlsx::Workbook &book)
+{
+    const auto doc = xlsxfixtures::xmlOf(zip, kSheet1);
+    int cells = 0;
+    for (pugi::xml_node row : doc->document_element().child("sheetData").children("row"))
+        for (pugi::xml_node c : row.children("c")) {
+            ++cells;
+            ASSERT_TRUE(c.attribute("s")) << c.attribute("r").value();
+            EXPECT_EQ(book.numberFormatId(c.attribute("s").as_int()), xlsx::kTextNumberFormat)
+                << c.attribute("r").value();
+            EXPECT_FALSE(c.child("f")) << c.attribute("r").value();
+        }
+    EXPECT_GT(cells, 0);
+}
+
+class RefusingLauncher : public RecordingLauncher {
+public:
+    bool openFile(const QString &path) override
+    {
+        RecordingLauncher::openFile(path);
+        return false;
+    }
+};
+
+// Notes the cursor at the moment the workbook is handed to the desktop.
+class CursorNotingLauncher : public RecordingLauncher {
+public:
+    bool openFile(const QString &path) override
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        shapeAtOpen = cursor ? cursor->shape() : Qt::ArrowCursor;
+        return RecordingLauncher::openFile(path);
+    }
+    Qt::CursorShape shapeAtOpen = Qt::ArrowCursor;
+};
+
+} // namespace
+
+TEST_F(ListExportTest, AllRowsGoAsTextUnderTheCaptionsWithEveryColumnFitted)
+{
+    const QStringList captions = {"序号", " 姓名 ", "代码", "出生日期", "公式", "类别"};
+    auto lv = makeList(captions, {
+                                     {{"1", "  张三 ", "01", "1990-03-01", "=1+1", "1"}},
+                                     {{"2", " ", "12", "", "+A1", "2"}, true},
+                                 });
+    // A hidden column of width 0 goes too.
+    lv->header()->resizeSection(5, 0);
+    lv->setColumnHidden(5, true);
+
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    ASSERT_EQ(launcher.opened, QStringList{expectedFile(QStringLiteral("人员维护"))});
+    const QByteArray zip = openedBytes();
+    const auto book = openedWorkbook();
+    const std::vector<std::vector<std::string>> expected = {
+        {text("序号"), text(" 姓名 "), text("代码"), text("出生日期"), text("公式"), text("类别"), kEmpty},
+        {text("1"), text("张三"), text("01"), text("1990-03-01"), text("=1+1"), text("1"), kEmpty},
+        {text("2"), kEmpty, text("12"), kEmpty, text("+A1"), text("2"), kEmpty},
+        {kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty},
+    };
+    EXPECT_EQ(sheetCells(*book, 4, 7), expected);
+    expectEveryCellText(zip, *book);
+
+    xlsx::Worksheet &sheet = *book->sheet(1);
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_EQ(book->numberFormatId(sheet.columnStyle(c)), xlsx::kTextNumberFormat) << "column " << c;
+        EXPECT_GT(sheet.columnWidth(c), 0) << "column " << c;
+    }
+    EXPECT_GT(sheet.columnWidth(4), sheet.columnWidth(1)); // "1990-03-01" against "2"
+    EXPECT_EQ(sheet.selectedCell(), std::make_pair(1, 1));
+    EXPECT_FALSE(sheet.isProtected());
+}
+
+TEST_F(ListExportTest, TickedRowsOnlyAreNumberedOneTwoWithoutGaps)
+{
+    QList<ListRow> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.append({{QStringLiteral("%1").arg(i), QStringLiteral("人%1").arg(i), QStringLiteral("0%1").arg(i)},
+                     i == 2 || i == 4});
+    auto lv = makeList({"行", "姓名", "代码"}, rows);
+
+    ListViewToExcel(lv.get(), true, QStringLiteral("一览表输出"));
+
+    ASSERT_EQ(launcher.opened, QStringList{expectedFile(QStringLiteral("一览表输出"))});
+    const auto book = openedWorkbook();
+    const std::vector<std::vector<std::string>> expected = {
+        {text("序号"), text("行"), text("姓名"), text("代码")},
+        {number(1), text("2"), text("人2"), text("02")},
+        {number(2), text("4"), text("人4"), text("04")},
+        {kEmpty, kEmpty, kEmpty, kEmpty},
+    };
+    EXPECT_EQ(sheetCells(*book, 4, 4), expected);
+    // The number is a number in a text-formatted column, as a value set by the program is.
+    expectEveryCellText(openedBytes(), *book);
+}
+
+TEST_F(ListExportTest, ASortedListGoesInTheOrderShown)
+{
+    auto lv = makeList({"序号", "代码"}, {{{"1", "b"}}, {{"2", "c"}}, {{"3", "a"}}});
+    setListColumnSorting(lv.get());
+    lv->header()->setSortIndicator(1, Qt::DescendingOrder); // as a click on the caption does
+    ASSERT_EQ(lv->topLevelItem(0)->text(1), "c");
+
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+
+    const auto book = openedWorkbook();
+    QStringList column2;
+    for (int r = 2; r <= 4; ++r)
+        column2 << book->sheet(1)->cellValue(r, 2).toString();
+    QStringList shown;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        shown << lv->topLevelItem(i)->text(1);
+    EXPECT_EQ(column2, shown);
+    EXPECT_EQ(shown, (QStringList{"c", "b", "a"}));
+}
+
+TEST_F(ListExportTest, AnEmptyListGivesTheCaptionRowOnly)
+{
+    struct Case {
+        bool onlyChecked;
+        std::vector<std::string> row1;
+    } cases[] = {
+        {false, {text("姓名"), text("单位"), kEmpty}},
+        {true, {text("序号"), text("姓名"), text("单位")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.onlyChecked);
+        launcher.opened.clear();
+        auto lv = makeList({"姓名", "单位"}, {});
+        ListViewToExcel(lv.get(), c.onlyChecked, QStringLiteral("人员维护"));
+        const auto book = openedWorkbook();
+        EXPECT_EQ(sheetCells(*book, 2, 3), (std::vector<std::vector<std::string>>{c.row1, {kEmpty, kEmpty, kEmpty}}));
+    }
+    // Two exports in one second: the second takes the next free name.
+    EXPECT_TRUE(QFileInfo::exists(expectedFile(QStringLiteral("人员维护"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(documentsFolder()).filePath("人员维护_20240305-140709 (2).xlsx")));
+}
+
+TEST_F(ListExportTest, AnUnwritableDocumentsFolderShowsTheErrorAndLeavesNoFileAndOpensNothing)
+{
+    // A file where the documents folder should be: no folder can be made there.
+    QDir().mkpath(QFileInfo(documentsFolder()).path());
+    writeFile(documentsFolder(), "not a folder");
+    const QStringList before = allFiles();
+    boxes.expect(QStringLiteral("Documents"));
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.title, "输出到 EXCEL");
+    EXPECT_EQ(box.icon, Icon::Critical);
+    EXPECT_EQ(box.buttons, platform::Buttons::Ok);
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(allFiles(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ListExportTest, AFileTheDesktopCannotOpenStaysAndTheMessageNamesIt)
+{
+    RefusingLauncher refusing;
+    boxes.expect(QStringLiteral("人员维护_20240305-140709.xlsx"));
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.title, "输出到 EXCEL");
+    EXPECT_EQ(box.icon, Icon::Information);
+    EXPECT_EQ(refusing.opened, QStringList{expectedFile(QStringLiteral("人员维护"))});
+    xlsx::Workbook book;
+    ASSERT_TRUE(book.openFile(expectedFile(QStringLiteral("人员维护")))) << book.errorString().toStdString();
+    EXPECT_EQ(book.sheet(1)->cellValue(2, 1), QVariant(QStringLiteral("张三")));
+}
+
+TEST_F(ListExportTest, TheBusyCursorShowsWhileTheExportRunsAndGoesAfterwards)
+{
+    CursorNotingLauncher noting;
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    EXPECT_EQ(noting.opened.size(), 1);
+    EXPECT_EQ(noting.shapeAtOpen, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -1,0 +1,126 @@
+#include "ReviewFixture.h"
+
+#include "ModGetSystemPath.h"
+#include "PersonSelectionList.h"
+#include "frmFenZuPS.h"
+#include "frmPingShen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+
+namespace reviewfixture {
+
+using quendal::ReviewTableWindow;
+
+QString idOf(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QLatin1Char('0')); }
+
+ScopedHome::ScopedHome(const QString &home) : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
+{
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+}
+
+ScopedHome::~ScopedHome()
+{
+    qputenv("HOME", m_home);
+    qputenv("XDG_CONFIG_HOME", m_config);
+}
+
+QString stagedTemplate(const QString &file) { return QStringLiteral(QUENDAL_STAGE_DIR "/") + file; }
+
+ReviewTest::ReviewTest() : scopedHome(home.file(QStringLiteral("user")))
+{
+    for (const QString &file : {QStringLiteral("SyndicColligate.xlsx"), QStringLiteral("SyndicGroup.xlsx")})
+        EXPECT_TRUE(QFile::copy(stagedTemplate(file), templatePath(file))) << file.toStdString();
+    state.UserUnitName = QStringLiteral("本单位");
+}
+
+ReviewTest::~ReviewTest() { delete win.data(); }
+
+QString ReviewTest::addCandidate(int n, const QVariantMap &values)
+{
+    QVariantMap row = values;
+    row.insert(QStringLiteral("A00"), idOf(n));
+    row.insert(QStringLiteral("A0199"), n);
+    insert(QStringLiteral("A01"), row);
+    return idOf(n);
+}
+
+void ReviewTest::insert(const QString &table, const QVariantMap &values)
+{
+    QVariantList params;
+    for (const QVariant &v : values)
+        params << v;
+    sql(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(table, values.keys().join(u','), platform::db::placeholders(values.size())),
+        params);
+}
+
+void ReviewTest::addUnit(const QString &levelCode, const QString &caption)
+{
+    sql(QStringLiteral("INSERT INTO KDTB76 (DmCod, DmCpt, DmLevCod) VALUES (?, ?, ?)"),
+        {levelCode.leftJustified(15, u'0'), caption, levelCode});
+}
+
+ReviewTableWindow &ReviewTest::load(ReviewTableWindow::Mode mode)
+{
+    delete win.data();
+    if (mode == ReviewTableWindow::Mode::Comprehensive)
+        win = new quendal::frmPingShen(state);
+    else
+        win = new quendal::frmFenZuPS(state);
+    win->LoadForm();
+    EXPECT_FALSE(win->IsLoadError);
+    return *win;
+}
+
+ReviewTableWindow &ReviewTest::open(ReviewTableWindow::Mode mode)
+{
+    load(mode);
+    win->show();
+    win->selectionList().Form_Activate();
+    return *win;
+}
+
+QTreeWidget *ReviewTest::list() const { return win->selectionList().ui().lvPerson; }
+
+QStringList ReviewTest::rowTexts(int row) const
+{
+    QStringList texts;
+    const QTreeWidgetItem *item = list()->topLevelItem(row);
+    for (int c = 0; c < list()->columnCount(); ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+QStringList ReviewTest::column(int column) const
+{
+    QStringList texts;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        texts << list()->topLevelItem(i)->text(column);
+    return texts;
+}
+
+void ReviewTest::tick(int row, bool on)
+{
+    list()->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+QString ReviewTest::documentsFolder() const { return quendal::GetMyDocumentsPath(); }
+
+QStringList ReviewTest::documents() const { return QDir(documentsFolder()).entryList(QDir::Files, QDir::Name); }
+
+std::unique_ptr<xlsx::Workbook> ReviewTest::lastOutput()
+{
+    auto book = std::make_unique<xlsx::Workbook>();
+    if (launcher.opened.isEmpty()) {
+        ADD_FAILURE() << "no workbook was opened";
+        return book;
+    }
+    EXPECT_TRUE(book->openFile(launcher.opened.last())) << book->errorString().toStdString();
+    return book;
+}
+
+} // namespace reviewfixture

@@ -1,0 +1,66 @@
+#pragma once
+// A program folder for the review tables: the database, the workbook templates the build
+// packs, the documents folder redirected into the test's own folder, a fixed clock
+// (2024-05-06 09:30:15), a recording launcher and scripted boxes.
+
+#include "RecordingLauncher.h"
+#include "ReviewTableWindow.h"
+#include "ScriptedMessages.h"
+#include "WindowFixture.h"
+
+#include "xlsx/Workbook.h"
+
+#include <QVariantMap>
+#include <memory>
+
+namespace reviewfixture {
+
+// Candidate ids 00000001-0000-4000-8000-000000000000 and so on.
+QString idOf(int n);
+
+// Points HOME and the XDG configuration at a folder of the test's own, so that the
+// desktop's documents folder is <folder>/Documents.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString &home);
+    ~ScopedHome();
+
+private:
+    QByteArray m_home, m_config;
+};
+
+// The staged template of the program folder the build made.
+QString stagedTemplate(const QString &file);
+
+struct ReviewTest : WindowFixture {
+    ReviewTest();
+    ~ReviewTest() override;
+
+    // Adds a candidate (A00 and A0199 from n) with the A01 values given.
+    QString addCandidate(int n, const QVariantMap &values);
+    void insert(const QString &table, const QVariantMap &values);
+    // A unit of KDTB76 by its level code.
+    void addUnit(const QString &levelCode, const QString &caption);
+
+    // The window of a mode, loaded only.
+    quendal::ReviewTableWindow &load(quendal::ReviewTableWindow::Mode mode);
+    // The same, shown and activated as the main window does.
+    quendal::ReviewTableWindow &open(quendal::ReviewTableWindow::Mode mode);
+    QTreeWidget *list() const;
+    QStringList rowTexts(int row) const;
+    QStringList column(int column) const;
+    void tick(int row, bool on);
+
+    QString templatePath(const QString &file) const { return home.file(file); }
+    QString documentsFolder() const;
+    QStringList documents() const;
+    // The workbook opened last, read back; fails the test when none was opened.
+    std::unique_ptr<xlsx::Workbook> lastOutput();
+
+    ScopedHome scopedHome;
+    RecordingLauncher launcher;
+    ScriptedMessages boxes;
+    QPointer<quendal::ReviewTableWindow> win;
+};
+
+} // namespace reviewfixture
