@@ -11,6 +11,7 @@
 #include "frmFenZuPS.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
+#include "frmPersonListOut.h"
 #include "frmPersonOrder.h"
 #include "frmPersonWh.h"
 #include "frmPingShen.h"
@@ -33,6 +34,7 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+    windows.install(QStringLiteral("MnuPersonListOut"), makeWindow<frmPersonListOut>());
     windows.install(QStringLiteral("MnuPingShenBiao"), makeWindow<frmPingShen>());
     windows.install(QStringLiteral("MnuFenZuPS"), makeWindow<frmFenZuPS>());
 }

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -146,7 +147,7 @@ void frmPersonListOut::cmdPrint_Click()
     setWindowTitle(kCaption);
     // Closed while the run went on: it goes now that nothing of the run is on the stack.
     if (m_closeAfterOutput)
-        close();
+        closeWindow();
 }
 
 void frmPersonListOut::printTicked()
@@ -206,7 +207,16 @@ void frmPersonListOut::cmdExportToFile_Click()
     }
 }
 
-void frmPersonListOut::cmdExit_Click() { close(); }
+void frmPersonListOut::cmdExit_Click() { closeWindow(); }
+
+void frmPersonListOut::closeWindow()
+{
+    // Inside the main window the frame owns the window and goes with it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
 
 void frmPersonListOut::closeEvent(QCloseEvent *event)
 {

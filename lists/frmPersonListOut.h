@@ -59,6 +59,8 @@ protected:
 
 private:
     void buildLayout();
+    // Closes the window, or its frame when it sits inside the main window.
+    void closeWindow();
     // Steps 1 to 4 of 打印; failures are thrown.
     void printTicked();
     // The unit's name for the page header: the drop-down's text after its first "|".
