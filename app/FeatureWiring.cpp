@@ -12,6 +12,7 @@
 #include "frmFenZuPS.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
+#include "frmPersonListOut.h"
 #include "frmPersonOrder.h"
 #include "frmPersonTongji.h"
 #include "frmPersonWh.h"
@@ -35,6 +36,7 @@ void installFeatureWindows(WindowFactories &windows)
     windows.install(QStringLiteral("MnuDataImport"), makeWindow<frmDataImport>());
     windows.install(QStringLiteral("MnuPersonApplyOut"), makeWindow<frmPersonApplyOut>());
     windows.install(QStringLiteral("mnuHXRCGSJHZB"), makeWindow<frmPersonHZReport>());
+    windows.install(QStringLiteral("MnuPersonListOut"), makeWindow<frmPersonListOut>());
     windows.install(QStringLiteral("MnuDataTongji"), makeWindow<frmDataTongji>());
     windows.install(QStringLiteral("MnuPersonTongji"), makeWindow<frmPersonTongji>());
     windows.install(QStringLiteral("MnuPingShenBiao"), makeWindow<frmPingShen>());

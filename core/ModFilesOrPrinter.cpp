@@ -1,12 +1,12 @@
 #include "ModFilesOrPrinter.h"
 
 #include "MessageBox.h"
+#include "PrintService.h"
 #include "cError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <utility>
@@ -28,7 +28,7 @@ bool HasPrinter()
     try {
         if (const PrinterProbe &probe = printerProbe())
             return probe();
-        return !QPrinterInfo::availablePrinterNames().isEmpty();
+        return platform::PrintService::instance().hasPrinter();
     } catch (const std::exception &e) {
         platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, QStringLiteral("检测打印机"));
         return false;

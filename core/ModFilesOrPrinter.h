@@ -11,7 +11,8 @@ namespace quendal {
 // (title "检测打印机", critical icon) and counts as no printer.
 bool HasPrinter();
 
-// What HasPrinter asks: by default the system's list of printers. Tests put a
+// What HasPrinter asks: by default the print service (the system's list of
+// printers, or the recorder a test installed there). Tests may also put a
 // probe of their own in its place; an empty probe restores the default. Gives
 // back the probe that was in place (empty for the default).
 using PrinterProbe = std::function<bool()>;

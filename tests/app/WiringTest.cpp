@@ -5,10 +5,14 @@
 #include "FeatureWiring.h"
 #include "MenuTable.h"
 #include "ScriptedMessages.h"
+#include "frmPersonListOut.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTreeWidget>
 
 using namespace quendal;
 
@@ -58,7 +62,8 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
                              QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport"),
                              QStringLiteral("MnuPersonApplyOut"), QStringLiteral("mnuHXRCGSJHZB"),
                              QStringLiteral("MnuPingShenBiao"), QStringLiteral("MnuFenZuPS"),
-                             QStringLiteral("MnuDataTongji"), QStringLiteral("MnuPersonTongji")}));
+                             QStringLiteral("MnuDataTongji"), QStringLiteral("MnuPersonTongji"),
+                             QStringLiteral("MnuPersonListOut")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();
@@ -77,4 +82,45 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
         if (row.window != WindowKind::None) {
             EXPECT_EQ(w->menuItem(row.name)->isEnabled(), wired.contains(row.name)) << row.name.toStdString();
         }
+}
+
+TEST_F(WindowFixture, TheOverviewListOpensAsAChildWindowWithTheUnitsCandidatesTicked)
+{
+    insertUnit("某研究所");
+    state.UserUnitName = "某研究所";
+    sql("insert into A01 (A00, A0101, A0115A, A0136, A0199) values "
+        "('00000001-0000-4000-8000-000000000000', '甲', '001000000000000', 1, 1)");
+    installFeatureWindows(state.Windows);
+    FrmMain *w = makeMain();
+    w->openFeatureWindow("MnuPersonListOut");
+    auto *win = w->findChild<frmPersonListOut *>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_NE(qobject_cast<QMdiSubWindow *>(win->parentWidget()), nullptr);
+    EXPECT_EQ(win->windowTitle(), "一览表输出");
+    EXPECT_FALSE(w->menuItem("MnuPersonListOut")->isEnabled());
+    const auto *list = win->findChild<QTreeWidget *>("lvPerson");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    win->cmdExit_Click();
+    flushDeletes();
+    EXPECT_EQ(w->findChild<frmPersonListOut *>(), nullptr);
+    EXPECT_TRUE(w->menuItem("MnuPersonListOut")->isEnabled());
+}
+
+TEST_F(WindowFixture, TheOverviewListWhoseListFailsToLoadSaysSoUnderItsCaption)
+{
+    insertUnit("某研究所");
+    installFeatureWindows(state.Windows);
+    FrmMain *w = makeMain();
+    sql("drop table KDTB76");
+    ScriptedMessages messages;
+    messages.expect("KDTB76").expect("KDTB76");
+    w->openFeatureWindow("MnuPersonListOut");
+    ASSERT_EQ(messages.shown().size(), 2);
+    // The unit drop-down reports its own failure; the list's load says it under the window's caption.
+    EXPECT_EQ(messages.shown().at(1).title, "一览表输出");
+    EXPECT_EQ(messages.shown().at(1).icon, platform::Icon::Critical);
+    auto *win = w->findChild<frmPersonListOut *>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->findChild<QTreeWidget *>("lvPerson")->topLevelItemCount(), 0);
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The overview list window: the candidate selection list with a unit drop-down, 打印
+// (printed, or previewed page by page with 打印预览 ticked) and the export of the ticked
+// rows to a workbook.
+//
+// While a print runs 打印 stays disabled, even when the window is activated; closing the
+// window then stops the run after its current page, and the window closes once the run has
+// returned.
+
+#include "FeatureWindow.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class QTreeWidget;
+
+namespace quendal {
+
+struct AppState;
+class PersonSelectionList;
+class clsPersonListOut;
+
+class frmPersonListOut : public QWidget, public FeatureWindow {
+    Q_OBJECT
+public:
+    // The copy of a list into a workbook (ticked rows only, or all).
+    using ListExport = std::function<void(QTreeWidget *list, bool onlyChecked)>;
+
+    struct Ui {
+        QCheckBox *ChkPrintView = nullptr;
+        QPushButton *cmdPrint = nullptr;
+        QPushButton *cmdExportToFile = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
+
+    explicit frmPersonListOut(AppState &state, QWidget *parent = nullptr);
+    ~frmPersonListOut() override;
+
+    void LoadForm() override;
+
+    const Ui &ui() const { return m_ui; }
+    PersonSelectionList &selectionList() const { return *m_list; }
+
+    // The export 输出到 EXCEL runs (the workbook export at first).
+    void setListExport(ListExport exporter) { m_export = std::move(exporter); }
+    // True from handing the candidates to the output until it returns.
+    bool outputRunning() const { return m_output != nullptr; }
+
+public slots:
+    void cmdPrint_Click();
+    void cmdExportToFile_Click();
+    void cmdExit_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    // Closes the window, or its frame when it sits inside the main window.
+    void closeWindow();
+    // Steps 1 to 4 of 打印; failures are thrown.
+    void printTicked();
+    // The unit's name for the page header: the drop-down's text after its first "|".
+    QString unitName() const;
+
+    AppState &m_state;
+    Ui m_ui;
+    PersonSelectionList *m_list = nullptr;
+    ListExport m_export;
+    clsPersonListOut *m_output = nullptr; // the running output, owned by cmdPrint_Click
+    bool m_closeAfterOutput = false;
+};
+
+} // namespace quendal

@@ -1,0 +1,203 @@
+// The overview list window: the messages before a print, what a print or preview produces,
+// the caption and the print button around a run, closing the window during a run, and the
+// export of the ticked rows.
+#include "ListOutFixture.h"
+
+#include "PersonSelectionList.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedMessages.h"
+#include "clsPrintGoOn.h"
+#include "frmPersonListOut.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace quendal;
+using platform::Icon;
+
+namespace {
+
+struct FrmPersonListOutTest : ListOutFixture {
+    QPointer<frmPersonListOut> win;
+
+    FrmPersonListOutTest()
+    {
+        state.UserUnitName = "本单位";
+        insertUnit("本单位");
+    }
+    frmPersonListOut &open()
+    {
+        FrmMain *w = makeMain();
+        w->setWindowFactory("MnuPersonListOut", makeWindow<frmPersonListOut>());
+        w->openFeatureWindow("MnuPersonListOut");
+        win = w->findChild<frmPersonListOut *>();
+        EXPECT_NE(win, nullptr);
+        return *win;
+    }
+    const PersonSelectionList::Ui &list() const { return win->selectionList().ui(); }
+    void tick(int i, bool on) { list().lvPerson->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
+    void activate() { emit main->mdiArea()->subWindowActivated(qobject_cast<QMdiSubWindow *>(win->parentWidget())); }
+    // Runs f once the run has begun: inside the wait after the first printed page.
+    void duringRun(std::function<void()> f) { QMetaObject::invokeMethod(win, std::move(f), Qt::QueuedConnection); }
+};
+
+} // namespace
+
+TEST_F(FrmPersonListOutTest, OpensWithItsControlsAndEveryRowTicked)
+{
+    addCandidates(3);
+    open();
+    activate();
+    EXPECT_EQ(win->windowTitle(), "一览表输出");
+    EXPECT_EQ(list().lblDataDesc->text(), "报送单位：");
+    EXPECT_EQ(list().cmbUnitGK->currentText(), "001|本单位");
+    EXPECT_EQ(win->ui().ChkPrintView->text(), "打印预览");
+    EXPECT_FALSE(win->ui().ChkPrintView->isChecked());
+    EXPECT_EQ(win->ui().cmdPrint->text(), "打印(&P)");
+    EXPECT_EQ(win->ui().cmdExportToFile->text(), "输出到 EXCEL");
+    EXPECT_EQ(win->ui().cmdExit->text(), "返回(&X)");
+    EXPECT_EQ(list().lvPerson->topLevelItemCount(), 3);
+    EXPECT_EQ(win->selectionList().selectedCount(), 3);
+    EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+}
+
+TEST_F(FrmPersonListOutTest, EachRefusalShowsItsMessageAndLeavesTheWindowAsItWas)
+{
+    addCandidates(2);
+    open();
+    activate();
+    struct Case {
+        const char *name;
+        bool printer;
+        bool export_;
+        QString text, title;
+    };
+    const QList<Case> cases = {
+        {"no printer", false, false, "系统检测到本机器没有安装打印机，请先安装。", "打印机检测"},
+        {"nothing ticked", true, false, "没有选择人员！", "一览表输出"},
+        {"nothing ticked to export", true, true, "没有选择人员！", "输出到文件"},
+    };
+    int exports = 0;
+    win->setListExport([&](QTreeWidget *, bool) { ++exports; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.setHasPrinter(c.printer);
+        const bool ticked = c.printer ? false : true;
+        tick(0, ticked);
+        tick(1, ticked);
+        ScriptedMessages messages;
+        messages.expect(c.text);
+        if (c.export_)
+            win->cmdExportToFile_Click();
+        else
+            win->cmdPrint_Click();
+        EXPECT_EQ(messages.only().text, c.text);
+        EXPECT_EQ(messages.only().title, c.title);
+        EXPECT_EQ(messages.only().icon, Icon::Information);
+        EXPECT_EQ(win->windowTitle(), "一览表输出");
+        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_EQ(list().lvPerson->topLevelItemCount(), 2);
+    }
+    EXPECT_EQ(recorder.pageCount(), 0);
+    EXPECT_EQ(exports, 0);
+}
+
+TEST_F(FrmPersonListOutTest, PrintsTheTickedCandidatesUnderTheChosenUnitsName)
+{
+    addCandidates(10);
+    open();
+    activate();
+    tick(4, false);
+    win->cmdPrint_Click();
+    ASSERT_EQ(recorder.pages().size(), 2);
+    EXPECT_FALSE(recorder.pages().at(0).preview);
+    EXPECT_EQ(header(recorder.pages().at(0)), (QStringList{"本单位", "第 1 页", "共 2 页"}));
+    EXPECT_EQ(row(recorder.pages().at(0), 5).at(1), "候选人6");
+    EXPECT_EQ(row(recorder.pages().at(1), 1).mid(0, 2), (QStringList{"9", "候选人10"}));
+    EXPECT_EQ(win->windowTitle(), "一览表输出");
+    EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+}
+
+TEST_F(FrmPersonListOutTest, WithPrintPreviewTheListIsPreviewedPageByPage)
+{
+    addCandidates(9);
+    open();
+    activate();
+    win->ui().ChkPrintView->setChecked(true);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { static_cast<dlgPrintGoOn &>(d).cmdOk->click(); });
+        win->cmdPrint_Click();
+    }
+    ASSERT_EQ(recorder.pages().size(), 2);
+    EXPECT_TRUE(recorder.pages().at(0).preview);
+    EXPECT_TRUE(recorder.pages().at(1).preview);
+    EXPECT_EQ(recorder.printedCount(), 0);
+    EXPECT_EQ(win->windowTitle(), "一览表输出");
+}
+
+TEST_F(FrmPersonListOutTest, DuringARunTheCaptionSaysSoAndActivationKeepsPrintDisabled)
+{
+    addCandidates(9);
+    open();
+    activate();
+    QString caption;
+    bool enabledAfterActivation = true;
+    bool running = false;
+    duringRun([&] {
+        caption = win->windowTitle();
+        activate();
+        enabledAfterActivation = win->ui().cmdPrint->isEnabled();
+        running = win->outputRunning();
+        win->cmdPrint_Click(); // a second press while the run goes on does nothing
+    });
+    win->cmdPrint_Click();
+    EXPECT_EQ(caption, "正在打印，请等候......");
+    EXPECT_FALSE(enabledAfterActivation);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(recorder.printedCount(), 2) << "one run, not two";
+    EXPECT_EQ(win->windowTitle(), "一览表输出");
+    EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+}
+
+TEST_F(FrmPersonListOutTest, ClosingDuringARunStopsAfterThePageAndClosesWhenItReturns)
+{
+    addCandidates(17);
+    open();
+    activate();
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(win->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    bool stillThere = false;
+    duringRun([&] {
+        frame->close();
+        stillThere = !win.isNull() && !frame.isNull() && !win->isHidden() && !frame->isHidden();
+    });
+    win->cmdPrint_Click();
+    EXPECT_TRUE(stillThere) << "the window went while the run was on the stack";
+    EXPECT_EQ(recorder.printedCount(), 1);
+    flushDeletes();
+    EXPECT_TRUE(win.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(main->menuItem("MnuPersonListOut")->isEnabled());
+}
+
+TEST_F(FrmPersonListOutTest, ExportCopiesTheTickedRowsOfTheList)
+{
+    addCandidates(3);
+    open();
+    activate();
+    tick(1, false);
+    QList<QPair<QTreeWidget *, bool>> calls;
+    win->setListExport([&](QTreeWidget *lv, bool onlyChecked) { calls.append({lv, onlyChecked}); });
+    win->cmdExportToFile_Click();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.at(0).first, list().lvPerson);
+    EXPECT_TRUE(calls.at(0).second);
+    EXPECT_EQ(recorder.pageCount(), 0);
+}
