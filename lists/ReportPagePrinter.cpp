@@ -4,9 +4,10 @@
 #include "cError.h"
 #include "report/ReportRenderer.h"
 
+#include "PrintService.h"
+#include "ReportPrintPage.h"
+
 #include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace quendal {
 
@@ -14,16 +15,14 @@ namespace {
 
 void printOnDefaultPrinter(const report::ReportInstance &page)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!HasPrinter() || info.isNull())
+    platform::PrintService &service = platform::PrintService::instance();
+    if (!HasPrinter())
         throw RunError(ErrInvalidCall, QStringLiteral("系统没有安装打印机。"));
-    // The job carries its own paper and orientation; the printer's defaults stay as they are.
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setPageLayout(report::ReportRenderer::pageLayout(page.page()));
-    printer.setDocName(page.caption());
+    // The sheet's own orientation for this program's jobs; the printer's defaults stay.
+    service.setOrientation(report::ReportRenderer::pageLayout(page.page()).orientation());
     report::ReportRenderer renderer;
     QString error;
-    if (!renderer.render(&printer, page, &error))
+    if (!service.printPage(reportPrintPage(page, renderer), &error))
         throw RunError(ErrInvalidCall, error);
 }
 
