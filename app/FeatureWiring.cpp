@@ -4,16 +4,18 @@
 #include "ListViewToExcel.h"
 #include "TabulorSettings.h"
 #include "WindowFactories.h"
+#include "clsPersonListOut.h"
 #include "dlgBrowseOption.h"
 #include "frmCreateCode.h"
 #include "frmDataEmport.h"
-#include "frmDataTongji.h"
 #include "frmDataImport.h"
+#include "frmDataTongji.h"
 #include "frmFenZuPS.h"
 #include "frmPersonApplyOut.h"
 #include "frmPersonHZReport.h"
 #include "frmPersonListOut.h"
 #include "frmPersonOrder.h"
+#include "frmPersonReQuery.h"
 #include "frmPersonTongji.h"
 #include "frmPersonWh.h"
 #include "frmPingShen.h"
@@ -46,6 +48,17 @@ void installFeatureWindows(WindowFactories &windows)
 void installSharedServices(const QString &programDir)
 {
     setListExportHook(&ListViewToExcel);
+    // The drill-down list prints the overview list and copies itself into a workbook.
+    frmPersonReQuery::setOutputs({[](bool preview) {
+                                      auto listOut = std::make_unique<clsPersonListOut>();
+                                      listOut->setPrintPreview(preview);
+                                      return std::unique_ptr<OutputObject>(std::move(listOut));
+                                  },
+                                  [](OutputObject &output) {
+                                      if (auto *listOut = dynamic_cast<clsPersonListOut *>(&output))
+                                          listOut->requestStop();
+                                  },
+                                  &ListViewToExcel});
     tabulor::setSettingsFile(QDir(programDir).filePath(QStringLiteral("Tabulor.ini")));
 }
 
