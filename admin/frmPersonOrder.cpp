@@ -6,12 +6,11 @@
 #include "PersonOrder.h"
 #include "PublicFunction.h"
 #include "PublicProcess.h"
+#include "SubWindowActivation.h"
 #include "cError.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -36,6 +35,9 @@ frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("frmPersonOrder"));
     setWindowTitle(kCaption);
+    // The activation step belongs to the workspace's activation of this window
+    // alone: a message box or dialog closing over it must not move the selection.
+    new SubWindowActivation(this, [this] { Form_Activate(); });
 
     FlexGrdPerson = new QTableWidget(this);
     FlexGrdPerson->setObjectName(QStringLiteral("FlexGrdPerson"));
@@ -118,32 +120,6 @@ void frmPersonOrder::loadPersons()
         msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
     }
     FlexGrdPerson->setUpdatesEnabled(true);
-}
-
-bool frmPersonOrder::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    // The workspace takes the window into a sub-window before showing it.
-    if (event->type() == QEvent::ParentChange)
-        followActivation();
-    return handled;
-}
-
-// The activation step belongs to the workspace's activation of this window
-// alone: a message box or dialog closing over it must not move the selection.
-void frmPersonOrder::followActivation()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_subWindow)
-        return;
-    disconnect(m_activation);
-    m_subWindow = sub;
-    if (!sub || !sub->mdiArea())
-        return;
-    m_activation = connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *activated) {
-        if (activated && activated == m_subWindow)
-            Form_Activate();
-    });
 }
 
 void frmPersonOrder::Form_Activate()

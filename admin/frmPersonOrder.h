@@ -5,11 +5,8 @@
 
 #include "FeatureWindow.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
-class QMdiSubWindow;
 class QPushButton;
 class QTableWidget;
 
@@ -49,17 +46,12 @@ public slots:
     void cmdExit_Click();
 
 protected:
-    bool event(QEvent *event) override;
-
 private:
     void loadPersons();
     void updateButtons();
-    void followActivation();
 
     AppState &m_state;
     int m_currentRow = 0;
-    QPointer<QMdiSubWindow> m_subWindow;
-    QMetaObject::Connection m_activation;
 };
 
 } // namespace quendal

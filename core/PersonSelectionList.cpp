@@ -7,14 +7,13 @@
 #include "ModTreeViewOrListView.h"
 #include "PublicFunction.h"
 #include "PublicProcess.h"
+#include "SubWindowActivation.h"
 #include "cError.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -31,7 +30,7 @@ struct CodeJoin {
 };
 constexpr CodeJoin kJoins[] = {
     {"GB2261", "A0102"}, {"GB4762", "A0105"}, {"GB12403", "A0113"}, {"KDL22", "A0110"},
-    {"GB8561", "A0112"}, {"GB4658", "A0106"}, {"KDTB56", "A0107"}, {"KDTB76", "A0115A"},
+    {"GB8561", "A0112"}, {"GB4658", "A0106"}, {"KDTB56", "A0107"},  {"KDTB76", "A0115A"},
 };
 // The captions in the order the query returns them.
 constexpr const char *kCaptionOrder[] = {"A0110", "A0102", "A0105", "A0113", "A0112", "A0106", "A0107", "A0115A"};
@@ -48,8 +47,7 @@ QString joinAlias(const char *column)
 
 PersonSelectionList::PersonSelectionList(const AppState &state, QWidget *window)
     : PersonSelectionList(state, window, Options())
-{
-}
+{}
 
 PersonSelectionList::PersonSelectionList(const AppState &state, QWidget *window, Options options)
     : QObject(window), m_state(state), m_window(window), m_options(std::move(options))
@@ -88,8 +86,10 @@ PersonSelectionList::PersonSelectionList(const AppState &state, QWidget *window,
     });
 
     setColumns(InitPersonListCols());
-    if (m_options.followActivation)
+    if (m_options.followActivation) {
         m_window->installEventFilter(this);
+        new SubWindowActivation(m_window, [this] { Form_Activate(); });
+    }
 }
 
 PersonSelectionList::~PersonSelectionList() = default;
@@ -185,8 +185,7 @@ QString PersonSelectionList::personListSql(const AppState &state, const SqlCondi
 bool PersonSelectionList::FillPersonList()
 {
     try {
-        const SqlCondition filter =
-            unitFilter(m_state, m_ui.cmbUnitGK ? m_ui.cmbUnitGK->currentText() : QString());
+        const SqlCondition filter = unitFilter(m_state, m_ui.cmbUnitGK ? m_ui.cmbUnitGK->currentText() : QString());
         platform::db::RowSet rs = platform::db::query(m_state.DbConn(), personListSql(m_state, filter), filter.values);
         clsFillDataToListView::FillLstvData(rs, m_ui.lvPerson, m_columns, QStringLiteral("A00"));
         tickAll();
@@ -311,30 +310,12 @@ void PersonSelectionList::updatePrintButton()
 bool PersonSelectionList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
-        // The workspace takes the window into a sub-window before showing it.
-        if (event->type() == QEvent::ParentChange)
-            followSubWindow();
         // A separate window: its own activation. Inside the workspace only the
         // workspace's activation counts, not the main window's.
-        else if (event->type() == QEvent::WindowActivate && m_window->isWindow())
+        if (event->type() == QEvent::WindowActivate && m_window->isWindow())
             Form_Activate();
     }
     return QObject::eventFilter(watched, event);
-}
-
-void PersonSelectionList::followSubWindow()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
-    if (sub == m_subWindow)
-        return;
-    disconnect(m_activation);
-    m_subWindow = sub;
-    if (!sub || !sub->mdiArea())
-        return;
-    m_activation = connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *activated) {
-        if (activated && activated == m_subWindow)
-            Form_Activate();
-    });
 }
 
 void PersonSelectionList::showError(const std::exception &e, const QString &title) const

@@ -23,7 +23,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMdiSubWindow;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -124,7 +123,6 @@ private:
     void setTicked(QTreeWidgetItem *item, bool ticked);
     void showCount();
     void updatePrintButton();
-    void followSubWindow();
     void showError(const std::exception &e, const QString &title) const;
 
     const AppState &m_state;
@@ -134,8 +132,6 @@ private:
     ListColumns m_columns;
     QPointer<QWidget> m_print;
     QPointer<QWidget> m_exit;
-    QPointer<QMdiSubWindow> m_subWindow;
-    QMetaObject::Connection m_activation;
     int m_selected = 0;
     bool m_ready = false;
     bool m_outputRunning = false;

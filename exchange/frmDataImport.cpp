@@ -13,6 +13,7 @@
 #include "PackageMerge.h"
 #include "ProgramFiles.h"
 #include "PublicProcess.h"
+#include "SubWindowActivation.h"
 #include "UnitCodes.h"
 #include "UnzipToFolder.h"
 #include "cError.h"
@@ -24,8 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +61,9 @@ QString entryCaption(const QString &entry) { return entry.mid(entry.indexOf(u'|'
 frmDataImport::frmDataImport(AppState &state, QWidget *parent) : DataWizard(state, importTexts(), parent)
 {
     setObjectName(QStringLiteral("frmDataImport"));
+    // Only the workspace's activation of this window counts: a message box or a
+    // dialog closing over it must not make the package be unpacked again.
+    new SubWindowActivation(this, [this] { Form_Activate(); });
 
     addStepText(0, QStringLiteral("请点击下一步，进入文件目录选择界面。"), QStringLiteral("lblStep_0"));
     stepLayout(0)->addStretch(1);
@@ -107,32 +109,6 @@ void frmDataImport::LoadForm()
         IsLoadError = true;
         showError(e);
     }
-}
-
-bool frmDataImport::event(QEvent *event)
-{
-    const bool handled = DataWizard::event(event);
-    // The workspace takes the window into a sub-window before showing it.
-    if (event->type() == QEvent::ParentChange)
-        followActivation();
-    return handled;
-}
-
-// Only the workspace's activation of this window counts: a message box or a
-// dialog closing over it must not make the package be unpacked again.
-void frmDataImport::followActivation()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_subWindow)
-        return;
-    disconnect(m_activation);
-    m_subWindow = sub;
-    if (!sub || !sub->mdiArea())
-        return;
-    m_activation = connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *activated) {
-        if (activated && activated == m_subWindow)
-            Form_Activate();
-    });
 }
 
 void frmDataImport::Form_Activate() { m_loadedPackage.clear(); }
@@ -240,8 +216,8 @@ bool frmDataImport::checkVersion(const PackageFolder &package)
         tellImport(error);
     }
     if (!matches)
-        msgBox(QStringLiteral("您所选择的上报文件和本程序的版本不对应,请核实版本信息！"), Buttons::Ok, Icon::Information,
-               QStringLiteral("注意"));
+        msgBox(QStringLiteral("您所选择的上报文件和本程序的版本不对应,请核实版本信息！"), Buttons::Ok,
+               Icon::Information, QStringLiteral("注意"));
     return matches;
 }
 

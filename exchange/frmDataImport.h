@@ -5,12 +5,9 @@
 
 #include "DataWizard.h"
 
-#include <QMetaObject>
-#include <QPointer>
 
 class QComboBox;
 class QLineEdit;
-class QMdiSubWindow;
 
 namespace quendal {
 
@@ -50,7 +47,6 @@ public slots:
 protected:
     void nextFrom(int step) override;
     void finish() override;
-    bool event(QEvent *event) override;
 
 private:
     void nextFromFileStep();
@@ -60,14 +56,11 @@ private:
     bool fillPersonList(const PackageFolder &package);
     bool readSender(const PackageFolder &package);
     bool checkPackageDepth(const PackageFolder &package);
-    void followActivation();
 
     QString m_filePath;
     QString m_loadedPackage;
     QString m_senderLevCod;
     QString m_senderUnitName;
-    QPointer<QMdiSubWindow> m_subWindow;
-    QMetaObject::Connection m_activation;
 };
 
 } // namespace quendal
