@@ -1,4 +1,5 @@
 #include "DocxFixtures.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <QBuffer>
@@ -6,8 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,31 +16,6 @@
 using namespace fixtures;
 
 namespace {
-
-// Files this process writes may grow no larger than the limit while it lives, as on a
-// full disk: a write past it fails instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 QByteArray noisyPng(int width, int height)
 {
@@ -61,8 +37,8 @@ QByteArray noisyPng(int width, int height)
 
 QString filledBody()
 {
-    return p(r("姓名：") + start(1, "A0101") + end(1)) + p(start(2, "pic") + end(2)) +
-           "<w:tbl><w:tr><w:tc>" + p(start(3, "A02") + end(3)) + "</w:tc></w:tr></w:tbl>";
+    return p(r("姓名：") + start(1, "A0101") + end(1)) + p(start(2, "pic") + end(2)) + "<w:tbl><w:tr><w:tc>" +
+           p(start(3, "A02") + end(3)) + "</w:tc></w:tr></w:tbl>";
 }
 
 TEST(DocumentFileTest, OnlyTheMainPartItsRelationshipsTheContentTypesAndNewPicturesChange)
@@ -149,8 +125,9 @@ TEST(DocumentFileTest, ADamagedDocumentIsRefusedWithAReason)
                              "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                              "<w:body><w:p><w:r><w:t>&e;</w:t></w:r></w:p></w:body></w:document>"),
          "DOCTYPE"},
-        {"no body", withPart(kMainPart, "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
-                                        "wordprocessingml/2006/main\"/>"),
+        {"no body",
+         withPart(kMainPart, "<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                             "wordprocessingml/2006/main\"/>"),
          "不是文字处理文档"},
     };
     for (const auto &c : cases) {
@@ -229,8 +206,9 @@ TEST(DocumentFileTest, TheOfficeProgramReadsAFilledDocument)
 
     QProcess convert;
     convert.setWorkingDirectory(dir.path());
-    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                           "--headless", "--convert-to", "pdf", "--outdir", dir.path(), path});
+    convert.start(office,
+                  {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                   "--headless", "--convert-to", "pdf", "--outdir", dir.path(), path});
     ASSERT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
     const QString pdf = dir.filePath(QStringLiteral("filled.pdf"));
     ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();

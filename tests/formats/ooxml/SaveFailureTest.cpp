@@ -1,4 +1,5 @@
 #include "FailingDevice.h"
+#include "FileSizeLimit.h"
 #include "OoxmlFixtures.h"
 #include "ooxml/Package.h"
 
@@ -33,31 +34,6 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Files written by this process may grow no larger than the limit while it lives, as
-// on a full disk: a write past it fails instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 TEST(SaveFailureTest, AWriteFailingAtAnyStepFailsTheSave)
 {

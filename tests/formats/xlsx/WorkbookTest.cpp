@@ -1,6 +1,7 @@
+#include "xlsx/Workbook.h"
+#include "FileSizeLimit.h"
 #include "XlsxFixtures.h"
 #include "xlsx/CellText.h"
-#include "xlsx/Workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,31 +16,6 @@ using namespace xlsxfixtures;
 namespace {
 
 const QString kSheet1 = QStringLiteral("xl/worksheets/sheet1.xml");
-
-// Files written by this process may grow no larger than the limit while it lives, as on
-// a full disk: a write past it fails instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -173,9 +149,18 @@ TEST(Workbook, SheetsByNumberInWorkbookOrderAndTheActiveSheet)
     const QByteArray bytes = saved(*book);
     EXPECT_EQ(opened(bytes)->activeSheet(), 1);
     // Only the active tab is marked selected.
-    EXPECT_TRUE(xmlOf(bytes, kSheet1)->document_element().child("sheetViews").child("sheetView").attribute("tabSelected").as_bool());
+    EXPECT_TRUE(xmlOf(bytes, kSheet1)
+                    ->document_element()
+                    .child("sheetViews")
+                    .child("sheetView")
+                    .attribute("tabSelected")
+                    .as_bool());
     EXPECT_FALSE(xmlOf(bytes, QStringLiteral("xl/worksheets/sheet2.xml"))
-                     ->document_element().child("sheetViews").child("sheetView").attribute("tabSelected").as_bool());
+                     ->document_element()
+                     .child("sheetViews")
+                     .child("sheetView")
+                     .attribute("tabSelected")
+                     .as_bool());
 }
 
 TEST(Workbook, SaveDropsTheCalculationChainAndKeepsUnknownPartsByteForByte)
