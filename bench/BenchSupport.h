@@ -31,9 +31,11 @@ struct Folder {
 };
 
 // Generates a program folder of `count` candidates under `root` and opens its database.
-inline Folder makeFolder(const QString &root, const QString &name, int count, quint64 seed = 20261217)
+inline Folder makeFolder(const QString &root, const QString &name, int count, quint64 seed = 20261217,
+                         const gendb::AwkwardOptions &awkward = {})
 {
     gendb::GenerateOptions options;
+    options.awkward = awkward;
     options.outDir = QDir(root).filePath(name);
     options.count = count;
     options.seed = seed;

@@ -245,6 +245,9 @@ struct Job {
     QString employer, post, title;
 };
 
+// What the spread option puts in a candidate's basic record.
+enum class SpreadFate : quint8 { Normal, Kind2, Kind3, College, Secondary, NoBirthYear, NoBirthText };
+
 struct Person {
     QString id;
     QVariant order;    // A0199
@@ -258,6 +261,7 @@ struct Person {
     QList<Study> studies;
     QList<Job> jobs;
     QDate workStart;
+    SpreadFate spread = SpreadFate::Normal;
 };
 
 // What the awkward options do to one candidate. Each option draws its picks
@@ -276,11 +280,17 @@ constexpr int kOrderGapShare = 3;
 constexpr int kMissingPhotoShare = 5;
 constexpr int kLargePhotoShare = 2;
 constexpr int kNonJpegShare = 3;
+constexpr int kKind2Share = 10;
+constexpr int kKind3Share = 5;
+constexpr int kCollegeShare = 8;
+constexpr int kSecondaryShare = 5;
+constexpr int kNoBirthYearShare = 2;
 
 // Salts that set each option's stream apart from the ordinary one.
 constexpr quint64 kUnitSalt = 0x756E697473616C74ull;
 constexpr quint64 kOrderSalt = 0x6F72646572736C74ull;
 constexpr quint64 kPhotoSalt = 0x70686F746F736C74ull;
+constexpr quint64 kSpreadSalt = 0x7370726561647374ull;
 
 // Disjoint groups of candidate positions (0-based), one per share, taken from a
 // shuffle of all positions.
@@ -368,6 +378,7 @@ public:
         planUnitCodes(report);
         planOrders(report);
         planPhotos();
+        planSpread(report);
         QSet<QString> ids;
         for (int i = 1; i <= m_options.count; ++i) {
             Person person = makePerson(i, ids);
@@ -711,9 +722,68 @@ private:
         m_photoFates = m_options.awkward.badPhotos ? fates : QList<PhotoFate>(m_options.count, PhotoFate::Normal);
     }
 
+    // Kinds, education bands and birth years beyond the ordinary ones. The values are
+    // made as without the option and then replaced, so that nothing else moves.
+    void planSpread(GenerateReport &report)
+    {
+        Rng rng(m_options.seed ^ kSpreadSalt);
+        QList<SpreadFate> fates = pickFates<SpreadFate>(rng, m_options.count,
+                                                        {{SpreadFate::Kind2, kKind2Share},
+                                                         {SpreadFate::Kind3, kKind3Share},
+                                                         {SpreadFate::College, kCollegeShare},
+                                                         {SpreadFate::Secondary, kSecondaryShare},
+                                                         {SpreadFate::NoBirthYear, kNoBirthYearShare}});
+        // Null and empty text by turns.
+        int noYear = 0;
+        for (SpreadFate &fate : fates) {
+            if (fate == SpreadFate::NoBirthYear && noYear++ % 2 == 1)
+                fate = SpreadFate::NoBirthText;
+        }
+        if (!m_options.awkward.spread) {
+            m_spreadFates = QList<SpreadFate>(m_options.count, SpreadFate::Normal);
+            return;
+        }
+        m_spreadFates = fates;
+        for (SpreadFate fate : fates) {
+            switch (fate) {
+            case SpreadFate::Kind2:
+            case SpreadFate::Kind3: ++report.otherKinds; break;
+            case SpreadFate::College:
+            case SpreadFate::Secondary: ++report.otherEducation; break;
+            case SpreadFate::NoBirthYear:
+            case SpreadFate::NoBirthText: ++report.emptyBirthYears; break;
+            case SpreadFate::Normal: break;
+            }
+        }
+    }
+
+    // What the spread puts in place of the ordinary value of a column of the basic record.
+    QVariant spreadValue(const Column &c, const Person &p, const QVariant &ordinary) const
+    {
+        switch (c.role) {
+        case Role::Kind:
+            return p.spread == SpreadFate::Kind2 ? QVariant(2) : p.spread == SpreadFate::Kind3 ? QVariant(3) : ordinary;
+        case Role::Education: {
+            const char *caption = p.spread == SpreadFate::College     ? "大学专科毕业"
+                                  : p.spread == SpreadFate::Secondary ? "中等专科毕业"
+                                                                      : nullptr;
+            if (!caption || c.codeTable.isEmpty())
+                return ordinary;
+            const QString code = m_pools.value(c.codeTable.toUpper()).byCaption.value(QString::fromUtf8(caption));
+            return code.isEmpty() ? ordinary : QVariant(code);
+        }
+        case Role::Birth:
+            return p.spread == SpreadFate::NoBirthYear   ? QVariant()
+                   : p.spread == SpreadFate::NoBirthText ? QVariant(QStringLiteral(""))
+                                                         : ordinary;
+        default: return ordinary;
+        }
+    }
+
     Person makePerson(int order, QSet<QString> &ids)
     {
         Person p;
+        p.spread = m_spreadFates[order - 1];
         do {
             p.id = candidateId(m_rng);
         } while (ids.contains(p.id));
@@ -947,12 +1017,15 @@ private:
     int writeSet(SetPlan &plan, const Person &p)
     {
         const int n = rowCount(plan, p);
+        const bool basicRecord = &plan == m_sets.front().get();
         QList<QVariantList> rows;
         for (int i = 0; i < n; ++i) {
             const RowContext ctx = rowContext(plan, p, i);
             QVariantList values;
-            for (const Column &c : plan.columns)
-                values << valueOf(c, p, ctx);
+            for (const Column &c : plan.columns) {
+                const QVariant value = valueOf(c, p, ctx);
+                values << (basicRecord ? spreadValue(c, p, value) : value);
+            }
             rows << values;
         }
         // Record numbers follow the set's order field, as the editor lists them.
@@ -1026,6 +1099,7 @@ private:
     std::vector<std::optional<QVariant>> m_unitOverrides;
     QList<QVariant> m_orders;
     QList<PhotoFate> m_photoFates;
+    QList<SpreadFate> m_spreadFates;
     QHash<QString, CodePool> m_pools;
     QStringList m_photos;
     QString m_jobTitleTable; // the professional titles of the work history

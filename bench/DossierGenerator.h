@@ -21,6 +21,10 @@ struct AwkwardOptions {
     bool orphanUnits = false; // some name a unit that does not exist, below one that does
     bool badOrder = false;    // order numbers with duplicates, gaps and Nulls
     bool badPhotos = false;   // some photos missing, some over MaxPhotoBytes, some not JPEG
+    // For the statistics and the lists: kinds 2 and 3 beside 1 (A0136), education in the
+    // college and secondary bands beside the university ones (A0106), birth dates without
+    // a year, Null or empty (A0104).
+    bool spread = false;
 };
 
 struct GenerateOptions {
@@ -49,6 +53,9 @@ struct GenerateReport {
     int missingPhotos = 0;
     int largePhotos = 0; // JPEG over MaxPhotoBytes
     int nonJpegPhotos = 0;
+    int otherKinds = 0;      // A0136 2 or 3
+    int otherEducation = 0;  // A0106 in the college or secondary band
+    int emptyBirthYears = 0; // A0104 Null or empty
 };
 
 class DossierGenerator {

@@ -30,6 +30,9 @@ const char *const kUsage = "usage: gendb [OPTIONS] OUT COUNT SEED [TEMPLATE]\n"
                            "  --bad-photos    about 5%% of the candidates without a photo, 2%% with a JPEG\n"
                            "                  over %lld bytes, 3%% with a file that is not JPEG (PNG or none\n"
                            "                  of a picture)\n"
+                           "  --spread        kinds 2 and 3 beside 1 (A0136, about 10%% and 5%%), education\n"
+                           "                  in the college and secondary bands (A0106, about 8%% and 5%%)\n"
+                           "                  and birth dates without a year (A0104 Null or empty, 2%%)\n"
                            "  --help          this text\n";
 
 void usage(FILE *to)
@@ -57,6 +60,8 @@ int main(int argc, char **argv)
             options.awkward.badOrder = true;
         } else if (arg == u"--bad-photos") {
             options.awkward.badPhotos = true;
+        } else if (arg == u"--spread") {
+            options.awkward.spread = true;
         } else if (arg.startsWith(u"--")) {
             std::fprintf(stderr, "gendb: unknown option %s\n", qUtf8Printable(arg));
             usage(stderr);
@@ -102,5 +107,9 @@ int main(int argc, char **argv)
     if (a.badPhotos)
         std::printf("gendb: photos: %d missing, %d over %lld bytes, %d not JPEG\n", r.missingPhotos, r.largePhotos,
                     static_cast<long long>(gendb::DossierGenerator::MaxPhotoBytes), r.nonJpegPhotos);
+    if (a.spread)
+        std::printf("gendb: spread: %d of kinds 2 and 3, %d in the college or secondary band, %d without a birth "
+                    "year\n",
+                    r.otherKinds, r.otherEducation, r.emptyBirthYears);
     return 0;
 }

@@ -31,7 +31,9 @@ namespace {
 
 constexpr double kMinPagesPerSecond = 50;
 constexpr double kMinTimesOffice = 3;
-constexpr int kOfficePages = 20;
+// Enough pages that LibreOffice's own work outweighs the noise of its start-up (about
+// 4 s, give or take half a second): with 20 the difference was mostly noise.
+constexpr int kOfficePages = 200;
 // Resident memory may grow this much from the short run to the whole one.
 constexpr qint64 kMemorySlack = 48ll << 20;
 
@@ -61,7 +63,7 @@ struct ListRun {
     double seconds = 0;
 };
 
-// The overview list of the ids, printed through the recorder's PDF path.
+// The overview list of the ids (those of kind 1 print), through the recorder's PDF path.
 ListRun printList(const QSqlDatabase &db, const QStringList &ids)
 {
     platform::PrintRecorder recorder;
@@ -208,7 +210,10 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
     std::printf("generating the folder in %s ...\n", qPrintable(root));
-    const bench::Folder large = bench::makeFolder(root, QStringLiteral("large"), 10000);
+    // Every kind, education band and age band, and candidates without a birth year.
+    gendb::AwkwardOptions spread;
+    spread.spread = true;
+    const bench::Folder large = bench::makeFolder(root, QStringLiteral("large"), 10000, 20261217, spread);
     bool ok = true;
 
     // The overview list.

@@ -22,7 +22,7 @@ namespace {
 constexpr int kCount = 100;
 constexpr quint64 kSeed = 4711;
 
-enum Folder { Plain, NoUnit, Orphans, BadOrder, BadPhotos, All, FolderCount };
+enum Folder { Plain, NoUnit, Orphans, BadOrder, BadPhotos, Spread, All, FolderCount };
 
 gendb::AwkwardOptions optionsFor(Folder folder)
 {
@@ -31,16 +31,24 @@ gendb::AwkwardOptions optionsFor(Folder folder)
     o.orphanUnits = folder == Orphans || folder == All;
     o.badOrder = folder == BadOrder || folder == All;
     o.badPhotos = folder == BadPhotos || folder == All;
+    o.spread = folder == Spread || folder == All;
     return o;
 }
 
 // The report's awkward counters by name.
 QMap<QString, int> counters(const gendb::GenerateReport &r)
 {
-    return {{"withoutUnit", r.withoutUnit}, {"orphaned", r.orphaned},
-            {"nullOrders", r.nullOrders},   {"duplicateOrders", r.duplicateOrders},
-            {"orderGaps", r.orderGaps},     {"missingPhotos", r.missingPhotos},
-            {"largePhotos", r.largePhotos}, {"nonJpegPhotos", r.nonJpegPhotos}};
+    return {{"withoutUnit", r.withoutUnit},
+            {"orphaned", r.orphaned},
+            {"nullOrders", r.nullOrders},
+            {"duplicateOrders", r.duplicateOrders},
+            {"orderGaps", r.orderGaps},
+            {"missingPhotos", r.missingPhotos},
+            {"largePhotos", r.largePhotos},
+            {"nonJpegPhotos", r.nonJpegPhotos},
+            {"otherKinds", r.otherKinds},
+            {"otherEducation", r.otherEducation},
+            {"emptyBirthYears", r.emptyBirthYears}};
 }
 
 // A level code with its padding taken off: "001002000000000" gives "001002".
@@ -112,6 +120,7 @@ TEST_F(AwkwardFolders, EachOptionChangesNothingButWhatItNames)
         {Orphans, {"A0115A"}, false, {"orphaned"}},
         {BadOrder, {"A0199"}, false, {"nullOrders", "duplicateOrders", "orderGaps"}},
         {BadPhotos, {}, true, {"missingPhotos", "largePhotos", "nonJpegPhotos"}},
+        {Spread, {"A0136", "A0106", "A0104"}, false, {"otherKinds", "otherEducation", "emptyBirthYears"}},
     };
     OpenFolder plain(path(Plain));
     ASSERT_TRUE(plain.ok()) << plain.error().toStdString();
@@ -312,9 +321,14 @@ TEST_F(AwkwardFolders, AllOptionsTogetherAreTheSingleOptionsCombinedAndRepeatabl
     ASSERT_TRUE(plain.ok() && all.ok() && noUnit.ok() && orphans.ok() && badOrder.ok());
     for (const QString &table : plain.tables()) {
         SCOPED_TRACE(table.toStdString());
-        const QStringList without = table == "A01" ? QStringList{"A0115A", "A0199"} : QStringList();
+        const QStringList without =
+            table == "A01" ? QStringList{"A0115A", "A0199", "A0136", "A0106", "A0104"} : QStringList();
         EXPECT_EQ(all.rows(table, without), plain.rows(table, without));
     }
+    OpenFolder spread(path(Spread));
+    ASSERT_TRUE(spread.ok());
+    for (const char *column : {"A0136", "A0106", "A0104"})
+        EXPECT_EQ(a01Column(all, column), a01Column(spread, column)) << column;
     // The two unit options touch different candidates.
     const QList<QVariant> base = a01Column(plain, "A0115A"), none = a01Column(noUnit, "A0115A"),
                           orphan = a01Column(orphans, "A0115A"), both = a01Column(all, "A0115A");
@@ -338,6 +352,50 @@ TEST_F(AwkwardFolders, AllOptionsTogetherAreTheSingleOptionsCombinedAndRepeatabl
     EXPECT_TRUE(folderBytes(again.path()) == allFiles) << "the same seed and options gave other bytes";
 }
 
+TEST_F(AwkwardFolders, SpreadFillsEveryKindBandAndEmptyBirthYear)
+{
+    OpenFolder plain(path(Plain)), spread(path(Spread));
+    ASSERT_TRUE(plain.ok() && spread.ok());
+    const QList<QVariant> kinds = a01Column(spread, "A0136"), education = a01Column(spread, "A0106"),
+                          births = a01Column(spread, "A0104"), plainBirths = a01Column(plain, "A0104"),
+                          plainEducation = a01Column(plain, "A0106");
+    QMap<int, int> byKind;
+    // The statistics' education bands compare texts: > '400', ('300','400'), ('200','300'), ('100','200').
+    QMap<QString, int> byBand;
+    int nullBirths = 0, emptyBirths = 0, changedEducation = 0;
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        ++byKind[kinds[i].toInt()];
+        const QString code = education[i].toString();
+        const QString band = code > "400"                   ? "secondary"
+                             : code > "300" && code < "400" ? "college"
+                             : code > "200" && code < "300" ? "university"
+                             : code > "100" && code < "200" ? "graduate"
+                                                            : "none";
+        ++byBand[band];
+        if (!sameValue(education[i], plainEducation[i])) {
+            ++changedEducation;
+            EXPECT_TRUE(band == "secondary" || band == "college") << code.toStdString();
+        }
+        if (!births[i].isValid())
+            ++nullBirths;
+        else if (births[i].toString().isEmpty())
+            ++emptyBirths;
+        else
+            EXPECT_EQ(births[i].toString(), plainBirths[i].toString());
+    }
+    EXPECT_EQ(byKind.keys(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(byKind[2] + byKind[3], report(Spread).otherKinds);
+    EXPECT_GE(byKind[1], kCount * 8 / 10);
+    for (const char *band : {"secondary", "college", "university", "graduate"})
+        EXPECT_GE(byBand[band], 1) << band;
+    EXPECT_EQ(byBand["none"], 0);
+    EXPECT_EQ(changedEducation, report(Spread).otherEducation);
+    EXPECT_GE(nullBirths, 1);
+    EXPECT_GE(emptyBirths, 1);
+    EXPECT_EQ(nullBirths + emptyBirths, report(Spread).emptyBirthYears);
+}
+
 TEST(GendbAwkward, FewCandidatesTakeWhatFits)
 {
     for (const int count : {0, 1, 2, 3}) {
@@ -348,6 +406,7 @@ TEST(GendbAwkward, FewCandidatesTakeWhatFits)
         EXPECT_LE(r.withoutUnit + r.orphaned, count);
         EXPECT_LE(r.nullOrders + r.duplicateOrders + r.orderGaps, count);
         EXPECT_LE(r.missingPhotos + r.largePhotos + r.nonJpegPhotos, count);
+        EXPECT_LE(r.otherKinds + r.otherEducation + r.emptyBirthYears, count);
         EXPECT_EQ(r.photos + r.missingPhotos, count);
         OpenFolder db(dir.path());
         ASSERT_TRUE(db.ok());
