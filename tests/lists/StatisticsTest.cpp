@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -47,7 +48,8 @@ const Person kPeople[] = {
     {3, "9", "1974-01-01", "210", QVariant(), QVariant(), QVariant(), "001001000000000", "2", "02", QVariant()},
     {4, QVariant(), "1964-06-01", "110", QVariant(), "14", "9901", QVariant(), QVariant(), "04", QVariant()},
     {5, "1", "1963-01-01", "410", "02", "01", "1201", "001000000000000", "5", "03", QVariant()},
-    {6, "2", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    {6, "2", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+     QVariant()},
 };
 
 struct StatisticsFixture : WindowFixture {
@@ -320,10 +322,8 @@ struct ReQueryFixture : StatisticsFixture {
         frmPersonReQuery::setOutputs({[](bool preview) { return std::make_unique<RecordedOutput>(preview); },
                                       {},
                                       [this](QTreeWidget *lv, bool ticked, const QString &name) {
-                                          exports << QStringLiteral("%1|%2|%3")
-                                                         .arg(lv->objectName())
-                                                         .arg(ticked)
-                                                         .arg(name);
+                                          exports
+                                              << QStringLiteral("%1|%2|%3").arg(lv->objectName()).arg(ticked).arg(name);
                                       }});
         probe = setPrinterProbe([] { return true; });
     }
@@ -385,6 +385,43 @@ TEST_F(ReQueryFixture, AFailingQueryLeavesAnEmptyListThatStillOpens)
     EXPECT_EQ(dlg.selectionList().ui().lvPerson->topLevelItemCount(), 0);
     EXPECT_FALSE(dlg.ui().cmdPrint->isEnabled());
     EXPECT_EQ(dlg.selectionList().ui().lblSta->text(), QStringLiteral("被选中的人数：0"));
+}
+
+TEST_F(ReQueryFixture, ClosingDuringARunStopsItAndClosesWhenItReturns)
+{
+    ScriptedMessages messages;
+    state.ReQuerySql = StatisticsEngine::candidateList({QStringLiteral("A01.A0102 = ?"), {"1"}}).sql;
+    state.ReQueryValues = {QStringLiteral("1")};
+    frmPersonReQuery dlg(state);
+    dlg.LoadForm();
+    dlg.show();
+    int stops = 0;
+    bool shownDuringRun = false;
+    struct ClosingOutput : OutputObject {
+        std::function<void()> during;
+        bool PrinterOut() override
+        {
+            during();
+            return true;
+        }
+    };
+    frmPersonReQuery::setOutputs({[&](bool) {
+                                      auto out = std::make_unique<ClosingOutput>();
+                                      out->during = [&] {
+                                          dlg.close();
+                                          shownDuringRun = dlg.isVisible();
+                                      };
+                                      return out;
+                                  },
+                                  [&](OutputObject &) { ++stops; },
+                                  {}});
+    dlg.cmdPrint_Click();
+    EXPECT_TRUE(shownDuringRun) << "the list went while its output was on the stack";
+    EXPECT_EQ(stops, 1) << "the close asks the output to stop after its page";
+    EXPECT_FALSE(dlg.isVisible()) << "the close takes effect once the output has returned";
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("人员一览表"));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 namespace {
@@ -486,4 +523,23 @@ TEST_F(StatisticsFixture, WithoutAPrinterTheSheetReportsTheError)
     EXPECT_TRUE(messages.only().text.startsWith(QStringLiteral("创建报表对象时出错！")));
     EXPECT_EQ(messages.only().title, QStringLiteral("打印报表出错"));
     EXPECT_EQ(messages.only().icon, platform::Icon::Information);
+}
+
+TEST_F(StatisticsFixture, ClosingDuringTheSheetsPrintClosesTheWindowWhenItReturns)
+{
+    ScriptedMessages messages;
+    std::unique_ptr<frmDataTongji> w(openStatistics());
+    w->show();
+    bool shownWhilePrinting = false;
+    const ReportPagePrinter previous = setReportPagePrinter([&](const report::ReportInstance &) {
+        w->close();
+        shownWhilePrinting = w->isVisible();
+    });
+    const auto restore = qScopeGuard([&] { setReportPagePrinter(previous); });
+    platform::resetRequestedWaits();
+    EXPECT_TRUE(w->PrintStatReport());
+    EXPECT_TRUE(shownWhilePrinting) << "the window went while the sheet was on the stack";
+    EXPECT_GT(platform::requestedWaitMs(), 0) << "the wait after the sheet still ran";
+    EXPECT_FALSE(w->isVisible()) << "the close takes effect once the print has returned";
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
