@@ -9,6 +9,7 @@
 // closes only once the output has returned.
 
 #include "FeatureWindow.h"
+#include "OutputFrame.h"
 
 #include <QString>
 #include <QWidget>
@@ -52,7 +53,7 @@ public:
     // The output class the window makes for each 打印 (tests give their own).
     void setOutputFactory(OutputFactory factory) { m_spec.makeOutput = std::move(factory); }
     // True from handing the candidates to the output until it returns.
-    bool outputRunning() const { return m_output != nullptr; }
+    bool outputRunning() const { return m_frame->outputRunning(); }
 
 public slots:
     void cmdPrint_Click();
@@ -67,15 +68,12 @@ private:
     void buildLayout();
     // Steps 1 to 8 of 打印: the checks, then the output. Failures are thrown.
     void printTicked();
-    // The unit's caption for the output: the drop-down text after the first "|".
-    QString unitCaption() const;
 
     AppState &m_state;
     Spec m_spec;
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
-    DocumentOutput *m_output = nullptr; // the running output, owned by cmdPrint_Click
-    bool m_closeAfterOutput = false;
+    std::unique_ptr<OutputFrame> m_frame;
 };
 
 } // namespace quendal

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "ModComboBox.h"
-#include "ModTreeViewOrListView.h"
+#include "OutputFrame.h"
 #include "PersonSelectionList.h"
 #include "PublicFunction.h"
 #include "PublicProcess.h"
@@ -77,12 +77,11 @@ ReviewTableWindow::ReviewTableWindow(AppState &state, Mode mode, QWidget *parent
     m_ui.selector->setObjectName(group ? QStringLiteral("cmbFenZu") : QStringLiteral("cmbUnitGK"));
     m_ui.selector->installEventFilter(this);
     m_ui.lblDataDesc->setBuddy(m_ui.selector);
-    m_ui.cmdExportToFile = new QPushButton(QStringLiteral("输出到 EXCEL"), this);
-    m_ui.cmdExportToFile->setObjectName(QStringLiteral("cmdExportToFile"));
-    m_ui.cmdExit = new QPushButton(QStringLiteral("返回(&X)"), this);
-    m_ui.cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    m_ui.cmdExportToFile = OutputFrame::exportButton(*this);
+    m_ui.cmdExit = OutputFrame::exitButton(*this);
     // The export button stays enabled: with nothing ticked it says so.
     m_list->setButtons(nullptr, m_ui.cmdExit);
+    m_frame = std::make_unique<OutputFrame>(*this, *m_list);
     buildLayout();
 
     // Only the user's choice reloads; the selection that filling makes is no click.
@@ -245,23 +244,12 @@ void ReviewTableWindow::selector_Click()
 
 void ReviewTableWindow::cmdExportToFile_Click()
 {
-    try {
-        exportTicked();
-    } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, exportTitle());
-    }
+    m_frame->exportTicked(exportTitle(), [this] { exportList(); });
 }
 
-void ReviewTableWindow::exportTicked()
+void ReviewTableWindow::exportList()
 {
     const QTreeWidget *lv = m_list->ui().lvPerson;
-    QStringList ids;
-    if (!GetCheckedKeys(lv, ids))
-        throw RunError(ErrKeyNotUnique);
-    if (ids.isEmpty()) {
-        msgBox(QStringLiteral("没有选择人员！"), Buttons::Ok, Icon::Information, exportTitle());
-        return;
-    }
     if (m_exporter)
         m_exporter(*this);
     else if (m_mode == Mode::Comprehensive)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -20,6 +21,7 @@ class QPushButton;
 namespace quendal {
 
 struct AppState;
+class OutputFrame;
 class PersonSelectionList;
 
 class ReviewTableWindow : public QWidget, public FeatureWindow {
@@ -83,7 +85,8 @@ protected:
 private:
     void buildLayout();
     void fillSelector();
-    void exportTicked();
+    // The ticked rows into the mode's workbook.
+    void exportList();
     QString exportTitle() const;
     QString selectorErrorTitle() const;
 
@@ -91,6 +94,7 @@ private:
     const Mode m_mode;
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
+    std::unique_ptr<OutputFrame> m_frame;
     QString m_groupCaption;
     Exporter m_exporter;
 };

@@ -2,14 +2,10 @@
 
 #include "AppState.h"
 #include "ListViewToExcel.h"
-#include "MessageBox.h"
 #include "ModCollection.h"
-#include "ModFilesOrPrinter.h"
-#include "ModTreeViewOrListView.h"
+#include "OutputFrame.h"
 #include "PersonSelectionList.h"
-#include "PublicFunction.h"
 #include "Twips.h"
-#include "cError.h"
 #include "clsPersonListOut.h"
 
 #include <QCheckBox>
@@ -19,20 +15,13 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace quendal {
-
-using platform::Buttons;
-using platform::Icon;
-using platform::msgBox;
 
 namespace {
 
 const QString kCaption = QStringLiteral("一览表输出");
-const QString kPrinting = QStringLiteral("正在打印，请等候......");
 const QString kExportTitle = QStringLiteral("输出到文件");
 
 // The window's design size in twips.
@@ -54,15 +43,12 @@ frmPersonListOut::frmPersonListOut(AppState &state, QWidget *parent) : QWidget(p
     setWindowTitle(kCaption);
 
     m_list = new PersonSelectionList(state, this, listOptions());
-    m_ui.ChkPrintView = new QCheckBox(QStringLiteral("打印预览"), this);
-    m_ui.ChkPrintView->setObjectName(QStringLiteral("ChkPrintView"));
-    m_ui.cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
-    m_ui.cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    m_ui.cmdExportToFile = new QPushButton(QStringLiteral("输出到 EXCEL"), this);
-    m_ui.cmdExportToFile->setObjectName(QStringLiteral("cmdExportToFile"));
-    m_ui.cmdExit = new QPushButton(QStringLiteral("返回(&X)"), this);
-    m_ui.cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    m_ui.ChkPrintView = OutputFrame::previewBox(*this);
+    m_ui.cmdPrint = OutputFrame::printButton(*this);
+    m_ui.cmdExportToFile = OutputFrame::exportButton(*this);
+    m_ui.cmdExit = OutputFrame::exitButton(*this);
     m_list->setButtons(m_ui.cmdPrint, m_ui.cmdExit);
+    m_frame = std::make_unique<OutputFrame>(*this, *m_list, m_ui.cmdPrint, [this] { closeWindow(); });
     m_export = [](QTreeWidget *list, bool onlyChecked) { ListViewToExcel(list, onlyChecked, kCaption); };
     buildLayout();
 
@@ -78,133 +64,56 @@ frmPersonListOut::~frmPersonListOut() = default;
 void frmPersonListOut::buildLayout()
 {
     const PersonSelectionList::Ui &list = m_list->ui();
-    const auto tw = [](int twips) { return twipsToPixels(twips); };
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(0);
-    top->addSpacing(tw(270));
-    list.lblDataDesc->setMinimumWidth(tw(1155 - 270));
-    top->addWidget(list.lblDataDesc);
-    list.cmbUnitGK->setMinimumWidth(tw(6585) / 2);
-    list.cmbUnitGK->setFixedHeight(tw(315));
-    top->addWidget(list.cmbUnitGK, 6585);
-    top->addStretch(8460 - (1155 + 6585));
-    m_ui.ChkPrintView->setMinimumWidth(tw(1320));
-    top->addWidget(m_ui.ChkPrintView);
-    list.chkAllPerson->setMinimumWidth(tw(1230));
-    top->addWidget(list.chkAllPerson);
-    top->addSpacing(tw(kWidthTwips - (9780 + 1230)));
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(tw(120));
-    bottom->addSpacing(tw(270));
-    list.lblSta->setMinimumWidth(tw(3675));
-    bottom->addWidget(list.lblSta);
-    bottom->addStretch(1);
-    for (QPushButton *button : {m_ui.cmdPrint, m_ui.cmdExportToFile, m_ui.cmdExit}) {
-        button->setFixedSize(tw(1305), tw(360));
-        bottom->addWidget(button);
-    }
-    bottom->addSpacing(tw(150));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, tw(15), 0, tw(105));
-    layout->setSpacing(0);
-    layout->addLayout(top);
-    layout->addSpacing(tw(45));
-    list.lvPerson->setMinimumHeight(tw(6525) / 3);
-    layout->addWidget(list.lvPerson, 1);
-    layout->addSpacing(tw(60));
-    layout->addLayout(bottom);
-
-    resize(tw(kWidthTwips), tw(kHeightTwips));
+    using Step = OutputFrame::Step;
+    QHBoxLayout *top = OutputFrame::unitRow(*m_list, {
+        Step::stretch(8460 - OutputFrame::unitRowEnd),
+        Step::widget(m_ui.ChkPrintView, 1320),
+        Step::widget(list.chkAllPerson, 1230),
+        Step::gap(kWidthTwips - (9780 + 1230)),
+    });
+    // The bottom row keeps 120 twips between its steps.
+    QHBoxLayout *bottom = OutputFrame::row(
+        {
+            Step::gap(270),
+            Step::widget(list.lblSta, 3675),
+            Step::stretch(1),
+            Step::fixed(m_ui.cmdPrint, 1305, 360),
+            Step::fixed(m_ui.cmdExportToFile, 1305, 360),
+            Step::fixed(m_ui.cmdExit, 1305, 360),
+            Step::gap(150),
+        },
+        120);
+    OutputFrame::column(*this, top, list.lvPerson, bottom,
+                        {.marginTop = 15, .aboveList = 45, .listHeight = 6525, .belowList = 60, .marginBottom = 105});
+    resize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
 }
 
-void frmPersonListOut::LoadForm()
-{
-    IsLoadError = false;
-    try {
-        m_list->load();
-    } catch (const std::exception &e) {
-        IsLoadError = true;
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, windowTitle());
-    }
-}
+void frmPersonListOut::LoadForm() { IsLoadError = !m_frame->loadList(); }
 
-void frmPersonListOut::cmdPrint_Click()
-{
-    // One run at a time: a click that reaches here while one runs does nothing.
-    if (m_output)
-        return;
-    try {
-        printTicked();
-    } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
-    }
-    // Whatever happened above.
-    m_list->setOutputRunning(false);
-    m_ui.cmdPrint->setEnabled(true);
-    setWindowTitle(kCaption);
-    // Closed while the run went on: it goes now that nothing of the run is on the stack.
-    if (m_closeAfterOutput)
-        closeWindow();
-}
+void frmPersonListOut::cmdPrint_Click() { m_frame->print([this] { printTicked(); }, kCaption, kCaption); }
 
 void frmPersonListOut::printTicked()
 {
-    if (!HasPrinter()) {
-        msgBox(QStringLiteral("系统检测到本机器没有安装打印机，请先安装。"), Buttons::Ok, Icon::Information,
-               QStringLiteral("打印机检测"));
+    const QStringList ids = m_frame->startRun(kCaption);
+    if (ids.isEmpty())
         return;
-    }
-    QStringList ids;
-    if (!GetCheckedKeys(m_list->ui().lvPerson, ids))
-        throw RunError(ErrKeyNotUnique);
-    if (ids.isEmpty()) {
-        msgBox(QStringLiteral("没有选择人员！"), Buttons::Ok, Icon::Information, kCaption);
-        return;
-    }
-
-    const QString unit = unitName();
-    m_list->setOutputRunning(true);
-    m_ui.cmdPrint->setEnabled(false);
-    setWindowTitle(kPrinting);
 
     clsPersonListOut output;
     output.setClsName(kCaption);
-    output.setUnitNme(unit);
+    output.setUnitNme(m_frame->unitCaption());
     output.setPrintPreview(m_ui.ChkPrintView->isChecked());
     output.setA00Lst(GetSqlInList(ids));
     output.setDbsConnection(m_state.DbConn());
 
-    m_output = &output;
-    const auto done = qScopeGuard([this] { m_output = nullptr; });
-    output.PrinterOut();
-}
-
-QString frmPersonListOut::unitName() const
-{
-    const QComboBox *combo = m_list->ui().cmbUnitGK;
-    const QString text = trimSpaces(combo ? combo->currentText() : QString());
-    const qsizetype bar = text.indexOf(u'|');
-    return bar < 0 ? text : text.mid(bar + 1);
+    m_frame->runOutput([&] { output.PrinterOut(); }, [&] { output.requestStop(); });
 }
 
 void frmPersonListOut::cmdExportToFile_Click()
 {
-    try {
-        QStringList ids;
-        if (!GetCheckedKeys(m_list->ui().lvPerson, ids))
-            throw RunError(ErrKeyNotUnique);
-        if (ids.isEmpty()) {
-            msgBox(QStringLiteral("没有选择人员！"), Buttons::Ok, Icon::Information, kExportTitle);
-            return;
-        }
+    m_frame->exportTicked(kExportTitle, [this] {
         if (m_export)
             m_export(m_list->ui().lvPerson, true);
-    } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kExportTitle);
-    }
+    });
 }
 
 void frmPersonListOut::cmdExit_Click() { closeWindow(); }
@@ -222,13 +131,8 @@ void frmPersonListOut::closeEvent(QCloseEvent *event)
 {
     // The run is still on the stack: it stops after its current page, and cmdPrint_Click
     // closes the window once it has returned.
-    if (m_output) {
-        m_output->requestStop();
-        m_closeAfterOutput = true;
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (!m_frame->closeWaitsForOutput(event))
+        QWidget::closeEvent(event);
 }
 
 } // namespace quendal

@@ -8,10 +8,12 @@
 // returned.
 
 #include "FeatureWindow.h"
+#include "OutputFrame.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QPushButton;
@@ -21,7 +23,6 @@ namespace quendal {
 
 struct AppState;
 class PersonSelectionList;
-class clsPersonListOut;
 
 class frmPersonListOut : public QWidget, public FeatureWindow {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     // The export 输出到 EXCEL runs (the workbook export at first).
     void setListExport(ListExport exporter) { m_export = std::move(exporter); }
     // True from handing the candidates to the output until it returns.
-    bool outputRunning() const { return m_output != nullptr; }
+    bool outputRunning() const { return m_frame->outputRunning(); }
 
 public slots:
     void cmdPrint_Click();
@@ -63,15 +64,12 @@ private:
     void closeWindow();
     // Steps 1 to 4 of 打印; failures are thrown.
     void printTicked();
-    // The unit's name for the page header: the drop-down's text after its first "|".
-    QString unitName() const;
 
     AppState &m_state;
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
     ListExport m_export;
-    clsPersonListOut *m_output = nullptr; // the running output, owned by cmdPrint_Click
-    bool m_closeAfterOutput = false;
+    std::unique_ptr<OutputFrame> m_frame;
 };
 
 } // namespace quendal

@@ -4,9 +4,8 @@
 #include "Db.h"
 #include "MessageBox.h"
 #include "ModCollection.h"
-#include "ModFilesOrPrinter.h"
-#include "ModTreeViewOrListView.h"
 #include "ModalDialog.h"
+#include "OutputFrame.h"
 #include "OutputObject.h"
 #include "PersonSelectionList.h"
 #include "cError.h"
@@ -17,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -32,8 +30,6 @@ namespace {
 const QString kCaption = QStringLiteral("人员一览表");
 const QString kOutputName = QStringLiteral("一览表输出");
 const QString kExportTitle = QStringLiteral("输出到文件");
-const QString kPrinting = QStringLiteral("正在打印，请等候......");
-const QString kNobody = QStringLiteral("没有选择人员！");
 
 frmPersonReQuery::Outputs &outputs()
 {
@@ -55,17 +51,14 @@ frmPersonReQuery::frmPersonReQuery(AppState &state, QWidget *parent) : QDialog(p
     options.followActivation = false;
     m_list = new PersonSelectionList(state, this, options);
 
-    m_ui.ChkPrintView = new QCheckBox(QStringLiteral("打印预览"), this);
-    m_ui.ChkPrintView->setObjectName(QStringLiteral("ChkPrintView"));
-    m_ui.cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
-    m_ui.cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    m_ui.cmdExportToFile = new QPushButton(QStringLiteral("输出到 EXCEL"), this);
-    m_ui.cmdExportToFile->setObjectName(QStringLiteral("cmdExportToFile"));
-    m_ui.cmdExit = new QPushButton(QStringLiteral("返回(&X)"), this);
-    m_ui.cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    m_ui.ChkPrintView = OutputFrame::previewBox(*this);
+    m_ui.cmdPrint = OutputFrame::printButton(*this);
+    m_ui.cmdExportToFile = OutputFrame::exportButton(*this);
+    m_ui.cmdExit = OutputFrame::exitButton(*this);
     for (QPushButton *b : {m_ui.cmdPrint, m_ui.cmdExportToFile, m_ui.cmdExit})
         b->setAutoDefault(false);
     m_list->setButtons(m_ui.cmdPrint, m_ui.cmdExit);
+    m_frame = std::make_unique<OutputFrame>(*this, *m_list, m_ui.cmdPrint, [this] { done(QDialog::Rejected); });
 
     auto *top = new QHBoxLayout;
     top->addStretch(1);
@@ -91,7 +84,6 @@ frmPersonReQuery::~frmPersonReQuery() = default;
 
 void frmPersonReQuery::LoadForm()
 {
-    m_closeAfterOutput = false;
     m_ui.ChkPrintView->setChecked(false);
     setWindowTitle(kCaption);
     FillReQueryList();
@@ -124,41 +116,15 @@ bool frmPersonReQuery::FillReQueryList()
 
 void frmPersonReQuery::cmdPrint_Click()
 {
-    // A second press while the output runs does nothing.
-    if (m_output)
-        return;
-    try {
-        printTicked();
-    } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kOutputName);
-    }
-    m_list->setOutputRunning(false);
-    m_ui.cmdPrint->setEnabled(true);
-    setWindowTitle(kCaption);
-    if (m_closeAfterOutput) {
-        m_closeAfterOutput = false;
-        done(QDialog::Rejected);
-    }
+    // A close during the run rejects the dialog once the output has returned.
+    m_frame->print([this] { printTicked(); }, kOutputName, kCaption);
 }
 
 void frmPersonReQuery::printTicked()
 {
-    if (!HasPrinter()) {
-        msgBox(QStringLiteral("系统检测到本机器没有安装打印机，请先安装。"), Buttons::Ok, Icon::Information,
-               QStringLiteral("打印机检测"));
+    const QStringList ids = m_frame->startRun(kOutputName);
+    if (ids.isEmpty())
         return;
-    }
-    QStringList ids;
-    if (!GetCheckedKeys(m_list->ui().lvPerson, ids))
-        throw RunError(ErrKeyNotUnique);
-    if (ids.isEmpty()) {
-        msgBox(kNobody, Buttons::Ok, Icon::Information, kOutputName);
-        return;
-    }
-
-    m_list->setOutputRunning(true);
-    m_ui.cmdPrint->setEnabled(false);
-    setWindowTitle(kPrinting);
 
     std::unique_ptr<OutputObject> output =
         outputs().makeListOut ? outputs().makeListOut(m_ui.ChkPrintView->isChecked()) : nullptr;
@@ -170,27 +136,20 @@ void frmPersonReQuery::printTicked()
     output->setA00Lst(GetSqlInList(ids));
     output->setDbsConnection(m_state.DbConn());
 
-    m_output = output.get();
-    const auto done = qScopeGuard([this] { m_output = nullptr; });
-    output->PrinterOut();
+    m_frame->runOutput([&] { output->PrinterOut(); },
+                       [&] {
+                           if (outputs().requestStop)
+                               outputs().requestStop(*output);
+                       });
 }
 
 void frmPersonReQuery::cmdExportToFile_Click()
 {
-    try {
-        QStringList ids;
-        if (!GetCheckedKeys(m_list->ui().lvPerson, ids))
-            throw RunError(ErrKeyNotUnique);
-        if (ids.isEmpty()) {
-            msgBox(kNobody, Buttons::Ok, Icon::Information, kExportTitle);
-            return;
-        }
+    m_frame->exportTicked(kExportTitle, [this] {
         if (!outputs().exportList)
             throw RunError(ErrObjectNotSet);
         outputs().exportList(m_list->ui().lvPerson, true, kCaption);
-    } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kExportTitle);
-    }
+    });
 }
 
 void frmPersonReQuery::cmdExit_Click() { close(); }
@@ -199,26 +158,15 @@ void frmPersonReQuery::closeEvent(QCloseEvent *event)
 {
     // The output's loop is still on the stack: it stops after its current page, and
     // cmdPrint_Click closes the window once it has returned.
-    if (m_output) {
-        if (outputs().requestStop)
-            outputs().requestStop(*m_output);
-        m_closeAfterOutput = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    if (!m_frame->closeWaitsForOutput(event))
+        QDialog::closeEvent(event);
 }
 
 void frmPersonReQuery::reject()
 {
     // Escape and the close box: the same as 返回 while an output runs.
-    if (m_output) {
-        if (outputs().requestStop)
-            outputs().requestStop(*m_output);
-        m_closeAfterOutput = true;
-        return;
-    }
-    QDialog::reject();
+    if (!m_frame->closeWaitsForOutput())
+        QDialog::reject();
 }
 
 } // namespace quendal

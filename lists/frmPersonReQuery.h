@@ -7,6 +7,9 @@
 // While a print runs 打印 stays disabled; closing the window then asks the output to stop
 // after its current page, and the window closes once the output has returned.
 
+#include "OutputFrame.h"
+#include "frmPersonListOut.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -14,8 +17,6 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
 class QTreeWidget;
 
 namespace quendal {
@@ -38,12 +39,8 @@ public:
     };
     static void setOutputs(Outputs outputs);
 
-    struct Ui {
-        QCheckBox *ChkPrintView = nullptr;
-        QPushButton *cmdPrint = nullptr;
-        QPushButton *cmdExportToFile = nullptr;
-        QPushButton *cmdExit = nullptr;
-    };
+    // The overview list window's controls: it is the same output.
+    using Ui = frmPersonListOut::Ui;
 
     explicit frmPersonReQuery(AppState &state, QWidget *parent = nullptr);
     ~frmPersonReQuery() override;
@@ -57,7 +54,7 @@ public:
     // LoadForm, then shows the window modally until it is closed.
     int showModalList();
 
-    bool outputRunning() const { return m_output != nullptr; }
+    bool outputRunning() const { return m_frame->outputRunning(); }
 
 public slots:
     void cmdPrint_Click();
@@ -75,8 +72,7 @@ private:
     AppState &m_state;
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
-    OutputObject *m_output = nullptr; // the running output, owned by cmdPrint_Click
-    bool m_closeAfterOutput = false;
+    std::unique_ptr<OutputFrame> m_frame;
 };
 
 } // namespace quendal
