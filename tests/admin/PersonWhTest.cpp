@@ -6,6 +6,7 @@
 #include "PersonEditor.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
+#include "TestRows.h"
 #include "frmPersonWh.h"
 
 #include <QAction>
@@ -26,8 +27,6 @@ using platform::Answer;
 using platform::Icon;
 
 namespace {
-
-QString candidateId(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QChar(u'0')); }
 
 // An editor that records what it was handed and does what the test says.
 struct FakeEditorScript {

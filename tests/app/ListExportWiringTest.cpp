@@ -11,6 +11,7 @@
 #include "ScriptedMessages.h"
 #include "TabulorSettings.h"
 #include "TestFiles.h"
+#include "TestRows.h"
 #include "UnitCodes.h"
 #include "UserUnit.h"
 #include "frmPersonWh.h"
@@ -26,8 +27,6 @@
 using namespace quendal;
 
 namespace {
-
-QString candidateId(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QChar(u'0')); }
 
 struct SharedServicesTest : WindowFixture {
     ScopedDocuments documents{home.file(QStringLiteral("user"))};

@@ -334,7 +334,7 @@ TEST_F(ApplyDocTest, FailuresShowTheOneMessageWithTheCauseInItsDetailsAndLeaveNo
 {
     const QList<FailureCase> cases = {
         {"an id that is none", [](ApplyDocTest &) { return QStringLiteral("../../etc/passwd"); }, "../../etc/passwd"},
-        {"a candidate deleted meanwhile", [](ApplyDocTest &) { return idOf(99); }, idOf(99)},
+        {"a candidate deleted meanwhile", [](ApplyDocTest &) { return candidateId(99); }, candidateId(99)},
         {"a query failing",
          [](ApplyDocTest &t) {
              const QString id = t.fullCandidate(1);

@@ -15,8 +15,6 @@ using namespace fixtures;
 
 QDateTime fixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); }
 
-QString idOf(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QLatin1Char('0')); }
-
 QString mark(const QString &bookmark) { return QStringLiteral("〔%1〕").arg(bookmark); }
 QString sample(int row, int cell) { return QStringLiteral("样%1-%2").arg(row).arg(cell); }
 
@@ -89,20 +87,7 @@ QString summaryTemplateBody()
            templateBody(texts, {{"A091", 3, 2}, {"A092", 3, 2}, {"A08", 4, 5}}, false);
 }
 
-ScopedHome::ScopedHome(const QString &home) : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
-{
-    QDir().mkpath(home);
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
-}
-
-ScopedHome::~ScopedHome()
-{
-    qputenv("HOME", m_home);
-    qputenv("XDG_CONFIG_HOME", m_config);
-}
-
-DocumentOutputTest::DocumentOutputTest() : db(home.db()), scopedHome(home.file(QStringLiteral("user")))
+DocumentOutputTest::DocumentOutputTest() : db(home.db()), scopedDocuments(home.file(QStringLiteral("user")))
 {
     state.ProgramDir = home.path();
     state.PhotoPath = home.file(QStringLiteral("QuenPhotos"));
@@ -124,26 +109,6 @@ QString DocumentOutputTest::documentsFolder() const { return quendal::GetMyDocum
 QStringList DocumentOutputTest::documents() const
 {
     return QDir(documentsFolder()).entryList(QDir::Files, QDir::Name);
-}
-
-QString DocumentOutputTest::addCandidate(int n, const QVariantMap &values)
-{
-    QVariantMap row = values;
-    row.insert(QStringLiteral("A00"), idOf(n));
-    row.insert(QStringLiteral("A0199"), n);
-    insert(QStringLiteral("A01"), row);
-    return idOf(n);
-}
-
-void DocumentOutputTest::insert(const QString &table, const QVariantMap &values)
-{
-    QVariantList params;
-    for (const QVariant &v : values)
-        params << v;
-    platform::db::exec(db,
-                       QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                           .arg(table, values.keys().join(u','), platform::db::placeholders(values.size())),
-                       params);
 }
 
 std::unique_ptr<docx::WordDocument> DocumentOutputTest::lastOutput()

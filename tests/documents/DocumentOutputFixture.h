@@ -6,8 +6,10 @@
 
 #include "AppState.h"
 #include "RecordingLauncher.h"
+#include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "TestRows.h"
 
 #include "docx/WordDocument.h"
 
@@ -20,8 +22,6 @@ namespace docfixture {
 
 // 2024-03-05 14:07:09: the time every output of a test is made at.
 QDateTime fixedTime();
-// Candidate ids 00000001-0000-4000-8000-000000000000 and so on.
-QString idOf(int n);
 
 // The mark an unfilled bookmark holds: "〔name〕"; the text of row r, cell c of a table's
 // template rows below its first: "样r-c".
@@ -42,17 +42,6 @@ QString templateBody(const QStringList &texts, const QList<TemplateTable> &table
 QString applyTemplateBody(const QString &title);
 QString summaryTemplateBody();
 
-// Points HOME and the XDG configuration at a folder of the test's own, so that the
-// desktop's documents folder is <folder>/Documents.
-class ScopedHome {
-public:
-    explicit ScopedHome(const QString &home);
-    ~ScopedHome();
-
-private:
-    QByteArray m_home, m_config;
-};
-
 class DocumentOutputTest : public testing::Test {
 public:
     DocumentOutputTest();
@@ -64,16 +53,16 @@ public:
     QStringList documents() const;
 
     // Adds a candidate (A00 and A0199 set from n) with the A01 values given.
-    QString addCandidate(int n, const QVariantMap &values);
+    QString addCandidate(int n, const QVariantMap &values) { return addCandidateRow(db, n, values); }
     // Inserts one row of a table.
-    void insert(const QString &table, const QVariantMap &values);
+    void insert(const QString &table, const QVariantMap &values) { insertRow(db, table, values); }
 
     // The document saved last, read back; fails the test when none was opened.
     std::unique_ptr<docx::WordDocument> lastOutput();
 
     TestHome home;
     QSqlDatabase db;
-    ScopedHome scopedHome;
+    ScopedDocuments scopedDocuments;
     quendal::AppState state;
     RecordingLauncher launcher;
     ScriptedMessages boxes;

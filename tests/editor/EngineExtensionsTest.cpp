@@ -6,6 +6,7 @@
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
+#include "PanelFixtures.h"
 #include "PanelSpec.h"
 #include "RecordGrid.h"
 #include "SaveEngine.h"
@@ -27,14 +28,7 @@ namespace {
 
 ControlSpec field(const char *name, ControlKind kind, int tab, const char *mask = "", const char *format = "")
 {
-    ControlSpec c;
-    c.name = QString::fromUtf8(name);
-    c.kind = kind;
-    c.tabIndex = tab;
-    c.mask = QString::fromUtf8(mask);
-    c.format = QString::fromUtf8(format);
-    c.twips = QRect(100, 300 + 1300 * tab, 3000, kind == ControlKind::MultiLine ? 1200 : 345);
-    return c;
+    return valueControl(name, kind, tab, 1300, mask, format);
 }
 
 ControlSpec grid()
@@ -99,24 +93,9 @@ struct EngineExtensions : ::testing::Test {
 
     InfoSetPanel &open(const PanelSpec &s, const QString &order = QString())
     {
-        const bool several = s.gridVisible;
         host.setKey = s.table;
         panel = std::make_unique<InfoSetPanel>(s, host);
-        panel->WhInfo.setPersonID(kPerson);
-        panel->WhInfo.setTabId(s.table);
-        panel->WhInfo.setIsMult(several);
-        panel->WhInfo.setId(several ? 1 : 0);
-        if (several) {
-            panel->WhInfo.setFldOrder(order);
-            panel->setDGItems();
-        } else {
-            cFieldItems items = GetFieldItemsValue(home.db(), s.table, kPerson, 0);
-            panel->setCtrl(items);
-            panel->FieldItems = std::move(items);
-        }
-        panel->WhInfo.setIsChange(false);
-        panel->show();
-        QApplication::setActiveWindow(panel.get());
+        fillAndShow(*panel, home.db(), s.table, kPerson, s.gridVisible, order);
         return *panel;
     }
     template <typename W>

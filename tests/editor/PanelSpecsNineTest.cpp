@@ -9,6 +9,7 @@
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
+#include "PanelFixtures.h"
 #include "PanelRegistry.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
@@ -81,15 +82,7 @@ struct PanelSpecsNine : ::testing::Test {
         host.setKey = table;
         panel = createPanel(QStringLiteral("ctrlUser") + table, host);
         EXPECT_NE(panel, nullptr) << table.toStdString();
-        panel->WhInfo.setPersonID(kPerson);
-        panel->WhInfo.setTabId(table);
-        panel->WhInfo.setIsMult(true);
-        panel->WhInfo.setId(1);
-        panel->WhInfo.setFldOrder(table + QStringLiteral("01"));
-        panel->setDGItems();
-        panel->WhInfo.setIsChange(false);
-        panel->show();
-        QApplication::setActiveWindow(panel.get());
+        fillAndShow(*panel, home.db(), table, kPerson, true, table + QStringLiteral("01"));
         return *panel;
     }
     QWidget *value(const PanelCase &c, const QString &column) const

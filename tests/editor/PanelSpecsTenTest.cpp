@@ -11,6 +11,7 @@
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
+#include "PanelFixtures.h"
 #include "PanelRegistry.h"
 #include "SaveEngine.h"
 #include "ScriptedMessages.h"
@@ -116,22 +117,11 @@ struct PanelSpecsTen : ::testing::Test {
         host.pressed.clear();
         panel = createPanel(QStringLiteral("ctrlUser") + table, host);
         EXPECT_NE(panel, nullptr) << c.table;
-        panel->WhInfo.setPersonID(kPerson);
-        panel->WhInfo.setTabId(table);
-        panel->WhInfo.setIsMult(c.several);
-        panel->WhInfo.setId(c.several ? 1 : 0);
-        if (c.several) {
-            panel->WhInfo.setFldOrder(
-                db::scalar(home.db(), "select orderfield from S_InfoTable where TblName = ?", {table}).toString());
-            panel->setDGItems();
-        } else {
-            cFieldItems items = GetFieldItemsValue(home.db(), table, kPerson, 0);
-            panel->setCtrl(items);
-            panel->FieldItems = std::move(items);
-        }
-        panel->WhInfo.setIsChange(false);
-        panel->show();
-        QApplication::setActiveWindow(panel.get());
+        const QString order =
+            c.several
+                ? db::scalar(home.db(), "select orderfield from S_InfoTable where TblName = ?", {table}).toString()
+                : QString();
+        fillAndShow(*panel, home.db(), table, kPerson, c.several, order);
         return *panel;
     }
     QWidget *value(const QString &column) const { return panel->findChild<QWidget *>(table + "_" + column + "_v"); }

@@ -5,6 +5,7 @@
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
+#include "PanelFixtures.h"
 #include "PanelRegistry.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
@@ -38,22 +39,7 @@ struct PanelTest : ::testing::Test {
         host.setKey = table;
         panel = createPanel(QStringLiteral("ctrlUser") + table, host);
         EXPECT_NE(panel, nullptr);
-        panel->WhInfo.setPersonID(person);
-        panel->WhInfo.setTabId(table);
-        const bool several = table != u"A01";
-        panel->WhInfo.setIsMult(several);
-        panel->WhInfo.setId(several ? 1 : id);
-        if (several) {
-            panel->WhInfo.setFldOrder(QStringLiteral("A0201"));
-            panel->setDGItems();
-        } else {
-            cFieldItems items = GetFieldItemsValue(home.db(), table, person, id);
-            panel->setCtrl(items);
-            panel->FieldItems = std::move(items);
-        }
-        panel->WhInfo.setIsChange(false);
-        panel->show();
-        QApplication::setActiveWindow(panel.get());
+        fillAndShow(*panel, home.db(), table, person, table != u"A01", QStringLiteral("A0201"), id);
         return *panel;
     }
     template <class W = QWidget>

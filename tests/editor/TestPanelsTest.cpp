@@ -6,6 +6,7 @@
 #include "FieldModel.h"
 #include "InfoSetPanel.h"
 #include "MaskedEdit.h"
+#include "PanelFixtures.h"
 #include "PanelRegistry.h"
 #include "SaveEngine.h"
 #include "ScriptedMessages.h"
@@ -27,15 +28,7 @@ namespace {
 ControlSpec value(const char *name, ControlKind kind, int tab, const char *mask = "", const char *format = "",
                   const char *tag = "")
 {
-    ControlSpec c;
-    c.name = QString::fromUtf8(name);
-    c.kind = kind;
-    c.tabIndex = tab;
-    c.mask = QString::fromUtf8(mask);
-    c.format = QString::fromUtf8(format);
-    c.tag = QString::fromUtf8(tag);
-    c.twips = QRect(100, 300 + 400 * tab, 3000, kind == ControlKind::MultiLine ? 1200 : 345);
-    return c;
+    return valueControl(name, kind, tab, 400, mask, format, tag);
 }
 
 // The work history as a test spec: several rows, the continue question.
@@ -89,21 +82,7 @@ struct TestPanels : ::testing::Test {
     {
         host.setKey = table;
         panel = createPanel("ctrlUser" + table, host);
-        panel->WhInfo.setPersonID(kPerson);
-        panel->WhInfo.setTabId(table);
-        panel->WhInfo.setIsMult(several);
-        panel->WhInfo.setId(several ? 1 : 0);
-        if (several) {
-            panel->WhInfo.setFldOrder(table + "01");
-            panel->setDGItems();
-        } else {
-            cFieldItems items = GetFieldItemsValue(home.db(), table, kPerson, 0);
-            panel->setCtrl(items);
-            panel->FieldItems = std::move(items);
-        }
-        panel->WhInfo.setIsChange(false);
-        panel->show();
-        QApplication::setActiveWindow(panel.get());
+        fillAndShow(*panel, home.db(), table, kPerson, several, table + "01");
         return *panel;
     }
     SaveEngine::Result save()

@@ -2,6 +2,7 @@
 
 #include "Bundra.h"
 #include "ModTreeViewOrListView.h"
+#include "ScopedDocuments.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
@@ -24,24 +25,6 @@ using platform::Icon;
 namespace {
 
 QString idOf(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QLatin1Char('0')); }
-
-// Points the home and documents folders at a folder of the test's own.
-class ScopedHome {
-public:
-    explicit ScopedHome(const QString &home) : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-    }
-    ~ScopedHome()
-    {
-        qputenv("HOME", m_home);
-        qputenv("XDG_CONFIG_HOME", m_config);
-    }
-
-private:
-    QByteArray m_home, m_config;
-};
 
 // Takes whatever boxes come, for a step whose own report belongs to another unit.
 class AnyMessages : public platform::MessageService {
@@ -241,7 +224,7 @@ TEST_F(DataEmportTest, NothingTickedStaysButSuggestsAPathInTheDocumentsFolder)
 {
     addFive();
     QTemporaryDir home;
-    const ScopedHome scoped(home.path());
+    const ScopedDocuments scoped(home.path());
     struct Case {
         bool documents;
         QString unitName;

@@ -7,14 +7,10 @@
 #include "PdfReadback.h"
 #include "PrintRecorder.h"
 #include "PrintService.h"
+#include "TestRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-inline QString candidateId(int n)
-{
-    return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QLatin1Char('0'));
-}
 
 struct ListOutFixture : WindowFixture {
     platform::PrintRecorder recorder;

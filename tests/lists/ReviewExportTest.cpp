@@ -29,7 +29,7 @@ struct ReviewExportTest : ReviewTest {
                          {"A0122", "01"}});
         addCandidate(2, {{"A0101", "李四"}, {"A0137", "002"}, {"A0122", "01"}});
         addCandidate(3, {{"A0101", "王五"}, {"A0137", "003"}, {"A0122", "01"}});
-        insert("B01", {{"A00", idOf(3)}, {"B0102", "第一行\r\n第二行"}});
+        insert("B01", {{"A00", candidateId(3)}, {"B0102", "第一行\r\n第二行"}});
     }
     QString exportNow()
     {

@@ -13,24 +13,9 @@ namespace reviewfixture {
 
 using quendal::ReviewTableWindow;
 
-QString idOf(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QLatin1Char('0')); }
-
-ScopedHome::ScopedHome(const QString &home) : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
-{
-    QDir().mkpath(home);
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
-}
-
-ScopedHome::~ScopedHome()
-{
-    qputenv("HOME", m_home);
-    qputenv("XDG_CONFIG_HOME", m_config);
-}
-
 QString stagedTemplate(const QString &file) { return QStringLiteral(QUENDAL_STAGE_DIR "/") + file; }
 
-ReviewTest::ReviewTest() : scopedHome(home.file(QStringLiteral("user")))
+ReviewTest::ReviewTest() : scopedDocuments(home.file(QStringLiteral("user")))
 {
     for (const QString &file : {QStringLiteral("SyndicColligate.xlsx"), QStringLiteral("SyndicGroup.xlsx")})
         EXPECT_TRUE(QFile::copy(stagedTemplate(file), templatePath(file))) << file.toStdString();
@@ -38,25 +23,6 @@ ReviewTest::ReviewTest() : scopedHome(home.file(QStringLiteral("user")))
 }
 
 ReviewTest::~ReviewTest() { delete win.data(); }
-
-QString ReviewTest::addCandidate(int n, const QVariantMap &values)
-{
-    QVariantMap row = values;
-    row.insert(QStringLiteral("A00"), idOf(n));
-    row.insert(QStringLiteral("A0199"), n);
-    insert(QStringLiteral("A01"), row);
-    return idOf(n);
-}
-
-void ReviewTest::insert(const QString &table, const QVariantMap &values)
-{
-    QVariantList params;
-    for (const QVariant &v : values)
-        params << v;
-    sql(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(table, values.keys().join(u','), platform::db::placeholders(values.size())),
-        params);
-}
 
 void ReviewTest::addUnit(const QString &levelCode, const QString &caption)
 {

@@ -5,7 +5,9 @@
 
 #include "RecordingLauncher.h"
 #include "ReviewTableWindow.h"
+#include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
+#include "TestRows.h"
 #include "WindowFixture.h"
 
 #include "xlsx/Workbook.h"
@@ -15,20 +17,6 @@
 
 namespace reviewfixture {
 
-// Candidate ids 00000001-0000-4000-8000-000000000000 and so on.
-QString idOf(int n);
-
-// Points HOME and the XDG configuration at a folder of the test's own, so that the
-// desktop's documents folder is <folder>/Documents.
-class ScopedHome {
-public:
-    explicit ScopedHome(const QString &home);
-    ~ScopedHome();
-
-private:
-    QByteArray m_home, m_config;
-};
-
 // The staged template of the program folder the build made.
 QString stagedTemplate(const QString &file);
 
@@ -37,8 +25,8 @@ struct ReviewTest : WindowFixture {
     ~ReviewTest() override;
 
     // Adds a candidate (A00 and A0199 from n) with the A01 values given.
-    QString addCandidate(int n, const QVariantMap &values);
-    void insert(const QString &table, const QVariantMap &values);
+    QString addCandidate(int n, const QVariantMap &values) { return addCandidateRow(db(), n, values); }
+    void insert(const QString &table, const QVariantMap &values) { insertRow(db(), table, values); }
     // A unit of KDTB76 by its level code.
     void addUnit(const QString &levelCode, const QString &caption);
 
@@ -57,7 +45,7 @@ struct ReviewTest : WindowFixture {
     // The workbook opened last, read back; fails the test when none was opened.
     std::unique_ptr<xlsx::Workbook> lastOutput();
 
-    ScopedHome scopedHome;
+    ScopedDocuments scopedDocuments;
     RecordingLauncher launcher;
     ScriptedMessages boxes;
     QPointer<quendal::ReviewTableWindow> win;

@@ -36,13 +36,13 @@ struct ReviewListTest : ReviewTest {
                          {"A0115A", "001000000000000"}});
         addCandidate(3, {{"A0101", "王五"}, {"A0115A", "001000000000000"}});
         for (int i = 1; i <= 2; ++i)
-            insert("A21", {{"A00", idOf(1)}, {"A2199", i}, {"A2101", QStringLiteral("专利%1").arg(i)}});
-        insert("A08", {{"A00", idOf(1)}, {"A0899", 1}, {"A0801", "成果"}});
+            insert("A21", {{"A00", candidateId(1)}, {"A2199", i}, {"A2101", QStringLiteral("专利%1").arg(i)}});
+        insert("A08", {{"A00", candidateId(1)}, {"A0899", 1}, {"A0801", "成果"}});
         for (int i = 1; i <= 3; ++i)
-            insert("A10", {{"A00", idOf(1)}, {"A1099", i}, {"A1001", QStringLiteral("论著%1").arg(i)}});
-        insert("A13", {{"A00", idOf(1)}, {"A1301", 1}, {"A1302", 2}, {"A1303", 3}, {"A1304", 4}});
-        insert("A13", {{"A00", idOf(2)}, {"A1301", 1}, {"A1302", 2}, {"A1304", 4}});
-        insert("B01", {{"A00", idOf(1)}, {"B0102", "  事迹正文  "}});
+            insert("A10", {{"A00", candidateId(1)}, {"A1099", i}, {"A1001", QStringLiteral("论著%1").arg(i)}});
+        insert("A13", {{"A00", candidateId(1)}, {"A1301", 1}, {"A1302", 2}, {"A1303", 3}, {"A1304", 4}});
+        insert("A13", {{"A00", candidateId(2)}, {"A1301", 1}, {"A1302", 2}, {"A1304", 4}});
+        insert("B01", {{"A00", candidateId(1)}, {"B0102", "  事迹正文  "}});
     }
     QComboBox *selector() const { return win->ui().selector; }
     const PersonSelectionList::Ui &listUi() const { return win->selectionList().ui(); }
@@ -70,7 +70,7 @@ TEST_F(ReviewListTest, EachCandidateShowsAgeCountsTraineesAndCaptions)
               (QStringList{"A01", "李四", " ", "34", " ", " ", "0", "0", "0", "0", " ", " ", "教育"}));
     // Without a selection code the candidate is still listed, with an empty first cell.
     EXPECT_EQ(rowTexts(2), (QStringList{"", "王五", " ", " ", " ", " ", "0", "0", "0", "0", " ", " ", " "}));
-    EXPECT_EQ(listItemKey(list()->topLevelItem(0)), idOf(1));
+    EXPECT_EQ(listItemKey(list()->topLevelItem(0)), candidateId(1));
 }
 
 TEST_F(ReviewListTest, TheWindowsCarryTheirControlsCaptionsAndColumns)

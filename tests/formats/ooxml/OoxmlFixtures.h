@@ -1,13 +1,13 @@
 #pragma once
 // Packages built by hand with libzip for the package tests, and read back the same way.
 
+#include "ZipParts.h"
 #include "ooxml/Package.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <ostream>
-#include <zip.h>
 
 // Readable failure output.
 void PrintTo(const QString &text, std::ostream *os);
@@ -28,17 +28,10 @@ inline constexpr char kImageRelationship[] =
 inline constexpr char kHyperlinkRelationship[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 
-struct RawPart {
-    QByteArray name; // stored exactly so
-    QByteArray data;
-};
-
-// A zip of the parts in this order, built with libzip directly.
-QByteArray zipOf(const QList<RawPart> &parts);
-// The bytes of a kept in-memory zip source after its archive was closed; frees the source.
-QByteArray takeBytes(zip_source_t *buffer);
-// The entries of a zip in stored order, read with libzip directly.
-QList<RawPart> unzip(const QByteArray &zip);
+using ziptest::RawPart;
+using ziptest::takeBytes;
+using ziptest::unzip;
+using ziptest::zipOf;
 
 // A content-type list with the rels and xml defaults and the given overrides (part name, type).
 QByteArray contentTypes(const QList<std::pair<QString, QString>> &overrides = {});

@@ -20,35 +20,42 @@ WorkbookSource withFormula()
     return source;
 }
 
+// The data sheet with a part of its own under xl/: the sheet's element that refers to it,
+// their relationship, the part and its content type.
+WorkbookSource withSheetPart(const QByteArray &element, const QByteArray &id, const QByteArray &kind,
+                             const QByteArray &part, const QByteArray &xml, const QString &contentType)
+{
+    WorkbookSource source = dataSheetSource();
+    source.sheets[0].body += element;
+    source.sheets[0].relationships += "<Relationship Id=\"" + id + "\" Type=\"" + QByteArray(kRels) + "/" + kind +
+                                      "\" Target=\"../" + part + "\"/>";
+    source.extraParts.append(RawPart{"xl/" + part, xml});
+    source.extraOverrides.append(std::pair<QString, QString>{"/xl/" + QString::fromUtf8(part), contentType});
+    return source;
+}
+
 // The data sheet with a table over A4:C6.
 WorkbookSource withTable()
 {
-    WorkbookSource source = dataSheetSource();
-    source.sheets[0].body += "<tableParts count=\"1\"><tablePart r:id=\"rIdTable\"/></tableParts>";
-    source.sheets[0].relationships += QByteArray("<Relationship Id=\"rIdTable\" Type=\"") + kRels +
-                                      "/table\" Target=\"../tables/table1.xml\"/>";
-    source.extraParts.append(RawPart{"xl/tables/table1.xml",
-         "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"T\" "
-         "displayName=\"T\" ref=\"A4:C6\"><tableColumns count=\"3\"><tableColumn id=\"1\" name=\"a\"/>"
-         "<tableColumn id=\"2\" name=\"b\"/><tableColumn id=\"3\" name=\"c\"/></tableColumns></table>"});
-    source.extraOverrides.append(std::pair<QString, QString>{"/xl/tables/table1.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml"});
-    return source;
+    return withSheetPart(
+        "<tableParts count=\"1\"><tablePart r:id=\"rIdTable\"/></tableParts>", "rIdTable", "table",
+        "tables/table1.xml",
+        "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"T\" "
+        "displayName=\"T\" ref=\"A4:C6\"><tableColumns count=\"3\"><tableColumn id=\"1\" name=\"a\"/>"
+        "<tableColumn id=\"2\" name=\"b\"/><tableColumn id=\"3\" name=\"c\"/></tableColumns></table>",
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml");
 }
 
 // The data sheet with a picture anchored from row 9 (0-based 8) to row 12.
 WorkbookSource withDrawing()
 {
-    WorkbookSource source = dataSheetSource();
-    source.sheets[0].body += "<drawing r:id=\"rIdDrawing\"/>";
-    source.sheets[0].relationships += QByteArray("<Relationship Id=\"rIdDrawing\" Type=\"") + kRels +
-                                      "/drawing\" Target=\"../drawings/drawing1.xml\"/>";
-    source.extraParts.append(RawPart{"xl/drawings/drawing1.xml",
-         "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\">"
-         "<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row>"
-         "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff>"
-         "<xdr:row>11</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>"});
-    source.extraOverrides.append(std::pair<QString, QString>{"/xl/drawings/drawing1.xml", "application/vnd.openxmlformats-officedocument.drawing+xml"});
-    return source;
+    return withSheetPart(
+        "<drawing r:id=\"rIdDrawing\"/>", "rIdDrawing", "drawing", "drawings/drawing1.xml",
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\">"
+        "<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row>"
+        "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff>"
+        "<xdr:row>11</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>",
+        "application/vnd.openxmlformats-officedocument.drawing+xml");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// Workbooks built by hand for the workbook tests (zipped with libzip, as ooxml's tests
-// do), and the parts of saved workbooks read back without the library under test.
+// Workbooks built by hand for the workbook tests, and the parts of saved workbooks read
+// back without the library under test.
 
+#include "ZipParts.h"
 #include "xlsx/Workbook.h"
 
 #include <QByteArray>
@@ -17,10 +18,9 @@ void PrintTo(const QString &text, std::ostream *os);
 
 namespace xlsxfixtures {
 
-struct RawPart {
-    QByteArray name;
-    QByteArray data;
-};
+using ziptest::RawPart;
+using ziptest::unzip;
+using ziptest::zipOf;
 
 // What a hand-built workbook holds. Sheet bodies are the children of <worksheet>; the
 // extra parts come with their content-type overrides and relationships.
@@ -40,8 +40,6 @@ struct WorkbookSource {
     int activeTab = 0;
 };
 
-QByteArray zipOf(const QList<RawPart> &parts);
-QList<RawPart> unzip(const QByteArray &zip);
 QList<RawPart> workbookParts(const WorkbookSource &source);
 QByteArray workbookBytes(const WorkbookSource &source);
 
