@@ -35,12 +35,8 @@ void addSteps(QHBoxLayout *row, std::initializer_list<OutputFrame::Step> steps)
     using Step = OutputFrame::Step;
     for (const Step &step : steps) {
         switch (step.kind) {
-        case Step::Kind::Gap:
-            row->addSpacing(tw(step.width));
-            break;
-        case Step::Kind::Stretch:
-            row->addStretch(step.width);
-            break;
+        case Step::Kind::Gap: row->addSpacing(tw(step.width)); break;
+        case Step::Kind::Stretch: row->addStretch(step.width); break;
         case Step::Kind::Widget:
             if (step.width > 0)
                 step.item->setMinimumWidth(tw(step.width));
@@ -89,8 +85,7 @@ QHBoxLayout *OutputFrame::unitRow(const PersonSelectionList &list, std::initiali
     return row;
 }
 
-void OutputFrame::column(QWidget &window, QHBoxLayout *top, QTreeWidget *list, QHBoxLayout *bottom,
-                         const Column &twips)
+void OutputFrame::column(QWidget &window, QHBoxLayout *top, QTreeWidget *list, QHBoxLayout *bottom, const Column &twips)
 {
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, tw(twips.marginTop), 0, tw(twips.marginBottom));
@@ -167,8 +162,7 @@ QString OutputFrame::unitCaption() const
     return bar < 0 ? text : text.mid(bar + 1);
 }
 
-void OutputFrame::print(const std::function<void()> &printTicked, const QString &errorTitle,
-                        const QString &caption)
+void OutputFrame::print(const std::function<void()> &printTicked, const QString &errorTitle, const QString &caption)
 {
     if (m_running)
         return;

@@ -52,10 +52,10 @@ void DocumentOutputWindow::buildLayout()
     const PersonSelectionList::Ui &list = m_list->ui();
     using Step = OutputFrame::Step;
     QHBoxLayout *top = OutputFrame::unitRow(*m_list, {
-        Step::stretch(9840 - OutputFrame::unitRowEnd),
-        Step::widget(list.chkAllPerson, 1230),
-        Step::gap(kWidthTwips - (9840 + 1230)),
-    });
+                                                         Step::stretch(9840 - OutputFrame::unitRowEnd),
+                                                         Step::widget(list.chkAllPerson, 1230),
+                                                         Step::gap(kWidthTwips - (9840 + 1230)),
+                                                     });
     QHBoxLayout *bottom = OutputFrame::row({
         Step::gap(255),
         Step::widget(list.lblSta, 2205),

@@ -32,8 +32,8 @@ public:
 
     struct Spec {
         QString objectName;
-        QString designCaption; // the caption until the first output attempt
-        QString outputName;    // the output's ClsName, its error title, the caption after an attempt
+        QString designCaption;  // the caption until the first output attempt
+        QString outputName;     // the output's ClsName, its error title, the caption after an attempt
         int topOffsetTwips = 0; // every control this much lower
         OutputFactory makeOutput;
     };

@@ -143,8 +143,7 @@ ListColumns ReviewTableWindow::InitReviewListCols(Mode mode)
     return columns;
 }
 
-ReviewTableWindow::Filter ReviewTableWindow::reviewFilter(const AppState &state, Mode mode,
-                                                          const QString &selectorText)
+ReviewTableWindow::Filter ReviewTableWindow::reviewFilter(const AppState &state, Mode mode, const QString &selectorText)
 {
     if (mode == Mode::Comprehensive)
         return {PersonSelectionList::unitFilter(state, selectorText), QString()};
@@ -161,24 +160,23 @@ ReviewTableWindow::Filter ReviewTableWindow::reviewFilter(const AppState &state,
 QString ReviewTableWindow::reviewListSql(const AppState &state, const SqlCondition &filter)
 {
     // The age counts years only; a birth date without a readable year gives none.
-    QString sql = QStringLiteral(
-        "SELECT A01.A0199, A01.A00, A01.A0137, A01.A0101, A01.A0115,"
-        " CASE WHEN substr(A01.A0104, 1, 4) GLOB '[0-9][0-9][0-9][0-9]'"
-        " THEN ? - CAST(substr(A01.A0104, 1, 4) AS INTEGER) END AS A0104,"
-        " GB4762_A0105.DmCpt AS A0105, GB8561_A0112.DmCpt AS A0112,"
-        " (SELECT COUNT(A21.A2101) FROM A21 WHERE A21.A00 = A01.A00) AS ZhuanLi,"
-        " (SELECT COUNT(A09.A0901) FROM A09 WHERE A09.A00 = A01.A00) AS HuoJiangShu,"
-        " (SELECT COUNT(A08.A0801) FROM A08 WHERE A08.A00 = A01.A00) AS ChengGuoShu,"
-        " (SELECT COUNT(A10.A1001) FROM A10 WHERE A10.A00 = A01.A00) AS LunZhuShu,"
-        // One empty number of the four leaves the sum empty.
-        " (A13.A1301 + A13.A1302 + A13.A1303 + A13.A1304) AS PeiYangRenCai,"
-        " B01.B0102 AS ShiJi, KDTB34_A0122.DmCpt AS FenZu"
-        " FROM A01"
-        " LEFT JOIN GB4762 AS GB4762_A0105 ON A01.A0105 = GB4762_A0105.DmCod"
-        " LEFT JOIN GB8561 AS GB8561_A0112 ON A01.A0112 = GB8561_A0112.DmCod"
-        " LEFT JOIN A13 ON A13.A00 = A01.A00"
-        " LEFT JOIN B01 ON B01.A00 = A01.A00"
-        " LEFT JOIN KDTB34 AS KDTB34_A0122 ON A01.A0122 = KDTB34_A0122.DmCod");
+    QString sql = QStringLiteral("SELECT A01.A0199, A01.A00, A01.A0137, A01.A0101, A01.A0115,"
+                                 " CASE WHEN substr(A01.A0104, 1, 4) GLOB '[0-9][0-9][0-9][0-9]'"
+                                 " THEN ? - CAST(substr(A01.A0104, 1, 4) AS INTEGER) END AS A0104,"
+                                 " GB4762_A0105.DmCpt AS A0105, GB8561_A0112.DmCpt AS A0112,"
+                                 " (SELECT COUNT(A21.A2101) FROM A21 WHERE A21.A00 = A01.A00) AS ZhuanLi,"
+                                 " (SELECT COUNT(A09.A0901) FROM A09 WHERE A09.A00 = A01.A00) AS HuoJiangShu,"
+                                 " (SELECT COUNT(A08.A0801) FROM A08 WHERE A08.A00 = A01.A00) AS ChengGuoShu,"
+                                 " (SELECT COUNT(A10.A1001) FROM A10 WHERE A10.A00 = A01.A00) AS LunZhuShu,"
+                                 // One empty number of the four leaves the sum empty.
+                                 " (A13.A1301 + A13.A1302 + A13.A1303 + A13.A1304) AS PeiYangRenCai,"
+                                 " B01.B0102 AS ShiJi, KDTB34_A0122.DmCpt AS FenZu"
+                                 " FROM A01"
+                                 " LEFT JOIN GB4762 AS GB4762_A0105 ON A01.A0105 = GB4762_A0105.DmCod"
+                                 " LEFT JOIN GB8561 AS GB8561_A0112 ON A01.A0112 = GB8561_A0112.DmCod"
+                                 " LEFT JOIN A13 ON A13.A00 = A01.A00"
+                                 " LEFT JOIN B01 ON B01.A00 = A01.A00"
+                                 " LEFT JOIN KDTB34 AS KDTB34_A0122 ON A01.A0122 = KDTB34_A0122.DmCod");
     if (!filter.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter.sql;
     if (state.OrderType == 1 && state.RunMode == RunMode::NominatingUnit)
@@ -262,7 +260,8 @@ void ReviewTableWindow::cmdExit_Click() { close(); }
 
 QString ReviewTableWindow::exportTitle() const
 {
-    return m_mode == Mode::Comprehensive ? QStringLiteral("输出到Excel文件") : QStringLiteral("分组评审输出到Excel文件");
+    return m_mode == Mode::Comprehensive ? QStringLiteral("输出到Excel文件")
+                                         : QStringLiteral("分组评审输出到Excel文件");
 }
 
 QString ReviewTableWindow::selectorErrorTitle() const

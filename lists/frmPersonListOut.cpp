@@ -66,11 +66,11 @@ void frmPersonListOut::buildLayout()
     const PersonSelectionList::Ui &list = m_list->ui();
     using Step = OutputFrame::Step;
     QHBoxLayout *top = OutputFrame::unitRow(*m_list, {
-        Step::stretch(8460 - OutputFrame::unitRowEnd),
-        Step::widget(m_ui.ChkPrintView, 1320),
-        Step::widget(list.chkAllPerson, 1230),
-        Step::gap(kWidthTwips - (9780 + 1230)),
-    });
+                                                         Step::stretch(8460 - OutputFrame::unitRowEnd),
+                                                         Step::widget(m_ui.ChkPrintView, 1320),
+                                                         Step::widget(list.chkAllPerson, 1230),
+                                                         Step::gap(kWidthTwips - (9780 + 1230)),
+                                                     });
     // The bottom row keeps 120 twips between its steps.
     QHBoxLayout *bottom = OutputFrame::row(
         {
@@ -90,7 +90,10 @@ void frmPersonListOut::buildLayout()
 
 void frmPersonListOut::LoadForm() { IsLoadError = !m_frame->loadList(); }
 
-void frmPersonListOut::cmdPrint_Click() { m_frame->print([this] { printTicked(); }, kCaption, kCaption); }
+void frmPersonListOut::cmdPrint_Click()
+{
+    m_frame->print([this] { printTicked(); }, kCaption, kCaption);
+}
 
 void frmPersonListOut::printTicked()
 {

@@ -1,9 +1,9 @@
 // The output windows' shared frame: a close during a run waits for the output and closes
 // once, the window comes back after a failed run, and the export's refusals and errors.
+#include "OutputFrame.h"
 #include "AppState.h"
 #include "ModFilesOrPrinter.h"
 #include "ModTreeViewOrListView.h"
-#include "OutputFrame.h"
 #include "PersonSelectionList.h"
 #include "ScriptedMessages.h"
 #include "cError.h"
@@ -133,7 +133,10 @@ TEST_F(OutputFrameTest, ExportRefusesNobodyAndTwiceTheSameIdAndShowsItsErrors)
     };
     const QList<Case> cases = {
         {"nobody ticked", {{"A", false}}, false, "没有选择人员！", Icon::Information},
-        {"one id ticked twice", {{"A", true}, {"a", true}}, false, errorText(RunError(ErrKeyNotUnique)),
+        {"one id ticked twice",
+         {{"A", true}, {"a", true}},
+         false,
+         errorText(RunError(ErrKeyNotUnique)),
          Icon::Critical},
         {"the export fails", {{"A", true}}, true, "写不进工作簿", Icon::Critical},
     };

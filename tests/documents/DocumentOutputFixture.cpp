@@ -67,22 +67,20 @@ QString templateBody(const QStringList &texts, const QList<TemplateTable> &table
 
 QString applyTemplateBody(const QString &title)
 {
-    const QStringList texts = {"A0101_1", "A0115_1", "B0101",  "nowdate", "A0101", "A0102", "A0103", "A0104",
-                               "A0131",   "A0105",   "A0106",  "A0107",   "A0108", "A0140", "A0109", "A0110",
-                               "A0112",   "A0113",   "A0114",  "A0115",   "A0116", "A0117", "A0118", "A0119",
-                               "A0120",   "A0121",   "A0122",  "A0123",   "A0124", "A0125", "A0127", "A0128",
-                               "A0129",   "A1201",   "A1301",  "A1302",   "A1303", "A1304", "A1305", "A1401",
-                               "B0102"};
-    const QList<TemplateTable> tables = {{"A02", 4, 2},  {"A03", 4, 5}, {"A04", 3, 4}, {"A05", 5, 6},
-                                         {"A09", 10, 3}, {"A08", 7, 4}, {"A10", 8, 5}, {"A21", 7, 4},
-                                         {"A11", 5, 4},  {"A15", 6, 3}};
+    const QStringList texts = {"A0101_1", "A0115_1", "B0101", "nowdate", "A0101", "A0102", "A0103", "A0104", "A0131",
+                               "A0105",   "A0106",   "A0107", "A0108",   "A0140", "A0109", "A0110", "A0112", "A0113",
+                               "A0114",   "A0115",   "A0116", "A0117",   "A0118", "A0119", "A0120", "A0121", "A0122",
+                               "A0123",   "A0124",   "A0125", "A0127",   "A0128", "A0129", "A1201", "A1301", "A1302",
+                               "A1303",   "A1304",   "A1305", "A1401",   "B0102"};
+    const QList<TemplateTable> tables = {{"A02", 4, 2}, {"A03", 4, 5}, {"A04", 3, 4}, {"A05", 5, 6}, {"A09", 10, 3},
+                                         {"A08", 7, 4}, {"A10", 8, 5}, {"A21", 7, 4}, {"A11", 5, 4}, {"A15", 6, 3}};
     return p(r(title)) + templateBody(texts, tables, true);
 }
 
 QString summaryTemplateBody()
 {
-    const QStringList texts = {"A0101",    "A0110",    "A0112",    "A0115",    "B0101",    "A10",     "A08Num",
-                               "PeiYang",  "zhuanli1", "zhuanli2", "zhuanli3", "zhuanli4", "zhuanli5", "zhuanli6"};
+    const QStringList texts = {"A0101",   "A0110",    "A0112",    "A0115",    "B0101",    "A10",      "A08Num",
+                               "PeiYang", "zhuanli1", "zhuanli2", "zhuanli3", "zhuanli4", "zhuanli5", "zhuanli6"};
     return p(r(QStringLiteral("候选人成果事迹汇总表"))) +
            templateBody(texts, {{"A091", 3, 2}, {"A092", 3, 2}, {"A08", 4, 5}}, false);
 }
@@ -106,10 +104,7 @@ QString DocumentOutputTest::wordMod(const QString &file) const { return home.fil
 
 QString DocumentOutputTest::documentsFolder() const { return quendal::GetMyDocumentsPath(); }
 
-QStringList DocumentOutputTest::documents() const
-{
-    return QDir(documentsFolder()).entryList(QDir::Files, QDir::Name);
-}
+QStringList DocumentOutputTest::documents() const { return QDir(documentsFolder()).entryList(QDir::Files, QDir::Name); }
 
 std::unique_ptr<docx::WordDocument> DocumentOutputTest::lastOutput()
 {

@@ -25,8 +25,8 @@ struct ReviewExportTest : ReviewTest {
 
     void threeCandidates()
     {
-        addCandidate(1, {{"A0101", "张三"}, {"A0137", "001"}, {"A0115", "某研究所"}, {"A0104", "1980-06-01"},
-                         {"A0122", "01"}});
+        addCandidate(
+            1, {{"A0101", "张三"}, {"A0137", "001"}, {"A0115", "某研究所"}, {"A0104", "1980-06-01"}, {"A0122", "01"}});
         addCandidate(2, {{"A0101", "李四"}, {"A0137", "002"}, {"A0122", "01"}});
         addCandidate(3, {{"A0101", "王五"}, {"A0137", "003"}, {"A0122", "01"}});
         insert("B01", {{"A00", candidateId(3)}, {"B0102", "第一行\r\n第二行"}});
@@ -206,7 +206,7 @@ TEST_F(ReviewExportTest, AnIndependentReaderSeesTheValuesMergesAndFormats)
 {
     // Debian's python3, where the system's openpyxl is, before any other on the path.
     const QString python = QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                                             : QStandardPaths::findExecutable("python3");
+                                                                 : QStandardPaths::findExecutable("python3");
     QProcess probe;
     probe.start(python, {"-c", "import openpyxl"});
     if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)

@@ -21,8 +21,8 @@ using Mode = ReviewTableWindow::Mode;
 
 namespace {
 
-const QStringList kHeadings = {"入选代码", "姓名",     "工作单位", "年龄", "政治面目",  "技术职务", "专利",
-                               "专业获奖", "专业成果", "论著",     "培养人才", "Tervane事迹"};
+const QStringList kHeadings = {"入选代码", "姓名",     "工作单位", "年龄", "政治面目", "技术职务",
+                               "专利",     "专业获奖", "专业成果", "论著", "培养人才", "Tervane事迹"};
 
 struct ReviewListTest : ReviewTest {
     // Three candidates of this unit; the first with every set, the second with no set
@@ -30,9 +30,18 @@ struct ReviewListTest : ReviewTest {
     void threeCandidates()
     {
         addUnit("001", "本单位");
-        addCandidate(1, {{"A0101", "张三"}, {"A0137", "B02"}, {"A0115", "  某研究所  "}, {"A0104", "1980-06-01"},
-                         {"A0105", "01"}, {"A0112", "011"}, {"A0122", "01"}, {"A0115A", "001000000000000"}});
-        addCandidate(2, {{"A0101", "李四"}, {"A0137", "A01"}, {"A0104", "1990-12-31"}, {"A0122", "02"},
+        addCandidate(1, {{"A0101", "张三"},
+                         {"A0137", "B02"},
+                         {"A0115", "  某研究所  "},
+                         {"A0104", "1980-06-01"},
+                         {"A0105", "01"},
+                         {"A0112", "011"},
+                         {"A0122", "01"},
+                         {"A0115A", "001000000000000"}});
+        addCandidate(2, {{"A0101", "李四"},
+                         {"A0137", "A01"},
+                         {"A0104", "1990-12-31"},
+                         {"A0122", "02"},
                          {"A0115A", "001000000000000"}});
         addCandidate(3, {{"A0101", "王五"}, {"A0115A", "001000000000000"}});
         for (int i = 1; i <= 2; ++i)
@@ -66,8 +75,7 @@ TEST_F(ReviewListTest, EachCandidateShowsAgeCountsTraineesAndCaptions)
     // sets, 0 without rows; the trainees empty when a number or the row is missing.
     EXPECT_EQ(rowTexts(0), (QStringList{"B02", "张三", "某研究所", "44", "中国共产党党员", "教授", "2", "0", "1", "3",
                                         "10", "事迹正文", "人文社会科学"}));
-    EXPECT_EQ(rowTexts(1),
-              (QStringList{"A01", "李四", " ", "34", " ", " ", "0", "0", "0", "0", " ", " ", "教育"}));
+    EXPECT_EQ(rowTexts(1), (QStringList{"A01", "李四", " ", "34", " ", " ", "0", "0", "0", "0", " ", " ", "教育"}));
     // Without a selection code the candidate is still listed, with an empty first cell.
     EXPECT_EQ(rowTexts(2), (QStringList{"", "王五", " ", " ", " ", " ", "0", "0", "0", "0", " ", " ", " "}));
     EXPECT_EQ(listItemKey(list()->topLevelItem(0)), candidateId(1));
@@ -81,7 +89,8 @@ TEST_F(ReviewListTest, TheWindowsCarryTheirControlsCaptionsAndColumns)
         QStringList headings;
     };
     const QList<Case> cases = {
-        {Mode::Comprehensive, "frmPingShen", "综合评审表输出", "cmbUnitGK", "报送单位：", kHeadings + QStringList{"分组"}},
+        {Mode::Comprehensive, "frmPingShen", "综合评审表输出", "cmbUnitGK", "报送单位：",
+         kHeadings + QStringList{"分组"}},
         {Mode::Group, "frmFenZuPS", "分组评审表输出", "cmbFenZu", "分组：", kHeadings},
     };
     for (const Case &c : cases) {

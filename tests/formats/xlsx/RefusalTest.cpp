@@ -27,8 +27,8 @@ WorkbookSource withSheetPart(const QByteArray &element, const QByteArray &id, co
 {
     WorkbookSource source = dataSheetSource();
     source.sheets[0].body += element;
-    source.sheets[0].relationships += "<Relationship Id=\"" + id + "\" Type=\"" + QByteArray(kRels) + "/" + kind +
-                                      "\" Target=\"../" + part + "\"/>";
+    source.sheets[0].relationships +=
+        "<Relationship Id=\"" + id + "\" Type=\"" + QByteArray(kRels) + "/" + kind + "\" Target=\"../" + part + "\"/>";
     source.extraParts.append(RawPart{"xl/" + part, xml});
     source.extraOverrides.append(std::pair<QString, QString>{"/xl/" + QString::fromUtf8(part), contentType});
     return source;
@@ -38,8 +38,7 @@ WorkbookSource withSheetPart(const QByteArray &element, const QByteArray &id, co
 WorkbookSource withTable()
 {
     return withSheetPart(
-        "<tableParts count=\"1\"><tablePart r:id=\"rIdTable\"/></tableParts>", "rIdTable", "table",
-        "tables/table1.xml",
+        "<tableParts count=\"1\"><tablePart r:id=\"rIdTable\"/></tableParts>", "rIdTable", "table", "tables/table1.xml",
         "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"T\" "
         "displayName=\"T\" ref=\"A4:C6\"><tableColumns count=\"3\"><tableColumn id=\"1\" name=\"a\"/>"
         "<tableColumn id=\"2\" name=\"b\"/><tableColumn id=\"3\" name=\"c\"/></tableColumns></table>",
@@ -82,7 +81,8 @@ TEST(Refusal, RowOperationsAtOrAboveAFormulaTableOrDrawing)
         const QByteArray namesBefore = partOf(saved(*book), QStringLiteral("xl/workbook.xml"));
         for (int row : {1, c.refusedFrom}) {
             EXPECT_FALSE(sheet->insertRows(row));
-            EXPECT_TRUE(sheet->errorString().contains(QString::fromUtf8(c.reason))) << sheet->errorString().toStdString();
+            EXPECT_TRUE(sheet->errorString().contains(QString::fromUtf8(c.reason)))
+                << sheet->errorString().toStdString();
             EXPECT_FALSE(sheet->deleteRows(row, row));
         }
         const QByteArray after = saved(*book);
@@ -126,12 +126,8 @@ TEST(Refusal, FilesThatAreNoWorkbook)
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"text", QByteArray("name,number\n甲,1\n")},
-        {"truncated zip", truncated},
-        {"word document", document},
-        {"no workbook part", zipOf(noWorkbook)},
-        {"damaged sheet", zipOf(brokenSheet)},
+        {"empty", QByteArray()},     {"text", QByteArray("name,number\n甲,1\n")}, {"truncated zip", truncated},
+        {"word document", document}, {"no workbook part", zipOf(noWorkbook)},     {"damaged sheet", zipOf(brokenSheet)},
     };
     for (const auto &c : cases) {
         Workbook book;

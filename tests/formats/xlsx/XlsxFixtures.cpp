@@ -43,28 +43,35 @@ const QByteArray kDefaultStyles =
 
 QList<RawPart> workbookParts(const WorkbookSource &source)
 {
-    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Default Extension=\"bin\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>"
-                       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                       "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                       "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+    QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"bin\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
     QByteArray sheetsXml, bookRels;
     QList<RawPart> parts;
     for (qsizetype i = 0; i < source.sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n +
                  ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-        sheetsXml += "<sheet name=\"" + escaped(source.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
-                     "\"/>";
+        sheetsXml +=
+            "<sheet name=\"" + escaped(source.sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         bookRels += relationship("rId" + n, "worksheet", "worksheets/sheet" + n + ".xml");
-        parts.append({"xl/worksheets/sheet" + n + ".xml",
-                      QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet xmlns=\"") +
-                          kMain + "\" xmlns:r=\"" + kRels + "\">" + source.sheets[i].body + "</worksheet>"});
+        parts.append(
+            {"xl/worksheets/sheet" + n + ".xml",
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet xmlns=\"") +
+                 kMain + "\" xmlns:r=\"" + kRels + "\">" + source.sheets[i].body + "</worksheet>"});
         if (!source.sheets[i].relationships.isEmpty())
-            parts.append({"xl/worksheets/_rels/sheet" + n + ".xml.rels", relationships(source.sheets[i].relationships)});
+            parts.append(
+                {"xl/worksheets/_rels/sheet" + n + ".xml.rels", relationships(source.sheets[i].relationships)});
     }
     for (const auto &[part, type] : source.extraOverrides)
         types += "<Override PartName=\"" + part.toUtf8() + "\" ContentType=\"" + type.toUtf8() + "\"/>";
@@ -77,12 +84,12 @@ QList<RawPart> workbookParts(const WorkbookSource &source)
     for (const QString &s : source.sharedStrings)
         strings += "<si><t xml:space=\"preserve\">" + escaped(s) + "</t></si>";
     strings += "</sst>";
-    const QByteArray workbook = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRels +
-                                "\"><bookViews><workbookView activeTab=\"" + QByteArray::number(source.activeTab) +
-                                "\"/></bookViews><sheets>" + sheetsXml + "</sheets>" +
-                                (source.definedNames.isEmpty() ? QByteArray()
-                                                               : "<definedNames>" + source.definedNames + "</definedNames>") +
-                                "<calcPr calcId=\"191029\"/></workbook>";
+    const QByteArray workbook =
+        QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRels +
+        "\"><bookViews><workbookView activeTab=\"" + QByteArray::number(source.activeTab) + "\"/></bookViews><sheets>" +
+        sheetsXml + "</sheets>" +
+        (source.definedNames.isEmpty() ? QByteArray() : "<definedNames>" + source.definedNames + "</definedNames>") +
+        "<calcPr calcId=\"191029\"/></workbook>";
     QList<RawPart> all{
         {"[Content_Types].xml", types},
         {"_rels/.rels",
@@ -121,7 +128,8 @@ WorkbookSource dataSheetSource()
          "<sheetData>"
          "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
          "<row r=\"4\" spans=\"1:3\" s=\"2\" customFormat=\"1\" ht=\"20\" customHeight=\"1\">"
-         "<c r=\"A4\" s=\"1\" t=\"s\"><v>1</v></c><c r=\"B4\" s=\"1\"><v>4</v></c><c r=\"C4\" s=\"2\" t=\"b\"><v>1</v></c></row>"
+         "<c r=\"A4\" s=\"1\" t=\"s\"><v>1</v></c><c r=\"B4\" s=\"1\"><v>4</v></c><c r=\"C4\" s=\"2\" "
+         "t=\"b\"><v>1</v></c></row>"
          "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>乙</t></is></c><c r=\"B5\"><v>5</v></c></row>"
          "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>2</v></c><c r=\"B6\"><v>6.5</v></c><c r=\"C6\" t=\"b\"><v>0</v></c></row>"
          "<row r=\"7\"><c r=\"A7\" t=\"s\"><v>3</v></c></row>"
@@ -131,8 +139,8 @@ WorkbookSource dataSheetSource()
          "<pageSetup paperSize=\"9\" orientation=\"landscape\" r:id=\"rIdPrinter\"/>"
          "<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"6\" max=\"16383\" man=\"1\"/></rowBreaks>",
          relationship("rIdPrinter", "printerSettings", "../printerSettings/printerSettings1.bin")});
-    source.sheets.append({QStringLiteral("其他"),
-                          "<sheetData><row r=\"5\"><c r=\"A5\"><v>55</v></c></row></sheetData>", {}});
+    source.sheets.append(
+        {QStringLiteral("其他"), "<sheetData><row r=\"5\"><c r=\"A5\"><v>55</v></c></row></sheetData>", {}});
     source.definedNames = "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">数据!$A$1:$C$7</definedName>"
                           "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">数据!$1:$3</definedName>"
                           "<definedName name=\"金额\">数据!$B$4:$B$6</definedName>"

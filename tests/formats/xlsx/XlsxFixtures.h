@@ -31,10 +31,10 @@ struct WorkbookSource {
         QByteArray relationships; // Relationship elements of the sheet
     };
     QList<Sheet> sheets;
-    QStringList sharedStrings;           // plain items
-    QByteArray styles;                   // a whole styles part; a small default when empty
-    QByteArray definedNames;             // definedName elements
-    QByteArray workbookRelationships;    // further Relationship elements of the workbook
+    QStringList sharedStrings;        // plain items
+    QByteArray styles;                // a whole styles part; a small default when empty
+    QByteArray definedNames;          // definedName elements
+    QByteArray workbookRelationships; // further Relationship elements of the workbook
     QList<RawPart> extraParts;
     QList<std::pair<QString, QString>> extraOverrides; // "/part", content type
     int activeTab = 0;
