@@ -81,6 +81,20 @@ bool WordDocument::fail(const QString &text)
     return false;
 }
 
+// The bookmark an editing operation works on; false, with the reason set, when there is none to edit.
+bool WordDocument::findForEdit(const QString &name, detail::BookmarkRange *range)
+{
+    if (!m_state)
+        return fail(QStringLiteral("没有打开的文档。"));
+    QString why;
+    switch (m_state->find(name, range, &why)) {
+    case detail::Lookup::Missing: return fail(QStringLiteral("没有书签“%1”。").arg(name));
+    case detail::Lookup::Broken: return fail(QStringLiteral("文档已损坏：%1。").arg(why));
+    case detail::Lookup::Found: break;
+    }
+    return true;
+}
+
 bool WordDocument::open(QIODevice *device)
 {
     ooxml::Package package;
@@ -181,16 +195,11 @@ QStringList WordDocument::bookmarkNames() const
 
 bool WordDocument::setBookmarkText(const QString &name, const QString &text)
 {
-    if (!m_state)
-        return fail(QStringLiteral("没有打开的文档。"));
     detail::BookmarkRange range;
-    QString why;
-    switch (m_state->find(name, &range, &why)) {
-    case detail::Lookup::Missing: return fail(QStringLiteral("没有书签“%1”。").arg(name));
-    case detail::Lookup::Broken: return fail(QStringLiteral("文档已损坏：%1。").arg(why));
-    case detail::Lookup::Found: break;
-    }
+    if (!findForEdit(name, &range))
+        return false;
     const detail::Wml &w = m_state->w;
+    QString why;
     if (!detail::replaceRange(w, range, [&](pugi::xml_node run) { detail::appendText(w, run, text); }, &why))
         return fail(QStringLiteral("书签“%1”%2，无法写入文字。").arg(name, why));
     m_state->changed = true;
@@ -199,16 +208,11 @@ bool WordDocument::setBookmarkText(const QString &name, const QString &text)
 
 bool WordDocument::setBookmarkPicture(const QString &name, const QByteArray &image)
 {
-    if (!m_state)
-        return fail(QStringLiteral("没有打开的文档。"));
     detail::BookmarkRange range;
-    QString why;
-    switch (m_state->find(name, &range, &why)) {
-    case detail::Lookup::Missing: return fail(QStringLiteral("没有书签“%1”。").arg(name));
-    case detail::Lookup::Broken: return fail(QStringLiteral("文档已损坏：%1。").arg(why));
-    case detail::Lookup::Found: break;
-    }
+    if (!findForEdit(name, &range))
+        return false;
     detail::ImageInfo info;
+    QString why;
     if (!detail::probeImage(image, &info, &why))
         return fail(QStringLiteral("书签“%1”处不能放入图片：%2。").arg(name, why));
 
@@ -249,16 +253,11 @@ bool WordDocument::isPicture(const QByteArray &image)
 
 bool WordDocument::fillTable(const QString &name, const QList<QStringList> &records, int templateRows)
 {
-    if (!m_state)
-        return fail(QStringLiteral("没有打开的文档。"));
     detail::BookmarkRange range;
-    QString why;
-    switch (m_state->find(name, &range, &why)) {
-    case detail::Lookup::Missing: return fail(QStringLiteral("没有书签“%1”。").arg(name));
-    case detail::Lookup::Broken: return fail(QStringLiteral("文档已损坏：%1。").arg(why));
-    case detail::Lookup::Found: break;
-    }
+    if (!findForEdit(name, &range))
+        return false;
     detail::CellPosition position;
+    QString why;
     if (!detail::cellOf(m_state->w, range, &position, &why))
         return fail(QStringLiteral("书签“%1”%2，无法填表。").arg(name, why));
     detail::fillRows(m_state->w, position, records, templateRows);

@@ -25,6 +25,10 @@ class QIODevice;
 
 namespace docx {
 
+namespace detail {
+struct BookmarkRange;
+} // namespace detail
+
 // A picture shown inline in the document.
 struct Picture {
     QString part;          // the part that holds its bytes ("word/media/image1.png")
@@ -104,6 +108,7 @@ private:
     struct State;
 
     bool fail(const QString &text);
+    bool findForEdit(const QString &name, detail::BookmarkRange *range);
     bool openPackage(ooxml::Package package);
 
     std::unique_ptr<State> m_state;
