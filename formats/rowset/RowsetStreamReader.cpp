@@ -238,6 +238,33 @@ void RowsetStreamReader::setType(int column, const QString &type)
     m_kinds[column] = kindOf(type);
 }
 
+// An AttributeType element: one column, by the name the rows use and the name it shows.
+bool RowsetStreamReader::declareColumn()
+{
+    const QXmlStreamAttributes attributes = m_xml->attributes();
+    const QString rowName = attributes.value(QLatin1String("name")).toString();
+    if (rowName.isEmpty())
+        return fail(QStringLiteral("列声明缺少名称"));
+    QString realName = attribute(attributes, kRowsetNs, QLatin1String("name"));
+    if (realName.isEmpty())
+        realName = rowName;
+    if (m_byRowName.contains(rowName.toLower()) || m_index.contains(realName.toLower()))
+        return fail(QStringLiteral("列“%1”重复声明").arg(realName));
+    if (!addColumn(rowName, realName, attribute(attributes, kDatatypeNs, QLatin1String("type"))))
+        return fail(QStringLiteral("列数超过 %1，不予读取").arg(m_limits.maxColumns));
+    m_columnDepth = m_depth;
+    m_declared = true;
+    return true;
+}
+
+// A datatype element inside the column declared last.
+void RowsetStreamReader::readColumnType()
+{
+    const QString type = attribute(m_xml->attributes(), kDatatypeNs, QLatin1String("type"));
+    if (!type.isEmpty())
+        setType(int(m_columns.size()) - 1, type);
+}
+
 bool RowsetStreamReader::open(QIODevice *device, const RowsetLimits &limits)
 {
     *this = RowsetStreamReader();
@@ -269,23 +296,10 @@ bool RowsetStreamReader::open(QIODevice *device, const RowsetLimits &limits)
                         QStringLiteral("不是行集文件：根元素为“%1”").arg(m_xml->qualifiedName().toString()));
                 m_seenRoot = true;
             } else if (name == QLatin1String("AttributeType")) {
-                const QXmlStreamAttributes attributes = m_xml->attributes();
-                const QString rowName = attributes.value(QLatin1String("name")).toString();
-                if (rowName.isEmpty())
-                    return fail(QStringLiteral("列声明缺少名称"));
-                QString realName = attribute(attributes, kRowsetNs, QLatin1String("name"));
-                if (realName.isEmpty())
-                    realName = rowName;
-                if (m_byRowName.contains(rowName.toLower()) || m_index.contains(realName.toLower()))
-                    return fail(QStringLiteral("列“%1”重复声明").arg(realName));
-                if (!addColumn(rowName, realName, attribute(attributes, kDatatypeNs, QLatin1String("type"))))
-                    return fail(QStringLiteral("列数超过 %1，不予读取").arg(limits.maxColumns));
-                m_columnDepth = m_depth;
-                m_declared = true;
+                if (!declareColumn())
+                    return false;
             } else if (name == QLatin1String("datatype") && m_columnDepth == m_depth - 1) {
-                const QString type = attribute(m_xml->attributes(), kDatatypeNs, QLatin1String("type"));
-                if (!type.isEmpty())
-                    setType(int(m_columns.size()) - 1, type);
+                readColumnType();
             } else if (name == QLatin1String("data") &&
                        m_xml->namespaceUri().compare(kRowsetNs, Qt::CaseInsensitive) == 0) {
                 m_dataDepth = m_depth;
@@ -401,23 +415,10 @@ bool RowsetStreamReader::next()
                 return readRow();
             if (m_dataDepth < 0 && name == QLatin1String("AttributeType")) {
                 // A column declared after the rows: later rows may carry it.
-                const QXmlStreamAttributes attributes = m_xml->attributes();
-                const QString rowName = attributes.value(QLatin1String("name")).toString();
-                if (rowName.isEmpty())
-                    return fail(QStringLiteral("列声明缺少名称"));
-                QString realName = attribute(attributes, kRowsetNs, QLatin1String("name"));
-                if (realName.isEmpty())
-                    realName = rowName;
-                if (m_byRowName.contains(rowName.toLower()) || m_index.contains(realName.toLower()))
-                    return fail(QStringLiteral("列“%1”重复声明").arg(realName));
-                if (!addColumn(rowName, realName, attribute(attributes, kDatatypeNs, QLatin1String("type"))))
-                    return fail(QStringLiteral("列数超过 %1，不予读取").arg(m_limits.maxColumns));
-                m_columnDepth = m_depth;
-                m_declared = true;
+                if (!declareColumn())
+                    return false;
             } else if (m_dataDepth < 0 && name == QLatin1String("datatype") && m_columnDepth == m_depth - 1) {
-                const QString type = attribute(m_xml->attributes(), kDatatypeNs, QLatin1String("type"));
-                if (!type.isEmpty())
-                    setType(int(m_columns.size()) - 1, type);
+                readColumnType();
             } else if (m_dataDepth < 0 && name == QLatin1String("data") &&
                        m_xml->namespaceUri().compare(kRowsetNs, Qt::CaseInsensitive) == 0) {
                 m_dataDepth = m_depth;

@@ -76,6 +76,8 @@ private:
     bool fail(const QString &why);
     bool addColumn(const QString &rowName, const QString &realName, const QString &type);
     void setType(int column, const QString &type);
+    bool declareColumn();
+    void readColumnType();
     int columnOfAttribute(int position, QStringView name);
     bool readRow();
     bool finishDocument();
