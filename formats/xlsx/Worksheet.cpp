@@ -66,6 +66,25 @@ int cellColumn(const pugi::xml_node &c)
     return column;
 }
 
+// The cell of column in row r, or null; then *after, when asked, is the nearest cell to its left. Cells are mostly
+// written left to right, so the search starts at the end.
+pugi::xml_node findCell(const pugi::xml_node &r, int column, pugi::xml_node *after)
+{
+    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
+        if (!isElement(c, "c"))
+            continue;
+        const int at = cellColumn(c);
+        if (at == column)
+            return c;
+        if (at < column) {
+            if (after)
+                *after = c;
+            break;
+        }
+    }
+    return {};
+}
+
 QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 // The text an inline string or a run list holds.
@@ -165,35 +184,15 @@ pugi::xml_node Worksheet::ensureRow(int row)
 
 pugi::xml_node Worksheet::cellNode(int row, int column) const
 {
-    const pugi::xml_node r = rowNode(row);
-    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
-        if (!isElement(c, "c"))
-            continue;
-        const int at = cellColumn(c);
-        if (at == column)
-            return c;
-        if (at < column)
-            break;
-    }
-    return {};
+    return findCell(rowNode(row), column, nullptr);
 }
 
 pugi::xml_node Worksheet::ensureCell(int row, int column)
 {
     pugi::xml_node r = ensureRow(row);
-    // Cells are mostly written left to right, so the search starts at the end.
     pugi::xml_node after;
-    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
-        if (!isElement(c, "c"))
-            continue;
-        const int at = cellColumn(c);
-        if (at == column)
-            return c;
-        if (at < column) {
-            after = c;
-            break;
-        }
-    }
+    if (const pugi::xml_node found = findCell(r, column, &after))
+        return found;
     pugi::xml_node cell;
     if (after) {
         cell = r.insert_child_after(after.name(), after);
