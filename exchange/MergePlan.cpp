@@ -67,6 +67,22 @@ QHash<QString, ReceivingColumn> receivingColumns(const QSqlDatabase &db, const Q
     return columns;
 }
 
+// A number column's value from the package's text: blank text is no value, text that does not read as a number
+// has none.
+template <typename Parse>
+bool numberFromText(const QVariant &in, QVariant &out, Parse parse)
+{
+    const QString text = in.toString().trimmed();
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const auto v = parse(text, &ok);
+    if (!ok)
+        return false;
+    out = v;
+    return true;
+}
+
 // The package value in the receiving column's kind; false when it has none.
 bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &out)
 {
@@ -91,15 +107,7 @@ bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &o
         }
         if (type == QMetaType::QDateTime)
             return false;
-        const QString text = in.toString().trimmed();
-        if (text.isEmpty())
-            return true;
-        bool ok = false;
-        const qlonglong v = text.toLongLong(&ok);
-        if (!ok)
-            return false;
-        out = v;
-        return true;
+        return numberFromText(in, out, [](const QString &text, bool *ok) { return text.toLongLong(ok); });
     }
     case Affinity::Real: {
         if (type == QMetaType::Bool) {
@@ -108,15 +116,7 @@ bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &o
         }
         if (type == QMetaType::QDateTime)
             return false;
-        const QString text = in.toString().trimmed();
-        if (text.isEmpty())
-            return true;
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok)
-            return false;
-        out = v;
-        return true;
+        return numberFromText(in, out, [](const QString &text, bool *ok) { return text.toDouble(ok); });
     }
     case Affinity::Text:
         break;
