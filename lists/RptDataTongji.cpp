@@ -4,6 +4,8 @@
 #include "report/ReportInstance.h"
 #include "report/ReportLayoutBuilder.h"
 
+#include <span>
+
 namespace quendal {
 
 namespace {
@@ -151,31 +153,32 @@ report::ReportLayout RptDataTongji()
         b.box(ruleName(), {v.left, from, kRule, 2445 - from});
     }
 
+    // A block of one heading row over one value row: ruled above, between and below, its columns ruled from the top
+    // rule down through the bottom one.
+    struct Band {
+        int top, height;
+    };
+    const auto rowBlock = [&](std::span<const RowCell> cells, Band heading, int valueTop, const int (&rules)[3],
+                              std::span<const int> verticals) {
+        for (const RowCell &c : cells) {
+            b.label(QLatin1String(c.heading), QString::fromUtf8(c.caption),
+                    {c.headingLeft, heading.top, c.headingWidth, heading.height}, plain, kCentred);
+            b.label(QLatin1String(c.value), QLatin1String(c.value), {c.valueLeft, valueTop, c.valueWidth, 390}, plain,
+                    kCentred);
+        }
+        for (int top : rules)
+            horizontal(b, ruleName(), top);
+        for (int left : verticals)
+            b.box(ruleName(), {left, rules[0], kRule, rules[2] + kRule - rules[0]});
+    };
+
     // Block 2: the sectors.
     b.label(QStringLiteral("LblSubHead1"), QStringLiteral("按行业"), {6465, 2790, 1350, 315}, plain, kCentred);
-    for (const RowCell &c : kBlock2) {
-        b.label(QLatin1String(c.heading), QString::fromUtf8(c.caption), {c.headingLeft, 3555, c.headingWidth, 600},
-                plain, kCentred);
-        b.label(QLatin1String(c.value), QLatin1String(c.value), {c.valueLeft, 4455, c.valueWidth, 390}, plain,
-                kCentred);
-    }
-    for (int top : {3510, 4200, 5025})
-        horizontal(b, ruleName(), top);
-    for (int left : kBlock2Verticals)
-        b.box(ruleName(), {left, 3510, kRule, 5040 - 3510});
+    rowBlock(kBlock2, {3555, 600}, 4455, {3510, 4200, 5025}, kBlock2Verticals);
 
     // Block 3: the subjects.
     b.label(QStringLiteral("LblSubHead2"), QStringLiteral("按学科"), {6465, 5460, 1170, 330}, plain, kCentred);
-    for (const RowCell &c : kBlock3) {
-        b.label(QLatin1String(c.heading), QString::fromUtf8(c.caption), {c.headingLeft, 6375, c.headingWidth, 375},
-                plain, kCentred);
-        b.label(QLatin1String(c.value), QLatin1String(c.value), {c.valueLeft, 7080, c.valueWidth, 390}, plain,
-                kCentred);
-    }
-    for (int top : {6165, 6780, 7530})
-        horizontal(b, ruleName(), top);
-    for (int left : kBlock3Verticals)
-        b.box(ruleName(), {left, 6165, kRule, 7545 - 6165});
+    rowBlock(kBlock3, {6375, 375}, 7080, {6165, 6780, 7530}, kBlock3Verticals);
 
     b.section(QStringLiteral("Section3"), ReportSectionKind::PageFooter, 0);
     return b.build();
