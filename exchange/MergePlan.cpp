@@ -118,8 +118,7 @@ bool convertValue(const QVariant &in, const ReceivingColumn &column, QVariant &o
             return false;
         return numberFromText(in, out, [](const QString &text, bool *ok) { return text.toDouble(ok); });
     }
-    case Affinity::Text:
-        break;
+    case Affinity::Text: break;
     }
     if (type == QMetaType::QDateTime) {
         const QDateTime dt = in.toDateTime();
@@ -374,9 +373,9 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
                 m_unitCodes << unitCodeOf(rebased);
             }
             if ((parts & Units) && m_noUnits && m_target != QLatin1String("001"))
-                return refuse(QStringLiteral("上报文件 KDTB76.xml 中没有任何单位，不能把数据导入到单位 %1 之下！")
-                                  .arg(m_target),
-                              kUnitsTitle);
+                return refuse(
+                    QStringLiteral("上报文件 KDTB76.xml 中没有任何单位，不能把数据导入到单位 %1 之下！").arg(m_target),
+                    kUnitsTitle);
         }
 
         if (persons) {
@@ -439,8 +438,7 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     if (!PackageFolder::openRowset(path, device, reader, &error))
         return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
     if (reader.columnCount() == 0) {
-        while (reader.next()) {
-        }
+        while (reader.next()) {}
         if (reader.hasError())
             return refuse(openFailText(file, false) + u'\n' + damagedText(path, reader.errorString()), kPersonsTitle);
     }
@@ -455,9 +453,9 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     for (int i = 0; i < names.size(); ++i) {
         const QString key = names[i].toLower();
         if (!receiving.contains(key))
-            return refuse(QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！")
-                              .arg(file, names[i], table),
-                          kPersonsTitle);
+            return refuse(
+                QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！").arg(file, names[i], table),
+                kPersonsTitle);
         if (seen.contains(key))
             return refuse(QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(file, names[i]),
                           kPersonsTitle);
@@ -669,8 +667,7 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
         values = QVector<QVariant>(set.fill.size());
     }
     if (reader.hasError())
-        return refuse(openFailText(file, false) + u'\n' + damagedText(set.path, reader.errorString()),
-                      kPersonsTitle);
+        return refuse(openFailText(file, false) + u'\n' + damagedText(set.path, reader.errorString()), kPersonsTitle);
     if (set.isA01) {
         for (const QString &id : m_ids) {
             if (!keys.contains(id))

@@ -86,13 +86,12 @@ struct Vertical {
     int from; // 0: from the block's top
 };
 
-const Vertical kBlock1Verticals[] = {{0, 0},     {630, 0},    {1230, 0},    {2055, 1050}, {2925, 0},
-                                     {3810, 0},  {4635, 0},   {5535, 0},    {6465, 0},    {7800, 975},
-                                     {8895, 975}, {10020, 975}, {11130, 0},  {11865, 975}, {12840, 975},
-                                     {13770, 975}, {14460, 0}};
-const int kBlock2Verticals[] = {0,    1005, 2000, 3000,  4000,  5000,  6000,  7000,
+const Vertical kBlock1Verticals[] = {{0, 0},     {630, 0},     {1230, 0},    {2055, 1050}, {2925, 0},   {3810, 0},
+                                     {4635, 0},  {5535, 0},    {6465, 0},    {7800, 975},  {8895, 975}, {10020, 975},
+                                     {11130, 0}, {11865, 975}, {12840, 975}, {13770, 975}, {14460, 0}};
+const int kBlock2Verticals[] = {0,    1005, 2000,  3000,  4000,  5000,  6000,  7000,
                                 8265, 9105, 10000, 11070, 12015, 12945, 13650, 14460};
-const int kBlock3Verticals[] = {0,    1005, 2025, 3090, 4215,  5325,  6525,  7665,
+const int kBlock3Verticals[] = {0,    1005, 2025,  3090,  4215,  5325,  6525, 7665,
                                 8805, 9930, 10995, 11880, 12945, 13740, 14475};
 
 constexpr int kRule = 15;
@@ -108,15 +107,15 @@ void horizontal(report::ReportLayoutBuilder &b, const QString &name, int top, in
 } // namespace
 
 const StatSheetValue kStatSheetValues[45] = {
-    {"Label15", 0, 0},   {"Label16", 0, 9},   {"Label17", 0, 10},  {"Label18", 0, 11},  {"Label19", 0, 1},
-    {"Label20", 0, 2},   {"Label21", 0, 3},   {"Label22", 0, 4},   {"Label100", 0, 12}, {"Label23", 0, 13},
-    {"Label24", 0, 14},  {"Label101", 0, 15}, {"Label25", 0, 5},   {"Label26", 0, 6},   {"Label27", 0, 7},
-    {"Label28", 0, 8},   {"Label44", 1, 0},   {"Label45", 1, 1},   {"Label46", 1, 2},   {"Label47", 1, 3},
-    {"Label48", 1, 4},   {"Label49", 1, 5},   {"Label50", 1, 6},   {"Label51", 1, 7},   {"Label52", 1, 8},
-    {"Label53", 1, 9},   {"Label54", 1, 10},  {"Label55", 1, 11},  {"Label56", 1, 12},  {"Label85", 1, 13},
-    {"Label86", 1, 14},  {"Label71", 2, 1},   {"Label72", 2, 2},   {"Label73", 2, 3},   {"Label74", 2, 4},
-    {"Label75", 2, 5},   {"Label76", 2, 6},   {"Label77", 2, 7},   {"Label78", 2, 8},   {"Label79", 2, 9},
-    {"Label80", 2, 10},  {"Label81", 2, 11},  {"Label82", 2, 12},  {"Label83", 2, 13},  {"Label84", 2, 0},
+    {"Label15", 0, 0},  {"Label16", 0, 9},   {"Label17", 0, 10}, {"Label18", 0, 11},  {"Label19", 0, 1},
+    {"Label20", 0, 2},  {"Label21", 0, 3},   {"Label22", 0, 4},  {"Label100", 0, 12}, {"Label23", 0, 13},
+    {"Label24", 0, 14}, {"Label101", 0, 15}, {"Label25", 0, 5},  {"Label26", 0, 6},   {"Label27", 0, 7},
+    {"Label28", 0, 8},  {"Label44", 1, 0},   {"Label45", 1, 1},  {"Label46", 1, 2},   {"Label47", 1, 3},
+    {"Label48", 1, 4},  {"Label49", 1, 5},   {"Label50", 1, 6},  {"Label51", 1, 7},   {"Label52", 1, 8},
+    {"Label53", 1, 9},  {"Label54", 1, 10},  {"Label55", 1, 11}, {"Label56", 1, 12},  {"Label85", 1, 13},
+    {"Label86", 1, 14}, {"Label71", 2, 1},   {"Label72", 2, 2},  {"Label73", 2, 3},   {"Label74", 2, 4},
+    {"Label75", 2, 5},  {"Label76", 2, 6},   {"Label77", 2, 7},  {"Label78", 2, 8},   {"Label79", 2, 9},
+    {"Label80", 2, 10}, {"Label81", 2, 11},  {"Label82", 2, 12}, {"Label83", 2, 13},  {"Label84", 2, 0},
 };
 
 report::ReportLayout RptDataTongji()
@@ -158,7 +157,7 @@ report::ReportLayout RptDataTongji()
     struct Band {
         int top, height;
     };
-    const auto rowBlock = [&](std::span<const RowCell> cells, Band heading, int valueTop, const int (&rules)[3],
+    const auto rowBlock = [&](std::span<const RowCell> cells, Band heading, int valueTop, const int(&rules)[3],
                               std::span<const int> verticals) {
         for (const RowCell &c : cells) {
             b.label(QLatin1String(c.heading), QString::fromUtf8(c.caption),

@@ -200,7 +200,8 @@ bool WordDocument::setBookmarkText(const QString &name, const QString &text)
         return false;
     const detail::Wml &w = m_state->w;
     QString why;
-    if (!detail::replaceRange(w, range, [&](pugi::xml_node run) { detail::appendText(w, run, text); }, &why))
+    if (!detail::replaceRange(
+            w, range, [&](pugi::xml_node run) { detail::appendText(w, run, text); }, &why))
         return fail(QStringLiteral("书签“%1”%2，无法写入文字。").arg(name, why));
     m_state->changed = true;
     return true;
@@ -236,7 +237,9 @@ bool WordDocument::setBookmarkPicture(const QString &name, const QByteArray &ima
     const QString shapeName = QStringLiteral("图片 %1").arg(id);
     if (!detail::replaceRange(
             s.w, range,
-            [&](pugi::xml_node run) { detail::appendInlinePicture(s.w, run, root, relationship, id, shapeName, extent); },
+            [&](pugi::xml_node run) {
+                detail::appendInlinePicture(s.w, run, root, relationship, id, shapeName, extent);
+            },
             &why))
         return restore(QStringLiteral("书签“%1”%2，无法放入图片。").arg(name, why));
     s.lastDrawingId = id;

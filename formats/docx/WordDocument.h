@@ -31,9 +31,9 @@ struct BookmarkRange;
 
 // A picture shown inline in the document.
 struct Picture {
-    QString part;          // the part that holds its bytes ("word/media/image1.png")
-    QByteArray data;       // the bytes of that part
-    qint64 widthEmu = 0;   // the size it is shown in, 914400 to the inch
+    QString part;        // the part that holds its bytes ("word/media/image1.png")
+    QByteArray data;     // the bytes of that part
+    qint64 widthEmu = 0; // the size it is shown in, 914400 to the inch
     qint64 heightEmu = 0;
     quint32 drawingId = 0; // wp:docPr id
 };

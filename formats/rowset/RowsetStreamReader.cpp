@@ -95,8 +95,7 @@ bool parseDateTime(QStringView text, DateTimeParts &out)
         }
         return false;
     };
-    if (!digits(s, at, 4, year) || !expect(u'-') || !digits(s, at, 2, month) || !expect(u'-') ||
-        !digits(s, at, 2, day))
+    if (!digits(s, at, 4, year) || !expect(u'-') || !digits(s, at, 2, month) || !expect(u'-') || !digits(s, at, 2, day))
         return false;
     if (at < s.size() && (s[at] == u'T' || s[at] == u' ')) {
         ++at;
@@ -292,8 +291,7 @@ bool RowsetStreamReader::open(QIODevice *device, const RowsetLimits &limits)
             const QStringView name = m_xml->name();
             if (m_depth == 1) {
                 if (name != QLatin1String("xml"))
-                    return fail(
-                        QStringLiteral("不是行集文件：根元素为“%1”").arg(m_xml->qualifiedName().toString()));
+                    return fail(QStringLiteral("不是行集文件：根元素为“%1”").arg(m_xml->qualifiedName().toString()));
                 m_seenRoot = true;
             } else if (name == QLatin1String("AttributeType")) {
                 if (!declareColumn())

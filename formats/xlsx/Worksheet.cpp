@@ -24,14 +24,45 @@ namespace {
 // The children of a worksheet in the order readers require; anything else stays after
 // the element it followed.
 constexpr const char *kWorksheetOrder[] = {
-    "sheetPr",        "dimension",       "sheetViews",      "sheetFormatPr",     "cols",
-    "sheetData",      "sheetCalcPr",     "sheetProtection", "protectedRanges",   "scenarios",
-    "autoFilter",     "sortState",       "dataConsolidate", "customSheetViews",  "mergeCells",
-    "phoneticPr",     "conditionalFormatting", "dataValidations", "hyperlinks",  "printOptions",
-    "pageMargins",    "pageSetup",       "headerFooter",    "rowBreaks",         "colBreaks",
-    "customProperties", "cellWatches",   "ignoredErrors",   "smartTags",         "drawing",
-    "legacyDrawing",  "legacyDrawingHF", "drawingHF",       "picture",           "oleObjects",
-    "controls",       "webPublishItems", "tableParts",      "extLst",
+    "sheetPr",
+    "dimension",
+    "sheetViews",
+    "sheetFormatPr",
+    "cols",
+    "sheetData",
+    "sheetCalcPr",
+    "sheetProtection",
+    "protectedRanges",
+    "scenarios",
+    "autoFilter",
+    "sortState",
+    "dataConsolidate",
+    "customSheetViews",
+    "mergeCells",
+    "phoneticPr",
+    "conditionalFormatting",
+    "dataValidations",
+    "hyperlinks",
+    "printOptions",
+    "pageMargins",
+    "pageSetup",
+    "headerFooter",
+    "rowBreaks",
+    "colBreaks",
+    "customProperties",
+    "cellWatches",
+    "ignoredErrors",
+    "smartTags",
+    "drawing",
+    "legacyDrawing",
+    "legacyDrawingHF",
+    "drawingHF",
+    "picture",
+    "oleObjects",
+    "controls",
+    "webPublishItems",
+    "tableParts",
+    "extLst",
 };
 
 int orderOf(const pugi::xml_node &node)
@@ -106,8 +137,7 @@ QString formatWidth(double width) { return QString::number(width, 'g', 15); }
 
 Worksheet::Worksheet(Workbook *book, int number, const QString &name, const QString &partName)
     : m_book(book), m_number(number), m_name(name), m_partName(partName)
-{
-}
+{}
 
 Worksheet::~Worksheet() = default;
 
@@ -182,10 +212,7 @@ pugi::xml_node Worksheet::ensureRow(int row)
     return node;
 }
 
-pugi::xml_node Worksheet::cellNode(int row, int column) const
-{
-    return findCell(rowNode(row), column, nullptr);
-}
+pugi::xml_node Worksheet::cellNode(int row, int column) const { return findCell(rowNode(row), column, nullptr); }
 
 pugi::xml_node Worksheet::ensureCell(int row, int column)
 {
@@ -624,8 +651,9 @@ bool Worksheet::pasteRows(int row)
     for (pugi::xml_node source = buffer.rows.document_element().first_child(); source; source = source.next_sibling()) {
         const int to = row + source.attribute("r").as_int() - buffer.first;
         const auto next = m_rows.lower_bound(to);
-        pugi::xml_node copy = next == m_rows.end() ? m_sheetData.insert_copy_before(source, child(m_sheetData, "extLst"))
-                                                   : m_sheetData.insert_copy_before(source, next->second);
+        pugi::xml_node copy = next == m_rows.end()
+                                  ? m_sheetData.insert_copy_before(source, child(m_sheetData, "extLst"))
+                                  : m_sheetData.insert_copy_before(source, next->second);
         if (!copy)
             copy = m_sheetData.append_copy(source);
         renumberRow(copy, to);
@@ -678,7 +706,8 @@ bool Worksheet::mergeCells(const CellArea &area, bool clearContents)
     QList<CellArea> areas = mergedAreas();
     for (const CellArea &existing : areas)
         if (existing.intersects(area))
-            return fail(QStringLiteral("合并区域 %1 与已有的合并区域 %2 重叠。").arg(areaName(area), areaName(existing)));
+            return fail(
+                QStringLiteral("合并区域 %1 与已有的合并区域 %2 重叠。").arg(areaName(area), areaName(existing)));
     if (clearContents)
         this->clearContents(area);
     areas << area;
@@ -778,8 +807,8 @@ pugi::xml_node Worksheet::columnNode(int column)
     col.append_attribute("max") = column;
     // A col without a width would show as hidden in some readers.
     const pugi::xml_node format = child(m_root, "sheetFormatPr");
-    const double width = format.attribute("defaultColWidth") ? format.attribute("defaultColWidth").as_double()
-                                                             : kDefaultColumnWidth;
+    const double width =
+        format.attribute("defaultColWidth") ? format.attribute("defaultColWidth").as_double() : kDefaultColumnWidth;
     col.append_attribute("width") = formatWidth(width).toLatin1().constData();
     return col;
 }
@@ -875,9 +904,8 @@ bool Worksheet::setSelectedCell(int row, int column)
     }
     // With a split or frozen pane the selection of the active pane is the one shown.
     const pugi::xml_node pane = child(view, "pane");
-    const QString activePane = pane ? (pane.attribute("activePane") ? attribute(pane, "activePane")
-                                                                    : QStringLiteral("topLeft"))
-                                    : QString();
+    const QString activePane =
+        pane ? (pane.attribute("activePane") ? attribute(pane, "activePane") : QStringLiteral("topLeft")) : QString();
     pugi::xml_node selection;
     for (pugi::xml_node s = view.first_child(); s && !selection; s = s.next_sibling())
         if (isElement(s, "selection") && (activePane.isEmpty() || attribute(s, "pane") == activePane ||
@@ -991,8 +1019,7 @@ QByteArray Worksheet::bytes() const
             key = order;
         children.emplace_back(key, c);
     }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(children.begin(), children.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[k, node] : children)
         root.append_move(node);
     return ooxml::xmlBytes(m_doc);
