@@ -9,6 +9,37 @@
 
 namespace quendal {
 
+namespace {
+
+// Opens a set file of the package for reading, refusing one over the size cap.
+bool openCapped(QFile &file, const QString &path, QString *why)
+{
+    file.setFileName(path);
+    if (file.size() > PackageFolder::MaxRowsetBytes) {
+        *why = QStringLiteral("数据包中文件 %1 太大（%2 字节），不能导入。").arg(path).arg(file.size());
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("数据包中文件 %1 无法读取：%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+rowset::RowsetLimits rowsetLimits()
+{
+    rowset::RowsetLimits limits;
+    limits.maxBytes = PackageFolder::MaxRowsetBytes;
+    return limits;
+}
+
+QString notARowset(const QString &path, const QString &reason)
+{
+    return QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reason);
+}
+
+} // namespace
+
 PackageFolder::PackageFolder(const QString &folder) : m_folder(folder)
 {
     const QDir dir(folder);
@@ -44,15 +75,12 @@ bool PackageFolder::readRowset(const QString &name, rowset::RowsetReader &reader
     const QString path = entryPath(name);
     if (path.isEmpty())
         return fail(QStringLiteral("数据包中文件 %1 不存在！").arg(displayPath(name)));
-    QFile file(path);
-    if (file.size() > MaxRowsetBytes)
-        return fail(QStringLiteral("数据包中文件 %1 太大（%2 字节），不能导入。").arg(path).arg(file.size()));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("数据包中文件 %1 无法读取：%2").arg(path, file.errorString()));
-    rowset::RowsetLimits limits;
-    limits.maxBytes = MaxRowsetBytes;
-    if (!reader.read(&file, limits))
-        return fail(QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reader.errorString()));
+    QFile file;
+    QString why;
+    if (!openCapped(file, path, &why))
+        return fail(why);
+    if (!reader.read(&file, rowsetLimits()))
+        return fail(notARowset(path, reader.errorString()));
     return true;
 }
 
@@ -63,15 +91,11 @@ bool PackageFolder::openRowset(const QString &path, QFile &file, rowset::RowsetS
             *error = why;
         return false;
     };
-    file.setFileName(path);
-    if (file.size() > MaxRowsetBytes)
-        return fail(QStringLiteral("数据包中文件 %1 太大（%2 字节），不能导入。").arg(path).arg(file.size()));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("数据包中文件 %1 无法读取：%2").arg(path, file.errorString()));
-    rowset::RowsetLimits limits;
-    limits.maxBytes = MaxRowsetBytes;
-    if (!reader.open(&file, limits))
-        return fail(QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reader.errorString()));
+    QString why;
+    if (!openCapped(file, path, &why))
+        return fail(why);
+    if (!reader.open(&file, rowsetLimits()))
+        return fail(notARowset(path, reader.errorString()));
     return true;
 }
 
