@@ -1,4 +1,4 @@
-#include "ListExportHook.h"
+#include "admin/ListExportHook.h"
 
 namespace quendal {
 

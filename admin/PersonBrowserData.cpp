@@ -1,9 +1,9 @@
-#include "PersonBrowserData.h"
+#include "admin/PersonBrowserData.h"
 
-#include "Db.h"
-#include "PublicFunction.h"
-#include "UserUnit.h"
-#include "cError.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/cError.h"
+#include "core/shell/UserUnit.h"
+#include "platform/Db.h"
 
 #include <QHash>
 

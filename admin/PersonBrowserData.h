@@ -2,7 +2,7 @@
 // What the candidate browser reads, without its widgets: the code levels of the
 // unit table, the nodes of the unit tree and the query of the candidate list.
 
-#include "UnitCodes.h"
+#include "core/common/UnitCodes.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "PersonEditor.h"
+#include "admin/PersonEditor.h"
 
-#include "Dossora.h"
+#include "editor/Dossora.h"
 
 namespace quendal {
 

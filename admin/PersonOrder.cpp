@@ -1,6 +1,6 @@
-#include "PersonOrder.h"
+#include "admin/PersonOrder.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "SelectionCodes.h"
+#include "admin/SelectionCodes.h"
 
-#include "Db.h"
-#include "PublicFunction.h"
+#include "core/common/PublicFunction.h"
+#include "platform/Db.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "SubUnitSave.h"
+#include "admin/SubUnitSave.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 namespace quendal {
 

@@ -1,9 +1,9 @@
-#include "UnitMove.h"
+#include "admin/UnitMove.h"
 
-#include "Db.h"
-#include "PublicFunction.h"
-#include "UnitCodes.h"
-#include "UserUnit.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/UnitCodes.h"
+#include "core/shell/UserUnit.h"
+#include "platform/Db.h"
 
 #include <algorithm>
 

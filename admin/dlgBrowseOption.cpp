@@ -1,11 +1,11 @@
-#include "dlgBrowseOption.h"
+#include "admin/dlgBrowseOption.h"
 
-#include "AppState.h"
-#include "IniFile.h"
-#include "MessageBox.h"
-#include "ModalDialog.h"
-#include "ProgramFiles.h"
-#include "cError.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QButtonGroup>
 #include <QDir>

@@ -3,7 +3,7 @@
 // which order (OrderType). OK applies them to the running program at once and
 // writes them to "PersonList.Ini" for the next start.
 
-#include "FeatureWindow.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QDialog>
 

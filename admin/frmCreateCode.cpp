@@ -1,11 +1,11 @@
-#include "frmCreateCode.h"
+#include "admin/frmCreateCode.h"
 
-#include "AppState.h"
-#include "MessageBox.h"
-#include "PublicFunction.h"
-#include "PublicProcess.h"
-#include "SelectionCodes.h"
-#include "cError.h"
+#include "admin/SelectionCodes.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "platform/MessageBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

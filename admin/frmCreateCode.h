@@ -2,7 +2,7 @@
 // Gives every candidate its selection code for the year the user types,
 // numbering the candidates in their order. The dialog stays open afterwards.
 
-#include "FeatureWindow.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QDialog>
 

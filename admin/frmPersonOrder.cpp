@@ -1,13 +1,13 @@
-#include "frmPersonOrder.h"
+#include "admin/frmPersonOrder.h"
 
-#include "AppState.h"
-#include "FillFlxFromArray.h"
-#include "MessageBox.h"
-#include "PersonOrder.h"
-#include "PublicFunction.h"
-#include "PublicProcess.h"
-#include "SubWindowActivation.h"
-#include "cError.h"
+#include "admin/PersonOrder.h"
+#include "core/common/FillFlxFromArray.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/SubWindowActivation.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "platform/MessageBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -107,7 +107,7 @@ void frmPersonOrder::loadPersons()
     FlexGrdPerson->setUpdatesEnabled(false);
     try {
         FlexGrdPerson->setRowCount(0);
-        const platform::db::RowSet rs = GetRecordset(m_state, kPersonOrderSql);
+        const platform::db::RowSet rs = GetRecordset(m_state.DbConn(), kPersonOrderSql);
         for (int r = 0; r < rs.recordCount(); ++r) {
             const QVector<QVariant> &row = rs.row(r);
             // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102.

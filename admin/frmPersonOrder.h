@@ -3,7 +3,7 @@
 // time up or down and saves. Saving only exchanges the numbers the candidates
 // already have, and writes the candidates whose number changed.
 
-#include "FeatureWindow.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QWidget>
 

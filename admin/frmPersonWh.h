@@ -3,9 +3,9 @@
 // a name search, and adding, modifying (in the dossier editor) and deleting
 // candidates. It opens inside the main window beside the other windows.
 
-#include "FeatureWindow.h"
-#include "PersonBrowserData.h"
-#include "clsFillDataToListView.h"
+#include "admin/PersonBrowserData.h"
+#include "core/common/clsFillDataToListView.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QWidget>
 

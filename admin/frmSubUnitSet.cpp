@@ -1,14 +1,14 @@
-#include "frmSubUnitSet.h"
+#include "admin/frmSubUnitSet.h"
 
-#include "AppState.h"
-#include "Db.h"
-#include "FrmMain.h"
-#include "MessageBox.h"
-#include "PublicProcess.h"
-#include "Twips.h"
-#include "UnitCodes.h"
-#include "UserUnit.h"
-#include "cError.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/Twips.h"
+#include "core/common/UnitCodes.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "core/shell/FrmMain.h"
+#include "core/shell/UserUnit.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 // out one that has no candidates and no units below it, and adding units below
 // this installation's unit. Nothing in the menus opens it.
 
-#include "FeatureWindow.h"
-#include "SubUnitSave.h"
+#include "admin/SubUnitSave.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
-#include "frmUnitCodEdit.h"
+#include "admin/frmUnitCodEdit.h"
 
-#include "AppState.h"
-#include "MessageBox.h"
-#include "ModComboBox.h"
-#include "PublicProcess.h"
-#include "UnitCodes.h"
-#include "UnitMove.h"
-#include "cError.h"
+#include "admin/UnitMove.h"
+#include "core/common/ModComboBox.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/UnitCodes.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // window asks, checks the choice and has UnitMove re-code the subtree and its
 // candidates; it stays open with both lists refilled for the next move.
 
-#include "FeatureWindow.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QWidget>
 

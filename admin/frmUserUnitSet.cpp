@@ -1,12 +1,12 @@
-#include "frmUserUnitSet.h"
+#include "admin/frmUserUnitSet.h"
 
-#include "AppState.h"
-#include "EndProgram.h"
-#include "MessageBox.h"
-#include "PublicFunction.h"
-#include "PublicProcess.h"
-#include "UserUnit.h"
-#include "cError.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "core/shell/EndProgram.h"
+#include "core/shell/UserUnit.h"
+#include "platform/MessageBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // and contact person of the unit whose level code is "001". A view mode shows
 // the stored values; the edit mode checks and saves them.
 
-#include "FeatureWindow.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QDialog>
 

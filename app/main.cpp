@@ -1,7 +1,7 @@
 // Quendal: wiring only. The start-up itself lives in the core library.
-#include "AppState.h"
-#include "FeatureWiring.h"
-#include "Startup.h"
+#include "app/FeatureWiring.h"
+#include "core/shell/AppState.h"
+#include "core/shell/Startup.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "BundraExport.h"
+#include "archive/BundraExport.h"
 
 #include <QString>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 #pragma once
 // The archive component: cZip packs files into a zip archive, cUnzip lists and extracts one.
-#include "ArchiveError.h"
-#include "cUnzip.h"
-#include "cZip.h"
+#include "archive/ArchiveError.h"
+#include "archive/cUnzip.h"
+#include "archive/cZip.h"

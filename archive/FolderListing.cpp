@@ -1,6 +1,6 @@
-#include "FolderListing.h"
+#include "archive/FolderListing.h"
 
-#include "ZipSupport.h"
+#include "archive/ZipSupport.h"
 
 #include <algorithm>
 #include <cerrno>

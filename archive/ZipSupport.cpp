@@ -1,4 +1,4 @@
-#include "ZipSupport.h"
+#include "archive/ZipSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "cUnzip.h"
+#include "archive/cUnzip.h"
 
-#include "ZipSupport.h"
+#include "archive/ZipSupport.h"
 
 #include <QDir>
 #include <QFile>

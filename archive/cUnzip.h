@@ -1,6 +1,6 @@
 #pragma once
-#include "ArchiveError.h"
-#include "BundraExport.h"
+#include "archive/ArchiveError.h"
+#include "archive/BundraExport.h"
 
 #include <QByteArray>
 #include <QDateTime>

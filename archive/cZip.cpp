@@ -1,7 +1,7 @@
-#include "cZip.h"
+#include "archive/cZip.h"
 
-#include "FolderListing.h"
-#include "ZipSupport.h"
+#include "archive/FolderListing.h"
+#include "archive/ZipSupport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,11 +2,11 @@
 // Shared pieces of the benchmark programs: generated program folders, medians
 // of timings, and the report line with its target.
 
-#include "DossierGenerator.h"
+#include "bench/DossierGenerator.h"
 
-#include "Db.h"
-#include "Events.h"
-#include "MessageBox.h"
+#include "platform/Db.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

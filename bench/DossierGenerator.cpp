@@ -1,10 +1,10 @@
-#include "DossierGenerator.h"
+#include "bench/DossierGenerator.h"
 
-#include "CandidateId.h"
-#include "Db.h"
-#include "PortraitPhoto.h"
-#include "Rng.h"
-#include "TextMaker.h"
+#include "bench/PortraitPhoto.h"
+#include "bench/Rng.h"
+#include "bench/TextMaker.h"
+#include "platform/CandidateId.h"
+#include "platform/Db.h"
 
 #include <QDate>
 #include <QDir>

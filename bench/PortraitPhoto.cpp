@@ -1,4 +1,4 @@
-#include "PortraitPhoto.h"
+#include "bench/PortraitPhoto.h"
 
 #include <QBuffer>
 #include <QImageWriter>

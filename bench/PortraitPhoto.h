@@ -3,7 +3,7 @@
 // 120 × 160 pixels, a few kilobytes of JPEG. The awkward forms are the same
 // picture as a scan far too large for the program, or in another format.
 
-#include "Rng.h"
+#include "bench/Rng.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "TextMaker.h"
+#include "bench/TextMaker.h"
 
 #include <QStringList>
 

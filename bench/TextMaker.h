@@ -2,7 +2,7 @@
 // Plausible Simplified Chinese content for generated dossiers: names, schools,
 // organisations, titles and long texts of a wanted length, all drawn from one Rng.
 
-#include "Rng.h"
+#include "bench/Rng.h"
 
 #include <QString>
 

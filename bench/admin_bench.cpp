@@ -9,19 +9,19 @@
 // when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
 // folder by default).
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "AppState.h"
-#include "PersonBrowserData.h"
-#include "PersonOrder.h"
-#include "SelectionCodes.h"
-#include "UnitCodes.h"
-#include "UnitMove.h"
-#include "frmPersonOrder.h"
-#include "frmPersonWh.h"
+#include "admin/PersonBrowserData.h"
+#include "admin/PersonOrder.h"
+#include "admin/SelectionCodes.h"
+#include "admin/UnitMove.h"
+#include "admin/frmPersonOrder.h"
+#include "admin/frmPersonWh.h"
+#include "core/common/UnitCodes.h"
+#include "core/shell/AppState.h"
 
-#include "Events.h"
-#include "MessageBox.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

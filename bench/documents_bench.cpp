@@ -19,22 +19,22 @@
 // the documents folder is redirected into WORKDIR (a temporary folder by
 // default), where the documents stay for a look.
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "AppState.h"
-#include "DocumentOutputWindow.h"
-#include "ModFilesOrPrinter.h"
-#include "ModGetSystemPath.h"
-#include "ModTreeViewOrListView.h"
-#include "PersonSelectionList.h"
-#include "ProgramFiles.h"
-#include "UserUnit.h"
-#include "clsPrintGoOn.h"
-#include "frmPersonApplyOut.h"
-#include "frmPersonHZReport.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ModGetSystemPath.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/output/clsPrintGoOn.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "core/shell/UserUnit.h"
+#include "documents/DocumentOutputWindow.h"
+#include "documents/frmPersonApplyOut.h"
+#include "documents/frmPersonHZReport.h"
 
-#include "Launcher.h"
-#include "ModalDialog.h"
+#include "platform/Launcher.h"
+#include "platform/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

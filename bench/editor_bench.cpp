@@ -9,19 +9,19 @@
 // non-zero when a target is missed. Offscreen; the folders are generated into
 // WORKDIR (a temporary folder by default) and removed afterwards.
 
-#include "BenchSupport.h"
-#include "EditorHost.h"
-#include "FieldControl.h"
-#include "FieldModel.h"
-#include "IUserCtrl.h"
-#include "InfoSetPanel.h"
-#include "RecordDeletion.h"
-#include "SaveEngine.h"
-#include "frmPersonWh.h"
+#include "bench/BenchSupport.h"
+#include "editor/EditorHost.h"
+#include "editor/FieldControl.h"
+#include "editor/FieldModel.h"
+#include "editor/IUserCtrl.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/RecordDeletion.h"
+#include "editor/SaveEngine.h"
+#include "editor/frmPersonWh.h"
 
-#include "Db.h"
-#include "Events.h"
-#include "MessageBox.h"
+#include "platform/Db.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -22,17 +22,17 @@
 // resident size over what it had before. Run by hand, that mode also times one
 // merge or one export alone, for a profiler.
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "AppState.h"
-#include "DataPackage.h"
-#include "InfoTableList.h"
-#include "PackageMerge.h"
-#include "ProgramFiles.h"
-#include "UserUnit.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "core/shell/UserUnit.h"
+#include "exchange/DataPackage.h"
+#include "exchange/InfoTableList.h"
+#include "exchange/PackageMerge.h"
 
-#include "Bundra.h"
-#include "rowset/RowsetWriter.h"
+#include "archive/Bundra.h"
+#include "formats/rowset/RowsetWriter.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -4,7 +4,7 @@
 // generated candidates; the same SEED and options give a byte-identical folder.
 // The options add awkward data; see usage() below.
 
-#include "DossierGenerator.h"
+#include "bench/DossierGenerator.h"
 
 #include <QCoreApplication>
 #include <QStringList>

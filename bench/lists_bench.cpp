@@ -2,19 +2,19 @@
 // statistics windows' counts and largest drill-down list against the plain statements
 // they stand for, on 10,000 generated candidates. Built, never run by the tests; exits
 // non-zero when a target is missed.
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "AppState.h"
-#include "CountLabel.h"
-#include "StatisticsEngine.h"
-#include "frmDataTongji.h"
-#include "frmPersonReQuery.h"
-#include "frmPersonTongji.h"
+#include "core/shell/AppState.h"
+#include "lists/CountLabel.h"
+#include "lists/StatisticsEngine.h"
+#include "lists/frmDataTongji.h"
+#include "lists/frmPersonReQuery.h"
+#include "lists/frmPersonTongji.h"
 
-#include "ModCollection.h"
-#include "PrintRecorder.h"
-#include "PrintService.h"
-#include "clsPersonListOut.h"
+#include "core/common/ModCollection.h"
+#include "lists/clsPersonListOut.h"
+#include "platform/PrintRecorder.h"
+#include "platform/PrintService.h"
 
 #include <QComboBox>
 #include <QFile>

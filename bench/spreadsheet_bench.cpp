@@ -11,20 +11,20 @@
 // target is missed. Offscreen; the folders, the documents folder and the outputs go
 // into WORKDIR (a temporary folder by default). Nothing is opened: a launcher records.
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "AppState.h"
-#include "ListExportHook.h"
-#include "ListViewToExcel.h"
-#include "PersonSelectionList.h"
-#include "ReviewTableExport.h"
-#include "ReviewTableWindow.h"
-#include "UserUnit.h"
-#include "frmPersonWh.h"
-#include "frmPingShen.h"
+#include "admin/ListExportHook.h"
+#include "admin/frmPersonWh.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
+#include "core/shell/UserUnit.h"
+#include "lists/ListViewToExcel.h"
+#include "lists/ReviewTableExport.h"
+#include "lists/ReviewTableWindow.h"
+#include "lists/frmPingShen.h"
 
-#include "Clock.h"
-#include "Launcher.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ApplyDocQueries.h"
+#include "documents/ApplyDocQueries.h"
 
 namespace quendal::ApplyDocQueries {
 

@@ -1,16 +1,16 @@
-#include "DocumentOutputFiles.h"
+#include "documents/DocumentOutputFiles.h"
 
-#include "AppState.h"
-#include "ModFilesOrPrinter.h"
-#include "ModGetSystemPath.h"
-#include "SetWord.h"
-#include "cError.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ModGetSystemPath.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "documents/SetWord.h"
 
-#include "CandidateId.h"
-#include "Clock.h"
-#include "Launcher.h"
-#include "MessageBox.h"
-#include "OutputFiles.h"
+#include "platform/CandidateId.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

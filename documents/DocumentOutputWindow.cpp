@@ -1,12 +1,12 @@
-#include "DocumentOutputWindow.h"
+#include "documents/DocumentOutputWindow.h"
 
-#include "AppState.h"
-#include "ModCollection.h"
-#include "OutputFrame.h"
-#include "OutputObject.h"
-#include "PersonSelectionList.h"
-#include "Twips.h"
-#include "cError.h"
+#include "core/common/ModCollection.h"
+#include "core/common/Twips.h"
+#include "core/common/cError.h"
+#include "core/output/OutputFrame.h"
+#include "core/output/OutputObject.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 // then asks the output to stop after its current document, and the window
 // closes only once the output has returned.
 
-#include "FeatureWindow.h"
-#include "OutputFrame.h"
+#include "core/output/OutputFrame.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QString>
 #include <QWidget>

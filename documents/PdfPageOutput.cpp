@@ -1,6 +1,6 @@
-#include "PdfPageOutput.h"
+#include "documents/PdfPageOutput.h"
 
-#include "report/ReportInstance.h"
+#include "formats/report/ReportInstance.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -2,9 +2,9 @@
 // Every page of an output, printed or previewed, into one PDF file, in order. The file is
 // written beside its place and moved there by finish(): a run that fails leaves no half file.
 
-#include "ReportPageOutput.h"
+#include "documents/ReportPageOutput.h"
 
-#include "report/ReportRenderer.h"
+#include "formats/report/ReportRenderer.h"
 
 #include <QString>
 

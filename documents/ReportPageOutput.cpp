@@ -1,11 +1,11 @@
-#include "ReportPageOutput.h"
+#include "documents/ReportPageOutput.h"
 
-#include "PrintService.h"
-#include "ReportPrintPage.h"
-#include "clsSetDafaultPrinter.h"
+#include "core/output/ReportPrintPage.h"
+#include "core/output/clsSetDafaultPrinter.h"
+#include "platform/PrintService.h"
 
-#include "report/ReportInstance.h"
-#include "report/ReportRenderer.h"
+#include "formats/report/ReportInstance.h"
+#include "formats/report/ReportRenderer.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "RptApplyOut.h"
+#include "documents/RptApplyOut.h"
 
-#include "report/ReportError.h"
-#include "report/ReportLayoutBuilder.h"
+#include "formats/report/ReportError.h"
+#include "formats/report/ReportLayoutBuilder.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 // show their page number in the page footer "Section3"; pages 2, 4, 5 and 6 have a page
 // header "Section2"; the cover has neither.
 
-#include "report/ReportLayout.h"
+#include "formats/report/ReportLayout.h"
 
 namespace quendal {
 

@@ -1,8 +1,8 @@
-#include "SetWord.h"
+#include "documents/SetWord.h"
 
-#include "ModFilesOrPrinter.h"
-#include "PublicFunction.h"
-#include "cError.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/cError.h"
 
 #include <QDir>
 #include <QFile>

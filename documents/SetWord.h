@@ -7,8 +7,8 @@
 // failure of a bookmark operation (no document open, a bookmark that spans table cells)
 // throws RunError with the reason, for the output's own error report.
 
-#include "Db.h"
-#include "docx/WordDocument.h"
+#include "formats/docx/WordDocument.h"
+#include "platform/Db.h"
 
 #include <QString>
 #include <memory>

@@ -1,19 +1,19 @@
-#include "clsApplyOut.h"
+#include "documents/clsApplyOut.h"
 
-#include "AppState.h"
-#include "ProgramFiles.h"
-#include "PublicFunction.h"
-#include "ReportPageOutput.h"
-#include "RptApplyOut.h"
-#include "clsPrintGoOn.h"
+#include "core/common/PublicFunction.h"
+#include "core/output/clsPrintGoOn.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "documents/ReportPageOutput.h"
+#include "documents/RptApplyOut.h"
 
-#include "CandidateId.h"
-#include "Db.h"
-#include "Events.h"
-#include "MessageBox.h"
+#include "platform/CandidateId.h"
+#include "platform/Db.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
 
-#include "report/ReportInstance.h"
-#include "report/SplitTextToLines.h"
+#include "formats/report/ReportInstance.h"
+#include "formats/report/SplitTextToLines.h"
 
 #include <QDir>
 #include <QFile>

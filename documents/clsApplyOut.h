@@ -5,7 +5,7 @@
 // previewed candidates the user is asked whether to go on; printing never asks, and waits
 // 20 seconds after each page it hands to the printer.
 
-#include "OutputObject.h"
+#include "core/output/OutputObject.h"
 
 #include <QMap>
 

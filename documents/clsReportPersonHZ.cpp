@@ -1,11 +1,11 @@
-#include "clsReportPersonHZ.h"
+#include "documents/clsReportPersonHZ.h"
 
-#include "ApplyDocQueries.h"
-#include "DocumentOutputFiles.h"
-#include "PublicFunction.h"
-#include "SetWord.h"
+#include "core/common/PublicFunction.h"
+#include "documents/ApplyDocQueries.h"
+#include "documents/DocumentOutputFiles.h"
+#include "documents/SetWord.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 namespace quendal {
 

@@ -3,7 +3,7 @@
 // short tables, filled from the template's working copy into a new file and
 // opened with the desktop's word processor (see DocumentOutputFiles.h).
 
-#include "OutputObject.h"
+#include "core/output/OutputObject.h"
 
 namespace quendal {
 

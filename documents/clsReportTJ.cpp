@@ -1,14 +1,14 @@
-#include "clsReportTJ.h"
+#include "documents/clsReportTJ.h"
 
-#include "ApplyDocQueries.h"
-#include "AppState.h"
-#include "DocumentOutputFiles.h"
-#include "ProgramFiles.h"
-#include "PublicFunction.h"
-#include "SetWord.h"
+#include "core/common/PublicFunction.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "documents/ApplyDocQueries.h"
+#include "documents/DocumentOutputFiles.h"
+#include "documents/SetWord.h"
 
-#include "Clock.h"
-#include "Db.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
 
 #include <QDir>
 

@@ -5,7 +5,7 @@
 // read from the template's working copy in the documents folder, which stays as
 // it is (see DocumentOutputFiles.h).
 
-#include "OutputObject.h"
+#include "core/output/OutputObject.h"
 
 namespace quendal {
 

@@ -1,6 +1,6 @@
-#include "frmPersonApplyOut.h"
+#include "documents/frmPersonApplyOut.h"
 
-#include "clsReportTJ.h"
+#include "documents/clsReportTJ.h"
 
 namespace quendal {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The recommendation documents of the ticked candidates (a child window).
 
-#include "DocumentOutputWindow.h"
+#include "documents/DocumentOutputWindow.h"
 
 namespace quendal {
 

@@ -1,6 +1,6 @@
-#include "frmPersonHZReport.h"
+#include "documents/frmPersonHZReport.h"
 
-#include "clsReportPersonHZ.h"
+#include "documents/clsReportPersonHZ.h"
 
 namespace quendal {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The summaries of achievements of the ticked candidates (a separate window).
 
-#include "DocumentOutputWindow.h"
+#include "documents/DocumentOutputWindow.h"
 
 namespace quendal {
 

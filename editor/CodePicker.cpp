@@ -1,7 +1,7 @@
-#include "CodePicker.h"
+#include "editor/CodePicker.h"
 
-#include "ModalDialog.h"
-#include "fmGrpCod.h"
+#include "editor/fmGrpCod.h"
+#include "platform/ModalDialog.h"
 
 namespace dossora {
 

@@ -1,6 +1,6 @@
-#include "CodeTable.h"
+#include "editor/CodeTable.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QSqlRecord>
 

@@ -1,4 +1,4 @@
-#include "DateCodec.h"
+#include "editor/DateCodec.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // ("yyyy-MM-dd"; a year-month date with day 01) and the display styles of the
 // metadata, which use the letters of the older format syntax ("yyyy.mm").
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 // Dossora, the dossier editor: the one class a program uses to open the editor
 // for one candidate. Everything else of the component is private to it.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QSqlDatabase>
 #include <QString>

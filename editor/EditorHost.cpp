@@ -1,4 +1,4 @@
-#include "EditorHost.h"
+#include "editor/EditorHost.h"
 
 namespace dossora {
 

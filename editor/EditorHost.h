@@ -3,7 +3,7 @@
 // toolbar's Add, Save and Delete, the save of the panel, the photo folder, the
 // connection and the key of the set chosen in the set menu.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "FieldChecks.h"
+#include "editor/FieldChecks.h"
 
-#include "Clock.h"
-#include "DateCodec.h"
-#include "Db.h"
-#include "FieldModelError.h"
-#include "MessageBox.h"
-#include "SqlNames.h"
+#include "editor/DateCodec.h"
+#include "editor/FieldModelError.h"
+#include "editor/SqlNames.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // The checks a panel runs when the user leaves a field: the field's value rule
 // from the metadata, and the lookup of a typed text in the field's code table.
 
-#include "DossoraExport.h"
-#include "cFieldItem.h"
+#include "editor/DossoraExport.h"
+#include "editor/cFieldItem.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FieldControl.h"
+#include "editor/FieldControl.h"
 
 namespace dossora {
 

@@ -3,7 +3,7 @@
 // what the panel shows. The panel engine builds a list of these in the order in
 // which it holds its controls and hands it to the save engine.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QChar>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "FieldModel.h"
+#include "editor/FieldModel.h"
 
-#include "Db.h"
-#include "SqlNames.h"
+#include "editor/SqlNames.h"
+#include "platform/Db.h"
 
 #include <QDate>
 

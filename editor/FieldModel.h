@@ -4,8 +4,8 @@
 // a failing query, a metadata name the database lacks or a duplicate field
 // throws (platform::db::DbError or FieldModelError) to the caller.
 
-#include "DossoraExport.h"
-#include "cFieldItems.h"
+#include "editor/DossoraExport.h"
+#include "editor/cFieldItems.h"
 
 #include <QSqlDatabase>
 #include <QString>

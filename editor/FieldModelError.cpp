@@ -1,4 +1,4 @@
-#include "FieldModelError.h"
+#include "editor/FieldModelError.h"
 
 namespace dossora {
 

@@ -3,7 +3,7 @@
 // duplicate key, or a name from the metadata that the database does not have.
 // The editor's entry points catch it and show its text.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "IUserCtrl.h"
+#include "editor/IUserCtrl.h"
 
-#include "frmPersonWh.h"
+#include "editor/frmPersonWh.h"
 
-#include "CandidateId.h"
-#include "Db.h"
-#include "ModalDialog.h"
+#include "platform/CandidateId.h"
+#include "platform/Db.h"
+#include "platform/ModalDialog.h"
 
 #include <QCoreApplication>
 #include <QPointer>

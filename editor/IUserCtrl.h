@@ -2,7 +2,7 @@
 // The component's module-level state behind IUserCtrl: the connection every
 // query of the component runs on, and the drawing of new candidate ids.
 
-#include "Dossora.h"
+#include "editor/Dossora.h"
 
 #include <QSqlDatabase>
 #include <QString>

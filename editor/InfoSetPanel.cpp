@@ -1,17 +1,17 @@
-#include "InfoSetPanel.h"
+#include "editor/InfoSetPanel.h"
 
-#include "CodePicker.h"
-#include "DateCodec.h"
-#include "EditorHost.h"
-#include "FieldChecks.h"
-#include "FieldModel.h"
-#include "MaskedEdit.h"
-#include "PanelSpec.h"
-#include "PhotoFiles.h"
-#include "RecordGrid.h"
-#include "frmPicturePreview.h"
+#include "editor/CodePicker.h"
+#include "editor/DateCodec.h"
+#include "editor/EditorHost.h"
+#include "editor/FieldChecks.h"
+#include "editor/FieldModel.h"
+#include "editor/MaskedEdit.h"
+#include "editor/PanelSpec.h"
+#include "editor/PhotoFiles.h"
+#include "editor/RecordGrid.h"
+#include "editor/frmPicturePreview.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 // its spec. The editor window uses only WhInfo, FieldItems, Controls, setCtrl,
 // setDGItems and labOpt, plus the leave-check of the focused field.
 
-#include "DossoraExport.h"
-#include "FieldControl.h"
-#include "cFieldItems.h"
-#include "cWhInfo.h"
+#include "editor/DossoraExport.h"
+#include "editor/FieldControl.h"
+#include "editor/cFieldItems.h"
+#include "editor/cWhInfo.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "InfoTables.h"
+#include "editor/InfoTables.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 namespace dossora {
 

@@ -2,7 +2,7 @@
 // Reader of S_InfoTable, the list of information sets: captions, one or several
 // records per candidate, menu order, order field and record limit.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QList>
 #include <QSqlDatabase>

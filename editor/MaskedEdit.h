@@ -4,7 +4,7 @@
 // text is what it shows, prompt characters and literals included, and it keeps
 // the display format its dates are shown in ("yyyy年mm月dd日").
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,8 @@
-#include "PanelRegistry.h"
+#include "editor/PanelRegistry.h"
 
-#include "BuiltInPanels.h"
-#include "InfoSetPanel.h"
+#include "editor/InfoSetPanel.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QHash>
 

@@ -2,9 +2,10 @@
 // Panels by set: "ctrlUser" + table names the panel of a set whose spec is
 // registered. A table without a spec has no panel.
 
-#include "DossoraExport.h"
-#include "PanelSpec.h"
+#include "editor/DossoraExport.h"
+#include "editor/PanelSpec.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -31,6 +32,10 @@ DOSSORA_EXPORT std::unique_ptr<InfoSetPanel> createPanel(const QString &panelNam
 // without a captioned record-number row, a masked field whose column is neither
 // text nor a date. Empty when the spec and the metadata agree.
 DOSSORA_EXPORT QString specProblem(const PanelSpec &spec, const QSqlDatabase &db);
+
+// The specs of the panels this component ships (editor/panels/), one per set; the
+// registry starts with them.
+QList<PanelSpec> builtInPanelSpecs();
 
 // Registers a spec (the built-in sets at start; tests add sets of their own).
 // A spec registered again for the same table replaces the earlier one.

@@ -4,7 +4,7 @@
 // controls in collection order with their kinds, masks, tab order, tags and
 // places in twips. A new set needs a spec only.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QList>
 #include <QRect>

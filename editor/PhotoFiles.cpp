@@ -1,7 +1,7 @@
-#include "PhotoFiles.h"
+#include "editor/PhotoFiles.h"
 
-#include "CandidateId.h"
-#include "MessageBox.h"
+#include "platform/CandidateId.h"
+#include "platform/MessageBox.h"
 
 #include <QBuffer>
 #include <QDir>

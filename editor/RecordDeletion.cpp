@@ -1,8 +1,8 @@
-#include "RecordDeletion.h"
+#include "editor/RecordDeletion.h"
 
-#include "SqlNames.h"
+#include "editor/SqlNames.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 namespace dossora {
 

@@ -4,8 +4,8 @@
 // several records numbered 1..n again. One transaction: a failure leaves every
 // row as it was.
 
-#include "DossoraExport.h"
-#include "cWhInfo.h"
+#include "editor/DossoraExport.h"
+#include "editor/cWhInfo.h"
 
 #include <QSqlDatabase>
 

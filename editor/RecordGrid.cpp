@@ -1,9 +1,9 @@
-#include "RecordGrid.h"
+#include "editor/RecordGrid.h"
 
-#include "DateCodec.h"
-#include "SqlNames.h"
+#include "editor/DateCodec.h"
+#include "editor/SqlNames.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -5,7 +5,7 @@
 // Every move of the current row, by the mouse or by the panel, asks first and
 // reports after, so a refused move never happens.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QSqlDatabase>
 #include <QTableView>

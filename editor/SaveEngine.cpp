@@ -1,10 +1,10 @@
-#include "SaveEngine.h"
+#include "editor/SaveEngine.h"
 
-#include "Db.h"
-#include "FieldModelError.h"
-#include "MessageBox.h"
-#include "SaveWalk.h"
-#include "SqlNames.h"
+#include "editor/FieldModelError.h"
+#include "editor/SaveWalk.h"
+#include "editor/SqlNames.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QStringList>
 

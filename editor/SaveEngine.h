@@ -7,10 +7,10 @@
 // as they were. Refused rules are shown in one box titled "错误信息", run-time
 // errors in one titled "信息保存".
 
-#include "DossoraExport.h"
-#include "FieldControl.h"
-#include "cFieldItems.h"
-#include "cWhInfo.h"
+#include "editor/DossoraExport.h"
+#include "editor/FieldControl.h"
+#include "editor/cFieldItems.h"
+#include "editor/cWhInfo.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "SaveWalk.h"
+#include "editor/SaveWalk.h"
 
-#include "DateCodec.h"
+#include "editor/DateCodec.h"
 
 #include <QRegularExpression>
 

@@ -4,9 +4,9 @@
 // save-time rules of the field's type. Failed rules become lines of one message;
 // nothing is written while there is one.
 
-#include "DossoraExport.h"
-#include "FieldControl.h"
-#include "cFieldItems.h"
+#include "editor/DossoraExport.h"
+#include "editor/FieldControl.h"
+#include "editor/cFieldItems.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "SqlNames.h"
+#include "editor/SqlNames.h"
 
-#include "Db.h"
-#include "FieldModelError.h"
+#include "editor/FieldModelError.h"
+#include "platform/Db.h"
 
 namespace dossora {
 

@@ -4,7 +4,7 @@
 // and comes back as the database spells it, quoted. An unknown name throws
 // FieldModelError, so a bad metadata row can never change a statement's meaning.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QSqlDatabase>
 #include <QString>

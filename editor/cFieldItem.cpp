@@ -1,6 +1,6 @@
-#include "cFieldItem.h"
+#include "editor/cFieldItem.h"
 
-#include "cFieldItems.h"
+#include "editor/cFieldItems.h"
 
 namespace dossora {
 

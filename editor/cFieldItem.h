@@ -2,7 +2,7 @@
 // One field of an open information set: its metadata from S_InfoItem and, once a
 // record is loaded or the user picks a code, its value (Dmcod) and code caption (Dmcpt).
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QString>
 #include <QVariant>

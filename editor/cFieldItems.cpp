@@ -1,6 +1,6 @@
-#include "cFieldItems.h"
+#include "editor/cFieldItems.h"
 
-#include "FieldModelError.h"
+#include "editor/FieldModelError.h"
 
 namespace dossora {
 

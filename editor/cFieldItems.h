@@ -4,8 +4,8 @@
 // of adding. A missing key, a position out of range or a duplicate key throws
 // FieldModelError.
 
-#include "DossoraExport.h"
-#include "cFieldItem.h"
+#include "editor/DossoraExport.h"
+#include "editor/cFieldItem.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // which record, and whether the panel holds unsaved edits. The editor window
 // fills it; the panel and the save engine read it.
 
-#include "DossoraExport.h"
+#include "editor/DossoraExport.h"
 
 #include <QString>
 

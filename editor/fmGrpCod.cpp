@@ -1,6 +1,6 @@
-#include "fmGrpCod.h"
+#include "editor/fmGrpCod.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

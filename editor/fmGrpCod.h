@@ -5,8 +5,8 @@
 // window is made; nothing survives it but the values it hands back.
 // Panels call pickCode() (CodePicker.h) rather than using the window itself.
 
-#include "CodePicker.h"
-#include "CodeTable.h"
+#include "editor/CodePicker.h"
+#include "editor/CodeTable.h"
 
 #include <QDialog>
 #include <QSqlDatabase>

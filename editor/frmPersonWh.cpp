@@ -1,17 +1,17 @@
-#include "frmPersonWh.h"
+#include "editor/frmPersonWh.h"
 
-#include "FieldModel.h"
-#include "IUserCtrl.h"
-#include "InfoSetPanel.h"
-#include "InfoTables.h"
-#include "PanelRegistry.h"
-#include "PhotoFiles.h"
-#include "RecordDeletion.h"
-#include "SaveEngine.h"
-#include "SqlNames.h"
+#include "editor/FieldModel.h"
+#include "editor/IUserCtrl.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/InfoTables.h"
+#include "editor/PanelRegistry.h"
+#include "editor/PhotoFiles.h"
+#include "editor/RecordDeletion.h"
+#include "editor/SaveEngine.h"
+#include "editor/SqlNames.h"
 
-#include "Db.h"
-#include "MessageBox.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QAction>
 #include <QFrame>

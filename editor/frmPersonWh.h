@@ -9,10 +9,10 @@
 // the window itself catches what fails and shows the text, leaving the panel
 // and the window's state as they were.
 
-#include "DossoraExport.h"
-#include "EditorHost.h"
-#include "cFieldItems.h"
-#include "cWhInfo.h"
+#include "editor/DossoraExport.h"
+#include "editor/EditorHost.h"
+#include "editor/cFieldItems.h"
+#include "editor/cWhInfo.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "frmPicturePreview.h"
+#include "editor/frmPicturePreview.h"
 
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "ModalDialog.h"
-#include "PhotoFiles.h"
+#include "editor/PhotoFiles.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "DataWizard.h"
+#include "exchange/DataWizard.h"
 
-#include "AppState.h"
-#include "MessageBox.h"
-#include "ModTreeViewOrListView.h"
-#include "Twips.h"
-#include "cError.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/Twips.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,9 +4,9 @@
 // which two candidates of the same name, sex and birth date are never both
 // ticked, with a check-all box and a count of the ticked rows.
 
-#include "FeatureWindow.h"
-#include "PersonSelectionList.h"
-#include "clsFillDataToListView.h"
+#include "core/common/clsFillDataToListView.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QStringList>
 #include <QWidget>

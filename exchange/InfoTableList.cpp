@@ -1,7 +1,7 @@
-#include "InfoTableList.h"
+#include "exchange/InfoTableList.h"
 
-#include "Db.h"
-#include "MessageBox.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 namespace quendal {
 

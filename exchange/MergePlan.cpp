@@ -1,13 +1,13 @@
-#include "MergePlan.h"
+#include "exchange/MergePlan.h"
 
-#include "CandidateId.h"
-#include "Db.h"
-#include "InfoTableList.h"
-#include "PackageFolder.h"
-#include "PublicFunction.h"
-#include "UnitCodes.h"
-#include "rowset/RowsetReader.h"
-#include "rowset/RowsetStreamReader.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/UnitCodes.h"
+#include "exchange/InfoTableList.h"
+#include "exchange/PackageFolder.h"
+#include "formats/rowset/RowsetReader.h"
+#include "formats/rowset/RowsetStreamReader.h"
+#include "platform/CandidateId.h"
+#include "platform/Db.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "PackageColumns.h"
+#include "exchange/PackageColumns.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 namespace quendal {
 

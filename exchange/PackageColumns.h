@@ -9,7 +9,7 @@
 // its fields, completed by the columns every set or the candidate table has beyond
 // those (the id, the record number, the order number, the unit code, the years).
 
-#include "rowset/RowsetColumn.h"
+#include "formats/rowset/RowsetColumn.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "PackageFolder.h"
+#include "exchange/PackageFolder.h"
 
-#include "rowset/RowsetReader.h"
-#include "rowset/RowsetStreamReader.h"
+#include "formats/rowset/RowsetReader.h"
+#include "formats/rowset/RowsetStreamReader.h"
 
 #include <QDir>
 #include <QFile>

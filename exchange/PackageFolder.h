@@ -4,7 +4,7 @@
 // without regard to case. The files came from outside: only regular files are
 // entries, and a rowset entry is read under size caps.
 
-#include "rowset/RowsetLimits.h"
+#include "formats/rowset/RowsetLimits.h"
 
 #include <QHash>
 #include <QString>

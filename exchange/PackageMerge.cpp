@@ -1,13 +1,13 @@
-#include "PackageMerge.h"
+#include "exchange/PackageMerge.h"
 
-#include "AppState.h"
-#include "BusyCursor.h"
-#include "Db.h"
-#include "MergePlan.h"
-#include "MessageBox.h"
-#include "PackageFolder.h"
-#include "PublicFunction.h"
-#include "rowset/RowsetReader.h"
+#include "core/common/PublicFunction.h"
+#include "core/shell/AppState.h"
+#include "exchange/MergePlan.h"
+#include "exchange/PackageFolder.h"
+#include "formats/rowset/RowsetReader.h"
+#include "platform/BusyCursor.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QDir>
 

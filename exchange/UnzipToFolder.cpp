@@ -1,9 +1,9 @@
-#include "UnzipToFolder.h"
+#include "exchange/UnzipToFolder.h"
 
-#include "Bundra.h"
-#include "MessageBox.h"
-#include "ModFilesOrPrinter.h"
-#include "cError.h"
+#include "archive/Bundra.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/cError.h"
+#include "platform/MessageBox.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,15 +1,15 @@
-#include "frmDataEmport.h"
+#include "exchange/frmDataEmport.h"
 
-#include "AppState.h"
-#include "DataPackage.h"
-#include "Db.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "ModFilesOrPrinter.h"
-#include "ModGetSystemPath.h"
-#include "ModTreeViewOrListView.h"
-#include "PublicProcess.h"
-#include "cError.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ModGetSystemPath.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "exchange/DataPackage.h"
+#include "platform/Db.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 // The export wizard: the clerk ticks the candidates to send up, names the
 // package file and finishes; the package writer does the rest.
 
-#include "DataWizard.h"
+#include "exchange/DataWizard.h"
 
 class QLineEdit;
 

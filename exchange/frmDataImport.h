@@ -3,7 +3,7 @@
 // version and unit codes, lets the clerk tick its candidates and name the
 // receiving unit, and has the package merged under that unit.
 
-#include "DataWizard.h"
+#include "exchange/DataWizard.h"
 
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "CountLabel.h"
+#include "lists/CountLabel.h"
 
 #include <QMouseEvent>
 

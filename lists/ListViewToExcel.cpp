@@ -1,11 +1,11 @@
-#include "ListViewToExcel.h"
+#include "lists/ListViewToExcel.h"
 
-#include "ModTreeViewOrListView.h"
-#include "cError.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/cError.h"
 
-#include "BusyCursor.h"
-#include "MessageBox.h"
-#include "Tabulor.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessageBox.h"
+#include "spreadsheet/Tabulor.h"
 
 #include <QDir>
 #include <QTreeWidget>

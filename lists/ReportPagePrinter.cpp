@@ -1,11 +1,11 @@
-#include "ReportPagePrinter.h"
+#include "lists/ReportPagePrinter.h"
 
-#include "ModFilesOrPrinter.h"
-#include "cError.h"
-#include "report/ReportRenderer.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/cError.h"
+#include "formats/report/ReportRenderer.h"
 
-#include "PrintService.h"
-#include "ReportPrintPage.h"
+#include "core/output/ReportPrintPage.h"
+#include "platform/PrintService.h"
 
 #include <QPageLayout>
 

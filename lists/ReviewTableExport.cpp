@@ -1,16 +1,16 @@
-#include "ReviewTableExport.h"
+#include "lists/ReviewTableExport.h"
 
-#include "AppState.h"
-#include "ModGetSystemPath.h"
-#include "ModTreeViewOrListView.h"
-#include "PublicFunction.h"
-#include "cError.h"
+#include "core/common/ModGetSystemPath.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
 
-#include "BusyCursor.h"
-#include "Clock.h"
-#include "MessageBox.h"
-#include "OutputFiles.h"
-#include "mClass.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/OutputFiles.h"
+#include "spreadsheet/mClass.h"
 
 #include <QDir>
 #include <QTreeWidget>

@@ -1,18 +1,18 @@
-#include "ReviewTableWindow.h"
+#include "lists/ReviewTableWindow.h"
 
-#include "AppState.h"
-#include "ModComboBox.h"
-#include "OutputFrame.h"
-#include "PersonSelectionList.h"
-#include "PublicFunction.h"
-#include "PublicProcess.h"
-#include "ReviewTableExport.h"
-#include "Twips.h"
-#include "cError.h"
+#include "core/common/ModComboBox.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/Twips.h"
+#include "core/common/cError.h"
+#include "core/output/OutputFrame.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
+#include "lists/ReviewTableExport.h"
 
-#include "Clock.h"
-#include "Db.h"
-#include "MessageBox.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

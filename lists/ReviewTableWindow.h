@@ -4,9 +4,9 @@
 // The mode tells the two apart: the comprehensive table lists a unit's candidates and
 // shows their review group, the group table lists one review group's candidates.
 
-#include "FeatureWindow.h"
-#include "UnitCodes.h"
-#include "clsFillDataToListView.h"
+#include "core/common/UnitCodes.h"
+#include "core/common/clsFillDataToListView.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QString>
 #include <QWidget>

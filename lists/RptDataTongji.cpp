@@ -1,8 +1,8 @@
-#include "RptDataTongji.h"
+#include "lists/RptDataTongji.h"
 
-#include "PublicFunction.h"
-#include "report/ReportInstance.h"
-#include "report/ReportLayoutBuilder.h"
+#include "core/common/PublicFunction.h"
+#include "formats/report/ReportInstance.h"
+#include "formats/report/ReportLayoutBuilder.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 // The statistics sheet: one A4 landscape page with the unit's name and the counts of the
 // three statistics tabs under their printed headings.
 
-#include "report/ReportLayout.h"
+#include "formats/report/ReportLayout.h"
 
 #include <QString>
 #include <QStringList>

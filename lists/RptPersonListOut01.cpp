@@ -1,6 +1,6 @@
-#include "RptPersonListOut01.h"
+#include "lists/RptPersonListOut01.h"
 
-#include "report/ReportLayoutBuilder.h"
+#include "formats/report/ReportLayoutBuilder.h"
 
 #include <array>
 

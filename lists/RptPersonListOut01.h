@@ -6,7 +6,7 @@
 // Row i (1 to 8) of Section1 holds lblA0199_i, lblA0101_i, lblA0102_i, lblA0105_i,
 // lblA0104_i, lblA0112_i and lblA0115_i; Section2 holds lblUnitNme, lblPage and lblPages.
 
-#include "report/ReportLayout.h"
+#include "formats/report/ReportLayout.h"
 
 namespace quendal {
 

@@ -1,10 +1,10 @@
-#include "StatisticsEngine.h"
+#include "lists/StatisticsEngine.h"
 
-#include "AppState.h"
-#include "Db.h"
-#include "PersonSelectionList.h"
-#include "PublicFunction.h"
-#include "cError.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/cError.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
+#include "platform/Db.h"
 
 namespace quendal {
 

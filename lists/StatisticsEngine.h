@@ -4,7 +4,7 @@
 // a drill-down is the candidate list query restricted by the cell's condition, handed to
 // the drill-down list as a query text with its bound values.
 
-#include "UnitCodes.h"
+#include "core/common/UnitCodes.h"
 
 #include <QSqlDatabase>
 #include <QString>

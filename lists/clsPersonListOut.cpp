@@ -1,18 +1,18 @@
-#include "clsPersonListOut.h"
+#include "lists/clsPersonListOut.h"
 
-#include "Clock.h"
-#include "Db.h"
-#include "MessageBox.h"
-#include "PrintService.h"
-#include "PublicFunction.h"
-#include "ReportPrintPage.h"
-#include "RptPersonListOut01.h"
-#include "cError.h"
-#include "clsPrintGoOn.h"
-#include "clsSetDafaultPrinter.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/cError.h"
+#include "core/output/ReportPrintPage.h"
+#include "core/output/clsPrintGoOn.h"
+#include "core/output/clsSetDafaultPrinter.h"
+#include "lists/RptPersonListOut01.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
+#include "platform/PrintService.h"
 
-#include "report/ReportInstance.h"
-#include "report/ReportRenderer.h"
+#include "formats/report/ReportInstance.h"
+#include "formats/report/ReportRenderer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // print job, printed without a dialog with a wait after each page, or previewed page by
 // page with the question whether to go on. Ages count calendar years on the program's clock.
 
-#include "OutputObject.h"
+#include "core/output/OutputObject.h"
 
 namespace quendal {
 

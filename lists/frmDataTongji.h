@@ -3,8 +3,8 @@
 // the whole database or the unit chosen in the drop-down, the candidates behind a count
 // on a double click, and the counts printed as one sheet.
 
-#include "FeatureWindow.h"
-#include "StatisticsEngine.h"
+#include "core/shell/FeatureWindow.h"
+#include "lists/StatisticsEngine.h"
 
 #include <QString>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "frmFenZuPS.h"
+#include "lists/frmFenZuPS.h"
 
 namespace quendal {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The review table of one review group's candidates (a separate window).
 
-#include "ReviewTableWindow.h"
+#include "lists/ReviewTableWindow.h"
 
 namespace quendal {
 

@@ -1,12 +1,12 @@
-#include "frmPersonListOut.h"
+#include "lists/frmPersonListOut.h"
 
-#include "AppState.h"
-#include "ListViewToExcel.h"
-#include "ModCollection.h"
-#include "OutputFrame.h"
-#include "PersonSelectionList.h"
-#include "Twips.h"
-#include "clsPersonListOut.h"
+#include "core/common/ModCollection.h"
+#include "core/common/Twips.h"
+#include "core/output/OutputFrame.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
+#include "lists/ListViewToExcel.h"
+#include "lists/clsPersonListOut.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

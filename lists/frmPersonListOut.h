@@ -7,8 +7,8 @@
 // window then stops the run after its current page, and the window closes once the run has
 // returned.
 
-#include "FeatureWindow.h"
-#include "OutputFrame.h"
+#include "core/output/OutputFrame.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QWidget>
 

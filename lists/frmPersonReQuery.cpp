@@ -1,15 +1,15 @@
-#include "frmPersonReQuery.h"
+#include "lists/frmPersonReQuery.h"
 
-#include "AppState.h"
-#include "Db.h"
-#include "MessageBox.h"
-#include "ModCollection.h"
-#include "ModalDialog.h"
-#include "OutputFrame.h"
-#include "OutputObject.h"
-#include "PersonSelectionList.h"
-#include "cError.h"
-#include "clsFillDataToListView.h"
+#include "core/common/ModCollection.h"
+#include "core/common/cError.h"
+#include "core/common/clsFillDataToListView.h"
+#include "core/output/OutputFrame.h"
+#include "core/output/OutputObject.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,8 +7,8 @@
 // While a print runs 打印 stays disabled; closing the window then asks the output to stop
 // after its current page, and the window closes once the output has returned.
 
-#include "OutputFrame.h"
-#include "frmPersonListOut.h"
+#include "core/output/OutputFrame.h"
+#include "lists/frmPersonListOut.h"
 
 #include <QDialog>
 #include <QString>

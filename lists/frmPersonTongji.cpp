@@ -1,12 +1,12 @@
-#include "frmPersonTongji.h"
+#include "lists/frmPersonTongji.h"
 
-#include "AppState.h"
-#include "CountLabel.h"
-#include "MessageBox.h"
-#include "PublicProcess.h"
-#include "StatisticsEngine.h"
-#include "cError.h"
-#include "frmPersonReQuery.h"
+#include "core/common/PublicProcess.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
+#include "lists/CountLabel.h"
+#include "lists/StatisticsEngine.h"
+#include "lists/frmPersonReQuery.h"
+#include "platform/MessageBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

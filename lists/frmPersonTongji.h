@@ -2,7 +2,7 @@
 // Counts of every candidate of the database by the category of the work unit (A0123) and
 // by its affiliation (A0125), and the candidates behind a count, in order-number order.
 
-#include "FeatureWindow.h"
+#include "core/shell/FeatureWindow.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "frmPingShen.h"
+#include "lists/frmPingShen.h"
 
 namespace quendal {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The comprehensive review table of a unit's candidates (a separate window).
 
-#include "ReviewTableWindow.h"
+#include "lists/ReviewTableWindow.h"
 
 namespace quendal {
 

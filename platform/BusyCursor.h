@@ -3,7 +3,7 @@
 // each one pushes and pops exactly one override cursor; whatever cursor was
 // overridden before comes back when the outermost one goes.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 namespace platform {
 

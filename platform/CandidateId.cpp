@@ -1,6 +1,6 @@
-#include "CandidateId.h"
+#include "platform/CandidateId.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QRegularExpression>
 

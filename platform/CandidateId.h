@@ -2,7 +2,7 @@
 // Candidate ids: 36 characters, upper-case hexadecimal in the 8-4-4-4-12 form,
 // drawn from the scratch table S_GUID so the database generates them.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QSqlDatabase>
 #include <QString>

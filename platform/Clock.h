@@ -1,7 +1,7 @@
 #pragma once
 // The current date and time as the program sees it; tests fix it.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QDate>
 #include <QDateTime>

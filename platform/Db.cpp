@@ -1,4 +1,4 @@
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -3,7 +3,7 @@
 // bound values, materialised row sets, a transaction guard and id lists.
 // Failures throw DbError carrying the database's own error text.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -2,7 +2,7 @@
 // Yielding to the window system during long loops, and timed waits that keep
 // processing events. Tests make the waits instant.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 namespace platform {
 

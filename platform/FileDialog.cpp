@@ -1,6 +1,6 @@
-#include "FileDialog.h"
+#include "platform/FileDialog.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // Every dialog goes through the current FileDialogService, which tests replace
 // to script the answers and to read what was asked.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "FileLinks.h"
+#include "platform/FileLinks.h"
 
 #include <QFile>
 

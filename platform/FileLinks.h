@@ -2,7 +2,7 @@
 // Putting a file's bytes under a second name without copying them where the
 // file system allows it.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QString>
 

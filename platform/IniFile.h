@@ -4,7 +4,7 @@
 // surrounding blanks and one pair of enclosing quotes removed, lines starting
 // with ';' are comments, and the first of two equal sections or keys wins.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One running instance per program folder: a lock file beside the database.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QString>
 #include <memory>

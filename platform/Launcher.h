@@ -2,7 +2,7 @@
 // Opening files and URLs with the desktop's program, and starting processes.
 // Tests install a launcher that records instead.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QString>
 #include <QStringList>

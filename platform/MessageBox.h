@@ -3,7 +3,7 @@
 // Every box goes through the current MessageService, which tests replace to
 // script the answers and to read what was shown.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Modal dialogs go through one call, so that tests can drive a dialog through
 // its own controls instead of running its event loop.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "OutputFiles.h"
+#include "platform/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

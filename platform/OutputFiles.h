@@ -3,7 +3,7 @@
 // made safe for any file system and never one that is already taken, so that an
 // output never replaces a template, a working copy or an earlier output.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QDateTime>
 #include <QString>

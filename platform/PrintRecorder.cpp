@@ -1,6 +1,6 @@
-#include "PrintRecorder.h"
+#include "platform/PrintRecorder.h"
 
-#include "PrintService.h"
+#include "platform/PrintService.h"
 
 #include <QDir>
 

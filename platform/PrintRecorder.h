@@ -8,7 +8,7 @@
 // the job's layout, QPainter::begin and end) with the printer writing PDF files into a
 // folder: a folder that cannot be written makes the printer refuse the job.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QByteArray>
 #include <QPageLayout>

@@ -1,8 +1,8 @@
-#include "PrintService.h"
+#include "platform/PrintService.h"
 
-#include "Events.h"
-#include "ModalDialog.h"
-#include "PrintRecorder.h"
+#include "platform/Events.h"
+#include "platform/ModalDialog.h"
+#include "platform/PrintRecorder.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -10,7 +10,7 @@
 // Tests (and the benchmarks) install a PrintRecorder: every page then goes to it instead
 // of a printer or a preview window.
 
-#include "PlatformExport.h"
+#include "platform/PlatformExport.h"
 
 #include <QPageLayout>
 #include <QPageSize>

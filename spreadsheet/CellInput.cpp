@@ -1,4 +1,4 @@
-#include "CellInput.h"
+#include "spreadsheet/CellInput.h"
 
 namespace tabulor {
 

@@ -1,5 +1,5 @@
 #pragma once
 // The spreadsheet component: mClass fills a workbook (a template's copy or a new one) and
 // hands the result to the desktop as a new file.
-#include "TabulorError.h"
-#include "mClass.h"
+#include "spreadsheet/TabulorError.h"
+#include "spreadsheet/mClass.h"

@@ -1,4 +1,4 @@
-#include "TabulorError.h"
+#include "spreadsheet/TabulorError.h"
 
 namespace tabulor {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "TabulorExport.h"
+#include "spreadsheet/TabulorExport.h"
 
 #include <QString>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "TabulorSettings.h"
+#include "spreadsheet/TabulorSettings.h"
 
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <QMutex>
 

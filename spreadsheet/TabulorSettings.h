@@ -7,7 +7,7 @@
 // password. The password is only ever read from here; it is written into a workbook as a
 // salted hash and never logged or shown.
 
-#include "TabulorExport.h"
+#include "spreadsheet/TabulorExport.h"
 
 #include <QString>
 

@@ -1,18 +1,18 @@
-#include "mClass.h"
+#include "spreadsheet/mClass.h"
 
-#include "xlsx/CellText.h"
+#include "formats/xlsx/CellText.h"
 
 #include <cmath>
 
-#include "CellInput.h"
+#include "spreadsheet/CellInput.h"
 
-#include "Clock.h"
-#include "Db.h"
-#include "Launcher.h"
-#include "OutputFiles.h"
-#include "xlsx/CellText.h"
-#include "xlsx/Styles.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/CellText.h"
+#include "formats/xlsx/Styles.h"
+#include "formats/xlsx/Workbook.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/Launcher.h"
+#include "platform/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -25,9 +25,9 @@
 // in the user's documents folder, "<name>_<yyyyMMdd-HHmmss>.xlsx" (" (2)" and so on when
 // that is taken).
 
-#include "TabulorError.h"
-#include "TabulorExport.h"
-#include "TabulorSettings.h"
+#include "spreadsheet/TabulorError.h"
+#include "spreadsheet/TabulorExport.h"
+#include "spreadsheet/TabulorSettings.h"
 
 #include <QString>
 #include <QVariant>

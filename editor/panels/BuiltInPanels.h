@@ -1,7 +1,8 @@
 #pragma once
 // The specs of the panels this component ships, one function per set.
 
-#include "PanelSpec.h"
+#include "editor/PanelRegistry.h"
+#include "editor/PanelSpec.h"
 
 #include <QList>
 
@@ -27,7 +28,6 @@ PanelSpec ctrlUserB01Spec();
 // The part-time posts' help text, which the granted patents show too.
 QString partTimePostsHelpText();
 
-// Every built-in spec.
-QList<PanelSpec> builtInPanelSpecs();
+// Every built-in spec: builtInPanelSpecs(), declared with the registry that loads them.
 
 } // namespace dossora

@@ -1,4 +1,4 @@
-#include "PanelSpecBuilder.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora::specs {
 

@@ -2,7 +2,7 @@
 // Small helpers that keep the panel specs as tables: a value field with its
 // caption label, labels and other controls.
 
-#include "PanelSpec.h"
+#include "editor/PanelSpec.h"
 
 namespace dossora::specs {
 

@@ -1,6 +1,6 @@
 // The basic record: one record per candidate, with the candidate's photo.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,7 +1,7 @@
 // The work history: several posts per candidate, listed in the grid; Enter in
 // the post saves the record.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,7 +1,7 @@
 // The main part-time posts: at most five per candidate (the set's row limit),
 // listed in the grid; no field saves on Enter.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

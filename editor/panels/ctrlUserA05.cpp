@@ -1,7 +1,7 @@
 // Visits, further study and training: several rows per candidate. The role
 // (tab 4) comes before the place (tab 5) although it stands to its right.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

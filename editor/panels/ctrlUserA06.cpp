@@ -1,7 +1,7 @@
 // The important academic conferences attended: several rows per candidate.
 // The conference name (tab 1) comes before the organiser (tab 3).
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

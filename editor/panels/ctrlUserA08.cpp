@@ -1,7 +1,7 @@
 // The professional achievements led or taken part in: several rows per
 // candidate. The role (tab 6) comes after the co-authors (tab 4).
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

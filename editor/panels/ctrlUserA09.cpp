@@ -1,8 +1,8 @@
 // The professional awards: several rows per candidate. Four fields save on
 // Enter, the first of them already fourth in tab order; the award level is the
 // last field in tab order.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

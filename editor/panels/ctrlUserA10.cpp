@@ -1,8 +1,8 @@
 // The papers and books: several rows per candidate. The remarks' caption label
 // is Label5, which the fill leaves alone (no "_c" ending), so it keeps its
 // design caption in normal weight; the grid stays hidden until the rows are bound.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

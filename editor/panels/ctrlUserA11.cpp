@@ -1,6 +1,6 @@
 // Achievements in the candidate's field: several records per candidate, at most five.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,7 +1,7 @@
 // Main achievements, contributions and conduct: one record per candidate, one
 // long text under a fixed note instead of a caption.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,7 +1,7 @@
 // Talent training: one record per candidate, four counts and a long summary.
 // The tab order runs across the two rows of counts, not down the columns.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,7 +1,7 @@
 // The candidate's view of the field: one record per candidate, one long text
 // under a fixed note instead of a caption.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

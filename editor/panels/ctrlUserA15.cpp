@@ -1,8 +1,8 @@
 // Planned work: several records per candidate. The long text stands third in
 // the collection, so the fill and the save's messages reach it before the
 // two fields above it in the tab order.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,8 +1,8 @@
 // Granted patents: several records per candidate. The tab order starts at the
 // granting country, below the patent's name, and the collection order is a
 // third order again, which the fill and the save's messages follow.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

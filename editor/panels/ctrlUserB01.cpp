@@ -1,7 +1,7 @@
 // The nominating unit's recommendation: one record per candidate, a department
 // code and a long evaluation in which Enter breaks the line.
-#include "BuiltInPanels.h"
-#include "PanelSpecBuilder.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "editor/panels/PanelSpecBuilder.h"
 
 namespace dossora {
 

@@ -1,4 +1,4 @@
-#include "BookmarkRange.h"
+#include "formats/docx/BookmarkRange.h"
 
 #include <QList>
 #include <cstring>

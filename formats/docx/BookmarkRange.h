@@ -2,7 +2,7 @@
 // Where a bookmark stands in the main document and how its content is replaced; not part
 // of the public interface.
 
-#include "WordXml.h"
+#include "formats/docx/WordXml.h"
 
 #include <QString>
 #include <QStringList>

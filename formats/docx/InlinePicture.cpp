@@ -1,4 +1,4 @@
-#include "InlinePicture.h"
+#include "formats/docx/InlinePicture.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,7 +2,7 @@
 // Pictures shown inline in the text: which bytes are a picture, how large it is shown and
 // the drawing that shows it; not part of the public interface.
 
-#include "WordXml.h"
+#include "formats/docx/WordXml.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "TableFill.h"
+#include "formats/docx/TableFill.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tables filled row by row from the cell of a bookmark; not part of the public interface.
 
-#include "BookmarkRange.h"
+#include "formats/docx/BookmarkRange.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "WordDocument.h"
+#include "formats/docx/WordDocument.h"
 
-#include "BookmarkRange.h"
-#include "InlinePicture.h"
-#include "TableFill.h"
-#include "WordXml.h"
-#include "ooxml/PartName.h"
-#include "ooxml/Xml.h"
+#include "formats/docx/BookmarkRange.h"
+#include "formats/docx/InlinePicture.h"
+#include "formats/docx/TableFill.h"
+#include "formats/docx/WordXml.h"
+#include "formats/ooxml/PartName.h"
+#include "formats/ooxml/Xml.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 // but the operation on it does nothing and returns false: callers that treat it as no
 // error ask hasBookmark() first.
 
-#include "ooxml/Package.h"
+#include "formats/ooxml/Package.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "WordXml.h"
+#include "formats/docx/WordXml.h"
 
 #include <QStringList>
 #include <cstring>

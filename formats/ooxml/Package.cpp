@@ -1,8 +1,8 @@
-#include "Package.h"
+#include "formats/ooxml/Package.h"
 
-#include "PartName.h"
-#include "Xml.h"
-#include "ZipIo.h"
+#include "formats/ooxml/PartName.h"
+#include "formats/ooxml/Xml.h"
+#include "formats/ooxml/ZipIo.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -11,7 +11,7 @@
 // Part names are written as the zip stores them ("word/document.xml"); a leading "/", as
 // the content-type list writes them, is accepted too. Lookups ignore ASCII letter case.
 
-#include "PackageLimits.h"
+#include "formats/ooxml/PackageLimits.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "PartName.h"
+#include "formats/ooxml/PartName.h"
 
 #include <QStringList>
 

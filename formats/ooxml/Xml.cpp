@@ -1,4 +1,4 @@
-#include "Xml.h"
+#include "formats/ooxml/Xml.h"
 
 namespace ooxml {
 

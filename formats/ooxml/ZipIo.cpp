@@ -1,4 +1,4 @@
-#include "ZipIo.h"
+#include "formats/ooxml/ZipIo.h"
 
 #include <zip.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The zip layer under Package; not part of the public interface.
 
-#include "PackageLimits.h"
+#include "formats/ooxml/PackageLimits.h"
 
 #include <QByteArray>
 #include <QList>

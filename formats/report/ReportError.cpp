@@ -1,4 +1,4 @@
-#include "ReportError.h"
+#include "formats/report/ReportError.h"
 
 namespace report {
 

@@ -1,6 +1,6 @@
-#include "ReportInstance.h"
+#include "formats/report/ReportInstance.h"
 
-#include "ReportError.h"
+#include "formats/report/ReportError.h"
 
 #include <QImage>
 

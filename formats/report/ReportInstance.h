@@ -6,7 +6,7 @@
 //   ReportInstance page(layout);
 //   page.section("section2").control("LBLUNITNME").setCaption("x");
 
-#include "ReportLayout.h"
+#include "formats/report/ReportLayout.h"
 
 #include <QByteArray>
 

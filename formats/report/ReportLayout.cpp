@@ -1,4 +1,4 @@
-#include "ReportLayout.h"
+#include "formats/report/ReportLayout.h"
 
 namespace report {
 

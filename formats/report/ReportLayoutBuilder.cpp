@@ -1,6 +1,6 @@
-#include "ReportLayoutBuilder.h"
+#include "formats/report/ReportLayoutBuilder.h"
 
-#include "ReportError.h"
+#include "formats/report/ReportError.h"
 
 #include <QSet>
 

@@ -14,7 +14,7 @@
 // any section, an empty or repeated name (sections and controls each compared without regard
 // to case), a control reaching outside its section's height, a negative size.
 
-#include "ReportLayout.h"
+#include "formats/report/ReportLayout.h"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "ReportRenderer.h"
+#include "formats/report/ReportRenderer.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -8,7 +8,7 @@
 // of a PDF reads back exactly as drawn. A renderer keeps its fonts and their metrics: keep
 // one for a whole run of pages. It is not shared between threads.
 
-#include "ReportInstance.h"
+#include "formats/report/ReportInstance.h"
 
 #include <QStringList>
 

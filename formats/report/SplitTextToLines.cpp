@@ -1,4 +1,4 @@
-#include "SplitTextToLines.h"
+#include "formats/report/SplitTextToLines.h"
 
 #include <QStringEncoder>
 

@@ -1,6 +1,6 @@
-#include "RowsetReader.h"
+#include "formats/rowset/RowsetReader.h"
 
-#include "RowsetStreamReader.h"
+#include "formats/rowset/RowsetStreamReader.h"
 
 #include <QBuffer>
 #include <QIODevice>

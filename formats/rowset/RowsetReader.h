@@ -10,7 +10,7 @@
 // declared or expanded), and the caps of RowsetLimits apply. A damaged file is refused
 // whole, with the line and column, or the row, in errorString().
 
-#include "RowsetLimits.h"
+#include "formats/rowset/RowsetLimits.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "RowsetStreamReader.h"
+#include "formats/rowset/RowsetStreamReader.h"
 
 #include <QDateTime>
 #include <QIODevice>

@@ -13,7 +13,7 @@
 // A schema that declares no column names its columns in the rows: columnCount() may
 // then grow while rows are read.
 
-#include "RowsetLimits.h"
+#include "formats/rowset/RowsetLimits.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "RowsetWriter.h"
+#include "formats/rowset/RowsetWriter.h"
 
 #include <QDate>
 #include <QDateTime>

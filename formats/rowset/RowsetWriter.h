@@ -6,7 +6,7 @@
 // Every write is checked: after the first failure every call returns false and
 // errorString() says why, so a half-written file is never reported as written.
 
-#include "RowsetColumn.h"
+#include "formats/rowset/RowsetColumn.h"
 
 #include <QByteArray>
 #include <QString>

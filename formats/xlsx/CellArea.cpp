@@ -1,4 +1,4 @@
-#include "CellArea.h"
+#include "formats/xlsx/CellArea.h"
 
 #include <QRegularExpression>
 #include <QStringList>

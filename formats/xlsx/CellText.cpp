@@ -1,4 +1,4 @@
-#include "CellText.h"
+#include "formats/xlsx/CellText.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "SharedStrings.h"
+#include "formats/xlsx/SharedStrings.h"
 
-#include "CellText.h"
-#include "SheetXml.h"
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Xml.h"
+#include "formats/xlsx/CellText.h"
+#include "formats/xlsx/SheetXml.h"
 
 namespace xlsx {
 

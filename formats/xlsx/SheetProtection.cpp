@@ -1,4 +1,4 @@
-#include "SheetProtection.h"
+#include "formats/xlsx/SheetProtection.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>

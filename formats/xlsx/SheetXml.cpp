@@ -1,4 +1,4 @@
-#include "SheetXml.h"
+#include "formats/xlsx/SheetXml.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "Styles.h"
+#include "formats/xlsx/Styles.h"
 
-#include "SheetXml.h"
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Xml.h"
+#include "formats/xlsx/SheetXml.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 // cellXfs; formats are derived from existing ones and an equal format is reused, so a
 // workbook filled row by row does not grow a format per cell.
 
-#include "CellAlignment.h"
+#include "formats/xlsx/CellAlignment.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "Workbook.h"
+#include "formats/xlsx/Workbook.h"
 
-#include "CellText.h"
-#include "SheetXml.h"
-#include "WorkbookState.h"
+#include "formats/xlsx/CellText.h"
+#include "formats/xlsx/SheetXml.h"
+#include "formats/xlsx/WorkbookState.h"
 
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Xml.h"
 
 #include <QBuffer>
 #include <QDir>

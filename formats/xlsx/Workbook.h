@@ -8,11 +8,11 @@
 // part nobody changed byte for byte, drops the calculation chain (row moves would make it
 // wrong; readers rebuild it) and never leaves a half-written file.
 
-#include "CellAlignment.h"
-#include "CellArea.h"
-#include "Worksheet.h"
+#include "formats/xlsx/CellAlignment.h"
+#include "formats/xlsx/CellArea.h"
+#include "formats/xlsx/Worksheet.h"
 
-#include "ooxml/PackageLimits.h"
+#include "formats/ooxml/PackageLimits.h"
 
 #include <QString>
 #include <memory>

@@ -1,13 +1,13 @@
 #pragma once
 // What an open Workbook holds; shared with Worksheet, not part of the public interface.
 
-#include "CellArea.h"
-#include "SharedStrings.h"
-#include "Styles.h"
-#include "Workbook.h"
-#include "Worksheet.h"
+#include "formats/xlsx/CellArea.h"
+#include "formats/xlsx/SharedStrings.h"
+#include "formats/xlsx/Styles.h"
+#include "formats/xlsx/Workbook.h"
+#include "formats/xlsx/Worksheet.h"
 
-#include "ooxml/Package.h"
+#include "formats/ooxml/Package.h"
 
 #include <QList>
 #include <QString>

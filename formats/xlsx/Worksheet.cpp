@@ -1,13 +1,13 @@
-#include "Worksheet.h"
+#include "formats/xlsx/Worksheet.h"
 
-#include "CellText.h"
-#include "SheetXml.h"
-#include "Styles.h"
-#include "Workbook.h"
-#include "WorkbookState.h"
+#include "formats/xlsx/CellText.h"
+#include "formats/xlsx/SheetXml.h"
+#include "formats/xlsx/Styles.h"
+#include "formats/xlsx/Workbook.h"
+#include "formats/xlsx/WorkbookState.h"
 
-#include "ooxml/Package.h"
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Package.h"
+#include "formats/ooxml/Xml.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

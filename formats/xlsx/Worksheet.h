@@ -8,9 +8,9 @@
 // Elements the sheet does not know are kept, and the sheet is written back with its
 // elements in the order readers require.
 
-#include "CellAlignment.h"
-#include "CellArea.h"
-#include "SheetProtection.h"
+#include "formats/xlsx/CellAlignment.h"
+#include "formats/xlsx/CellArea.h"
+#include "formats/xlsx/SheetProtection.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "WindowFixture.h"
 
-#include "IniFile.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "dlgBrowseOption.h"
+#include "admin/dlgBrowseOption.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
-#include "SelectionCodes.h"
-#include "frmCreateCode.h"
+#include "admin/SelectionCodes.h"
+#include "admin/frmCreateCode.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "WindowFixture.h"
 
-#include "FillFlxFromArray.h"
-#include "PersonOrder.h"
 #include "ScriptedMessages.h"
-#include "frmPersonOrder.h"
+#include "admin/PersonOrder.h"
+#include "admin/frmPersonOrder.h"
+#include "core/common/FillFlxFromArray.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,13 +1,13 @@
 #include "WindowFixture.h"
 
-#include "CandidateId.h"
-#include "ModTreeViewOrListView.h"
-#include "PersonBrowserData.h"
-#include "PersonEditor.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestRows.h"
-#include "frmPersonWh.h"
+#include "admin/PersonBrowserData.h"
+#include "admin/PersonEditor.h"
+#include "admin/frmPersonWh.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "platform/CandidateId.h"
 
 #include <QAction>
 #include <QComboBox>

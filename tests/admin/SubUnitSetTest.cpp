@@ -1,8 +1,8 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
-#include "UnitCodes.h"
-#include "frmSubUnitSet.h"
+#include "admin/frmSubUnitSet.h"
+#include "core/common/UnitCodes.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
-#include "UnitMove.h"
-#include "frmUnitCodEdit.h"
+#include "admin/UnitMove.h"
+#include "admin/frmUnitCodEdit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
-#include "frmUserUnitSet.h"
+#include "admin/frmUserUnitSet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 // changes in the menus.
 #include "WindowFixture.h"
 
-#include "FeatureWiring.h"
 #include "ScriptedMessages.h"
-#include "Startup.h"
+#include "app/FeatureWiring.h"
+#include "core/shell/Startup.h"
 
 #include <QAction>
 

@@ -2,13 +2,13 @@
 // feature windows: this unit's settings, the browse options.
 #include "WindowFixture.h"
 
-#include "FeatureWiring.h"
-#include "MenuTable.h"
 #include "ScriptedMessages.h"
-#include "Startup.h"
-#include "Twips.h"
-#include "frmSplash.h"
-#include "frmUserUnitSet.h"
+#include "admin/frmUserUnitSet.h"
+#include "app/FeatureWiring.h"
+#include "core/common/Twips.h"
+#include "core/shell/MenuTable.h"
+#include "core/shell/Startup.h"
+#include "core/shell/frmSplash.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -2,22 +2,22 @@
 // the hook, and the spreadsheet component's settings file in the program folder.
 #include "WindowFixture.h"
 
-#include "FeatureWiring.h"
-#include "IniFile.h"
-#include "ListExportHook.h"
-#include "ModTreeViewOrListView.h"
 #include "RecordingLauncher.h"
 #include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
-#include "TabulorSettings.h"
 #include "TestFiles.h"
 #include "TestRows.h"
-#include "UnitCodes.h"
-#include "UserUnit.h"
-#include "frmPersonWh.h"
+#include "admin/ListExportHook.h"
+#include "admin/frmPersonWh.h"
+#include "app/FeatureWiring.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/UnitCodes.h"
+#include "core/shell/UserUnit.h"
+#include "platform/IniFile.h"
+#include "spreadsheet/TabulorSettings.h"
 
-#include "xlsx/Styles.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Styles.h"
+#include "formats/xlsx/Workbook.h"
 
 #include <QAction>
 #include <QDir>

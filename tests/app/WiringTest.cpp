@@ -2,10 +2,10 @@
 // of the table, opens as its row says, and the menus hold exactly the table's rows.
 #include "WindowFixture.h"
 
-#include "FeatureWiring.h"
-#include "MenuTable.h"
 #include "ScriptedMessages.h"
-#include "frmPersonListOut.h"
+#include "app/FeatureWiring.h"
+#include "core/shell/MenuTable.h"
+#include "lists/frmPersonListOut.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "ArchiveFixtures.h"
+#include "tests/archive/ArchiveFixtures.h"
 
-#include "ArchiveError.h"
+#include "archive/ArchiveError.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
-#include "ArchiveFixtures.h"
-#include "Bundra.h"
+#include "archive/Bundra.h"
+#include "tests/archive/ArchiveFixtures.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -1,8 +1,8 @@
 // The generator's awkward-data options: one folder per option beside a folder
 // made without any, all from the same seed. Each option must make what it says,
 // and the rest of its folder must be the plain folder's bytes.
-#include "CandidateId.h"
-#include "GendbFolders.h"
+#include "platform/CandidateId.h"
+#include "tests/bench/GendbFolders.h"
 
 #include <QImage>
 #include <QImageReader>

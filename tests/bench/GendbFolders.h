@@ -2,9 +2,9 @@
 // Generated folders for the generator's tests: making one, reading its files
 // and its tables back.
 
-#include "Db.h"
-#include "DossierGenerator.h"
 #include "TestFiles.h"
+#include "bench/DossierGenerator.h"
+#include "platform/Db.h"
 
 #include <QDir>
 #include <QFileInfo>

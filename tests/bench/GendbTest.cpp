@@ -1,8 +1,8 @@
 // The test-data generator: a small folder made once and read back against the
 // metadata, the code tables and the unit scheme; repeatability; refusals.
-#include "CandidateId.h"
-#include "GendbFolders.h"
-#include "TextMaker.h"
+#include "bench/TextMaker.h"
+#include "platform/CandidateId.h"
+#include "tests/bench/GendbFolders.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
-#include "SysInfo.h"
 #include "TestFiles.h"
-#include "WindowPlacement.h"
-#include "frmAbout.h"
+#include "core/shell/SysInfo.h"
+#include "core/shell/WindowPlacement.h"
+#include "core/shell/frmAbout.h"
 
 #include <QFile>
 #include <QLabel>

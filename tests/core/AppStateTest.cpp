@@ -1,9 +1,9 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
-#include "ProgramFiles.h"
 #include "ScriptedMessages.h"
-#include "UserUnit.h"
+#include "core/shell/ProgramFiles.h"
+#include "core/shell/UserUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>

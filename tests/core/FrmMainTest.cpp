@@ -1,14 +1,14 @@
 #include "WindowFixture.h"
 
-#include "Launcher.h"
-#include "MenuTable.h"
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
-#include "Startup.h"
 #include "TestFiles.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "frmAbout.h"
+#include "core/common/Twips.h"
+#include "core/shell/MenuTable.h"
+#include "core/shell/Startup.h"
+#include "core/shell/WindowPlacement.h"
+#include "core/shell/frmAbout.h"
+#include "platform/Launcher.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "FillFlxFromArray.h"
-#include "MessageBox.h"
 #include "ScriptedMessages.h"
-#include "Twips.h"
-#include "cError.h"
+#include "core/common/FillFlxFromArray.h"
+#include "core/common/Twips.h"
+#include "core/common/cError.h"
+#include "platform/MessageBox.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

@@ -1,8 +1,8 @@
-#include "ModTreeViewOrListView.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "Twips.h"
-#include "clsFillDataToListView.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/Twips.h"
+#include "core/common/clsFillDataToListView.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 // let the closed windows finish twice; the status line follows the saved unit.
 #include "WindowFixture.h"
 
-#include "MenuTable.h"
 #include "ScriptedMessages.h"
+#include "core/shell/MenuTable.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

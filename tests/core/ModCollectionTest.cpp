@@ -1,4 +1,4 @@
-#include "ModCollection.h"
+#include "core/common/ModCollection.h"
 
 #include <gtest/gtest.h>
 

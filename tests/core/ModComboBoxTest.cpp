@@ -1,11 +1,11 @@
-#include "ModComboBox.h"
+#include "core/common/ModComboBox.h"
 
-#include "Db.h"
-#include "MessageBox.h"
-#include "PublicFunction.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "cError.h"
+#include "core/common/PublicFunction.h"
+#include "core/common/cError.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "ModFilesOrPrinter.h"
+#include "core/common/ModFilesOrPrinter.h"
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "cError.h"
+#include "core/common/cError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ModGetSystemPath.h"
+#include "core/common/ModGetSystemPath.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ModTreeViewOrListView.h"
+#include "core/common/ModTreeViewOrListView.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>

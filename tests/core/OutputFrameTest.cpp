@@ -1,12 +1,12 @@
 // The output windows' shared frame: a close during a run waits for the output and closes
 // once, the window comes back after a failed run, and the export's refusals and errors.
-#include "OutputFrame.h"
-#include "AppState.h"
-#include "ModFilesOrPrinter.h"
-#include "ModTreeViewOrListView.h"
-#include "PersonSelectionList.h"
 #include "ScriptedMessages.h"
-#include "cError.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/cError.h"
+#include "core/output/OutputFrame.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/shell/AppState.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

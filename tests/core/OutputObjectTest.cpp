@@ -1,11 +1,11 @@
-#include "OutputObject.h"
-#include "clsPrintGoOn.h"
+#include "core/output/OutputObject.h"
+#include "core/output/clsPrintGoOn.h"
 
-#include "Db.h"
-#include "ModCollection.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "core/common/ModCollection.h"
+#include "platform/Db.h"
 
 #include <QLabel>
 #include <QPushButton>

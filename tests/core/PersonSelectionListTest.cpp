@@ -3,9 +3,9 @@
 // drop-down's gate that opens with the window's activation.
 #include "WindowFixture.h"
 
-#include "ModTreeViewOrListView.h"
-#include "PersonSelectionList.h"
 #include "ScriptedMessages.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/output/PersonSelectionList.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "PublicFunction.h"
+#include "core/common/PublicFunction.h"
 
-#include "AppState.h"
 #include "TestHome.h"
-#include "cError.h"
+#include "core/common/cError.h"
+#include "core/shell/AppState.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -117,9 +117,9 @@ TEST(PublicFunction, GetRecordsetRunsOnTheSharedConnection)
     TestHome home;
     AppState app;
     app.DbConnName = home.db().connectionName();
-    platform::db::RowSet rs = GetRecordset(app, "select ? as a, NULL as b", {"x"});
+    platform::db::RowSet rs = GetRecordset(app.DbConn(), "select ? as a, NULL as b", {"x"});
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.text("A"), "x");
     EXPECT_TRUE(rs.isNull("b"));
-    EXPECT_THROW(GetRecordset(app, "select * from NoSuchTable"), platform::db::DbError);
+    EXPECT_THROW(GetRecordset(app.DbConn(), "select * from NoSuchTable"), platform::db::DbError);
 }

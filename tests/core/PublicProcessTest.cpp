@@ -1,7 +1,7 @@
-#include "PublicProcess.h"
+#include "core/common/PublicProcess.h"
 
-#include "Twips.h"
-#include "cError.h"
+#include "core/common/Twips.h"
+#include "core/common/cError.h"
 
 #include <QAction>
 #include <QCoreApplication>

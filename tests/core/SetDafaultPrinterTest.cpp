@@ -1,9 +1,9 @@
 // The printer defaults: each caller's two calls give its jobs their paper and orientation,
 // whatever an earlier caller left; nothing outside the program changes.
-#include "PrintRecorder.h"
-#include "PrintService.h"
-#include "cError.h"
-#include "clsSetDafaultPrinter.h"
+#include "core/common/cError.h"
+#include "core/output/clsSetDafaultPrinter.h"
+#include "platform/PrintRecorder.h"
+#include "platform/PrintService.h"
 
 #include <QDir>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "PlatformPrinters.h"
-#include "Startup.h"
+#include "core/shell/Startup.h"
 
 using namespace quendal;
 using platform::Answer;

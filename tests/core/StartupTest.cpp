@@ -1,13 +1,13 @@
-#include "Startup.h"
-#include "Db.h"
-#include "FrmMain.h"
-#include "InstanceLock.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
-#include "Twips.h"
 #include "WindowFixture.h"
-#include "frmSplash.h"
+#include "core/common/Twips.h"
+#include "core/shell/FrmMain.h"
+#include "core/shell/Startup.h"
+#include "core/shell/frmSplash.h"
+#include "platform/Db.h"
+#include "platform/InstanceLock.h"
 
 #include <QApplication>
 #include <QFile>

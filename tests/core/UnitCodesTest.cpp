@@ -1,9 +1,9 @@
-#include "UnitCodes.h"
+#include "core/common/UnitCodes.h"
 
-#include "Db.h"
-#include "MessageBox.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

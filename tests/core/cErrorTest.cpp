@@ -1,8 +1,8 @@
-#include "cError.h"
+#include "core/common/cError.h"
 
-#include "Db.h"
-#include "MessageBox.h"
 #include "ScriptedMessages.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the program relies on, and the metadata that drives the dossier editor and the
 // code picker.
 
-#include "Db.h"
 #include "TestHome.h"
+#include "platform/Db.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 // outputs will look for it. Then the packer that makes them from data/templates.
 
 #include "TestFiles.h"
-#include "ooxml/Package.h"
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Package.h"
+#include "formats/ooxml/Xml.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "DocumentOutputFixture.h"
+#include "tests/documents/DocumentOutputFixture.h"
 
-#include "DocxFixtures.h"
 #include "TestFiles.h"
-#include "clsReportTJ.h"
+#include "documents/clsReportTJ.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QDir>
 #include <QFile>

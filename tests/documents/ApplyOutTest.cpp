@@ -1,19 +1,19 @@
-#include "AppState.h"
-#include "PdfPageOutput.h"
-#include "RptApplyOut.h"
-#include "clsApplyOut.h"
-#include "clsPrintGoOn.h"
+#include "core/output/clsPrintGoOn.h"
+#include "core/shell/AppState.h"
+#include "documents/PdfPageOutput.h"
+#include "documents/RptApplyOut.h"
+#include "documents/clsApplyOut.h"
 
-#include "Db.h"
-#include "Events.h"
-#include "PdfReadback.h"
-#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "platform/Db.h"
+#include "platform/Events.h"
+#include "tests/formats/report/PdfReadback.h"
+#include "tests/formats/report/QtPrinters.h"
 
-#include "report/ReportError.h"
-#include "report/ReportInstance.h"
+#include "formats/report/ReportError.h"
+#include "formats/report/ReportInstance.h"
 
 #include <QBuffer>
 #include <QColor>

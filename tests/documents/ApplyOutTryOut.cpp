@@ -6,15 +6,15 @@
 // --pdf they all go into one PDF file instead, nothing waits for a spooler and the question
 // between previewed candidates is answered with go on. Message boxes are written to
 // standard error; the result of PrinterOut to standard output.
-#include "AppState.h"
-#include "PdfPageOutput.h"
-#include "ProgramFiles.h"
-#include "clsApplyOut.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "documents/PdfPageOutput.h"
+#include "documents/clsApplyOut.h"
 
-#include "Db.h"
-#include "Events.h"
-#include "MessageBox.h"
-#include "ModalDialog.h"
+#include "platform/Db.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

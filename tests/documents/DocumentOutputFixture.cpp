@@ -1,11 +1,11 @@
-#include "DocumentOutputFixture.h"
+#include "tests/documents/DocumentOutputFixture.h"
 
-#include "DocxFixtures.h"
-#include "ModGetSystemPath.h"
 #include "TestFiles.h"
+#include "core/common/ModGetSystemPath.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
-#include "Clock.h"
-#include "Db.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
 
 #include <QDir>
 

@@ -4,14 +4,14 @@
 // holding a mark so that an untouched one shows), the documents folder redirected into
 // the test's own folder, a fixed clock, a recording launcher and scripted boxes.
 
-#include "AppState.h"
 #include "RecordingLauncher.h"
 #include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
 #include "TestRows.h"
+#include "core/shell/AppState.h"
 
-#include "docx/WordDocument.h"
+#include "formats/docx/WordDocument.h"
 
 #include <QDateTime>
 #include <QVariantMap>

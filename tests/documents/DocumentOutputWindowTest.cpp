@@ -3,17 +3,17 @@
 // closing the window while the output runs.
 #include "WindowFixture.h"
 
-#include "ModCollection.h"
-#include "ModFilesOrPrinter.h"
-#include "ModTreeViewOrListView.h"
-#include "OutputObject.h"
-#include "PersonSelectionList.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
-#include "Twips.h"
-#include "clsPrintGoOn.h"
-#include "frmPersonApplyOut.h"
-#include "frmPersonHZReport.h"
+#include "core/common/ModCollection.h"
+#include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/Twips.h"
+#include "core/output/OutputObject.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/output/clsPrintGoOn.h"
+#include "documents/frmPersonApplyOut.h"
+#include "documents/frmPersonHZReport.h"
 
 #include <QAction>
 #include <QCheckBox>

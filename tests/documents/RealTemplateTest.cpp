@@ -1,9 +1,9 @@
-#include "DocumentOutputFixture.h"
+#include "tests/documents/DocumentOutputFixture.h"
 
-#include "DocxFixtures.h"
 #include "TestFiles.h"
-#include "clsReportPersonHZ.h"
-#include "clsReportTJ.h"
+#include "documents/clsReportPersonHZ.h"
+#include "documents/clsReportTJ.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "DocxFixtures.h"
-#include "SetWord.h"
 #include "TestFiles.h"
 #include "TestHome.h"
-#include "cError.h"
+#include "core/common/cError.h"
+#include "documents/SetWord.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
 #include <QDate>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "DocumentOutputFixture.h"
+#include "tests/documents/DocumentOutputFixture.h"
 
 #include "TestFiles.h"
-#include "clsReportPersonHZ.h"
+#include "documents/clsReportPersonHZ.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QDir>
 #include <QFile>

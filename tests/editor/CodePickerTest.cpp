@@ -1,10 +1,10 @@
-#include "CodePicker.h"
-#include "CodeTable.h"
-#include "Db.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "fmGrpCod.h"
+#include "editor/CodePicker.h"
+#include "editor/CodeTable.h"
+#include "editor/fmGrpCod.h"
+#include "platform/Db.h"
 
 #include <QLineEdit>
 #include <QListWidget>

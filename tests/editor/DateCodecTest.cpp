@@ -1,6 +1,6 @@
-#include "DateCodec.h"
+#include "editor/DateCodec.h"
 
-#include "EditorTestData.h"
+#include "tests/editor/EditorTestData.h"
 
 #include <gtest/gtest.h>
 

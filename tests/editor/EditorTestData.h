@@ -1,9 +1,9 @@
 #pragma once
 // Candidates, rows, field items and panel controls the editor's tests build.
 
-#include "Db.h"
-#include "FieldControl.h"
-#include "cFieldItems.h"
+#include "editor/FieldControl.h"
+#include "editor/cFieldItems.h"
+#include "platform/Db.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,18 +3,18 @@
 // the tests open, a save engine of the test's own that writes the panel's
 // fields (and can be told to fail), and helpers that read the window's state.
 
-#include "BuiltInPanels.h"
-#include "EditorTestData.h"
-#include "IUserCtrl.h"
-#include "InfoSetPanel.h"
-#include "PanelRegistry.h"
-#include "PanelSpec.h"
-#include "frmPersonWh.h"
+#include "editor/IUserCtrl.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/PanelRegistry.h"
+#include "editor/PanelSpec.h"
+#include "editor/frmPersonWh.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "tests/editor/EditorTestData.h"
 
-#include "CandidateId.h"
-#include "Db.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "platform/CandidateId.h"
+#include "platform/Db.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,17 +1,17 @@
 // The engine's behaviours for the later sets, through specs of the tests' own
 // on the shipped metadata: long texts, counts, year masks, the grid's years and
 // what a save keeps and writes.
-#include "EditorTestData.h"
-#include "FakeEditorHost.h"
-#include "FieldModel.h"
-#include "InfoSetPanel.h"
-#include "MaskedEdit.h"
-#include "PanelFixtures.h"
-#include "PanelSpec.h"
-#include "RecordGrid.h"
-#include "SaveEngine.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "editor/FieldModel.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/MaskedEdit.h"
+#include "editor/PanelSpec.h"
+#include "editor/RecordGrid.h"
+#include "editor/SaveEngine.h"
+#include "tests/editor/EditorTestData.h"
+#include "tests/editor/FakeEditorHost.h"
+#include "tests/editor/PanelFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>

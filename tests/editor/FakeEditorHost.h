@@ -2,7 +2,7 @@
 // An editor window for panel tests: records what a panel asks of it (buttons
 // pressed, saves), answers with what the test sets.
 
-#include "EditorHost.h"
+#include "editor/EditorHost.h"
 
 #include <QHash>
 #include <QSqlDatabase>

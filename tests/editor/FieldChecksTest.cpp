@@ -1,11 +1,11 @@
-#include "FieldChecks.h"
+#include "editor/FieldChecks.h"
 
-#include "Clock.h"
-#include "Db.h"
-#include "EditorTestData.h"
 #include "PlatformPrinters.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "tests/editor/EditorTestData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "FieldModel.h"
-#include "FieldModelError.h"
-#include "InfoTables.h"
-#include "SqlNames.h"
-#include "cFieldItems.h"
+#include "editor/FieldModel.h"
+#include "editor/FieldModelError.h"
+#include "editor/InfoTables.h"
+#include "editor/SqlNames.h"
+#include "editor/cFieldItems.h"
 
-#include "Db.h"
-#include "EditorTestData.h"
 #include "TestHome.h"
+#include "platform/Db.h"
+#include "tests/editor/EditorTestData.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "EditorWindowFixture.h"
+#include "tests/editor/EditorWindowFixture.h"
 
-#include "Dossora.h"
 #include "ScriptedDialogs.h"
+#include "editor/Dossora.h"
 
 #include <QDialog>
 

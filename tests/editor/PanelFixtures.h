@@ -2,9 +2,9 @@
 // Panels of the tests' own specs and of the shipped ones: their value controls, and
 // filling a panel for a record and showing it in the steps the editor window takes.
 
-#include "FieldModel.h"
-#include "InfoSetPanel.h"
-#include "PanelSpec.h"
+#include "editor/FieldModel.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/PanelSpec.h"
 
 #include <QApplication>
 #include <QRect>

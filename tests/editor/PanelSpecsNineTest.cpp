@@ -2,18 +2,18 @@
 // books, on the built database: each as a case of one table. What differs
 // between them is data (tab order, End fields, masks, the grid's start), so the
 // tests walk that data through the real engine and the real editor window.
-#include "BuiltInPanels.h"
-#include "EditorTestData.h"
-#include "EditorWindowFixture.h"
-#include "FakeEditorHost.h"
-#include "FieldModel.h"
-#include "InfoSetPanel.h"
-#include "MaskedEdit.h"
-#include "PanelFixtures.h"
-#include "PanelRegistry.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "TypeText.h"
+#include "editor/FieldModel.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/MaskedEdit.h"
+#include "editor/PanelRegistry.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "tests/editor/EditorTestData.h"
+#include "tests/editor/EditorWindowFixture.h"
+#include "tests/editor/FakeEditorHost.h"
+#include "tests/editor/PanelFixtures.h"
+#include "tests/editor/TypeText.h"
 
 #include <QApplication>
 #include <QDate>

@@ -4,19 +4,19 @@
 // its End field, keeps or refuses keys as its key preview says and lists the
 // save's messages in its collection order. One record per set then goes
 // through the real editor window and is read back.
-#include "BuiltInPanels.h"
-#include "EditorTestData.h"
-#include "EditorWindowFixture.h"
-#include "FakeEditorHost.h"
-#include "FieldModel.h"
-#include "InfoSetPanel.h"
-#include "MaskedEdit.h"
-#include "PanelFixtures.h"
-#include "PanelRegistry.h"
-#include "SaveEngine.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "TypeText.h"
+#include "editor/FieldModel.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/MaskedEdit.h"
+#include "editor/PanelRegistry.h"
+#include "editor/SaveEngine.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "tests/editor/EditorTestData.h"
+#include "tests/editor/EditorWindowFixture.h"
+#include "tests/editor/FakeEditorHost.h"
+#include "tests/editor/PanelFixtures.h"
+#include "tests/editor/TypeText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,16 +1,16 @@
 // The panel engine on the built database: filling from the field model, field
 // events and leave-checks, keys, and the record grid of a set with several records.
-#include "EditorTestData.h"
-#include "FakeEditorHost.h"
-#include "FieldModel.h"
-#include "InfoSetPanel.h"
-#include "MaskedEdit.h"
-#include "PanelFixtures.h"
-#include "PanelRegistry.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "TypeText.h"
+#include "editor/FieldModel.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/MaskedEdit.h"
+#include "editor/PanelRegistry.h"
+#include "tests/editor/EditorTestData.h"
+#include "tests/editor/FakeEditorHost.h"
+#include "tests/editor/PanelFixtures.h"
+#include "tests/editor/TypeText.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
-#include "PhotoFiles.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
-#include "frmPicturePreview.h"
+#include "editor/PhotoFiles.h"
+#include "editor/frmPicturePreview.h"
 
 #include <QBuffer>
 #include <QDir>

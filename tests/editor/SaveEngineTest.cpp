@@ -1,10 +1,10 @@
-#include "SaveEngine.h"
+#include "editor/SaveEngine.h"
 
-#include "Db.h"
-#include "EditorTestData.h"
-#include "FieldModel.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "editor/FieldModel.h"
+#include "platform/Db.h"
+#include "tests/editor/EditorTestData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SaveWalk.h"
+#include "editor/SaveWalk.h"
 
-#include "EditorTestData.h"
-#include "FieldModelError.h"
+#include "editor/FieldModelError.h"
+#include "tests/editor/EditorTestData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Sets whose panels come later, opened here through specs of the tests' own:
 // the continue question of a grid, a one-row set other than the basic record
 // with a multi-line box, and what the panel hands to the save engine.
-#include "EditorTestData.h"
-#include "FakeEditorHost.h"
-#include "FieldModel.h"
-#include "InfoSetPanel.h"
-#include "MaskedEdit.h"
-#include "PanelFixtures.h"
-#include "PanelRegistry.h"
-#include "SaveEngine.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "editor/FieldModel.h"
+#include "editor/InfoSetPanel.h"
+#include "editor/MaskedEdit.h"
+#include "editor/PanelRegistry.h"
+#include "editor/SaveEngine.h"
+#include "tests/editor/EditorTestData.h"
+#include "tests/editor/FakeEditorHost.h"
+#include "tests/editor/PanelFixtures.h"
 
 #include <QApplication>
 #include <QLineEdit>

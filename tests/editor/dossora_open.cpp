@@ -2,9 +2,9 @@
 // Opens the editor on DIR's database as the candidate browser does: a new
 // candidate without --person, the stored one with it. Prints IsSaved=true|false;
 // a failed call prints its text and exits with status 1.
-#include "Dossora.h"
+#include "editor/Dossora.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

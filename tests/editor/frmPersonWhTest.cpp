@@ -1,5 +1,5 @@
-#include "BuiltInPanels.h"
-#include "EditorWindowFixture.h"
+#include "editor/panels/BuiltInPanels.h"
+#include "tests/editor/EditorWindowFixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "WindowFixture.h"
 
-#include "Bundra.h"
-#include "ModTreeViewOrListView.h"
 #include "ScopedDocuments.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "frmDataEmport.h"
+#include "archive/Bundra.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "exchange/frmDataEmport.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "WindowFixture.h"
 
-#include "Bundra.h"
-#include "DataPackage.h"
-#include "ModTreeViewOrListView.h"
-#include "ProgramFiles.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "frmDataImport.h"
-#include "rowset/RowsetWriter.h"
+#include "archive/Bundra.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/shell/ProgramFiles.h"
+#include "exchange/DataPackage.h"
+#include "exchange/frmDataImport.h"
+#include "formats/rowset/RowsetWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

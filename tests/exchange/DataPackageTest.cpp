@@ -1,13 +1,13 @@
-#include "DataPackage.h"
+#include "exchange/DataPackage.h"
 
-#include "AppState.h"
-#include "Bundra.h"
-#include "Db.h"
-#include "ProgramFiles.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
-#include "rowset/RowsetReader.h"
+#include "archive/Bundra.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "formats/rowset/RowsetReader.h"
+#include "platform/Db.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "InfoTableList.h"
-#include "Db.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "exchange/InfoTableList.h"
+#include "platform/Db.h"
 
 #include <gtest/gtest.h>
 

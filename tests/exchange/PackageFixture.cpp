@@ -1,7 +1,7 @@
-#include "PackageFixture.h"
+#include "tests/exchange/PackageFixture.h"
 
 #include "TestFiles.h"
-#include "rowset/RowsetWriter.h"
+#include "formats/rowset/RowsetWriter.h"
 
 #include <QDate>
 #include <QFile>

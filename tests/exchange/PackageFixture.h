@@ -4,7 +4,7 @@
 // candidate and unit rows a test names, every other set of the seed database as
 // an empty rowset.
 
-#include "rowset/RowsetColumn.h"
+#include "formats/rowset/RowsetColumn.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "PackageFolder.h"
 #include "TestFiles.h"
-#include "rowset/RowsetReader.h"
+#include "exchange/PackageFolder.h"
+#include "formats/rowset/RowsetReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "AppState.h"
-#include "Db.h"
-#include "PackageFixture.h"
-#include "PackageMerge.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
+#include "core/shell/AppState.h"
+#include "exchange/PackageMerge.h"
+#include "platform/Db.h"
+#include "tests/exchange/PackageFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "ListExportFixture.h"
+#include "tests/lists/ListExportFixture.h"
 
-#include "ModTreeViewOrListView.h"
 #include "TestFiles.h"
+#include "core/common/ModTreeViewOrListView.h"
 
-#include "Clock.h"
-#include "TabulorSettings.h"
+#include "platform/Clock.h"
+#include "spreadsheet/TabulorSettings.h"
 
 #include <QDirIterator>
 

@@ -7,7 +7,7 @@
 #include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
 
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

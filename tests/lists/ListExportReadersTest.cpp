@@ -2,10 +2,10 @@
 // CSV, and openpyxl reading values and number formats. Each test skips when its reader
 // is not installed.
 
-#include "ListExportFixture.h"
+#include "tests/lists/ListExportFixture.h"
 
-#include "ListViewToExcel.h"
 #include "TestFiles.h"
+#include "lists/ListViewToExcel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,10 +4,10 @@
 
 #include "WindowFixture.h"
 
-#include "PdfReadback.h"
-#include "PrintRecorder.h"
-#include "PrintService.h"
 #include "TestRows.h"
+#include "platform/PrintRecorder.h"
+#include "platform/PrintService.h"
+#include "tests/formats/report/PdfReadback.h"
 
 #include <QFile>
 #include <QTemporaryDir>

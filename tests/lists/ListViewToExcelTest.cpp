@@ -2,14 +2,14 @@
 // the order shown, the file it goes to, and what happens when it cannot be written or
 // opened.
 
-#include "ListExportFixture.h"
+#include "tests/lists/ListExportFixture.h"
 
-#include "ListViewToExcel.h"
-#include "ModTreeViewOrListView.h"
 #include "TestFiles.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "lists/ListViewToExcel.h"
 
-#include "XlsxFixtures.h"
-#include "xlsx/Styles.h"
+#include "formats/xlsx/Styles.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 // The overview list's pages: eight candidates a page, numbered across pages, of kind 1 only;
 // printed with a wait after each page or previewed with the question between pages; ages by
 // calendar year on the program's clock; a refused job and a missing printer.
-#include "ListOutFixture.h"
+#include "tests/lists/ListOutFixture.h"
 
-#include "Events.h"
-#include "ModCollection.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
-#include "clsPersonListOut.h"
-#include "clsPrintGoOn.h"
+#include "core/common/ModCollection.h"
+#include "core/output/clsPrintGoOn.h"
+#include "lists/clsPersonListOut.h"
+#include "platform/Events.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The review tables written into their templates: the ticked rows in the order shown,
 // without gaps, the footer right below, the group's caption, the output's name, empty
 // values, a missing template, the template left as it was, and an independent reader.
-#include "ReviewFixture.h"
+#include "tests/lists/ReviewFixture.h"
 
-#include "ReviewTableExport.h"
+#include "lists/ReviewTableExport.h"
 
-#include "ooxml/Package.h"
+#include "formats/ooxml/Package.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "ReviewFixture.h"
+#include "tests/lists/ReviewFixture.h"
 
-#include "ModGetSystemPath.h"
-#include "PersonSelectionList.h"
-#include "frmFenZuPS.h"
-#include "frmPingShen.h"
+#include "core/common/ModGetSystemPath.h"
+#include "core/output/PersonSelectionList.h"
+#include "lists/frmFenZuPS.h"
+#include "lists/frmPingShen.h"
 
 #include <QDir>
 #include <QFile>

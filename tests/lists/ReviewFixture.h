@@ -4,13 +4,13 @@
 // (2024-05-06 09:30:15), a recording launcher and scripted boxes.
 
 #include "RecordingLauncher.h"
-#include "ReviewTableWindow.h"
 #include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
 #include "TestRows.h"
 #include "WindowFixture.h"
+#include "lists/ReviewTableWindow.h"
 
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
 
 #include <QVariantMap>
 #include <memory>

@@ -1,11 +1,11 @@
 // The review windows: what the list shows per candidate (age, counts, trainees, captions),
 // who is listed for a unit or a group and in which order, the ticks after loading, the
 // selector's gate, the sort rule of the first column and the export button's checks.
-#include "ReviewFixture.h"
+#include "tests/lists/ReviewFixture.h"
 
-#include "ModTreeViewOrListView.h"
-#include "PersonSelectionList.h"
-#include "frmPingShen.h"
+#include "core/common/ModTreeViewOrListView.h"
+#include "core/output/PersonSelectionList.h"
+#include "lists/frmPingShen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

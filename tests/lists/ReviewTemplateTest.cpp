@@ -2,12 +2,12 @@
 // them: a title merged across the table, the headings in the list's order, a formatted
 // data row and the same spare row, a footer, print titles, A4 landscape, no formulas and
 // no protection.
-#include "ReviewFixture.h"
+#include "tests/lists/ReviewFixture.h"
 
-#include "ReviewTableExport.h"
+#include "lists/ReviewTableExport.h"
 
-#include "ooxml/Package.h"
-#include "xlsx/Styles.h"
+#include "formats/ooxml/Package.h"
+#include "formats/xlsx/Styles.h"
 
 #include <QFile>
 #include <pugixml.hpp>

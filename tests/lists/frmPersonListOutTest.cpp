@@ -1,13 +1,13 @@
 // The overview list window: the messages before a print, what a print or preview produces,
 // the caption and the print button around a run, closing the window during a run, and the
 // export of the ticked rows.
-#include "ListOutFixture.h"
+#include "tests/lists/ListOutFixture.h"
 
-#include "PersonSelectionList.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
-#include "clsPrintGoOn.h"
-#include "frmPersonListOut.h"
+#include "core/output/PersonSelectionList.h"
+#include "core/output/clsPrintGoOn.h"
+#include "lists/frmPersonListOut.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "Db.h"
-#include "CandidateId.h"
 #include "TestFiles.h"
 #include "TestHome.h"
+#include "platform/CandidateId.h"
+#include "platform/Db.h"
 
 #include <QFile>
 #include <QSqlQuery>

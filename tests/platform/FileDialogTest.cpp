@@ -1,7 +1,7 @@
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "PlatformTestSupport.h"
 #include "ScriptedFileDialogs.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 #include <QDir>
 #include <QFileDialog>

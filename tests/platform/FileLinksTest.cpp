@@ -1,5 +1,5 @@
-#include "FileLinks.h"
 #include "TestFiles.h"
+#include "platform/FileLinks.h"
 
 #include <QDir>
 #include <QTemporaryDir>

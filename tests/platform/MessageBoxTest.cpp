@@ -1,6 +1,6 @@
-#include "MessageBox.h"
-#include "PlatformTestSupport.h"
 #include "ScriptedMessages.h"
+#include "platform/MessageBox.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

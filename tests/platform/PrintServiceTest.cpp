@@ -1,10 +1,10 @@
 // The print service: the program's print defaults on every job, the recorder standing in
 // for printers and previews, the printer path writing through QPrinter, a refused job.
-#include "Events.h"
-#include "PdfReadback.h"
-#include "PrintRecorder.h"
-#include "PrintService.h"
 #include "ScriptedDialogs.h"
+#include "platform/Events.h"
+#include "platform/PrintRecorder.h"
+#include "platform/PrintService.h"
+#include "tests/formats/report/PdfReadback.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Db.h"
 #include "TestHome.h"
+#include "platform/Db.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Cells of the sheet in use: separated texts, typed input, record sets, reading back.
 
-#include "TabulorFixture.h"
+#include "tests/spreadsheet/TabulorFixture.h"
 
-#include "Db.h"
 #include "TestFiles.h"
-#include "Tabulor.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
+#include "platform/Db.h"
+#include "spreadsheet/Tabulor.h"
 
 #include <QDate>
 #include <functional>

@@ -1,14 +1,14 @@
 // The release: protection with the password setting, a new output file, the desktop
 // opening it; the template left alone; nothing after QUIT.
 
-#include "TabulorFixture.h"
+#include "tests/spreadsheet/TabulorFixture.h"
 
-#include "Clock.h"
-#include "Db.h"
 #include "ScopedDocuments.h"
-#include "Tabulor.h"
 #include "TestFiles.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "spreadsheet/Tabulor.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Rows and ranges of the active sheet, and which sheet each kind of operation addresses.
 
-#include "TabulorFixture.h"
+#include "tests/spreadsheet/TabulorFixture.h"
 
-#include "Tabulor.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
+#include "spreadsheet/Tabulor.h"
 
 #include <functional>
 

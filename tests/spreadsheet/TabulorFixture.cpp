@@ -1,8 +1,8 @@
-#include "TabulorFixture.h"
+#include "tests/spreadsheet/TabulorFixture.h"
 
-#include "IniFile.h"
 #include "TestFiles.h"
-#include "TabulorSettings.h"
+#include "platform/IniFile.h"
+#include "spreadsheet/TabulorSettings.h"
 
 #include <QFile>
 

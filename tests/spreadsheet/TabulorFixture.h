@@ -3,7 +3,7 @@
 // a recording launcher, for the tests of mClass.
 
 #include "RecordingLauncher.h"
-#include "XlsxFixtures.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // these by argument-dependent lookup; any test comparing these types must see
 // this header (ScriptedMessages.h and ScriptedFileDialogs.h include it).
 
-#include "FileDialog.h"
-#include "MessageBox.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 
 #include <ostream>
 

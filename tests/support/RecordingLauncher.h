@@ -1,7 +1,7 @@
 #pragma once
 // Records what the program would open or start instead of doing it.
 
-#include "Launcher.h"
+#include "platform/Launcher.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 // unexpected dialog fails the test, and so does an expected one never shown.
 // Installed for the lifetime of the object.
 
-#include "ModalDialog.h"
+#include "platform/ModalDialog.h"
 
 #include <QList>
 #include <QString>

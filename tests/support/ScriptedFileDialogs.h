@@ -4,8 +4,8 @@
 // test and is answered with Cancel; an expected one never asked for fails the
 // test when the object goes. Installed for the lifetime of the object.
 
-#include "FileDialog.h"
 #include "PlatformPrinters.h"
+#include "platform/FileDialog.h"
 
 #include <QList>
 #include <QString>

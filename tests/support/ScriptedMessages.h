@@ -3,8 +3,8 @@
 // answered; every box shown is recorded. A box nobody expected fails the test.
 // Installed for the lifetime of the object.
 
-#include "MessageBox.h"
 #include "PlatformPrinters.h"
+#include "platform/MessageBox.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "TestHome.h"
 
-#include "Db.h"
-#include "ProgramFiles.h"
+#include "core/shell/ProgramFiles.h"
+#include "platform/Db.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,11 +1,11 @@
 // Test programs run offscreen with instant waits; every test gets a QApplication.
 // A message box, file dialog, input box or modal dialog that no test scripted
 // fails the test at once instead of waiting for a click that never comes.
-#include "Events.h"
-#include "FileDialog.h"
-#include "MessageBox.h"
-#include "ModalDialog.h"
 #include "PlatformPrinters.h"
+#include "platform/Events.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "TestRows.h"
 
-#include "Db.h"
+#include "platform/Db.h"
 
 QString candidateId(int n) { return QStringLiteral("%1-0000-4000-8000-000000000000").arg(n, 8, 10, QLatin1Char('0')); }
 

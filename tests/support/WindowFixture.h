@@ -2,15 +2,15 @@
 // Fixtures for the window tests: a program folder with its own connection and
 // settings store, and feature windows whose loading the test steers.
 
-#include "AppState.h"
-#include "Clock.h"
-#include "Db.h"
-#include "EndProgram.h"
-#include "FeatureWindow.h"
-#include "FrmMain.h"
-#include "MessageBox.h"
 #include "ScriptedDialogs.h"
 #include "TestHome.h"
+#include "core/shell/AppState.h"
+#include "core/shell/EndProgram.h"
+#include "core/shell/FeatureWindow.h"
+#include "core/shell/FrmMain.h"
+#include "platform/Clock.h"
+#include "platform/Db.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "FormWriter.h"
+#include "tools/templatepacker/FormWriter.h"
 
 #include <QSet>
 #include <QStringList>

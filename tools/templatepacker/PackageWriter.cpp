@@ -1,4 +1,4 @@
-#include "PackageWriter.h"
+#include "tools/templatepacker/PackageWriter.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -7,8 +7,8 @@
 // skeleton first, then what is particular to one template). With --form, the form
 // description is written as word/document.xml (see FormWriter.h).
 
-#include "FormWriter.h"
-#include "PackageWriter.h"
+#include "tools/templatepacker/FormWriter.h"
+#include "tools/templatepacker/PackageWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DocxFixtures.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
 #include <gtest/gtest.h>
 

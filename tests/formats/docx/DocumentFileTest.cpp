@@ -1,6 +1,6 @@
-#include "DocxFixtures.h"
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "DocxFixtures.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
-#include "ooxml/Package.h"
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Package.h"
+#include "formats/ooxml/Xml.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,7 +2,7 @@
 // Small .docx documents built in the tests with the package layer, and what the tests read
 // back from them.
 
-#include "docx/WordDocument.h"
+#include "formats/docx/WordDocument.h"
 
 #include <QByteArray>
 #include <QString>

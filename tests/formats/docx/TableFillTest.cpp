@@ -1,4 +1,4 @@
-#include "DocxFixtures.h"
+#include "tests/formats/docx/DocxFixtures.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "OoxmlFixtures.h"
+#include "tests/formats/ooxml/OoxmlFixtures.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Packages built by hand with libzip for the package tests, and read back the same way.
 
 #include "ZipParts.h"
-#include "ooxml/Package.h"
+#include "formats/ooxml/Package.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "ooxml/Package.h"
-#include "OoxmlFixtures.h"
-#include "ooxml/Xml.h"
+#include "formats/ooxml/Package.h"
+#include "formats/ooxml/Xml.h"
+#include "tests/formats/ooxml/OoxmlFixtures.h"
 
 #include <QBuffer>
 #include <QFile>

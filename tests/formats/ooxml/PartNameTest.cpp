@@ -1,5 +1,5 @@
-#include "ooxml/PartName.h"
-#include "OoxmlFixtures.h"
+#include "formats/ooxml/PartName.h"
+#include "tests/formats/ooxml/OoxmlFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FailingDevice.h"
 #include "FileSizeLimit.h"
-#include "OoxmlFixtures.h"
-#include "ooxml/Package.h"
+#include "formats/ooxml/Package.h"
+#include "tests/formats/ooxml/OoxmlFixtures.h"
 
 #include <QBuffer>
 #include <QDir>

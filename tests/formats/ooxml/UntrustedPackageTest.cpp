@@ -1,5 +1,5 @@
-#include "OoxmlFixtures.h"
-#include "ooxml/Package.h"
+#include "formats/ooxml/Package.h"
+#include "tests/formats/ooxml/OoxmlFixtures.h"
 
 #include <QBuffer>
 #include <functional>

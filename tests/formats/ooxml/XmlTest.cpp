@@ -1,5 +1,5 @@
-#include "ooxml/Xml.h"
-#include "OoxmlFixtures.h"
+#include "formats/ooxml/Xml.h"
+#include "tests/formats/ooxml/OoxmlFixtures.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "PdfReadback.h"
+#include "tests/formats/report/PdfReadback.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "ReportFixtures.h"
+#include "tests/formats/report/ReportFixtures.h"
 
 #include <QBuffer>
 #include <QImage>

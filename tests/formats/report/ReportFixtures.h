@@ -1,7 +1,7 @@
 #pragma once
 // A small layout with a control of every kind, as the report tests use it.
 
-#include "report/ReportLayoutBuilder.h"
+#include "formats/report/ReportLayoutBuilder.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,8 +1,8 @@
-#include "QtPrinters.h"
-#include "report/ReportError.h"
-#include "ReportFixtures.h"
-#include "report/ReportInstance.h"
-#include "report/ReportLayoutBuilder.h"
+#include "formats/report/ReportError.h"
+#include "formats/report/ReportInstance.h"
+#include "formats/report/ReportLayoutBuilder.h"
+#include "tests/formats/report/QtPrinters.h"
+#include "tests/formats/report/ReportFixtures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "QtPrinters.h"
-#include "PdfReadback.h"
-#include "ReportFixtures.h"
-#include "report/ReportRenderer.h"
+#include "formats/report/ReportRenderer.h"
+#include "tests/formats/report/PdfReadback.h"
+#include "tests/formats/report/QtPrinters.h"
+#include "tests/formats/report/ReportFixtures.h"
 
 #include <QFile>
 #include <QImage>

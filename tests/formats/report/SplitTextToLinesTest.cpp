@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
-#include "report/SplitTextToLines.h"
+#include "formats/report/SplitTextToLines.h"
+#include "tests/formats/report/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rowset/RowsetReader.h"
+#include "formats/rowset/RowsetReader.h"
 
 #include <QBuffer>
 #include <QDateTime>

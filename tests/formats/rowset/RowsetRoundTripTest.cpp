@@ -1,5 +1,5 @@
-#include "rowset/RowsetReader.h"
-#include "rowset/RowsetWriter.h"
+#include "formats/rowset/RowsetReader.h"
+#include "formats/rowset/RowsetWriter.h"
 
 #include <QBuffer>
 #include <QDateTime>

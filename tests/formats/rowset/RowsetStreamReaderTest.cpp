@@ -1,4 +1,4 @@
-#include "rowset/RowsetStreamReader.h"
+#include "formats/rowset/RowsetStreamReader.h"
 
 #include <QBuffer>
 #include <QDateTime>

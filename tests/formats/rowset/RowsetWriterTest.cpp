@@ -1,5 +1,5 @@
-#include "rowset/RowsetWriter.h"
 #include "FailingDevice.h"
+#include "formats/rowset/RowsetWriter.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "XlsxFixtures.h"
-#include "xlsx/CellArea.h"
+#include "formats/xlsx/CellArea.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <gtest/gtest.h>
 

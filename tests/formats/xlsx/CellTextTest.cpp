@@ -1,5 +1,5 @@
-#include "XlsxFixtures.h"
-#include "xlsx/CellText.h"
+#include "formats/xlsx/CellText.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "XlsxFixtures.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

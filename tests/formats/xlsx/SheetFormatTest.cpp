@@ -1,7 +1,7 @@
-#include "XlsxFixtures.h"
-#include "xlsx/CellText.h"
-#include "xlsx/Styles.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/CellText.h"
+#include "formats/xlsx/Styles.h"
+#include "formats/xlsx/Workbook.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>

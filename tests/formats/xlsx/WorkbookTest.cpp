@@ -1,7 +1,7 @@
-#include "xlsx/Workbook.h"
 #include "FileSizeLimit.h"
-#include "XlsxFixtures.h"
-#include "xlsx/CellText.h"
+#include "formats/xlsx/CellText.h"
+#include "formats/xlsx/Workbook.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "XlsxFixtures.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

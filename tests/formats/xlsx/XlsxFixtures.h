@@ -3,7 +3,7 @@
 // back without the library under test.
 
 #include "ZipParts.h"
-#include "xlsx/Workbook.h"
+#include "formats/xlsx/Workbook.h"
 
 #include <QByteArray>
 #include <QList>

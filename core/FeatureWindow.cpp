@@ -1,7 +1,0 @@
-#include "FeatureWindow.h"
-
-namespace quendal {
-
-FeatureWindow::~FeatureWindow() = default;
-
-} // namespace quendal

@@ -1,0 +1,149 @@
+#include "core/common/FillFlxFromArray.h"
+
+#include "core/common/PublicFunction.h"
+#include "core/common/Twips.h"
+#include "core/common/cError.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace quendal {
+
+namespace {
+
+constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+QTableWidgetItem *cell(QTableWidget *grid, int row, int column)
+{
+    if (row < 1 || row >= flxRows(grid) || column < 0 || column >= grid->columnCount())
+        throw RunError(ErrSubscript);
+    QTableWidgetItem *item = grid->item(row - 1, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row - 1, column, item);
+    }
+    return item;
+}
+
+} // namespace
+
+int flxRows(const QTableWidget *grid) { return grid->rowCount() + 1; }
+
+int flxCols(const QTableWidget *grid) { return grid->columnCount(); }
+
+int flxRow(const QTableWidget *grid) { return grid->currentRow() + 1; }
+
+void flxSetRow(QTableWidget *grid, int row) { grid->setCurrentCell(row - 1, std::max(grid->currentColumn(), 0)); }
+
+QString flxText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = row == 0 ? grid->horizontalHeaderItem(column) : grid->item(row - 1, column);
+    return item ? item->text() : QString();
+}
+
+void flxSetText(QTableWidget *grid, int row, int column, const QString &text)
+{
+    cell(grid, row, column)->setText(text);
+}
+
+void FillFlxFromArray::FillGridtitle(QTableWidget *grid, const QVector<GridTitle> &titles)
+{
+    grid->setUpdatesEnabled(false);
+    grid->clear();
+    grid->setRowCount(0);
+    grid->setColumnCount(int(titles.size()));
+
+    QFont font = grid->font();
+    font.setPointSize(10);
+    grid->setFont(font);
+    grid->verticalHeader()->hide();
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    grid->setPalette(palette);
+    grid->setShowGrid(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    for (int c = 0; c < titles.size(); ++c) {
+        const int width = twipsToPixels(std::nearbyint(titles[c].width * 720));
+        grid->setColumnHidden(c, width <= 0);
+        if (width > 0)
+            grid->setColumnWidth(c, width);
+        auto *title = new QTableWidgetItem(titles[c].title);
+        title->setTextAlignment(kCentred);
+        grid->setHorizontalHeaderItem(c, title);
+    }
+    grid->setUpdatesEnabled(true);
+    grid->viewport()->update();
+}
+
+void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVariantList &values)
+{
+    const int row = flxRows(grid);
+    grid->setRowCount(grid->rowCount() + 1);
+    // The cells are written first and the row made current once: moving the
+    // current cell along every column made long lists slow to fill.
+    const int columns = grid->columnCount();
+    int last = 0;
+    flxSetText(grid, row, 0, QString::number(row));
+    for (int i = 1; i <= values.size(); ++i) {
+        if (i >= columns) {
+            grid->setCurrentCell(row - 1, last);
+            ReportError(QStringLiteral("FillControl:"), RunError(ErrSubscript));
+            grid->viewport()->update();
+            return;
+        }
+        auto *item = new QTableWidgetItem(GetFieldStr(values[i - 1], 0));
+        item->setTextAlignment(kCentred);
+        grid->setItem(row - 1, i, item);
+        last = i;
+    }
+    grid->setCurrentCell(row - 1, last);
+    grid->viewport()->update();
+}
+
+void FillFlxFromArray::FlxCurRowUp(QTableWidget *grid, bool renumber, int fixedColumn)
+{
+    const int row = flxRow(grid);
+    if (flxRows(grid) < 3 || row <= 1)
+        return;
+    swapRows(grid, row, row - 1, renumber, fixedColumn);
+}
+
+void FillFlxFromArray::FlxCurRowDown(QTableWidget *grid, bool renumber, int fixedColumn)
+{
+    const int row = flxRow(grid);
+    if (flxRows(grid) < 3 || row < 1 || row >= flxRows(grid) - 1)
+        return;
+    swapRows(grid, row, row + 1, renumber, fixedColumn);
+}
+
+void FillFlxFromArray::swapRows(QTableWidget *grid, int row, int other, bool renumber, int fixedColumn)
+{
+    try {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (c == fixedColumn)
+                continue;
+            const QString text = flxText(grid, row, c);
+            flxSetText(grid, row, c, flxText(grid, other, c));
+            flxSetText(grid, other, c, text);
+        }
+        if (renumber) {
+            flxSetText(grid, row, 0, QString::number(row));
+            flxSetText(grid, other, 0, QString::number(other));
+        }
+        grid->viewport()->update();
+        flxSetRow(grid, other);
+    } catch (const std::exception &e) {
+        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical);
+    }
+}
+
+} // namespace quendal

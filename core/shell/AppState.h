@@ -1,0 +1,68 @@
+#pragma once
+// The program-wide values that start-up, the main window and every feature
+// window share. One object lives for the whole run and is handed to the windows.
+
+#include "core/shell/UserUnit.h"
+#include "core/shell/WindowFactories.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+namespace quendal {
+
+class FrmMain;
+
+// The edition values: constants of a build, set at start-up. Other values than
+// the named ones are possible and keep their stored numbers.
+enum class RunMode : int {
+    NominatingUnit = 1, // the nominating unit's edition, with its own unit record
+};
+enum class UnitKind : int {
+    ReviewTables = 1, // units nominate; the review tables are shown
+    Unit = 2,         // units nominate; the review tables are hidden
+    SectorGroup = 3,  // sector groups nominate; unit captions read as sector groups
+};
+
+// Tells the windows about changes of the shared state.
+class AppNotifier : public QObject {
+    Q_OBJECT
+signals:
+    // This installation's unit was saved.
+    void userUnitChanged(const quendal::UserUnit &unit);
+};
+
+struct AppState {
+    QString ProgramDir; // the program folder (its database, INI file, photos, templates)
+    QString DbConnName = QStringLiteral("DbConn");
+    FrmMain *MainForm = nullptr;
+    QString AppTitle;
+    QString AppVersion;
+    quendal::RunMode RunMode = quendal::RunMode::NominatingUnit;
+    quendal::UnitKind UnitKind = quendal::UnitKind::Unit;
+    bool ShowUnitTree = true;
+    QString UserUnitCode;
+    QString UserUnitName;
+    QString PhotoPath;
+    int ListType = 1;
+    int OrderType = 2;
+    QString ReQuerySql;
+    // The values bound to ReQuerySql's placeholders, in order; written together with it.
+    QVariantList ReQueryValues;
+
+    // The windows the main window's items open (installed by the program or a test).
+    WindowFactories Windows;
+    AppNotifier Notifier;
+
+    // The shared connection, open from start-up to the end of the run.
+    QSqlDatabase DbConn() const { return QSqlDatabase::database(DbConnName, false); }
+    QString programFile(const QString &name) const;
+    // A file the program brings along (a template): the program folder's own
+    // when it has one, else the one beside the executable, so a program folder
+    // named with --home needs no copy of them. The program folder's path when
+    // neither exists.
+    QString installedFile(const QString &name) const;
+};
+
+} // namespace quendal

@@ -1,0 +1,7 @@
+#include "core/shell/FeatureWindow.h"
+
+namespace quendal {
+
+FeatureWindow::~FeatureWindow() = default;
+
+} // namespace quendal
