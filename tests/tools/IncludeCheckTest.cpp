@@ -1,0 +1,166 @@
+#include "tools/includecheck/IncludeCheck.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using includecheck::Component;
+
+namespace {
+
+// A small tree: every file named by its path from the root, with its text.
+using Files = std::map<std::string, std::string>;
+
+const std::vector<Component> kComponents = {
+    {"dossora", "editor", {"editor/Dossora.h"}, {"tests/editor", "bench/editor_bench.cpp"}},
+    {"bundra", "archive", {"archive/Bundra.h"}, {"tests/archive"}},
+};
+
+// The headers every planted tree has, so that includes of them resolve.
+const Files kHeaders = {
+    {"platform/MessageBox.h", ""},     {"formats/ooxml/Package.h", ""}, {"formats/docx/WordDocument.h", ""},
+    {"core/shell/AppState.h", ""},     {"core/common/Twips.h", ""},     {"editor/Dossora.h", ""},
+    {"editor/FieldModel.h", ""},       {"archive/Bundra.h", ""},        {"archive/ZipSupport.h", ""},
+    {"admin/frmPersonWh.h", ""},       {"lists/CountLabel.h", ""},      {"tests/support/TestHome.h", ""},
+};
+
+std::vector<std::string> violationsOf(const Files &files)
+{
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    Files all = kHeaders;
+    for (const auto &[path, text] : files)
+        all[path] = text;
+    for (const auto &[path, text] : all) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    std::vector<std::string> found;
+    for (const auto &v : includecheck::check(root, includecheck::readIncludes(root), kComponents))
+        found.push_back(v.file + ":" + std::to_string(v.line) + ": " + v.text);
+    return found;
+}
+
+struct Case {
+    const char *what;
+    Files files;
+    std::vector<std::string> expected; // each: the start of one violation line, in order
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.what; }
+
+class IncludeRules : public testing::TestWithParam<Case> {};
+
+TEST_P(IncludeRules, ReportsExactlyTheBrokenIncludes)
+{
+    const Case &c = GetParam();
+    const std::vector<std::string> found = violationsOf(c.files);
+    ASSERT_EQ(found.size(), c.expected.size()) << testing::PrintToString(found);
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i].rfind(c.expected[i], 0), 0u) << found[i] << "\nexpected to start with " << c.expected[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, IncludeRules,
+    testing::Values(
+        Case{"every arrow points down",
+             {{"admin/A.cpp", "#include \"admin/frmPersonWh.h\"\n#include \"core/shell/AppState.h\"\n"
+                              "#include \"editor/Dossora.h\"\n#include \"platform/MessageBox.h\"\n"},
+              {"formats/docx/B.cpp", "#include \"formats/ooxml/Package.h\"\n"},
+              {"app/main.cpp", "#include \"admin/frmPersonWh.h\"\n#include \"lists/CountLabel.h\"\n"}},
+             {}},
+        Case{"an inner header of a component from a subsystem",
+             {{"admin/A.cpp", "// x\n#include \"editor/FieldModel.h\"\n"}},
+             {"admin/A.cpp:2: editor/FieldModel.h is an inner header of dossora; use its public headers "
+              "(editor/Dossora.h)"}},
+        Case{"inner headers from the component itself, its tests and its benchmark",
+             {{"editor/X.cpp", "#include \"editor/FieldModel.h\"\n"},
+              {"tests/editor/T.cpp", "#include \"editor/FieldModel.h\"\n#include \"TestHome.h\"\n"},
+              {"bench/editor_bench.cpp", "#include \"editor/FieldModel.h\"\n"},
+              {"tests/archive/T.cpp", "#include \"archive/ZipSupport.h\"\n"}},
+             {}},
+        Case{"inner headers from another component's tests and another benchmark",
+             {{"tests/exchange/T.cpp", "#include \"archive/ZipSupport.h\"\n"},
+              {"bench/other_bench.cpp", "#include \"editor/FieldModel.h\"\n"}},
+             {"bench/other_bench.cpp:1: editor/FieldModel.h is an inner header of dossora",
+              "tests/exchange/T.cpp:1: archive/ZipSupport.h is an inner header of bundra"}},
+        Case{"arrows up and sideways",
+             {{"core/shell/S.cpp", "#include \"admin/frmPersonWh.h\"\n"},
+              {"platform/P.cpp", "#include \"formats/ooxml/Package.h\"\n"},
+              {"admin/A.cpp", "#include \"lists/CountLabel.h\"\n"},
+              {"core/common/C.cpp", "#include \"editor/Dossora.h\"\n"}},
+             {"admin/A.cpp:1: lists/CountLabel.h lies in lists/, beside admin/",
+              "core/common/C.cpp:1: editor/Dossora.h lies in editor/, beside core/",
+              "core/shell/S.cpp:1: admin/frmPersonWh.h lies in admin/, a room above core/",
+              "platform/P.cpp:1: formats/ooxml/Package.h lies in formats/, a room above platform/"}},
+        Case{"two rooms of one folder that include each other",
+             {{"core/common/C.cpp", "#include \"core/shell/AppState.h\"\n"},
+              {"core/shell/S.cpp", "\n#include \"core/common/Twips.h\"\n"}},
+             {"core/common/C.cpp:1: core/common/ and core/shell/ include each other (also core/shell/S.cpp:2)"}},
+        Case{"names that do not resolve from the root",
+             {{"admin/A.cpp", "#include \"frmPersonWh.h\"\n"},
+              {"lists/L.cpp", "#include \"TestHome.h\"\n"},
+              {"tests/lists/T.cpp", "#include \"TestHome.h\"\n#include \"report/ReportInstance.h\"\n"}},
+             {"admin/A.cpp:1: frmPersonWh.h does not resolve from the repository root",
+              "lists/L.cpp:1: TestHome.h does not resolve",
+              "tests/lists/T.cpp:2: report/ReportInstance.h does not resolve"}},
+        Case{"build trees, hidden folders and generated moc files are left alone",
+             {{"build/x/Y.cpp", "#include \"Nowhere.h\"\n"},
+              {".git/Z.cpp", "#include \"Nowhere.h\"\n"},
+              {"admin/A.cpp", "#include \"moc_A.cpp\"\n#include \"A.moc\"\n"}},
+             {}}),
+    [](const testing::TestParamInfo<Case> &info) {
+        std::string name;
+        for (const char *c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
+
+TEST(IncludeCheck, APlantedIncludeOfAnInnerHeaderFailsTheRepository)
+{
+    const fs::path root = QUENDAL_SOURCE_DIR;
+    const auto components = includecheck::readComponents(QUENDAL_COMPONENT_FACES);
+    auto includes = includecheck::readIncludes(root);
+    ASSERT_TRUE(includecheck::check(root, includes, components).empty());
+
+    for (const char *inner : {"editor/FieldModel.h", "spreadsheet/CellInput.h", "archive/ZipSupport.h"}) {
+        auto planted = includes;
+        planted.push_back({"admin/Planted.cpp", 3, inner});
+        const auto violations = includecheck::check(root, planted, components);
+        ASSERT_EQ(violations.size(), 1u) << inner;
+        EXPECT_EQ(violations[0].file, "admin/Planted.cpp");
+        EXPECT_NE(violations[0].text.find("is an inner header of"), std::string::npos) << violations[0].text;
+    }
+}
+
+TEST(IncludeCheck, TheComponentListNamesItsFaultyLine)
+{
+    QTemporaryDir dir;
+    const fs::path file = dir.filePath("components.txt").toStdString();
+    std::ofstream(file) << "component dossora editor\npublic editor/Dossora.h\ninside tests/editor\n";
+    const auto components = includecheck::readComponents(file);
+    ASSERT_EQ(components.size(), 1u);
+    EXPECT_EQ(components[0].publicHeaders, std::vector<std::string>{"editor/Dossora.h"});
+    EXPECT_EQ(components[0].insideUsers, std::vector<std::string>{"tests/editor"});
+
+    std::ofstream(file) << "public editor/Dossora.h\n";
+    EXPECT_THROW(includecheck::readComponents(file), std::runtime_error);
+    std::ofstream(file) << "component dossora editor\nexport editor/Dossora.h\n";
+    try {
+        includecheck::readComponents(file);
+        FAIL() << "an unknown keyword was taken";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("components.txt:2: unknown keyword export"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(includecheck::readComponents(dir.filePath("missing.txt").toStdString()), std::runtime_error);
+}
+
+} // namespace
