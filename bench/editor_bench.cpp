@@ -13,7 +13,6 @@
 #include "editor/EditorHost.h"
 #include "editor/FieldControl.h"
 #include "editor/FieldModel.h"
-#include "editor/IUserCtrl.h"
 #include "editor/InfoSetPanel.h"
 #include "editor/RecordDeletion.h"
 #include "editor/SaveEngine.h"
@@ -185,18 +184,17 @@ int main(int argc, char **argv)
     // 3.-5. The window's own work at 10,000 candidates against 100.
     auto windowFor = [](const Folder &f, const QString &id) {
         auto window = std::make_unique<frmPersonWh>();
+        window->WhConn = f.db();
         window->personID = id;
         window->PersonType = 1;
         window->OperationType = 3;
         window->PhotoPath = QDir(f.dir).filePath(QStringLiteral("QuenPhotos"));
         return window;
     };
-    auto useConnection = [](const Folder &f) { setWhConn(f.db()); };
     double open[2] = {}, study[2] = {}, remove[2] = {};
     const Folder *folders[2] = {&small, &large};
     for (int k = 0; k < 2; ++k) {
         const Folder &f = *folders[k];
-        useConnection(f);
         const QString id = candidate(f, 50);
         std::unique_ptr<frmPersonWh> window;
         open[k] = medianMicros(

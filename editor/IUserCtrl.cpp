@@ -1,23 +1,14 @@
-#include "editor/IUserCtrl.h"
+#include "editor/Dossora.h"
 
 #include "editor/frmPersonWh.h"
 
-#include "platform/CandidateId.h"
-#include "platform/Db.h"
 #include "platform/ModalDialog.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace dossora {
 
 namespace {
-
-QSqlDatabase &connectionHolder()
-{
-    static QSqlDatabase conn;
-    return conn;
-}
 
 // The one editor window, created at its first use and reused by every opening.
 frmPersonWh &sharedWindow()
@@ -30,22 +21,10 @@ frmPersonWh &sharedWindow()
 
 } // namespace
 
-QSqlDatabase WhConn() { return connectionHolder(); }
-
-void setWhConn(const QSqlDatabase &db) { connectionHolder() = db; }
-
-QString GetNewGuid()
-{
-    const QString id = platform::drawCandidateId(WhConn());
-    if (id.isEmpty())
-        throw platform::db::DbError(QCoreApplication::translate("dossora", "未能从 S_GUID 取得新的人员Id号。"));
-    return id;
-}
-
 bool IUserCtrl::ShowPersonWh()
 {
-    setWhConn(Connection());
     frmPersonWh &window = sharedWindow();
+    window.WhConn = Connection();
     window.personID = personID();
     window.PersonType = PersonType();
     window.PhotoPath = PhotoPath();

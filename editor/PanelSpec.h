@@ -2,7 +2,8 @@
 // The declarative description of one information-set panel: its title and help
 // text, its design size, the behaviour flags in which sets differ, and its
 // controls in collection order with their kinds, masks, tab order, tags and
-// places in twips. A new set needs a spec only.
+// places in twips. A new set needs a spec, its tables and metadata rows, and
+// the places that name the sets: editor/README.md lists them.
 
 #include "editor/DossoraExport.h"
 

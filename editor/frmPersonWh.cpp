@@ -1,7 +1,6 @@
 #include "editor/frmPersonWh.h"
 
 #include "editor/FieldModel.h"
-#include "editor/IUserCtrl.h"
 #include "editor/InfoSetPanel.h"
 #include "editor/InfoTables.h"
 #include "editor/PanelRegistry.h"
@@ -10,10 +9,12 @@
 #include "editor/SaveEngine.h"
 #include "editor/SqlNames.h"
 
+#include "platform/CandidateId.h"
 #include "platform/Db.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,6 +64,14 @@ std::pair<QString, QString> recommendationItem(qint16 personType)
 }
 
 } // namespace
+
+QString GetNewGuid(const QSqlDatabase &WhConn)
+{
+    const QString id = platform::drawCandidateId(WhConn);
+    if (id.isEmpty())
+        throw platform::db::DbError(QCoreApplication::translate("dossora", "未能从 S_GUID 取得新的人员Id号。"));
+    return id;
+}
 
 struct frmPersonWh::Ui {
     QLabel *labPersonName = nullptr;
@@ -504,7 +513,7 @@ void frmPersonWh::runAdd(InfoSetPanel &panel)
 void frmPersonWh::AddNewPerson(InfoSetPanel &panel)
 {
     // What can fail comes first, so that a failure leaves the window as it was.
-    const QString newId = GetNewGuid();
+    const QString newId = GetNewGuid(WhConn);
     cFieldItems items = GetFieldItemsValue(connection(), kBasicSet, newId, 0);
 
     writeRecommendationItem();
@@ -692,7 +701,7 @@ QString frmPersonWh::photoPath() const { return PhotoPath; }
 
 QString frmPersonWh::currentSetKey() const { return menuKey(m_openItem); }
 
-QSqlDatabase frmPersonWh::connection() const { return WhConn(); }
+QSqlDatabase frmPersonWh::connection() const { return WhConn; }
 
 void frmPersonWh::guarded(const std::function<void()> &step)
 {

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -33,13 +34,19 @@ namespace dossora {
 
 class InfoSetPanel;
 
+// A new candidate id drawn through S_GUID on the window's connection. Throws
+// DbError when a statement fails or the table gives no id.
+DOSSORA_EXPORT QString GetNewGuid(const QSqlDatabase &WhConn);
+
 class DOSSORA_EXPORT frmPersonWh : public QDialog, public EditorHost {
     Q_OBJECT
 public:
     explicit frmPersonWh(QWidget *parent = nullptr);
     ~frmPersonWh() override;
 
-    // Handed over before every show.
+    // Handed over by the opener before every load: the connection every query
+    // of the window and its panels runs on, and the candidate to open.
+    QSqlDatabase WhConn;
     QString personID;
     qint16 OperationType = 0;
     qint16 PersonType = 0;

@@ -206,6 +206,33 @@ QString missingFileText(const QString &file, bool unitOperation)
     return QStringLiteral("系统需要的人员信息文件“%1”不存在,无法导入!").arg(file);
 }
 
+// The candidates' own rows carry every other set's rows: A01 comes first, listed or not.
+void listA01First(InfoTableList &list)
+{
+    for (const InfoTableEntry &entry : list) {
+        if (sameName(entry.TblName, kA01))
+            return;
+    }
+    list.prepend({kA01, QString(), 0});
+}
+
+// Why a package file's columns cannot fill the receiving table: the first column the table lacks or the file
+// names twice; empty when every column has its place.
+QString columnRefusal(const QStringList &names, const QHash<QString, ReceivingColumn> &receiving, const QString &file,
+                      const QString &table)
+{
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        const QString key = name.toLower();
+        if (!receiving.contains(key))
+            return QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！").arg(file, name, table);
+        if (seen.contains(key))
+            return QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(file, name);
+        seen.insert(key);
+    }
+    return {};
+}
+
 } // namespace
 
 bool isLevelCode(const QString &code)
@@ -221,6 +248,16 @@ bool MergePlan::refuse(const QString &text, const QString &title)
     return false;
 }
 
+// How the unit file's columns fill the unit table.
+struct MergePlan::UnitColumns {
+    QHash<QString, ReceivingColumn> receiving;
+    QVector<int> from; // package column per receiving column, -1 for one we fill
+    int codeAt = -1;   // receiving column of DmCod
+    int levelAt = -1;  // receiving column of DmLevCod
+    int packageCode = -1;
+    int packageLevel = -1;
+};
+
 bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStringList &ids, const QString &target,
                      int parts)
 {
@@ -229,17 +266,41 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
     const QString title = persons ? kPersonsTitle : (parts & Units) ? kUnitsTitle : kPhotosTitle;
 
     InfoTableList list;
-    if (persons && !GetInfoTableList(db, list))
-        return refuse({}, {});
+    if (persons) {
+        if (!GetInfoTableList(db, list))
+            return refuse({}, {});
+        listA01First(list);
+    }
 
     const PackageFolder package(folder);
+    if (!checkFolder(package, title) || !takeTargetAndIds(target, ids, parts, title))
+        return false;
+    try {
+        if (!checkFilesPresent(package, list, parts))
+            return false;
+        if ((parts & (Persons | Units)) && !planUnits(db, package, parts))
+            return false;
+        if (persons && !planSets(db, package, list))
+            return false;
+    } catch (const platform::db::DbError &e) {
+        return refuse(e.message(), title);
+    }
+    return !(parts & Photos) || planPhotos(package);
+}
+
+bool MergePlan::checkFolder(const PackageFolder &package, const QString &title)
+{
     if (!package.hasFiles())
         return refuse({}, {});
     if (!package.ambiguousNames().isEmpty())
         return refuse(QStringLiteral("数据包中的文件 %1 的名称只有大小写不同，无法确定使用哪一个，不能导入！")
                           .arg(package.ambiguousNames().join(QStringLiteral("、"))),
                       title);
+    return true;
+}
 
+bool MergePlan::takeTargetAndIds(const QString &target, const QStringList &ids, int parts, const QString &title)
+{
     m_target = trimSpaces(target).toUpper();
     if ((parts & (Persons | Units)) && !isLevelCode(m_target))
         return refuse(QStringLiteral("接收单位的编码“%1”不合法，不能导入！").arg(target), title);
@@ -254,162 +315,168 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
             m_ids << id;
         }
     }
+    return true;
+}
 
-    try {
-        // Every file the merge needs is there before any is read.
-        if (persons) {
-            bool listsA01 = false;
-            for (const InfoTableEntry &entry : list)
-                listsA01 = listsA01 || sameName(entry.TblName, kA01);
-            // The candidates' own rows carry every other set's rows: A01 comes first, listed or not.
-            if (!listsA01)
-                list.prepend({kA01, QString(), 0});
-            for (const InfoTableEntry &entry : list) {
-                const QString file = entry.TblName + QStringLiteral(".xml");
-                if (!package.hasEntry(file))
-                    return refuse(missingFileText(file, false), kPersonsTitle);
-            }
-        } else if ((parts & Units) && !package.hasEntry(kUnitFile)) {
-            return refuse(missingFileText(kUnitFile, true), kUnitsTitle);
+bool MergePlan::checkFilesPresent(const PackageFolder &package, const InfoTableList &list, int parts)
+{
+    // Every file the merge needs is there before any is read.
+    if (parts & Persons) {
+        for (const InfoTableEntry &entry : list) {
+            const QString file = entry.TblName + QStringLiteral(".xml");
+            if (!package.hasEntry(file))
+                return refuse(missingFileText(file, false), kPersonsTitle);
         }
-
-        // The units: read once, for the candidates' units and the unit merge alike.
-        if (parts & (Persons | Units)) {
-            const QString unitTitle = persons ? kPersonsTitle : kUnitsTitle;
-            rowset::RowsetReader reader;
-            QString error;
-            if (!package.readRowset(kUnitFile, reader, &error))
-                return refuse(openFailText(kUnitFile, !persons) + u'\n' + error, unitTitle);
-            const auto receiving = receivingColumns(db, InfoTableEntry::UnitTableName);
-            m_units.table = InfoTableEntry::UnitTableName;
-            QVector<int> from; // package column per receiving column, -1 for one we fill
-            int codeAt = -1, levelAt = -1;
-            QSet<QString> seen;
-            const QStringList names = reader.columnNames();
-            for (int i = 0; i < names.size(); ++i) {
-                const QString key = names[i].toLower();
-                if (!receiving.contains(key))
-                    return refuse(QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！")
-                                      .arg(kUnitFile, names[i], m_units.table),
-                                  unitTitle);
-                if (seen.contains(key))
-                    return refuse(
-                        QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(kUnitFile, names[i]),
-                        unitTitle);
-                seen.insert(key);
-                m_units.columns << receiving.value(key).name;
-                from << i;
-            }
-            for (const QString &needed : {QStringLiteral("DmCod"), QStringLiteral("DmLevCod")}) {
-                if (!seen.contains(needed.toLower())) {
-                    ReceivingColumn fallback;
-                    fallback.name = needed;
-                    m_units.columns << receiving.value(needed.toLower(), fallback).name;
-                    from << -1;
-                }
-            }
-            for (int c = 0; c < m_units.columns.size(); ++c) {
-                if (sameName(m_units.columns[c], QStringLiteral("DmCod")))
-                    codeAt = c;
-                else if (sameName(m_units.columns[c], QStringLiteral("DmLevCod")))
-                    levelAt = c;
-            }
-            const int packageLevel = reader.indexOf(QStringLiteral("DmLevCod"));
-            const int packageCode = reader.indexOf(QStringLiteral("DmCod"));
-            QSet<QString> levels;
-            const auto &rows = reader.rows();
-            m_noUnits = rows.isEmpty();
-            for (int r = 0; r < rows.size(); ++r) {
-                const auto &row = rows[r];
-                const QString level = trimSpaces(row.value(packageLevel).toString()).toUpper();
-                if (!isLevelCode(level))
-                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位级码“%3”不合法（应为不超过15位、"
-                                                 "每3位一级的数字或大写字母），不能导入！")
-                                      .arg(kUnitFile)
-                                      .arg(r + 1)
-                                      .arg(shown(level)),
-                                  unitTitle);
-                if (levels.contains(level))
-                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位级码 %3 重复，不能导入！")
-                                      .arg(kUnitFile)
-                                      .arg(r + 1)
-                                      .arg(level),
-                                  unitTitle);
-                levels.insert(level);
-                const QString code = trimSpaces(row.value(packageCode).toString()).toUpper();
-                if (!code.isEmpty() && !m_unitLevels.contains(code))
-                    m_unitLevels.insert(code, level);
-
-                const QString rebased = rebasedLevelCode(m_target, level);
-                if (rebased.size() > kUnitCodeLength) {
-                    if (!(parts & Units))
-                        continue; // only the candidates' own units matter then, checked with them
-                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位（级码 %3）放到接收单位 %4 之下后编码"
-                                                 "超过15位，不能导入！")
-                                      .arg(kUnitFile)
-                                      .arg(r + 1)
-                                      .arg(level, m_target),
-                                  kUnitsTitle);
-                }
-                QVector<QVariant> values(m_units.columns.size());
-                for (int c = 0; c < m_units.columns.size(); ++c) {
-                    if (c == codeAt || c == levelAt || from[c] < 0)
-                        continue;
-                    const ReceivingColumn column = receiving.value(m_units.columns[c].toLower());
-                    if (!convertValue(row.value(from[c]), column, values[c]))
-                        return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
-                                                     "不能导入！")
-                                          .arg(kUnitFile)
-                                          .arg(r + 1)
-                                          .arg(column.name, shown(row.value(from[c])), m_units.table),
-                                      unitTitle);
-                }
-                // This installation's own unit stays as it is: the sender's root never lands on it.
-                if (rebased == QLatin1String("001"))
-                    continue;
-                values[levelAt] = rebased;
-                values[codeAt] = unitCodeOf(rebased);
-                m_units.rows << values;
-                m_unitCodes << unitCodeOf(rebased);
-            }
-            if ((parts & Units) && m_noUnits && m_target != QLatin1String("001"))
-                return refuse(
-                    QStringLiteral("上报文件 KDTB76.xml 中没有任何单位，不能把数据导入到单位 %1 之下！").arg(m_target),
-                    kUnitsTitle);
-        }
-
-        if (persons) {
-            for (const InfoTableEntry &entry : list) {
-                if (entry.isUnitTable())
-                    continue;
-                const QString file = entry.TblName + QStringLiteral(".xml");
-                MergeSet set;
-                if (!planSet(db, entry.TblName, file, package.entryPath(file), entry.MultiRow, set))
-                    return false;
-                if (set.isA01)
-                    m_sets.prepend(set);
-                else
-                    m_sets << set;
-            }
-        }
-    } catch (const platform::db::DbError &e) {
-        return refuse(e.message(), title);
+    } else if ((parts & Units) && !package.hasEntry(kUnitFile)) {
+        return refuse(missingFileText(kUnitFile, true), kUnitsTitle);
     }
+    return true;
+}
 
-    if (parts & Photos) {
-        for (const QString &id : std::as_const(m_ids)) {
-            const QString path = package.entryPath(id + QStringLiteral(".jpg"));
-            if (path.isEmpty())
-                continue;
-            const qint64 size = QFileInfo(path).size();
-            if (size > MaxPhotoBytes)
-                return refuse(QStringLiteral("上报文件中的照片 %1.jpg 有 %2 字节，超过了允许的 %3 字节，不能导入！")
-                                  .arg(id)
-                                  .arg(size)
-                                  .arg(MaxPhotoBytes),
-                              kPhotosTitle);
-            m_photos.append({id, path});
+bool MergePlan::planUnits(const QSqlDatabase &db, const PackageFolder &package, int parts)
+{
+    // The units: read once, for the candidates' units and the unit merge alike.
+    const bool persons = parts & Persons;
+    const QString unitTitle = persons ? kPersonsTitle : kUnitsTitle;
+    rowset::RowsetReader reader;
+    QString error;
+    if (!package.readRowset(kUnitFile, reader, &error))
+        return refuse(openFailText(kUnitFile, !persons) + u'\n' + error, unitTitle);
+    m_units.table = InfoTableEntry::UnitTableName;
+    UnitColumns columns;
+    columns.receiving = receivingColumns(db, m_units.table);
+    if (!mapUnitColumns(reader, columns, unitTitle))
+        return false;
+
+    QSet<QString> levels;
+    const auto &rows = reader.rows();
+    m_noUnits = rows.isEmpty();
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!planUnitRow(rows[r], r, columns, levels, parts, unitTitle))
+            return false;
+    }
+    if ((parts & Units) && m_noUnits && m_target != QLatin1String("001"))
+        return refuse(
+            QStringLiteral("上报文件 KDTB76.xml 中没有任何单位，不能把数据导入到单位 %1 之下！").arg(m_target),
+            kUnitsTitle);
+    return true;
+}
+
+bool MergePlan::mapUnitColumns(const rowset::RowsetReader &reader, UnitColumns &columns, const QString &title)
+{
+    const QStringList names = reader.columnNames();
+    const QString refusal = columnRefusal(names, columns.receiving, kUnitFile, m_units.table);
+    if (!refusal.isEmpty())
+        return refuse(refusal, title);
+    for (int i = 0; i < names.size(); ++i) {
+        m_units.columns << columns.receiving.value(names[i].toLower()).name;
+        columns.from << i;
+    }
+    // A file without the code columns still gets them: the merge fills them from the re-based level code.
+    for (const QString &needed : {QStringLiteral("DmCod"), QStringLiteral("DmLevCod")}) {
+        if (!names.contains(needed, Qt::CaseInsensitive)) {
+            ReceivingColumn fallback;
+            fallback.name = needed;
+            m_units.columns << columns.receiving.value(needed.toLower(), fallback).name;
+            columns.from << -1;
         }
+    }
+    for (int c = 0; c < m_units.columns.size(); ++c) {
+        if (sameName(m_units.columns[c], QStringLiteral("DmCod")))
+            columns.codeAt = c;
+        else if (sameName(m_units.columns[c], QStringLiteral("DmLevCod")))
+            columns.levelAt = c;
+    }
+    columns.packageLevel = reader.indexOf(QStringLiteral("DmLevCod"));
+    columns.packageCode = reader.indexOf(QStringLiteral("DmCod"));
+    return true;
+}
+
+bool MergePlan::planUnitRow(const QVector<QVariant> &row, int r, const UnitColumns &columns, QSet<QString> &levels,
+                            int parts, const QString &title)
+{
+    const QString level = trimSpaces(row.value(columns.packageLevel).toString()).toUpper();
+    if (!isLevelCode(level))
+        return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位级码“%3”不合法（应为不超过15位、"
+                                     "每3位一级的数字或大写字母），不能导入！")
+                          .arg(kUnitFile)
+                          .arg(r + 1)
+                          .arg(shown(level)),
+                      title);
+    if (levels.contains(level))
+        return refuse(
+            QStringLiteral("上报文件“%1”第 %2 行的单位级码 %3 重复，不能导入！").arg(kUnitFile).arg(r + 1).arg(level),
+            title);
+    levels.insert(level);
+    const QString code = trimSpaces(row.value(columns.packageCode).toString()).toUpper();
+    if (!code.isEmpty() && !m_unitLevels.contains(code))
+        m_unitLevels.insert(code, level);
+
+    const QString rebased = rebasedLevelCode(m_target, level);
+    if (rebased.size() > kUnitCodeLength) {
+        if (!(parts & Units))
+            return true; // only the candidates' own units matter then, checked with them
+        return refuse(QStringLiteral("上报文件“%1”第 %2 行的单位（级码 %3）放到接收单位 %4 之下后编码"
+                                     "超过15位，不能导入！")
+                          .arg(kUnitFile)
+                          .arg(r + 1)
+                          .arg(level, m_target),
+                      kUnitsTitle);
+    }
+    QVector<QVariant> values(m_units.columns.size());
+    for (int c = 0; c < m_units.columns.size(); ++c) {
+        if (c == columns.codeAt || c == columns.levelAt || columns.from[c] < 0)
+            continue;
+        const ReceivingColumn column = columns.receiving.value(m_units.columns[c].toLower());
+        if (!convertValue(row.value(columns.from[c]), column, values[c]))
+            return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
+                                         "不能导入！")
+                              .arg(kUnitFile)
+                              .arg(r + 1)
+                              .arg(column.name, shown(row.value(columns.from[c])), m_units.table),
+                          title);
+    }
+    // This installation's own unit stays as it is: the sender's root never lands on it.
+    if (rebased == QLatin1String("001"))
+        return true;
+    values[columns.levelAt] = rebased;
+    values[columns.codeAt] = unitCodeOf(rebased);
+    m_units.rows << values;
+    m_unitCodes << unitCodeOf(rebased);
+    return true;
+}
+
+bool MergePlan::planSets(const QSqlDatabase &db, const PackageFolder &package, const InfoTableList &list)
+{
+    for (const InfoTableEntry &entry : list) {
+        if (entry.isUnitTable())
+            continue;
+        const QString file = entry.TblName + QStringLiteral(".xml");
+        MergeSet set;
+        if (!planSet(db, entry.TblName, file, package.entryPath(file), entry.MultiRow, set))
+            return false;
+        if (set.isA01)
+            m_sets.prepend(set);
+        else
+            m_sets << set;
+    }
+    return true;
+}
+
+bool MergePlan::planPhotos(const PackageFolder &package)
+{
+    for (const QString &id : std::as_const(m_ids)) {
+        const QString path = package.entryPath(id + QStringLiteral(".jpg"));
+        if (path.isEmpty())
+            continue;
+        const qint64 size = QFileInfo(path).size();
+        if (size > MaxPhotoBytes)
+            return refuse(QStringLiteral("上报文件中的照片 %1.jpg 有 %2 字节，超过了允许的 %3 字节，不能导入！")
+                              .arg(id)
+                              .arg(size)
+                              .arg(MaxPhotoBytes),
+                          kPhotosTitle);
+        m_photos.append({id, path});
     }
     return true;
 }
@@ -448,19 +515,11 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     if (receiving.isEmpty())
         return refuse(QStringLiteral("本系统没有信息集 %1 的表，不能导入！").arg(table), kPersonsTitle);
 
-    QSet<QString> seen;
     const QStringList &names = set.packageColumns;
+    if (const QString refusal = columnRefusal(names, receiving, file, table); !refusal.isEmpty())
+        return refuse(refusal, kPersonsTitle);
     for (int i = 0; i < names.size(); ++i) {
-        const QString key = names[i].toLower();
-        if (!receiving.contains(key))
-            return refuse(
-                QStringLiteral("上报文件“%1”中的列“%2”在本系统的表 %3 中不存在，不能导入！").arg(file, names[i], table),
-                kPersonsTitle);
-        if (seen.contains(key))
-            return refuse(QStringLiteral("上报文件“%1”中的列“%2”出现了两次，不能导入！").arg(file, names[i]),
-                          kPersonsTitle);
-        seen.insert(key);
-        ReceivingColumn column = receiving.value(key);
+        ReceivingColumn column = receiving.value(names[i].toLower());
         column.from = i;
         set.fill << column;
     }
@@ -473,7 +532,8 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
         return refuse(QStringLiteral("上报文件“%1”中没有记录序号列 %2，不能导入！").arg(file, numberName),
                       kPersonsTitle);
     // Every candidate gets a new order number, whether the sender gave one or not.
-    if (set.isA01 && !seen.contains(QStringLiteral("a0199")) && receiving.contains(QStringLiteral("a0199"))) {
+    if (set.isA01 && !names.contains(QStringLiteral("A0199"), Qt::CaseInsensitive) &&
+        receiving.contains(QStringLiteral("a0199"))) {
         ReceivingColumn column = receiving.value(QStringLiteral("a0199"));
         column.from = -1;
         set.fill << column;

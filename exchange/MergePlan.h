@@ -12,7 +12,10 @@
 // transaction and rolls it back when readSets() refuses the package, so a
 // refusal still leaves the database as it was.
 
+#include "exchange/InfoTableList.h"
+
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -21,8 +24,13 @@
 
 #include <functional>
 
+namespace rowset {
+class RowsetReader;
+}
+
 namespace quendal {
 
+class PackageFolder;
 class RowPipe;
 
 // The rows of one receiving table, in package file order.
@@ -102,7 +110,19 @@ public:
     const QVector<MergePhoto> &photos() const { return m_photos; }
 
 private:
+    struct UnitColumns;
+
     bool refuse(const QString &text, const QString &title);
+    // The steps of load(), in the order it takes them; each false after refuse().
+    bool checkFolder(const PackageFolder &package, const QString &title);
+    bool takeTargetAndIds(const QString &target, const QStringList &ids, int parts, const QString &title);
+    bool checkFilesPresent(const PackageFolder &package, const InfoTableList &list, int parts);
+    bool planUnits(const QSqlDatabase &db, const PackageFolder &package, int parts);
+    bool mapUnitColumns(const rowset::RowsetReader &reader, UnitColumns &columns, const QString &title);
+    bool planUnitRow(const QVector<QVariant> &row, int r, const UnitColumns &columns, QSet<QString> &levels, int parts,
+                     const QString &title);
+    bool planSets(const QSqlDatabase &db, const PackageFolder &package, const InfoTableList &list);
+    bool planPhotos(const PackageFolder &package);
     bool planSet(const QSqlDatabase &db, const QString &table, const QString &file, const QString &path, bool multiRow,
                  MergeSet &set);
     bool readSet(const MergeSet &set, const SetStart &beginSet, const RowSink &row);

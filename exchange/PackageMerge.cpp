@@ -4,6 +4,7 @@
 #include "core/shell/AppState.h"
 #include "exchange/MergePlan.h"
 #include "exchange/PackageFolder.h"
+#include "exchange/PackageMergeSteps.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/Db.h"

@@ -13,38 +13,16 @@
 // read and written, inside the one transaction, which a refusal rolls back: the
 // database is left as it was, and no photo is copied before the commit. This
 // installation's own unit row ("001") is never replaced by a sender's unit.
+//
+// The merge's steps one part at a time are private to this library:
+// exchange/PackageMergeSteps.h.
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace quendal {
 
 struct AppState;
-
-// The selected candidates' rows of every set this installation lists: their old
-// rows go, the package's rows come in with new order numbers after the largest
-// (in the package's A01 row order), their units re-based under the target. Ids
-// are compared upper-cased. True when every set was merged; false after a
-// message (none for a folder without files), with the database as it was.
-bool PersonDataImport(const AppState &state, const QString &folder, const QStringList &ids, const QString &target);
-
-// Copies the selected candidates' photos into the photo folder, replacing older
-// ones; each is written beside its place and renamed into it. Without a photo
-// folder nothing is copied and the result is true. False after a message.
-bool PersonPhotoImport(const AppState &state, const QString &folder, const QStringList &ids);
-
-// The package's units, re-based under the target, each replacing the unit of
-// the same code. A package without any unit is accepted only under "001". False
-// after a message, with the database as it was.
-bool UnitDataImport(const AppState &state, const QString &folder, const QString &target);
-
-// The level code of a unit in the package's unit file; "" when there is none,
-// after a message when the file is missing or unreadable.
-QString GetPackUnitLevCod(const QString &unitCode, const QString &unitFile);
-
-// The largest order number (A0199) of the candidates; 0 when there is none.
-qint64 GetMaxPersonOrder(const QSqlDatabase &db);
 
 // The longest level code among the package's units; -1 (after no message) when
 // the unit file cannot be read.

@@ -3,7 +3,6 @@
 // the tests open, a save engine of the test's own that writes the panel's
 // fields (and can be told to fail), and helpers that read the window's state.
 
-#include "editor/IUserCtrl.h"
 #include "editor/InfoSetPanel.h"
 #include "editor/PanelRegistry.h"
 #include "editor/PanelSpec.h"
@@ -64,7 +63,6 @@ protected:
     void SetUp() override
     {
         conn = home.db();
-        dossora::setWhConn(conn);
         dossora::registerPanelSpec(lineSpec("A01", {"A0101", "A0104"}));
         dossora::registerPanelSpec(lineSpec("A02", {"A0201", "A0202"}));
         dossora::registerPanelSpec(lineSpec("A04", {"A0401", "A0403"}));
@@ -78,7 +76,6 @@ protected:
         dossora::frmPersonWh::setSaveFunction(previousSave);
         // The sets this component ships get their own panels back.
         dossora::restoreBuiltInPanelSpecs();
-        dossora::setWhConn(QSqlDatabase());
     }
 
     // Writes the panel's fields, without the engine's checks, as the save engine would: the basic record inserted
@@ -136,6 +133,7 @@ protected:
     std::unique_ptr<dossora::frmPersonWh> open(qint16 operation, const QString &person = QString(), qint16 kind = 1)
     {
         auto w = std::make_unique<dossora::frmPersonWh>();
+        w->WhConn = conn;
         w->OperationType = operation;
         w->personID = person;
         w->PersonType = kind;

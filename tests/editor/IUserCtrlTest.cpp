@@ -34,6 +34,7 @@ TEST_F(EditorWindowTest, ShowPersonWhOpensTheWindowForANewCandidateAndReportsASa
         EXPECT_EQ(w.windowTitle(), "人员维护");
         EXPECT_FALSE(w.IsSaved);
         EXPECT_EQ(w.PhotoPath, home.file("QuenPhotos"));
+        EXPECT_EQ(w.WhConn.connectionName(), conn.connectionName());
         drawn = w.personID;
         type(w, "A01_A0101_v", "赵六");
         w.TbMain_ButtonClick("Save");
@@ -42,7 +43,6 @@ TEST_F(EditorWindowTest, ShowPersonWhOpensTheWindowForANewCandidateAndReportsASa
     EXPECT_TRUE(ctrl.ShowPersonWh());
     EXPECT_NE(drawn, "X");
     EXPECT_EQ(count("select count(*) from A01 where A00 = ? and A0101 = '赵六'", {drawn}), 1);
-    EXPECT_EQ(WhConn().connectionName(), conn.connectionName());
 }
 
 TEST_F(EditorWindowTest, ShowPersonWhReturnsFalseWithoutASaveAndClearsTheEarlierFlag)
@@ -93,8 +93,8 @@ TEST_F(EditorWindowTest, AFailedLoadReachesTheCallerWithItsTextAndShowsNoWindow)
 
 TEST_F(EditorWindowTest, GetNewGuidDrawsDistinctIdsAndKeepsOneScratchRow)
 {
-    const QString a = GetNewGuid();
-    const QString b = GetNewGuid();
+    const QString a = GetNewGuid(conn);
+    const QString b = GetNewGuid(conn);
     EXPECT_TRUE(platform::isCandidateId(a)) << a.toStdString();
     EXPECT_TRUE(platform::isCandidateId(b)) << b.toStdString();
     EXPECT_NE(a, b);
@@ -104,8 +104,9 @@ TEST_F(EditorWindowTest, GetNewGuidDrawsDistinctIdsAndKeepsOneScratchRow)
 TEST_F(EditorWindowTest, AnIdTheTableDoesNotGiveFailsTheNewCandidate)
 {
     db::exec(conn, "create trigger lose_guid after insert on S_GUID begin delete from S_GUID; end");
-    EXPECT_THROW(GetNewGuid(), std::runtime_error);
+    EXPECT_THROW(GetNewGuid(conn), std::runtime_error);
     auto w = std::make_unique<frmPersonWh>();
+    w->WhConn = conn;
     w->OperationType = 0;
     w->PersonType = 1;
     EXPECT_THROW(w->load(), std::runtime_error);

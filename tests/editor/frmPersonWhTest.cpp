@@ -91,6 +91,7 @@ TEST_F(EditorWindowTest, CandidateToMaintainNotStoredExactlyOnceFailsTheLoadAfte
     ScriptedMessages boxes;
     boxes.expect("无法维护此人信息。可能不存在此人Id号或Id号重复。");
     auto w = std::make_unique<frmPersonWh>();
+    w->WhConn = conn;
     w->OperationType = 3;
     w->personID = kPerson;
     try {
@@ -300,6 +301,7 @@ TEST_F(EditorWindowTest, SetsWithoutALimitNeverReportOne)
     info.setIsMult(true);
     info.setPersonID(kPerson);
     frmPersonWh w;
+    w.WhConn = conn;
     EXPECT_EQ(w.IsMaxNumber(info), 0);
     info.setTabId("A12");
     info.setIsMult(false);

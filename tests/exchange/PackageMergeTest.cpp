@@ -3,6 +3,7 @@
 #include "TestHome.h"
 #include "core/shell/AppState.h"
 #include "exchange/PackageMerge.h"
+#include "exchange/PackageMergeSteps.h"
 #include "platform/Db.h"
 #include "tests/exchange/PackageFixture.h"
 
