@@ -3,8 +3,8 @@
 #include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
+#include "platform/FailureBox.h"
 #include "platform/IniFile.h"
-#include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
 #include <QButtonGroup>
@@ -118,7 +118,7 @@ void dlgBrowseOption::cmdOK_Click()
     try {
         saveOptions();
     } catch (const std::exception &e) {
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Information, kCaption);
+        platform::showFailure(e, kCaption, platform::Icon::Information);
     }
     accept();
 }

@@ -3,8 +3,8 @@
 #include "admin/SelectionCodes.h"
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -21,6 +21,7 @@ namespace quendal {
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -85,7 +86,7 @@ void frmCreateCode::LoadForm()
         CenterForm(this, true);
     } catch (const std::exception &e) {
         IsLoadError = true;
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 

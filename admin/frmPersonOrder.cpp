@@ -5,8 +5,8 @@
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QEvent>
@@ -24,6 +24,7 @@ namespace quendal {
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -95,7 +96,7 @@ void frmPersonOrder::LoadForm()
         CenterForm(this, true);
     } catch (const std::exception &e) {
         IsLoadError = true;
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 
@@ -117,7 +118,7 @@ void frmPersonOrder::loadPersons()
                                         GetFieldStr(row[0], 1)});
         }
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
     FlexGrdPerson->setUpdatesEnabled(true);
 }
@@ -138,7 +139,7 @@ void frmPersonOrder::Form_Activate()
             cmdExit->setFocus();
         }
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 
@@ -202,7 +203,7 @@ void frmPersonOrder::CmdSave_Click()
             flxSetText(FlexGrdPerson, r, kOldNumberColumn, flxText(FlexGrdPerson, r, kPositionNumberColumn));
         msgBox(QStringLiteral("保存成功！"), Buttons::Ok, Icon::Information, kCaption);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/shell/FrmMain.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
@@ -41,6 +42,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 namespace db = platform::db;
 
 namespace {
@@ -170,14 +172,14 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
         try {
             openNode(item);
         } catch (const std::exception &e) {
-            msgBox(errorText(e), Buttons::Ok, Icon::Information, windowTitle());
+            showFailure(e, windowTitle(), Icon::Information);
         }
     });
     connect(lstvPerson, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         try {
             itemClick(item);
         } catch (const std::exception &e) {
-            showError(e, windowTitle());
+            showFailure(e, windowTitle());
         }
     });
     connect(lstvPerson, &QTreeWidget::itemDoubleClicked, this, &frmPersonWh::lstvPerson_DblClick);
@@ -186,7 +188,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
         try {
             choosePerson(index);
         } catch (const std::exception &e) {
-            showError(e, QStringLiteral("人员选择"));
+            showFailure(e, QStringLiteral("人员选择"));
         }
     });
     TreeViewGkUnit->installEventFilter(this);
@@ -195,11 +197,6 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
 }
 
 frmPersonWh::~frmPersonWh() = default;
-
-void frmPersonWh::showError(const std::exception &e, const QString &title)
-{
-    msgBox(errorText(e), Buttons::Ok, Icon::Critical, title);
-}
 
 void frmPersonWh::setStatusPanel(int panel, const QString &text)
 {
@@ -229,7 +226,7 @@ void frmPersonWh::LoadForm()
         if (m_state.MainForm)
             connect(m_state.MainForm->mdiArea(), &QMdiArea::subWindowActivated, this, &frmPersonWh::subWindowActivated);
     } catch (const std::exception &e) {
-        showError(e, kCaption);
+        showFailure(e, kCaption);
         IsLoadError = true;
     }
 }
@@ -258,7 +255,7 @@ void frmPersonWh::Form_Activate()
             FillPersonList();
         }
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
 }
 
@@ -299,7 +296,7 @@ void frmPersonWh::LoadUnitTree()
         try {
             levels = readCodeLevels(m_state.DbConn(), QStringLiteral("KDTB76"));
         } catch (const db::DbError &e) {
-            showError(e, windowTitle());
+            showFailure(e, windowTitle());
             throw;
         }
         if (levels.isEmpty()) {
@@ -323,7 +320,7 @@ void frmPersonWh::LoadUnitTree()
         cmbUnit->setCurrentIndex(-1);
         root->setExpanded(true);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("初始化单位树"));
+        showFailure(e, QStringLiteral("初始化单位树"));
     }
 }
 
@@ -399,7 +396,7 @@ void frmPersonWh::chooseUnit(int index)
     try {
         openNode(node(index + 2));
     } catch (const std::exception &e) {
-        showError(e, QStringLiteral("接口单位选择"));
+        showFailure(e, QStringLiteral("接口单位选择"));
     }
 }
 
@@ -413,7 +410,7 @@ void frmPersonWh::unitEnter()
         if (index >= 0)
             openNode(node(index + 2));
     } catch (const std::exception &e) {
-        showError(e, QStringLiteral("接口单位查找"));
+        showFailure(e, QStringLiteral("接口单位查找"));
     }
 }
 
@@ -422,7 +419,7 @@ void frmPersonWh::personEnter()
     try {
         FillPersonList(personNameCondition(cmbPerson->currentText()));
     } catch (const std::exception &e) {
-        showError(e, QStringLiteral("人员选择"));
+        showFailure(e, QStringLiteral("人员选择"));
     }
 }
 
@@ -469,7 +466,7 @@ void frmPersonWh::ListType_Click()
     try {
         FillPersonList();
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
 }
 
@@ -493,7 +490,7 @@ QString frmPersonWh::NewPersonId()
     try {
         return platform::drawCandidateId(m_state.DbConn());
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("人员 ID 管理"));
+        showFailure(e, QStringLiteral("人员 ID 管理"));
         return QString();
     }
 }
@@ -504,7 +501,7 @@ bool frmPersonWh::PersonExists(const QString &id)
         return db::query(m_state.DbConn(), QStringLiteral("select A00 from A01 where A00 = ?"), {id.trimmed()})
                    .recordCount() > 0;
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
         return false;
     }
 }
@@ -529,7 +526,7 @@ bool frmPersonWh::ShowPersonEditor()
         platform::processEvents();
         return true;
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
         return false;
     }
 }
@@ -542,7 +539,7 @@ void frmPersonWh::finishAction(const QString &rememberedId)
         closingSteps(rememberedId);
     } catch (const std::exception &e) {
         m_OpType = OpNone;
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
 }
 
@@ -579,7 +576,7 @@ void frmPersonWh::AddNew_Click()
         m_PersonID = rememberedId;
         m_PersonType = rememberedType;
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
     finishAction(rememberedId);
 }
@@ -600,7 +597,7 @@ void frmPersonWh::ModEdit_Click()
             msgBox(QStringLiteral("人员信息维护不成功！"), Buttons::Ok, Icon::Exclamation,
                    QStringLiteral("人员信息维护"));
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
     finishAction(rememberedId);
 }
@@ -618,13 +615,13 @@ void frmPersonWh::Delete_Click()
             // The set rows go with the candidate's row by the database's cascade.
             db::exec(m_state.DbConn(), QStringLiteral("delete from A01 where A00 = ?"), {m_PersonID});
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
     try {
         closingSteps(QString());
     } catch (const std::exception &e) {
         m_OpType = OpNone;
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
 }
 
@@ -644,7 +641,7 @@ void frmPersonWh::lstvPerson_DblClick()
         if (clsFillDataToListView::SetSelectRowInlv(lstvPerson, rememberedId) > 0)
             itemClick(lstvPerson->currentItem());
     } catch (const std::exception &e) {
-        showError(e, windowTitle());
+        showFailure(e, windowTitle());
     }
     m_OpType = OpNone;
 }

@@ -84,7 +84,6 @@ private:
     void ShowBrowseOptions();
     void subWindowActivated(QMdiSubWindow *sub);
     void setStatusPanel(int panel, const QString &text);
-    void showError(const std::exception &e, const QString &title);
 
     // Maintenance.
     QString NewPersonId();

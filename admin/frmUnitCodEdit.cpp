@@ -4,8 +4,8 @@
 #include "core/common/ModComboBox.h"
 #include "core/common/PublicProcess.h"
 #include "core/common/UnitCodes.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -24,6 +24,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -91,7 +92,7 @@ void frmUnitCodEdit::LoadForm()
         adjustSize();
         CenterForm(this, true);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
         IsLoadError = true;
     }
 }
@@ -117,7 +118,7 @@ void frmUnitCodEdit::cmdOK_Click()
             return;
         }
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
         return;
     }
     fillLists();

@@ -2,10 +2,10 @@
 
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "core/shell/EndProgram.h"
 #include "core/shell/UserUnit.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -25,6 +25,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -116,7 +117,7 @@ void frmUserUnitSet::LoadForm()
             lblAddress->setText(QStringLiteral("地    址："));
         }
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
         IsLoadError = true;
     }
 }
@@ -137,7 +138,7 @@ void frmUserUnitSet::loadStoredRow()
         txtPersonName->setText(GetFieldStr(unit.person, 0));
         m_state.UserUnitName = trimSpaces(txtUnitName->text());
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 
@@ -261,7 +262,7 @@ void frmUserUnitSet::cmdOK_Click()
         emit m_state.Notifier.userUnitChanged(unit);
         accept();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 
@@ -283,7 +284,7 @@ void frmUserUnitSet::cmdExit_Click()
         }
         setEditMode(false);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "editor/RecordGrid.h"
 #include "editor/frmPicturePreview.h"
 
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -575,7 +576,7 @@ void InfoSetPanel::Impl::addPhoto()
         if (choosePhoto(host.photoPath(), q.WhInfo.personID(), &q))
             showPhoto();
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("更新照片出错！原因是：") + QString::fromUtf8(e.what()), Buttons::Ok, Icon::Information,
+        msgBox(QStringLiteral("更新照片出错！原因是：") + platform::failureText(e), Buttons::Ok, Icon::Information,
                title);
     }
 }

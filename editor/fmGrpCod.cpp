@@ -1,5 +1,6 @@
 #include "editor/fmGrpCod.h"
 
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QEvent>
@@ -183,8 +184,7 @@ void fmGrpCod::searchTyped()
     try {
         found = m_table->search(typed);
     } catch (const std::exception &e) {
-        platform::msgBox(QString::fromUtf8(e.what()), platform::Buttons::Ok, platform::Icon::Exclamation,
-                         QStringLiteral("错误信息"));
+        platform::showFailure(e, QStringLiteral("错误信息"), platform::Icon::Exclamation);
         return;
     }
     for (const CodeEntry &entry : std::as_const(found)) {
@@ -206,8 +206,7 @@ void fmGrpCod::cmdOK_Click()
         else
             chooseFromTree();
     } catch (const std::exception &e) {
-        platform::msgBox(QString::fromUtf8(e.what()), platform::Buttons::Ok, platform::Icon::Exclamation,
-                         windowTitle());
+        platform::showFailure(e, windowTitle(), platform::Icon::Exclamation);
     }
 }
 

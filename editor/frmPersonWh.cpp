@@ -11,6 +11,7 @@
 
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -43,8 +44,6 @@ constexpr int kKeyRole = Qt::UserRole;
 constexpr int px(int twips) { return twips / 15; }
 
 bool isBasicSet(const QString &key) { return key.compare(kBasicSet, Qt::CaseInsensitive) == 0; }
-
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 frmPersonWh::SaveFunction &installedSave()
 {
@@ -708,7 +707,7 @@ void frmPersonWh::guarded(const std::function<void()> &step)
     try {
         step();
     } catch (const std::exception &e) {
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::None, kCaption);
+        platform::showFailure(e, kCaption, platform::Icon::None);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "core/shell/AppState.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@ namespace quendal {
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -132,7 +134,7 @@ void DataWizard::cmdNav_Click(int index)
         default: break;
         }
     } catch (const std::exception &e) {
-        showError(e);
+        showFailure(e, windowTitle());
     }
 }
 
@@ -215,13 +217,8 @@ bool DataWizard::takeTickedIds()
     PersonCollection = QStringList();
     if (GetCheckedKeys(lvPerson, PersonCollection))
         return true;
-    showError(RunError(ErrKeyNotUnique));
+    showFailure(RunError(ErrKeyNotUnique), windowTitle());
     return false;
-}
-
-void DataWizard::showError(const std::exception &e)
-{
-    msgBox(errorText(e), Buttons::Ok, Icon::Critical, windowTitle());
 }
 
 } // namespace quendal

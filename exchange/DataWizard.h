@@ -87,8 +87,6 @@ protected:
     bool takeTickedIds();
     // After a finish that changed something: 完成 stays disabled whatever step follows.
     void lockFinish();
-    // Shows a failure's text as the windows do for unexpected errors.
-    void showError(const std::exception &e);
 
     AppState &m_state;
     ListColumns m_columns;

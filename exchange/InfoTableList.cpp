@@ -1,6 +1,7 @@
 #include "exchange/InfoTableList.h"
 
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 namespace quendal {
@@ -28,7 +29,7 @@ bool GetInfoTableList(const QSqlDatabase &db, InfoTableList &list)
         }
     } catch (const platform::db::DbError &e) {
         list.clear();
-        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Critical, QStringLiteral("人员信息集"));
+        platform::showFailure(e, QStringLiteral("人员信息集"));
         return false;
     }
     list.append({InfoTableEntry::UnitTableName, QStringLiteral("单位推选表"), 0});

@@ -4,10 +4,10 @@
 #include "core/common/ModGetSystemPath.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/PublicProcess.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "exchange/DataPackage.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -27,6 +27,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 namespace db = platform::db;
 
 namespace {
@@ -80,7 +81,7 @@ void frmDataEmport::LoadForm()
         CenterForm(this, true);
     } catch (const std::exception &e) {
         IsLoadError = true;
-        showError(e);
+        showFailure(e, windowTitle());
     }
 }
 
@@ -101,7 +102,7 @@ void frmDataEmport::FillCandidateList()
             params);
         clsFillDataToListView::FillLstvData(rs, lvPerson, m_columns, QStringLiteral("A00"));
     } catch (const std::exception &e) {
-        showError(e);
+        showFailure(e, windowTitle());
     }
 }
 
@@ -135,7 +136,7 @@ void frmDataEmport::SuggestPackagePath()
             folder = QDir::homePath();
         txtFileDir->setText(QDir(folder).filePath(name + u'.' + kExtension));
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("初始化导出文件要保存的路径"));
+        showFailure(e, QStringLiteral("初始化导出文件要保存的路径"));
     }
 }
 
@@ -157,7 +158,7 @@ void frmDataEmport::cmdBrowse_Click()
             QFile::remove(chosen);
         txtFileDir->setText(chosen);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("选择保存的文件名称"));
+        showFailure(e, QStringLiteral("选择保存的文件名称"));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
 #include "core/common/UnitCodes.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "core/shell/FrmMain.h"
 #include "core/shell/ProgramFiles.h"
@@ -16,6 +15,7 @@
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -33,6 +33,7 @@ namespace quendal {
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 namespace db = platform::db;
 
 namespace {
@@ -107,7 +108,7 @@ void frmDataImport::LoadForm()
         CenterForm(this, true);
     } catch (const std::exception &e) {
         IsLoadError = true;
-        showError(e);
+        showFailure(e, windowTitle());
     }
 }
 
@@ -124,7 +125,7 @@ void frmDataImport::cmdBrowse_Click()
         if (!chosen.isEmpty())
             txtFileDir->setText(chosen);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("选择保存的文件名称"));
+        showFailure(e, QStringLiteral("选择保存的文件名称"));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "lists/ListViewToExcel.h"
 
 #include "core/common/ModTreeViewOrListView.h"
-#include "core/common/cError.h"
 
 #include "platform/BusyCursor.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 #include "spreadsheet/Tabulor.h"
 
@@ -90,7 +90,7 @@ void ListViewToExcel(QTreeWidget *lv, bool onlyChecked, const QString &name)
     } catch (const std::exception &e) {
         // Ends the session first, so that its release saves and opens nothing.
         book.QUIT();
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, kTitle);
+        platform::showFailure(e, kTitle);
         return;
     }
     if (!result.opened)

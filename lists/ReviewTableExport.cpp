@@ -3,11 +3,11 @@
 #include "core/common/ModGetSystemPath.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/PublicFunction.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 #include "platform/OutputFiles.h"
 #include "spreadsheet/mClass.h"
@@ -102,7 +102,7 @@ QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, con
         // Ends the session first: a half-filled table is neither saved nor opened.
         book.QUIT();
         book.IsProtect(false);
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, spec.errorTitle);
+        platform::showFailure(e, spec.errorTitle);
         return {};
     }
     if (!released.opened)

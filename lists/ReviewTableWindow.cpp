@@ -4,7 +4,6 @@
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
 #include "core/common/Twips.h"
-#include "core/common/cError.h"
 #include "core/output/OutputFrame.h"
 #include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
@@ -12,7 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Db.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +25,7 @@
 
 namespace quendal {
 
-using platform::Buttons;
-using platform::Icon;
-using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -195,7 +192,7 @@ void ReviewTableWindow::LoadForm()
             CenterForm(this, true);
     } catch (const std::exception &e) {
         IsLoadError = true;
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, windowTitle());
+        showFailure(e, windowTitle());
     }
 }
 
@@ -223,7 +220,7 @@ bool ReviewTableWindow::FillReviewList()
         m_list->tickAll();
         return true;
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, windowTitle());
+        showFailure(e, windowTitle());
         return false;
     }
 }
@@ -236,7 +233,7 @@ void ReviewTableWindow::selector_Click()
     try {
         FillReviewList();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, selectorErrorTitle());
+        showFailure(e, selectorErrorTitle());
     }
 }
 

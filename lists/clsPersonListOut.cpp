@@ -8,6 +8,7 @@
 #include "lists/RptPersonListOut01.h"
 #include "platform/Clock.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintService.h"
 
@@ -72,7 +73,7 @@ bool clsPersonListOut::PrinterOut()
         clsSetDafaultPrinter().SetDefaultPrinterOrientation(2, true);
         return PrintPages() != -1;
     } catch (const std::exception &e) {
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Information, m_clsName);
+        platform::showFailure(e, m_clsName, platform::Icon::Information);
         return false;
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace quendal {
 
@@ -239,7 +241,7 @@ void frmDataTongji::cmdTongji_Click()
             msgBox(counts.error, Buttons::Ok, Icon::None);
         showCounts(counts);
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::None);
+        showFailure(e, QString(), Icon::None);
     }
 }
 
@@ -274,7 +276,7 @@ void frmDataTongji::cellDoubleClicked(Tab tab, int cell)
         m_reQuery->setWindowFlag(Qt::Dialog);
         m_reQuery->showModalList();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kDrillTitle);
+        showFailure(e, kDrillTitle);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
 #include "platform/Db.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 #include "platform/ModalDialog.h"
 
 #include <QCheckBox>
@@ -19,9 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using platform::Buttons;
-using platform::Icon;
-using platform::msgBox;
+using platform::showFailure;
 
 namespace quendal {
 
@@ -109,7 +107,7 @@ bool frmPersonReQuery::FillReQueryList()
         lv->clear();
         m_list->tickAll();
         m_ui.cmdPrint->setEnabled(false);
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
         return false;
     }
 }

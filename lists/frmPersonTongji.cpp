@@ -1,12 +1,11 @@
 #include "lists/frmPersonTongji.h"
 
 #include "core/common/PublicProcess.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "lists/CountLabel.h"
 #include "lists/StatisticsEngine.h"
 #include "lists/frmPersonReQuery.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,9 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using platform::Buttons;
 using platform::Icon;
-using platform::msgBox;
+using platform::showFailure;
 
 namespace quendal {
 
@@ -95,7 +93,7 @@ void frmPersonTongji::LoadForm()
         CenterForm(this, true);
     } catch (const std::exception &e) {
         IsLoadError = true;
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, kCaption);
+        showFailure(e, kCaption);
     }
 }
 
@@ -106,7 +104,7 @@ void frmPersonTongji::cmdTongji_Click()
         counts = StatisticsEngine::countUnitCategories(m_state.DbConn());
     } catch (const std::exception &e) {
         // The count's own failure: its text once, no icon, every cell 0.
-        msgBox(errorText(e), Buttons::Ok, Icon::None);
+        showFailure(e, QString(), Icon::None);
     }
     for (int i = 0; i < m_ui.counts.size(); ++i)
         m_ui.counts[i]->setText(QString::number(counts[i]));
@@ -125,7 +123,7 @@ void frmPersonTongji::cellDoubleClicked(int cell)
         m_reQuery->setWindowFlag(Qt::Dialog);
         m_reQuery->showModalList();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("数据反查"));
+        showFailure(e, QStringLiteral("数据反查"));
     }
 }
 

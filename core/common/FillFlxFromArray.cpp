@@ -3,7 +3,7 @@
 #include "core/common/PublicFunction.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -142,7 +142,7 @@ void FillFlxFromArray::swapRows(QTableWidget *grid, int row, int other, bool ren
         grid->viewport()->update();
         flxSetRow(grid, other);
     } catch (const std::exception &e) {
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical);
+        platform::showFailure(e);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "core/common/ModFilesOrPrinter.h"
 
-#include "core/common/cError.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 #include "platform/PrintService.h"
 
 #include <QDir>
@@ -30,7 +29,7 @@ bool HasPrinter()
             return probe();
         return platform::PrintService::instance().hasPrinter();
     } catch (const std::exception &e) {
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, QStringLiteral("检测打印机"));
+        platform::showFailure(e, QStringLiteral("检测打印机"));
         return false;
     }
 }

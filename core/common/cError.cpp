@@ -1,6 +1,7 @@
 #include "core/common/cError.h"
 
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QtGlobal>
@@ -27,14 +28,8 @@ RunError::RunError(int number, const QString &description)
       m_number(number), m_description(description.isEmpty() ? ErrorDescription(number) : description)
 {}
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *run = dynamic_cast<const RunError *>(&e))
-        return run->description();
-    if (const auto *db = dynamic_cast<const platform::db::DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
+// A RunError's what() is its description in UTF-8, so the platform's rule gives the description.
+QString errorText(const std::exception &e) { return platform::failureText(e); }
 
 int errorNumber(const std::exception &e)
 {

@@ -37,7 +37,7 @@ private:
 };
 
 // The failure's own text, as error boxes show it (a database error gives the
-// database's text).
+// database's text): platform::failureText, kept here for the code that names it.
 QString errorText(const std::exception &e);
 // The failure's number: a RunError's own, ErrDatabase for database errors.
 int errorNumber(const std::exception &e);

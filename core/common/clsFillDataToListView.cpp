@@ -4,7 +4,7 @@
 #include "core/common/PublicFunction.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 
 #include <QHeaderView>
 #include <QSet>
@@ -129,7 +129,7 @@ void clsFillDataToListView::fill(platform::db::RowSet &rs, QTreeWidget *lv, cons
             }
         }
     } catch (const std::exception &e) {
-        platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, kFillTitle);
+        platform::showFailure(e, kFillTitle);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "core/output/PersonSelectionList.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@ namespace quendal {
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -129,7 +131,7 @@ bool OutputFrame::loadList()
         m_list.load();
         return true;
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, m_window.windowTitle());
+        showFailure(e, m_window.windowTitle());
         return false;
     }
 }
@@ -150,7 +152,7 @@ void OutputFrame::exportTicked(const QString &title, const std::function<void()>
         if (!tickedIds(title).isEmpty())
             exporter();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, title);
+        showFailure(e, title);
     }
 }
 
@@ -169,7 +171,7 @@ void OutputFrame::print(const std::function<void()> &printTicked, const QString 
     try {
         printTicked();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, errorTitle);
+        showFailure(e, errorTitle);
     }
     m_list.setOutputRunning(false);
     m_print->setEnabled(true);

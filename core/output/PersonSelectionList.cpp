@@ -5,10 +5,9 @@
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "platform/Db.h"
-#include "platform/MessageBox.h"
+#include "platform/FailureBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +191,7 @@ bool PersonSelectionList::FillPersonList()
         updatePrintButton();
         return true;
     } catch (const std::exception &e) {
-        showError(e, m_window->windowTitle());
+        platform::showFailure(e, m_window->windowTitle());
         return false;
     }
 }
@@ -258,7 +257,7 @@ void PersonSelectionList::lvPerson_ItemCheck(QTreeWidgetItem *item)
         showCount();
     } catch (const std::exception &e) {
         m_checkAllGuard = false;
-        showError(e, m_window->windowTitle());
+        platform::showFailure(e, m_window->windowTitle());
     }
 }
 
@@ -270,7 +269,7 @@ void PersonSelectionList::cmbUnitGK_Click()
     try {
         FillPersonList();
     } catch (const std::exception &e) {
-        showError(e, m_options.unitErrorTitle);
+        platform::showFailure(e, m_options.unitErrorTitle);
     }
 }
 
@@ -284,7 +283,7 @@ void PersonSelectionList::Form_Activate()
             m_exit->setFocus();
         m_ready = true;
     } catch (const std::exception &e) {
-        showError(e, m_window->windowTitle());
+        platform::showFailure(e, m_window->windowTitle());
     }
 }
 
@@ -316,11 +315,6 @@ bool PersonSelectionList::eventFilter(QObject *watched, QEvent *event)
             Form_Activate();
     }
     return QObject::eventFilter(watched, event);
-}
-
-void PersonSelectionList::showError(const std::exception &e, const QString &title) const
-{
-    platform::msgBox(errorText(e), platform::Buttons::Ok, platform::Icon::Critical, title);
 }
 
 } // namespace quendal

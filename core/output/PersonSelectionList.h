@@ -123,7 +123,6 @@ private:
     void setTicked(QTreeWidgetItem *item, bool ticked);
     void showCount();
     void updatePrintButton();
-    void showError(const std::exception &e, const QString &title) const;
 
     const AppState &m_state;
     QWidget *m_window;

@@ -11,6 +11,7 @@
 #include "core/shell/frmAbout.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "platform/FailureBox.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -37,6 +38,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 namespace {
 
@@ -257,7 +259,7 @@ void FrmMain::LoadUserUnit()
         }
         PersonDataEdit();
     } catch (const std::exception &e) {
-        msgBox(errorText(e), Buttons::Ok, Icon::Critical, QStringLiteral("读本单位信息"));
+        showFailure(e, QStringLiteral("读本单位信息"));
     }
 }
 

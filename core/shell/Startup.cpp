@@ -5,6 +5,7 @@
 #include "core/shell/ProgramFiles.h"
 #include "core/shell/frmSplash.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
@@ -25,6 +26,7 @@ namespace quendal {
 using platform::Buttons;
 using platform::Icon;
 using platform::msgBox;
+using platform::showFailure;
 
 QString ResolveProgramDir(const QStringList &arguments)
 {
@@ -169,7 +171,7 @@ QString Startup::GetDbVersion()
                                                       QStringLiteral(" as VerVal from Version order by VerCod"));
         return rs.eof() ? QString() : rs.text(QStringLiteral("VerVal"));
     } catch (const platform::db::DbError &e) {
-        msgBox(e.message(), Buttons::Ok, Icon::Critical, QStringLiteral("提取应用程序版本号"));
+        showFailure(e, QStringLiteral("提取应用程序版本号"));
         return QString();
     }
 }
@@ -182,7 +184,7 @@ QString Startup::GetVerRemark()
                                                       QStringLiteral(" as VerVal from Version order by VerCod"));
         return rs.eof() ? QString() : rs.text(QStringLiteral("VerRemark"));
     } catch (const platform::db::DbError &e) {
-        msgBox(e.message(), Buttons::Ok, Icon::Critical, QStringLiteral("获取应用程序名称"));
+        showFailure(e, QStringLiteral("获取应用程序名称"));
         return QString();
     }
 }
