@@ -101,16 +101,6 @@ dlgBrowseOption::dlgBrowseOption(AppState &state, QWidget *parent) : QDialog(par
     select(m_orderType, m_state.OrderType);
 }
 
-QRadioButton *dlgBrowseOption::optBrowseType(int index) const
-{
-    return qobject_cast<QRadioButton *>(m_browseType->button(index));
-}
-
-QRadioButton *dlgBrowseOption::optOrderType(int index) const
-{
-    return qobject_cast<QRadioButton *>(m_orderType->button(index));
-}
-
 void dlgBrowseOption::cmdOK_Click()
 {
     m_state.ListType = selected(m_browseType, m_state.ListType);

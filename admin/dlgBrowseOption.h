@@ -10,7 +10,6 @@
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
-class QRadioButton;
 
 namespace quendal {
 
@@ -24,21 +23,17 @@ public:
     // The options are selected when the dialog is made; loading cannot fail.
     void LoadForm() override { IsLoadError = false; }
 
-    // The option of each group that stands for a value (1 or 2).
-    QRadioButton *optBrowseType(int index) const;
-    QRadioButton *optOrderType(int index) const;
-
-    QGroupBox *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
-
 public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
 
 private:
     void saveOptions();
+
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
 
     AppState &m_state;
     QButtonGroup *m_browseType = nullptr;

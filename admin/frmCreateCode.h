@@ -21,12 +21,6 @@ public:
 
     void LoadForm() override;
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *txtQXYear = nullptr;
-    QLabel *Label2 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdExit = nullptr;
-
 public slots:
     void cmdOK_Click();
     void cmdExit_Click();
@@ -35,6 +29,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtQXYear = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
+
     AppState &m_state;
 };
 

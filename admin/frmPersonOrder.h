@@ -30,12 +30,6 @@ public:
     // The window's own current data row (0: none chosen), which decides the buttons.
     int currentRow() const { return m_currentRow; }
 
-    QTableWidget *FlexGrdPerson = nullptr;
-    QPushButton *cmdUp = nullptr;
-    QPushButton *cmdDown = nullptr;
-    QPushButton *CmdSave = nullptr;
-    QPushButton *cmdExit = nullptr;
-
 public slots:
     // Runs each time the window becomes the active window of the workspace.
     void Form_Activate();
@@ -49,6 +43,12 @@ protected:
 private:
     void loadPersons();
     void updateButtons();
+
+    QTableWidget *FlexGrdPerson = nullptr;
+    QPushButton *cmdUp = nullptr;
+    QPushButton *cmdDown = nullptr;
+    QPushButton *CmdSave = nullptr;
+    QPushButton *cmdExit = nullptr;
 
     AppState &m_state;
     int m_currentRow = 0;

@@ -36,23 +36,6 @@ public:
     int opType() const { return m_OpType; }
     QString openedUnitCode() const { return m_DmCod; }
 
-    QToolBar *P1 = nullptr; // the unit drop-down's bar
-    QToolBar *P2 = nullptr; // the name drop-down's bar
-    QLabel *lblUnit = nullptr;
-    QComboBox *cmbUnit = nullptr;
-    QComboBox *cmbPerson = nullptr;
-    QToolBar *tbRecordSelect = nullptr;
-    QToolBar *tbList = nullptr;
-    QAction *AddNew = nullptr;
-    QAction *ModEdit = nullptr;
-    QAction *Delete = nullptr;
-    QAction *ListType = nullptr;
-    QAction *ExportToExcel = nullptr;
-    QAction *Close = nullptr;
-    QSplitter *fmList = nullptr;
-    QTreeWidget *TreeViewGkUnit = nullptr;
-    QTreeWidget *lstvPerson = nullptr;
-
 public slots:
     // The step run each time the window becomes the main window's active child.
     void Form_Activate();
@@ -91,6 +74,23 @@ private:
     bool ShowPersonEditor();
     void closingSteps(const QString &rememberedId);
     void finishAction(const QString &rememberedId);
+
+    QToolBar *P1 = nullptr; // the unit drop-down's bar
+    QToolBar *P2 = nullptr; // the name drop-down's bar
+    QLabel *lblUnit = nullptr;
+    QComboBox *cmbUnit = nullptr;
+    QComboBox *cmbPerson = nullptr;
+    QToolBar *tbRecordSelect = nullptr;
+    QToolBar *tbList = nullptr;
+    QAction *AddNew = nullptr;
+    QAction *ModEdit = nullptr;
+    QAction *Delete = nullptr;
+    QAction *ListType = nullptr;
+    QAction *ExportToExcel = nullptr;
+    QAction *Close = nullptr;
+    QSplitter *fmList = nullptr;
+    QTreeWidget *TreeViewGkUnit = nullptr;
+    QTreeWidget *lstvPerson = nullptr;
 
     AppState &m_state;
     QString m_PersonID;

@@ -26,11 +26,6 @@ public:
     // The grid's unit rows as they stand (tests read them).
     QVector<SubUnitRow> unitRows() const;
 
-    QTableWidget *MSHFlexGrid1 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QPushButton *cmd_ok = nullptr;
-    QPushButton *cmd_cancel = nullptr;
-
 public slots:
     // A left click on a cell (grid row from 0, the header not counted).
     void MSHFlexGrid1_Click(int row, int column);
@@ -56,6 +51,11 @@ private:
     bool removeRow(int row);
     int duplicateOf(int row, const QString &name) const;
     QString codeText(int row) const;
+
+    QTableWidget *MSHFlexGrid1 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QPushButton *cmd_ok = nullptr;
+    QPushButton *cmd_cancel = nullptr;
 
     AppState &m_state;
     int m_editRow = -1;

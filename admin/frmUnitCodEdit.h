@@ -22,13 +22,6 @@ public:
 
     void LoadForm() override;
 
-    QLabel *lblUnitName = nullptr;
-    QLabel *lblSuperiorUnit = nullptr;
-    QComboBox *cmbUnitName = nullptr;
-    QComboBox *cmbSuperiorUnit = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdExit = nullptr;
-
 public slots:
     void cmdOK_Click();
     void cmdExit_Click();
@@ -41,6 +34,13 @@ protected:
 
 private:
     void fillLists();
+
+    QLabel *lblUnitName = nullptr;
+    QLabel *lblSuperiorUnit = nullptr;
+    QComboBox *cmbUnitName = nullptr;
+    QComboBox *cmbSuperiorUnit = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
 
     AppState &m_state;
     bool m_activationHooked = false;

@@ -23,19 +23,6 @@ public:
     void LoadForm() override;
     bool isEditing() const { return m_editing; }
 
-    QLabel *lblUnitName = nullptr;
-    QLabel *lblAddress = nullptr;
-    QLabel *lblPostalCode = nullptr;
-    QLabel *lblPhoneCode = nullptr;
-    QLabel *lblPersonName = nullptr;
-    QLineEdit *txtUnitName = nullptr;
-    QLineEdit *txtAddress = nullptr;
-    QLineEdit *txtPostalCode = nullptr;
-    QLineEdit *txtPhoneCode = nullptr;
-    QLineEdit *txtPersonName = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdExit = nullptr;
-
 public slots:
     void cmdOK_Click();
     void cmdExit_Click();
@@ -51,6 +38,19 @@ private:
     bool checkFields();
     // Key filters of the entry fields; true when the key was dealt with here.
     bool filterKey(QLineEdit *field, const QKeyEvent *key);
+
+    QLabel *lblUnitName = nullptr;
+    QLabel *lblAddress = nullptr;
+    QLabel *lblPostalCode = nullptr;
+    QLabel *lblPhoneCode = nullptr;
+    QLabel *lblPersonName = nullptr;
+    QLineEdit *txtUnitName = nullptr;
+    QLineEdit *txtAddress = nullptr;
+    QLineEdit *txtPostalCode = nullptr;
+    QLineEdit *txtPhoneCode = nullptr;
+    QLineEdit *txtPersonName = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
 
     AppState &m_state;
     bool m_editing = false;

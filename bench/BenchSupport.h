@@ -84,6 +84,19 @@ inline void stepThrough(const QSqlDatabase &db, const QString &sql, const QVaria
             (void)q.value(c);
 }
 
+// A window's widget by its object name, as a clerk finds it on screen (windows keep their
+// widgets to themselves). A missing one ends the run.
+template <typename T>
+T *child(const QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found) {
+        std::fprintf(stderr, "no widget %s in %s\n", name, qPrintable(window.objectName()));
+        std::exit(2);
+    }
+    return found;
+}
+
 // Every question answered Yes, every notice taken: the benchmarks run unattended.
 class YesToAll : public platform::MessageService {
 public:

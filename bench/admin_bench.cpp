@@ -55,8 +55,9 @@ std::unique_ptr<frmPersonOrder> orderingWindow(AppState &state)
 double orderingMove(AppState &state)
 {
     auto window = orderingWindow(state);
-    const int middle = window->FlexGrdPerson->rowCount() / 2;
-    window->FlexGrdPerson->setCurrentCell(middle, 1);
+    QTableWidget *grid = child<QTableWidget>(*window, "FlexGrdPerson");
+    const int middle = grid->rowCount() / 2;
+    grid->setCurrentCell(middle, 1);
     window->FlexGrdPerson_Click();
     bool down = true;
     return medianMicros(51, nullptr, [&] {
@@ -120,8 +121,9 @@ int main(int argc, char **argv)
                 fresh->LoadForm();
             },
             [&] { fresh->Form_Activate(); });
-        const int listed = fresh->lstvPerson->topLevelItemCount();
         frmPersonWh &browser = *fresh;
+        const QTreeWidget *persons = child<QTreeWidget>(browser, "lstvPerson");
+        const int listed = persons->topLevelItemCount();
         const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod);
         const double listBase =
             medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(all, false), all.values); });
@@ -129,14 +131,15 @@ int main(int argc, char **argv)
         ok &= report({"browser: list of all candidates (\"001\", list type 2)", list, listBase, 10.0});
 
         const double search = medianMicros(5, nullptr, [&] {
-            browser.cmbPerson->setEditText(QStringLiteral("张"));
+            QComboBox *names = child<QComboBox>(browser, "cmbPerson");
+            names->setEditText(QStringLiteral("张"));
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(browser.cmbPerson->lineEdit(), &enter);
+            QApplication::sendEvent(names->lineEdit(), &enter);
         });
         const SqlCondition name = personNameCondition(QStringLiteral("张"));
         const double searchBase =
             medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(name, false), name.values); });
-        std::printf("(the search shows %d candidates)\n", browser.lstvPerson->topLevelItemCount());
+        std::printf("(the search shows %d candidates)\n", persons->topLevelItemCount());
         ok &= report({"browser: the name search \"张\"", search, searchBase, 10.0});
     }
     // Ordering load against the same query stepped through.

@@ -120,11 +120,11 @@ int main(int argc, char **argv)
     frmPersonWh browser(state);
     browser.LoadForm();
     browser.Form_Activate();
-    const QTreeWidget *list = browser.lstvPerson;
+    const QTreeWidget *list = child<QTreeWidget>(browser, "lstvPerson");
     std::printf("(the browser lists %d candidates in %d columns)\n", list->topLevelItemCount(), list->columnCount());
 
     // The browser's list export against the same cells as CSV.
-    const double exportTime = medianMicros(5, nullptr, [&] { browser.ExportToExcel->trigger(); });
+    const double exportTime = medianMicros(5, nullptr, [&] { browser.ExportToExcel_Click(); });
     if (launcher.opened.isEmpty()) {
         std::fprintf(stderr, "the export wrote nothing\n");
         return 2;

@@ -45,12 +45,6 @@ public:
     // The ticked candidates' ids, taken when leaving the candidate step and at the finish.
     QStringList PersonCollection;
 
-    QGroupBox *fraStep(int step) const { return m_frames.at(step); }
-    QPushButton *cmdNav(int index) const { return m_nav.at(index); }
-    QTreeWidget *lvPerson = nullptr;
-    QCheckBox *chkAllPerson = nullptr;
-    QLabel *lblSta = nullptr;
-
     // The ticked rows as last counted.
     int selectedCount() const { return m_list->selectedCount(); }
 
@@ -90,6 +84,10 @@ protected:
 
     AppState &m_state;
     ListColumns m_columns;
+    // The candidate step's widgets, which the wizards fill.
+    QTreeWidget *lvPerson = nullptr;
+    QCheckBox *chkAllPerson = nullptr;
+    QLabel *lblSta = nullptr;
 
 private:
     Texts m_texts;

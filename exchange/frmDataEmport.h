@@ -18,9 +18,6 @@ public:
     // The package path taken at the finish.
     QString FilePath() const { return m_filePath; }
 
-    QLineEdit *txtFileDir = nullptr;
-    QPushButton *cmdBrowse = nullptr;
-
 public slots:
     void cmdBrowse_Click();
 
@@ -35,6 +32,9 @@ private:
     void SuggestPackagePath();
     bool CheckPackagePath();
     bool refusePath(const QString &message, bool clear);
+
+    QLineEdit *txtFileDir = nullptr;
+    QPushButton *cmdBrowse = nullptr;
 
     QString m_filePath;
 };

@@ -35,10 +35,6 @@ public:
     // it) or when no new code could be given.
     QString targetLevelCode();
 
-    QLineEdit *txtFileDir = nullptr;
-    QPushButton *cmdBrowse = nullptr;
-    QComboBox *cmbUnitGK = nullptr;
-
 public slots:
     // Runs each time the window becomes the active window of the workspace.
     void Form_Activate();
@@ -56,6 +52,10 @@ private:
     bool fillPersonList(const PackageFolder &package);
     bool readSender(const PackageFolder &package);
     bool checkPackageDepth(const PackageFolder &package);
+
+    QLineEdit *txtFileDir = nullptr;
+    QPushButton *cmdBrowse = nullptr;
+    QComboBox *cmbUnitGK = nullptr;
 
     QString m_filePath;
     QString m_loadedPackage;

@@ -40,6 +40,8 @@ dlgPrintGoOn::dlgPrintGoOn(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &dlgPrintGoOn::cmdCancel_Click);
 }
 
+void dlgPrintGoOn::setQuestion(const QString &question) { lblTitle->setText(question); }
+
 void dlgPrintGoOn::cmdOk_Click()
 {
     Answer = true;
@@ -55,7 +57,7 @@ void dlgPrintGoOn::cmdCancel_Click()
 bool clsPrintGoOn::blnGoOn() const
 {
     dlgPrintGoOn dialog(QApplication::activeWindow());
-    dialog.lblTitle->setText(m_title);
+    dialog.setQuestion(m_title);
     platform::showModal(dialog);
     return dialog.Answer;
 }

@@ -16,15 +16,20 @@ class dlgPrintGoOn : public QDialog {
 public:
     explicit dlgPrintGoOn(QWidget *parent = nullptr);
 
-    QLabel *lblTitle = nullptr;
-    QPushButton *cmdOk = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    // The question the dialog asks.
+    void setQuestion(const QString &question);
+
     // False until 确定 is pressed.
     bool Answer = false;
 
 public slots:
     void cmdOk_Click();
     void cmdCancel_Click();
+
+private:
+    QLabel *lblTitle = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCancel = nullptr;
 };
 
 class clsPrintGoOn {

@@ -17,13 +17,6 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(const AppState &state, QWidget *parent = nullptr);
 
-    QLabel *Image2 = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QFrame *Line1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdSysInfo = nullptr;
-
 public slots:
     void cmdOK_Click();
     void cmdSysInfo_Click();
@@ -33,6 +26,13 @@ public:
     void StartSysInfo();
 
 private:
+    QLabel *Image2 = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QFrame *Line1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdSysInfo = nullptr;
+
     const AppState &m_state;
 };
 

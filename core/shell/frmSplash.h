@@ -14,11 +14,12 @@ class frmSplash : public QWidget {
 public:
     explicit frmSplash(const AppState &state, QWidget *parent = nullptr);
 
-    QLabel *lblProductName = nullptr;
-    QLabel *lblVersion = nullptr;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *lblProductName = nullptr;
+    QLabel *lblVersion = nullptr;
 };
 
 } // namespace quendal

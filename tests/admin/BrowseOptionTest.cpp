@@ -2,6 +2,7 @@
 
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "WindowChild.h"
 #include "admin/dlgBrowseOption.h"
 #include "platform/IniFile.h"
 
@@ -21,6 +22,15 @@ struct BrowseOptionTest : WindowFixture {
     QString iniPath() const { return home.file("PersonList.Ini"); }
     void writeIni(const QByteArray &content) { writeFile(iniPath(), content); }
     QByteArray ini() const { return readFile(iniPath(), "<missing>"); }
+    // The option of each group that stands for a value (1 or 2).
+    static QRadioButton *optBrowseType(const dlgBrowseOption &d, int value)
+    {
+        return child<QRadioButton>(d, QStringLiteral("optBrowseType_%1").arg(value));
+    }
+    static QRadioButton *optOrderType(const dlgBrowseOption &d, int value)
+    {
+        return child<QRadioButton>(d, QStringLiteral("optOrderType_%1").arg(value));
+    }
     // Shows the dialog through the main window's item and lets `drive` work it.
     void throughMenu(std::function<void(dlgBrowseOption &)> drive)
     {
@@ -37,14 +47,14 @@ TEST_F(BrowseOptionTest, ControlsAndTheirCaptions)
 {
     dlgBrowseOption d(state);
     EXPECT_EQ(d.windowTitle(), "人员查询模式设置");
-    EXPECT_EQ(d.Frame1->title(), "显示模式");
-    EXPECT_EQ(d.Frame2->title(), "排序模式");
-    EXPECT_EQ(d.optBrowseType(1)->text(), "仅显示当前单位推选的人员");
-    EXPECT_EQ(d.optBrowseType(2)->text(), "显示当前及其下属单位推选的所有人员");
-    EXPECT_EQ(d.optOrderType(1)->text(), "按归口单位排序");
-    EXPECT_EQ(d.optOrderType(2)->text(), "按录入或排定的顺序排序");
-    EXPECT_EQ(d.cmdOK->text(), "确定");
-    EXPECT_EQ(d.cmdCancel->text(), "取消");
+    EXPECT_EQ(child<QGroupBox>(d, "Frame1")->title(), "显示模式");
+    EXPECT_EQ(child<QGroupBox>(d, "Frame2")->title(), "排序模式");
+    EXPECT_EQ(optBrowseType(d, 1)->text(), "仅显示当前单位推选的人员");
+    EXPECT_EQ(optBrowseType(d, 2)->text(), "显示当前及其下属单位推选的所有人员");
+    EXPECT_EQ(optOrderType(d, 1)->text(), "按归口单位排序");
+    EXPECT_EQ(optOrderType(d, 2)->text(), "按录入或排定的顺序排序");
+    EXPECT_EQ(child<QPushButton>(d, "cmdOK")->text(), "确定");
+    EXPECT_EQ(child<QPushButton>(d, "cmdCancel")->text(), "取消");
 }
 
 TEST_F(BrowseOptionTest, OpensWithTheCurrentValuesSelected)
@@ -62,10 +72,10 @@ TEST_F(BrowseOptionTest, OpensWithTheCurrentValuesSelected)
         state.ListType = c.listType;
         state.OrderType = c.orderType;
         dlgBrowseOption d(state);
-        EXPECT_EQ(d.optBrowseType(1)->isChecked(), c.list1) << c.listType;
-        EXPECT_EQ(d.optBrowseType(2)->isChecked(), c.list2) << c.listType;
-        EXPECT_EQ(d.optOrderType(1)->isChecked(), c.order1) << c.orderType;
-        EXPECT_EQ(d.optOrderType(2)->isChecked(), c.order2) << c.orderType;
+        EXPECT_EQ(optBrowseType(d, 1)->isChecked(), c.list1) << c.listType;
+        EXPECT_EQ(optBrowseType(d, 2)->isChecked(), c.list2) << c.listType;
+        EXPECT_EQ(optOrderType(d, 1)->isChecked(), c.order1) << c.orderType;
+        EXPECT_EQ(optOrderType(d, 2)->isChecked(), c.order2) << c.orderType;
     }
 }
 
@@ -89,9 +99,9 @@ TEST_F(BrowseOptionTest, OkAppliesTheValuesAndWritesOnlyThemToTheFile)
         state.OrderType = 2;
         ScriptedMessages none;
         throughMenu([](dlgBrowseOption &d) {
-            d.optBrowseType(2)->setChecked(true);
-            d.optOrderType(1)->setChecked(true);
-            d.cmdOK->click();
+            optBrowseType(d, 2)->setChecked(true);
+            optOrderType(d, 1)->setChecked(true);
+            child<QPushButton>(d, "cmdOK")->click();
             EXPECT_FALSE(d.isVisible());
         });
         EXPECT_EQ(state.ListType, 2) << c.name;
@@ -103,7 +113,7 @@ TEST_F(BrowseOptionTest, OkAppliesTheValuesAndWritesOnlyThemToTheFile)
 TEST_F(BrowseOptionTest, OkWithoutAChangeStillRewritesTheFile)
 {
     writeIni("; kept by hand\r\n[Person]\r\nOrderType=2\r\nListType=1\r\n");
-    throughMenu([](dlgBrowseOption &d) { d.cmdOK->click(); });
+    throughMenu([](dlgBrowseOption &d) { child<QPushButton>(d, "cmdOK")->click(); });
     EXPECT_EQ(ini(), "[Person]\nListType=1\nOrderType=2\n");
 }
 
@@ -111,7 +121,7 @@ TEST_F(BrowseOptionTest, ValuesNoOptionStandsForAreWrittenEmpty)
 {
     state.ListType = 7;
     state.OrderType = 2;
-    throughMenu([](dlgBrowseOption &d) { d.cmdOK->click(); });
+    throughMenu([](dlgBrowseOption &d) { child<QPushButton>(d, "cmdOK")->click(); });
     EXPECT_EQ(state.ListType, 7);
     EXPECT_EQ(ini(), "[Person]\nListType=\nOrderType=2\n");
 }
@@ -123,9 +133,9 @@ TEST_F(BrowseOptionTest, CancelLeavesValuesAndFileAsTheyWere)
     state.ListType = 2;
     state.OrderType = 1;
     throughMenu([](dlgBrowseOption &d) {
-        d.optBrowseType(1)->setChecked(true);
-        d.optOrderType(2)->setChecked(true);
-        d.cmdCancel->click();
+        optBrowseType(d, 1)->setChecked(true);
+        optOrderType(d, 2)->setChecked(true);
+        child<QPushButton>(d, "cmdCancel")->click();
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(state.ListType, 2);
@@ -152,8 +162,8 @@ TEST_F(BrowseOptionTest, AFileThatCannotBeWrittenIsReported)
         ScriptedMessages boxes;
         boxes.expect("PersonList.Ini");
         throughMenu([](dlgBrowseOption &d) {
-            d.optBrowseType(2)->setChecked(true);
-            d.cmdOK->click();
+            optBrowseType(d, 2)->setChecked(true);
+            child<QPushButton>(d, "cmdOK")->click();
             EXPECT_FALSE(d.isVisible());
         });
         EXPECT_EQ(boxes.only().title, "人员查询模式设置") << c.name;

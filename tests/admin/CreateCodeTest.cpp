@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "admin/SelectionCodes.h"
 #include "admin/frmCreateCode.h"
 
@@ -20,6 +21,13 @@ namespace {
 struct CreateCodeTest : WindowFixture {
     std::unique_ptr<frmCreateCode> dlg;
 
+    // The window's controls, by object name.
+    QLabel *Label1() const { return child<QLabel>(*dlg, "Label1"); }
+    QLabel *Label2() const { return child<QLabel>(*dlg, "Label2"); }
+    QPushButton *cmdExit() const { return child<QPushButton>(*dlg, "cmdExit"); }
+    QPushButton *cmdOK() const { return child<QPushButton>(*dlg, "cmdOK"); }
+    QLineEdit *txtQXYear() const { return child<QLineEdit>(*dlg, "txtQXYear"); }
+
     void addPerson(const QString &id, const QVariant &number, const QVariant &code = QVariant())
     {
         sql("insert into A01 (A00, A0101, A0199, A0137) values (?, '某人', ?, ?)", {id, number, code});
@@ -31,7 +39,7 @@ struct CreateCodeTest : WindowFixture {
         EXPECT_FALSE(dlg->IsLoadError);
         dlg->show();
         QApplication::setActiveWindow(dlg.get());
-        dlg->txtQXYear->setFocus();
+        txtQXYear()->setFocus();
         return *dlg;
     }
     // id -> A0137 ("" for Null).
@@ -46,7 +54,7 @@ struct CreateCodeTest : WindowFixture {
     // Types the year and presses OK.
     void generate(const QString &year)
     {
-        dlg->txtQXYear->setText(year);
+        txtQXYear()->setText(year);
         dlg->cmdOK_Click();
     }
 };
@@ -88,11 +96,11 @@ TEST_F(CreateCodeTest, ControlsAndCaptions)
 {
     open();
     EXPECT_EQ(dlg->windowTitle(), "生成入选代码");
-    EXPECT_EQ(dlg->Label1->text(), "Oskel年份");
-    EXPECT_EQ(dlg->Label2->text(), "生成规则：QX　＋　Oskel年份后两位　＋　３位自编号");
-    EXPECT_EQ(dlg->cmdOK->text(), "确定");
-    EXPECT_EQ(dlg->cmdExit->text(), "取消");
-    EXPECT_EQ(dlg->txtQXYear->maxLength(), 4);
+    EXPECT_EQ(Label1()->text(), "Oskel年份");
+    EXPECT_EQ(Label2()->text(), "生成规则：QX　＋　Oskel年份后两位　＋　３位自编号");
+    EXPECT_EQ(cmdOK()->text(), "确定");
+    EXPECT_EQ(cmdExit()->text(), "取消");
+    EXPECT_EQ(txtQXYear()->maxLength(), 4);
 }
 
 TEST_F(CreateCodeTest, CandidatesAreNumberedInOrderAndOldCodesOverwritten)
@@ -138,7 +146,7 @@ TEST_F(CreateCodeTest, AYearShorterThanFourCharactersWritesNothing)
         generate(QString::fromUtf8(year));
         EXPECT_EQ(messages.only().icon, Icon::Exclamation) << year;
         EXPECT_EQ(messages.only().title, "注意") << year;
-        EXPECT_EQ(dlg->focusWidget(), dlg->txtQXYear) << year;
+        EXPECT_EQ(dlg->focusWidget(), txtQXYear()) << year;
     }
     EXPECT_EQ(codes(), (QMap<QString, QString>{{"x", "QX99001"}}));
 }
@@ -163,7 +171,7 @@ TEST_F(CreateCodeTest, AFailedGenerationChangesNoCode)
 TEST_F(CreateCodeTest, TheYearFieldTakesDigitsAndPointOnly)
 {
     open();
-    QLineEdit *year = dlg->txtQXYear;
+    QLineEdit *year = txtQXYear();
     struct Case {
         const char *typed;
         const char *kept;
@@ -190,10 +198,10 @@ TEST_F(CreateCodeTest, TheYearFieldTakesDigitsAndPointOnly)
 TEST_F(CreateCodeTest, EnterInTheYearMovesToTheNextControl)
 {
     open();
-    QTest::keyClicks(dlg->txtQXYear, "2005");
-    QTest::keyClick(dlg->txtQXYear, Qt::Key_Return);
+    QTest::keyClicks(txtQXYear(), "2005");
+    QTest::keyClick(txtQXYear(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(dlg->focusWidget(), dlg->cmdOK);
+    EXPECT_EQ(dlg->focusWidget(), cmdOK());
     EXPECT_TRUE(dlg->isVisible());
 }
 
@@ -208,9 +216,9 @@ TEST_F(CreateCodeTest, ThroughTheMenuItem)
     messages.expect("入选代码生成完毕！");
     dialogs.expect("frmCreateCode", [](QDialog &d) {
         auto &dialog = dynamic_cast<frmCreateCode &>(d);
-        QTest::keyClicks(dialog.txtQXYear, "2005");
-        dialog.cmdOK->click();
-        dialog.cmdExit->click();
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtQXYear"), "2005");
+        child<QPushButton>(dialog, "cmdOK")->click();
+        child<QPushButton>(dialog, "cmdExit")->click();
     });
     w->openFeatureWindow("mnuCreateCode");
     EXPECT_EQ(dialogs.shown, QStringList{"frmCreateCode"});

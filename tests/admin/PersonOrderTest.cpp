@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "admin/PersonOrder.h"
 #include "admin/frmPersonOrder.h"
 #include "core/common/FillFlxFromArray.h"
@@ -24,6 +25,13 @@ struct Person {
 struct PersonOrderTest : WindowFixture {
     std::unique_ptr<frmPersonOrder> win;
 
+    // The window's controls, by object name.
+    QPushButton *CmdSave() const { return child<QPushButton>(*win, "CmdSave"); }
+    QTableWidget *FlexGrdPerson() const { return child<QTableWidget>(*win, "FlexGrdPerson"); }
+    QPushButton *cmdDown() const { return child<QPushButton>(*win, "cmdDown"); }
+    QPushButton *cmdExit() const { return child<QPushButton>(*win, "cmdExit"); }
+    QPushButton *cmdUp() const { return child<QPushButton>(*win, "cmdUp"); }
+
     void addPersons(std::initializer_list<Person> persons)
     {
         for (const Person &p : persons)
@@ -39,7 +47,7 @@ struct PersonOrderTest : WindowFixture {
         win->Form_Activate();
         return *win;
     }
-    QTableWidget *grid() const { return win->FlexGrdPerson; }
+    QTableWidget *grid() const { return FlexGrdPerson(); }
     int dataRows() const { return flxRows(grid()) - 1; }
     QString cell(int row, int column) const { return flxText(grid(), row, column); }
     // The candidates' ids in grid order.
@@ -74,7 +82,7 @@ struct PersonOrderTest : WindowFixture {
         bool up, down, save;
         bool operator==(const Buttons &) const = default;
     };
-    Buttons buttons() const { return {win->cmdUp->isEnabled(), win->cmdDown->isEnabled(), win->CmdSave->isEnabled()}; }
+    Buttons buttons() const { return {cmdUp()->isEnabled(), cmdDown()->isEnabled(), CmdSave()->isEnabled()}; }
 };
 
 } // namespace
@@ -166,7 +174,7 @@ TEST_F(PersonOrderTest, ActivationSelectsTheFirstCandidateOrFocusesExit)
 {
     open();
     EXPECT_EQ(dataRows(), 0);
-    EXPECT_EQ(win->focusWidget(), win->cmdExit);
+    EXPECT_EQ(win->focusWidget(), cmdExit());
 
     addPersons({{"a", 1}, {"b", 2}, {"c", 3}});
     open();
@@ -323,7 +331,7 @@ TEST_F(PersonOrderTest, InTheMainWindow)
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->currentRow(), 1) << "the first activation chooses the first candidate";
 
-    flxSetRow(order->FlexGrdPerson, 2);
+    flxSetRow(child<QTableWidget>(*order, "FlexGrdPerson"), 2);
     order->cmdDown_Click();
     EXPECT_EQ(order->currentRow(), 3);
     {
@@ -348,7 +356,7 @@ TEST_F(PersonOrderTest, InTheMainWindow)
     EXPECT_EQ(order->currentRow(), 3);
     mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(order->parentWidget()));
     EXPECT_EQ(order->currentRow(), 1);
-    EXPECT_EQ(flxRow(order->FlexGrdPerson), 1);
+    EXPECT_EQ(flxRow(child<QTableWidget>(*order, "FlexGrdPerson")), 1);
 
     order->cmdExit_Click();
     flushDeletes();

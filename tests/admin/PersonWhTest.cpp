@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestRows.h"
+#include "WindowChild.h"
 #include "admin/PersonBrowserData.h"
 #include "admin/PersonEditor.h"
 #include "admin/frmPersonWh.h"
@@ -68,6 +69,20 @@ struct PersonWhTest : WindowFixture {
     PersonEditorFactory before;
     frmPersonWh *w = nullptr;
 
+    // The window's controls, by object name.
+    QAction *AddNew() const { return child<QAction>(*w, "AddNew"); }
+    QAction *Close() const { return child<QAction>(*w, "Close"); }
+    QAction *Delete() const { return child<QAction>(*w, "Delete"); }
+    QAction *ExportToExcel() const { return child<QAction>(*w, "ExportToExcel"); }
+    QAction *ListType() const { return child<QAction>(*w, "ListType"); }
+    QAction *ModEdit() const { return child<QAction>(*w, "ModEdit"); }
+    QToolBar *P1() const { return child<QToolBar>(*w, "P1"); }
+    QTreeWidget *TreeViewGkUnit() const { return child<QTreeWidget>(*w, "TreeViewGkUnit"); }
+    QComboBox *cmbPerson() const { return child<QComboBox>(*w, "cmbPerson"); }
+    QComboBox *cmbUnit() const { return child<QComboBox>(*w, "cmbUnit"); }
+    QLabel *lblUnit() const { return child<QLabel>(*w, "lblUnit"); }
+    QTreeWidget *lstvPerson() const { return child<QTreeWidget>(*w, "lstvPerson"); }
+
     PersonWhTest()
     {
         state.UserUnitCode = kUserUnitCode;
@@ -109,20 +124,20 @@ struct PersonWhTest : WindowFixture {
     QStringList listedIds() const
     {
         QStringList ids;
-        for (int i = 0; i < w->lstvPerson->topLevelItemCount(); ++i)
-            ids << listItemKey(w->lstvPerson->topLevelItem(i));
+        for (int i = 0; i < lstvPerson()->topLevelItemCount(); ++i)
+            ids << listItemKey(lstvPerson()->topLevelItem(i));
         return ids;
     }
     QStringList listedNames() const
     {
         QStringList names;
-        for (int i = 0; i < w->lstvPerson->topLevelItemCount(); ++i)
-            names << w->lstvPerson->topLevelItem(i)->text(1);
+        for (int i = 0; i < lstvPerson()->topLevelItemCount(); ++i)
+            names << lstvPerson()->topLevelItem(i)->text(1);
         return names;
     }
     QTreeWidgetItem *treeItem(const QString &text) const
     {
-        const auto found = w->TreeViewGkUnit->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = TreeViewGkUnit()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
     QStringList comboTexts(const QComboBox *combo) const
@@ -136,19 +151,19 @@ struct PersonWhTest : WindowFixture {
     {
         QTreeWidgetItem *item = treeItem(text);
         ASSERT_NE(item, nullptr) << text.toStdString();
-        w->TreeViewGkUnit->setCurrentItem(item);
-        emit w->TreeViewGkUnit->itemClicked(item, 0);
+        TreeViewGkUnit()->setCurrentItem(item);
+        emit TreeViewGkUnit()->itemClicked(item, 0);
     }
     void clickRow(int row)
     {
-        QTreeWidgetItem *item = w->lstvPerson->topLevelItem(row);
+        QTreeWidgetItem *item = lstvPerson()->topLevelItem(row);
         ASSERT_NE(item, nullptr);
-        emit w->lstvPerson->itemClicked(item, 0);
+        emit lstvPerson()->itemClicked(item, 0);
     }
     void search(const QString &typed)
     {
-        w->cmbPerson->lineEdit()->setText(typed);
-        QTest::keyClick(w->cmbPerson->lineEdit(), Qt::Key_Return);
+        cmbPerson()->lineEdit()->setText(typed);
+        QTest::keyClick(cmbPerson()->lineEdit(), Qt::Key_Return);
     }
     int count(const QString &statement, const QVariantList &params = {})
     {
@@ -173,9 +188,9 @@ struct SmallTree : PersonWhTest {
 TEST_F(SmallTree, TheTreeShowsFirstLevelUnitsAndTheBranchesWithCandidatesAndActivationOpensTheFirstUnit)
 {
     open();
-    QTreeWidgetItem *root = w->TreeViewGkUnit->topLevelItem(0);
+    QTreeWidgetItem *root = TreeViewGkUnit()->topLevelItem(0);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(w->TreeViewGkUnit->topLevelItemCount(), 1);
+    EXPECT_EQ(TreeViewGkUnit()->topLevelItemCount(), 1);
     EXPECT_EQ(root->text(0), "推选单位列表");
     EXPECT_TRUE(root->isExpanded());
     ASSERT_EQ(root->childCount(), 2);
@@ -185,7 +200,7 @@ TEST_F(SmallTree, TheTreeShowsFirstLevelUnitsAndTheBranchesWithCandidatesAndActi
     EXPECT_EQ(root->child(0)->child(0)->text(0), "下属一");
     EXPECT_EQ(treeItem("下属二"), nullptr);
     // Level by level, each level in code order.
-    EXPECT_EQ(comboTexts(w->cmbUnit), (QStringList{"本单位", "另一单位", "下属一"}));
+    EXPECT_EQ(comboTexts(cmbUnit()), (QStringList{"本单位", "另一单位", "下属一"}));
 
     // The first activation opened unit 001 with the unit's own candidates (list type 1), in their order.
     EXPECT_EQ(w->openedUnitCode(), "001000000000000");
@@ -196,13 +211,13 @@ TEST_F(SmallTree, TheTreeShowsFirstLevelUnitsAndTheBranchesWithCandidatesAndActi
     // The first row is current; its kind is taken from the hidden column.
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->personType(), 2);
-    EXPECT_EQ(w->lstvPerson->topLevelItem(0)->text(0), "1");
-    EXPECT_EQ(w->lstvPerson->topLevelItem(0)->text(4), "1970-02-03");
-    EXPECT_EQ(w->lstvPerson->columnCount(), 15);
-    EXPECT_TRUE(w->lstvPerson->isColumnHidden(13));
-    EXPECT_TRUE(w->lstvPerson->isColumnHidden(14));
-    EXPECT_FALSE(w->ExportToExcel->isEnabled());
-    EXPECT_GE(w->TreeViewGkUnit->minimumWidth(), 179);
+    EXPECT_EQ(lstvPerson()->topLevelItem(0)->text(0), "1");
+    EXPECT_EQ(lstvPerson()->topLevelItem(0)->text(4), "1970-02-03");
+    EXPECT_EQ(lstvPerson()->columnCount(), 15);
+    EXPECT_TRUE(lstvPerson()->isColumnHidden(13));
+    EXPECT_TRUE(lstvPerson()->isColumnHidden(14));
+    EXPECT_FALSE(ExportToExcel()->isEnabled());
+    EXPECT_GE(TreeViewGkUnit()->minimumWidth(), 179);
     EXPECT_FALSE(main->menuItem("MnuDataEdit")->isEnabled());
 }
 
@@ -219,7 +234,7 @@ TEST_F(PersonWhTest, AtStartUpTheBrowserOpensWithThisUnitOnceTheMainWindowShows)
     main->show();
     QApplication::setActiveWindow(main);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->child(0)->text(0), "某研究所");
+    EXPECT_EQ(TreeViewGkUnit()->topLevelItem(0)->child(0)->text(0), "某研究所");
     EXPECT_EQ(w->openedUnitCode(), kUserUnitCode);
     EXPECT_EQ(main->statusPanelText(2), "人数:2");
     EXPECT_TRUE(main->isStatusPanelVisible(2));
@@ -245,8 +260,8 @@ TEST_F(SmallTree, ListTypeTwoAddsTheSubordinateUnitsAndTheUnitDropDownOpensItsNo
         // A level-1 node other than the first opens by click; the first one is open already.
         EXPECT_EQ(listedNames(), c.names) << c.listType << " " << c.node.toStdString();
         EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(c.names.size()));
-        EXPECT_EQ(w->ModEdit->isEnabled(), !c.names.isEmpty());
-        EXPECT_EQ(w->Delete->isEnabled(), !c.names.isEmpty());
+        EXPECT_EQ(ModEdit()->isEnabled(), !c.names.isEmpty());
+        EXPECT_EQ(Delete()->isEnabled(), !c.names.isEmpty());
         delete main.data();
         flushDeletes();
     }
@@ -268,17 +283,17 @@ TEST_F(SmallTree, OrderTypeOneSortsByUnitFirst)
 TEST_F(SmallTree, ChoosingInTheUnitDropDownOrTypingPartOfANameOpensTheUnit)
 {
     open();
-    emit w->cmbUnit->activated(2);
+    emit cmbUnit()->activated(2);
     EXPECT_EQ(w->openedUnitCode(), "001001000000000");
     EXPECT_EQ(main->statusPanelText(1).left(8), "推选单位:下属一");
     // The tree's own selection stays.
-    EXPECT_EQ(w->TreeViewGkUnit->currentItem()->text(0), "本单位");
+    EXPECT_EQ(TreeViewGkUnit()->currentItem()->text(0), "本单位");
 
-    w->cmbUnit->lineEdit()->setText("另一");
-    QTest::keyClick(w->cmbUnit->lineEdit(), Qt::Key_Return);
+    cmbUnit()->lineEdit()->setText("另一");
+    QTest::keyClick(cmbUnit()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w->openedUnitCode(), "002000000000000");
-    w->cmbUnit->lineEdit()->setText("没有的单位");
-    QTest::keyClick(w->cmbUnit->lineEdit(), Qt::Key_Return);
+    cmbUnit()->lineEdit()->setText("没有的单位");
+    QTest::keyClick(cmbUnit()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w->openedUnitCode(), "002000000000000");
 }
 
@@ -299,13 +314,13 @@ TEST_F(PersonWhTest, WithoutUnitsTheRootIsOpenedAndListsNobody)
     person(1, "赵一", unitCodeOf("001"), 1);
     person(2, "钱二", QVariant(), 2);
     open();
-    EXPECT_EQ(w->TreeViewGkUnit->topLevelItemCount(), 1);
-    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(TreeViewGkUnit()->topLevelItemCount(), 1);
+    EXPECT_EQ(TreeViewGkUnit()->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(w->openedUnitCode(), "oot000000000000");
     EXPECT_TRUE(listedIds().isEmpty());
     EXPECT_EQ(main->statusPanelText(2), "人数:0");
-    EXPECT_FALSE(w->ModEdit->isEnabled());
-    EXPECT_TRUE(w->AddNew->isEnabled());
+    EXPECT_FALSE(ModEdit()->isEnabled());
+    EXPECT_TRUE(AddNew()->isEnabled());
     EXPECT_TRUE(w->personID().isEmpty());
 }
 
@@ -316,8 +331,8 @@ TEST_F(PersonWhTest, WithoutTheUnitTreeEveryCandidateIsListedAndTheUnitBandIsHid
     person(1, "赵一", unitCodeOf("001"), 2);
     person(2, "钱二", QVariant(), 1);
     open();
-    EXPECT_TRUE(w->TreeViewGkUnit->isHidden());
-    EXPECT_TRUE(w->P1->isHidden());
+    EXPECT_TRUE(TreeViewGkUnit()->isHidden());
+    EXPECT_TRUE(P1()->isHidden());
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
 }
 
@@ -326,8 +341,8 @@ TEST_F(PersonWhTest, TheSectorEditionRenamesTheUnitBandAndTheRoot)
     state.UnitKind = UnitKind::SectorGroup;
     unit("001", "本界别");
     open();
-    EXPECT_EQ(w->lblUnit->text(), "界别");
-    EXPECT_EQ(w->TreeViewGkUnit->topLevelItem(0)->text(0), "推选界别列表");
+    EXPECT_EQ(lblUnit()->text(), "界别");
+    EXPECT_EQ(TreeViewGkUnit()->topLevelItem(0)->text(0), "推选界别列表");
     EXPECT_TRUE(main->statusPanelText(1).startsWith("推选单位:本界别"));
 }
 
@@ -358,9 +373,9 @@ TEST_F(PersonWhTest, ALevelLengthThatIsNoWholeNumberStopsTheTreeAtItsRoot)
     EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);
     EXPECT_FALSE(ProgramEnded());
     EXPECT_FALSE(window.IsLoadError);
-    ASSERT_EQ(window.TreeViewGkUnit->topLevelItemCount(), 1);
-    EXPECT_EQ(window.TreeViewGkUnit->topLevelItem(0)->childCount(), 0);
-    EXPECT_FALSE(window.TreeViewGkUnit->topLevelItem(0)->isExpanded());
+    ASSERT_EQ(child<QTreeWidget>(window, "TreeViewGkUnit")->topLevelItemCount(), 1);
+    EXPECT_EQ(child<QTreeWidget>(window, "TreeViewGkUnit")->topLevelItem(0)->childCount(), 0);
+    EXPECT_FALSE(child<QTreeWidget>(window, "TreeViewGkUnit")->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(PersonWhTest, TheNameSearchBindsTheTypedTextAndCoversEveryUnit)
@@ -389,15 +404,15 @@ TEST_F(PersonWhTest, TheNameSearchBindsTheTypedTextAndCoversEveryUnit)
 TEST_F(SmallTree, ChoosingANameOrClickingARowMakesItCurrent)
 {
     open();
-    emit w->cmbPerson->activated(1);
+    emit cmbPerson()->activated(1);
     EXPECT_EQ(w->personID(), candidateId(1));
     EXPECT_EQ(w->personType(), 1);
-    EXPECT_EQ(w->lstvPerson->selectedItems().size(), 1);
-    EXPECT_EQ(w->lstvPerson->selectedItems()[0]->text(1), "赵一");
+    EXPECT_EQ(lstvPerson()->selectedItems().size(), 1);
+    EXPECT_EQ(lstvPerson()->selectedItems()[0]->text(1), "赵一");
     clickRow(0);
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->personType(), 2);
-    EXPECT_EQ(w->cmbPerson->currentText(), "钱二");
+    EXPECT_EQ(cmbPerson()->currentText(), "钱二");
 }
 
 TEST_F(SmallTree, ReturningFromAMessageBoxOrTheEditorKeepsTheOpenedUnit)
@@ -430,7 +445,7 @@ TEST_F(SmallTree, ReturningFromAMessageBoxOrTheEditorKeepsTheOpenedUnit)
 TEST_F(SmallTree, ClosingTheBrowserHidesTheCountAndEnablesItsItems)
 {
     open();
-    w->Close->trigger();
+    Close()->trigger();
     flushDeletes();
     EXPECT_EQ(main->findChild<frmPersonWh *>(), nullptr);
     EXPECT_FALSE(main->isStatusPanelVisible(2));
@@ -446,7 +461,7 @@ TEST_F(SmallTree, TheBrowseOptionsButtonReloadsAlsoWhenTheDialogIsCancelled)
         state.ListType = 2; // as if another option had been saved before
         dialog.reject();
     });
-    w->ListType->trigger();
+    ListType()->trigger();
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一", "孙三"}));
 }
 
@@ -465,7 +480,7 @@ TEST_F(SmallTree, AddingHandsTheValuesOverInOrderBackFillsTheUnitAndSelectsTheFo
         platform::db::exec(db, "insert into A01 (A00,A0101,A0115A,A0199) values (?,?,'  ',0)",
                            {candidateId(21), "又一新人"});
     };
-    w->AddNew->trigger();
+    AddNew()->trigger();
 
     ASSERT_EQ(editor.calls.size(), 6);
     EXPECT_EQ(editor.calls[0], "OperationType=0");
@@ -478,7 +493,7 @@ TEST_F(SmallTree, AddingHandsTheValuesOverInOrderBackFillsTheUnitAndSelectsTheFo
     EXPECT_EQ(count("select count(*) from A01 where A0115A is null or trim(A0115A) = ''"), 0);
     EXPECT_EQ(listedNames(), (QStringList{"新人", "又一新人", "钱二", "赵一", "无单位者"}));
     EXPECT_EQ(w->personID(), current);
-    EXPECT_EQ(w->lstvPerson->selectedItems().value(0)->text(1), "赵一");
+    EXPECT_EQ(lstvPerson()->selectedItems().value(0)->text(1), "赵一");
     EXPECT_EQ(w->opType(), 5);
 }
 
@@ -491,10 +506,10 @@ TEST_F(PersonWhTest, AddingWithNoCurrentCandidateMakesTheFirstRowCurrent)
         platform::db::exec(db, "insert into A01 (A00,A0101,A0115A,A0199) values (?,?,?,1)",
                            {candidateId(5), "首位", kUserUnitCode});
     };
-    w->AddNew->trigger();
+    AddNew()->trigger();
     EXPECT_EQ(listedNames(), QStringList{"首位"});
     EXPECT_EQ(w->personID(), candidateId(5));
-    EXPECT_TRUE(w->ModEdit->isEnabled());
+    EXPECT_TRUE(ModEdit()->isEnabled());
 }
 
 TEST_F(SmallTree, CancellingTheEditorStillBackFillsAndReloadsWithoutAMessage)
@@ -502,7 +517,7 @@ TEST_F(SmallTree, CancellingTheEditorStillBackFillsAndReloadsWithoutAMessage)
     open();
     // Another program step left a candidate without a unit.
     person(7, "漏填单位", QVariant(), 0);
-    w->AddNew->trigger();
+    AddNew()->trigger();
     EXPECT_EQ(editor.created, 1);
     EXPECT_EQ(count("select count(*) from A01 where A0115A = ?", {kUserUnitCode}), 3);
     EXPECT_EQ(listedNames(), (QStringList{"漏填单位", "钱二", "赵一"}));
@@ -514,7 +529,7 @@ TEST_F(SmallTree, OutsideTheNominatingUnitsEditionNothingIsBackFilled)
     state.RunMode = static_cast<RunMode>(2);
     open();
     person(7, "漏填单位", QVariant(), 0);
-    w->AddNew->trigger();
+    AddNew()->trigger();
     EXPECT_EQ(editor.calls.value(2), "PersonType=2");
     EXPECT_EQ(count("select count(*) from A01 where A0115A is null"), 1);
 }
@@ -528,7 +543,7 @@ TEST_F(SmallTree, ModifyingHandsOverTheCurrentCandidateAndItsKindAndReloadsTheUn
     editor.onShow = [](const QSqlDatabase &db) {
         platform::db::exec(db, "update A01 set A0101 = '孙三改' where A00 = ?", {candidateId(3)});
     };
-    w->ModEdit->trigger();
+    ModEdit()->trigger();
     EXPECT_EQ(editor.calls.mid(0, 3), (QStringList{"OperationType=3", "personID=" + candidateId(3), "PersonType=1"}));
     // The opened unit again; the modified candidate is not in it, so the first row is current.
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
@@ -537,7 +552,7 @@ TEST_F(SmallTree, ModifyingHandsOverTheCurrentCandidateAndItsKindAndReloadsTheUn
     // The kind comes from the row: 钱二 is of kind 2.
     editor.calls.clear();
     editor.onShow = {};
-    emit w->lstvPerson->itemDoubleClicked(w->lstvPerson->topLevelItem(0), 0);
+    emit lstvPerson()->itemDoubleClicked(lstvPerson()->topLevelItem(0), 0);
     EXPECT_EQ(editor.calls.mid(0, 3), (QStringList{"OperationType=3", "personID=" + candidateId(2), "PersonType=2"}));
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->opType(), 5);
@@ -547,8 +562,8 @@ TEST_F(SmallTree, ACandidateThatNoLongerExistsIsNeitherModifiedNorDoubleClicked)
 {
     open();
     sql("delete from A01 where A00 = ?", {candidateId(2)});
-    w->ModEdit->trigger();
-    emit w->lstvPerson->itemDoubleClicked(w->lstvPerson->topLevelItem(0), 0);
+    ModEdit()->trigger();
+    emit lstvPerson()->itemDoubleClicked(lstvPerson()->topLevelItem(0), 0);
     EXPECT_EQ(editor.created, 0);
     // No reload either: the vanished row is still listed.
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
@@ -562,8 +577,8 @@ TEST_F(SmallTree, AnEditorThatFailsShowsItsTextAndTheActionsMessageAndStillReloa
         QString title;
     };
     const QList<Case> cases{
-        {[](frmPersonWh &b) { b.AddNew->trigger(); }, "增加人员不成功！", "增加人员"},
-        {[](frmPersonWh &b) { b.ModEdit->trigger(); }, "人员信息维护不成功！", "人员信息维护"},
+        {[](frmPersonWh &b) { child<QAction>(b, "AddNew")->trigger(); }, "增加人员不成功！", "增加人员"},
+        {[](frmPersonWh &b) { child<QAction>(b, "ModEdit")->trigger(); }, "人员信息维护不成功！", "人员信息维护"},
         {[](frmPersonWh &b) { b.lstvPerson_DblClick(); }, "人员信息维护不成功！", "人员信息维护"},
     };
     editor.throwOnShow = true;
@@ -598,7 +613,7 @@ TEST_F(SmallTree, WhenNoIdCanBeDrawnNothingIsOpenedOrReloaded)
     person(8, "新来的", kUserUnitCode, 0);
     ScriptedMessages boxes;
     boxes.expect("S_GUID").expect("没有获取合适的人员 ID 号!");
-    w->AddNew->trigger();
+    AddNew()->trigger();
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[0].title, "人员 ID 管理");
     EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);
@@ -628,7 +643,7 @@ TEST_F(SmallTree, DeletingAsksAndRemovesTheCandidateWithItsSetsButNotItsPhoto)
         // No: nothing is deleted, the list is reloaded and its first row is current.
         ScriptedMessages boxes;
         boxes.expect("删除当前人员吗？", Answer::No);
-        w->Delete->trigger();
+        Delete()->trigger();
         EXPECT_EQ(boxes.only().icon, Icon::Question);
         EXPECT_EQ(boxes.only().title, "删除人员");
         EXPECT_EQ(boxes.only().buttons, platform::Buttons::YesNo);
@@ -638,7 +653,7 @@ TEST_F(SmallTree, DeletingAsksAndRemovesTheCandidateWithItsSetsButNotItsPhoto)
     clickRow(1);
     ScriptedMessages boxes;
     boxes.expect("删除当前人员吗？", Answer::Yes);
-    w->Delete->trigger();
+    Delete()->trigger();
     EXPECT_EQ(count("select count(*) from A01 where A00 = ?", {id}), 0);
     EXPECT_EQ(count("select count(*) from A03 where A00 = ?", {id}), 0);
     EXPECT_TRUE(QFile::exists(photo));
@@ -652,11 +667,11 @@ TEST_F(SmallTree, DeletingTheLastListedCandidateLeavesNoCurrentOne)
     clickNode("下属一");
     ScriptedMessages boxes;
     boxes.expect("删除当前人员吗？", Answer::Yes);
-    w->Delete->trigger();
+    Delete()->trigger();
     EXPECT_TRUE(listedNames().isEmpty());
     EXPECT_TRUE(w->personID().isEmpty());
-    EXPECT_FALSE(w->ModEdit->isEnabled());
-    EXPECT_FALSE(w->Delete->isEnabled());
+    EXPECT_FALSE(ModEdit()->isEnabled());
+    EXPECT_FALSE(Delete()->isEnabled());
     w->lstvPerson_DblClick();
     EXPECT_EQ(editor.created, 0);
 }
@@ -684,7 +699,7 @@ TEST_F(SmallTree, AFailedDeleteShowsItsTextAndStillReloads)
     person(8, "后来的", kUserUnitCode, 9);
     ScriptedMessages boxes;
     boxes.expect("删除当前人员吗？", Answer::Yes).expect("不许删除");
-    w->Delete->trigger();
+    Delete()->trigger();
     EXPECT_EQ(boxes.shown().value(1).title, "人员维护");
     EXPECT_EQ(boxes.shown().value(1).icon, Icon::Critical);
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一", "后来的"}));

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "admin/frmSubUnitSet.h"
 #include "core/common/UnitCodes.h"
 
@@ -18,6 +19,12 @@ namespace {
 
 struct SubUnitSetTest : WindowFixture {
     std::unique_ptr<frmSubUnitSet> dlg;
+
+    // The window's controls, by object name.
+    QTableWidget *MSHFlexGrid1() const { return child<QTableWidget>(*dlg, "MSHFlexGrid1"); }
+    QLineEdit *Text1() const { return child<QLineEdit>(*dlg, "Text1"); }
+    QPushButton *cmd_cancel() const { return child<QPushButton>(*dlg, "cmd_cancel"); }
+    QPushButton *cmd_ok() const { return child<QPushButton>(*dlg, "cmd_ok"); }
 
     SubUnitSetTest()
     {
@@ -46,8 +53,8 @@ struct SubUnitSetTest : WindowFixture {
     QStringList column(int c) const
     {
         QStringList out;
-        for (int r = 0; r < dlg->MSHFlexGrid1->rowCount(); ++r)
-            out << dlg->MSHFlexGrid1->item(r, c)->text();
+        for (int r = 0; r < MSHFlexGrid1()->rowCount(); ++r)
+            out << MSHFlexGrid1()->item(r, c)->text();
         return out;
     }
     int rowOf(const QString &name) const { return column(1).indexOf(name); }
@@ -55,8 +62,8 @@ struct SubUnitSetTest : WindowFixture {
     void rename(int row, const QString &text)
     {
         dlg->MSHFlexGrid1_Click(row, 1);
-        ASSERT_TRUE(dlg->Text1->isVisible());
-        dlg->Text1->setText(text);
+        ASSERT_TRUE(Text1()->isVisible());
+        Text1()->setText(text);
         dlg->MSHFlexGrid1_Click(row, 0);
     }
     // Every stored value of the unit table, row by row.
@@ -81,7 +88,7 @@ TEST_F(SubUnitSetTest, TheGridMarksUnitsWithCandidatesAndEndsWithTheCodeOfTheNex
                                       "001003001000000", "001004000000000"}));
     EXPECT_EQ(column(1), (QStringList{"本单位", "有人单位", "空单位", "上级单位", "下级单位", ""}));
     EXPECT_EQ(dlg->windowTitle(), "下级单位设置");
-    EXPECT_FALSE(dlg->Text1->isVisible());
+    EXPECT_FALSE(Text1()->isVisible());
 }
 
 TEST_F(SubUnitSetTest, ARenameWritesOnlyThatNameAndLeavesEveryOtherValue)
@@ -89,10 +96,10 @@ TEST_F(SubUnitSetTest, ARenameWritesOnlyThatNameAndLeavesEveryOtherValue)
     const QStringList before = table();
     open();
     rename(rowOf("空单位"), "  改名单位  ");
-    EXPECT_FALSE(dlg->Text1->isVisible());
+    EXPECT_FALSE(Text1()->isVisible());
     // A unit with candidates is found by its code, not by the marked text.
     rename(rowOf("有人单位"), "有人单位新名");
-    dlg->cmd_ok->click();
+    cmd_ok()->click();
     EXPECT_FALSE(dlg->isVisible());
     QStringList expected = before;
     expected[1].replace("|有人单位|", "|有人单位新名|");
@@ -107,19 +114,19 @@ TEST_F(SubUnitSetTest, NamesThatAreTooLongOrTakenAreRefused)
     boxes.expect("单位名称的长度不能超过50 个字符！").expect("单位名称不可重复--*001001000000000");
     const int row = rowOf("空单位");
     rename(row, QString(51, u'名'));
-    EXPECT_TRUE(dlg->Text1->isVisible());
-    dlg->Text1->setText("有人单位");
+    EXPECT_TRUE(Text1()->isVisible());
+    Text1()->setText("有人单位");
     dlg->MSHFlexGrid1_Click(row, 0);
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[0].icon, Icon::Information);
     EXPECT_EQ(boxes.shown()[0].title, "下级单位设置");
     EXPECT_EQ(boxes.shown()[1].icon, Icon::None);
     EXPECT_EQ(boxes.shown()[1].title, "系统提示：");
-    EXPECT_EQ(dlg->MSHFlexGrid1->item(row, 1)->text(), "空单位");
+    EXPECT_EQ(MSHFlexGrid1()->item(row, 1)->text(), "空单位");
     // Fifty characters are fine.
-    dlg->Text1->setText(QString(50, u'名'));
+    Text1()->setText(QString(50, u'名'));
     dlg->MSHFlexGrid1_Click(row, 0);
-    EXPECT_EQ(dlg->MSHFlexGrid1->item(row, 1)->text(), QString(50, u'名'));
+    EXPECT_EQ(MSHFlexGrid1()->item(row, 1)->text(), QString(50, u'名'));
 }
 
 TEST_F(SubUnitSetTest, EmptyingANameRemovesTheUnitOnlyWhenNothingDependsOnIt)
@@ -142,8 +149,8 @@ TEST_F(SubUnitSetTest, EmptyingANameRemovesTheUnitOnlyWhenNothingDependsOnIt)
         rename(row, "");
         EXPECT_EQ(boxes.only().title, "系统提示：") << c.unit.toStdString();
         // The editor opens again on the unit, which stays.
-        EXPECT_TRUE(dlg->Text1->isVisible());
-        EXPECT_EQ(dlg->Text1->text(), c.unit);
+        EXPECT_TRUE(Text1()->isVisible());
+        EXPECT_EQ(Text1()->text(), c.unit);
         EXPECT_EQ(rowOf(c.unit), row);
         dlg->MSHFlexGrid1_Click(row, 0);
     }
@@ -152,15 +159,15 @@ TEST_F(SubUnitSetTest, EmptyingANameRemovesTheUnitOnlyWhenNothingDependsOnIt)
         boxes.expect("你确定删除此单位？", Answer::Cancel);
         rename(rowOf("空单位"), "");
         EXPECT_EQ(boxes.only().buttons, platform::Buttons::OkCancel);
-        EXPECT_EQ(dlg->Text1->text(), "空单位");
-        dlg->Text1->setText("空单位");
+        EXPECT_EQ(Text1()->text(), "空单位");
+        Text1()->setText("空单位");
         dlg->MSHFlexGrid1_Click(rowOf("空单位"), 0);
     }
     ScriptedMessages boxes;
     boxes.expect("你确定删除此单位？", Answer::Ok);
     rename(rowOf("空单位"), "");
     EXPECT_EQ(rowOf("空单位"), -1);
-    dlg->cmd_ok->click();
+    cmd_ok()->click();
     QStringList expected = before;
     expected.removeAt(2);
     EXPECT_EQ(table(), expected);
@@ -169,18 +176,18 @@ TEST_F(SubUnitSetTest, EmptyingANameRemovesTheUnitOnlyWhenNothingDependsOnIt)
 TEST_F(SubUnitSetTest, NewUnitsGetTheShownCodesBelowThisUnit)
 {
     open();
-    const int last = dlg->MSHFlexGrid1->rowCount() - 1;
+    const int last = MSHFlexGrid1()->rowCount() - 1;
     dlg->MSHFlexGrid1_Click(last, 1);
-    ASSERT_TRUE(dlg->Text1->isVisible());
+    ASSERT_TRUE(Text1()->isVisible());
     // Opening the last row appends the next one.
-    EXPECT_EQ(dlg->MSHFlexGrid1->rowCount(), last + 2);
-    EXPECT_EQ(dlg->MSHFlexGrid1->item(last + 1, 0)->text(), "001005000000000");
-    dlg->Text1->setText("新单位甲");
-    QTest::keyClick(dlg->Text1, Qt::Key_Return);
+    EXPECT_EQ(MSHFlexGrid1()->rowCount(), last + 2);
+    EXPECT_EQ(MSHFlexGrid1()->item(last + 1, 0)->text(), "001005000000000");
+    Text1()->setText("新单位甲");
+    QTest::keyClick(Text1(), Qt::Key_Return);
     // Enter moved the editor on to the next new row.
-    EXPECT_TRUE(dlg->Text1->isVisible());
-    dlg->Text1->setText("新单位乙");
-    dlg->cmd_ok->click();
+    EXPECT_TRUE(Text1()->isVisible());
+    Text1()->setText("新单位乙");
+    cmd_ok()->click();
     EXPECT_FALSE(dlg->isVisible());
     platform::db::RowSet rs = platform::db::query(
         db(),
@@ -197,10 +204,10 @@ TEST_F(SubUnitSetTest, NewUnitsGetTheShownCodesBelowThisUnit)
 TEST_F(SubUnitSetTest, EnterOnAnEmptyLastRowGoesNoFurther)
 {
     open();
-    dlg->MSHFlexGrid1_Click(dlg->MSHFlexGrid1->rowCount() - 1, 1);
+    dlg->MSHFlexGrid1_Click(MSHFlexGrid1()->rowCount() - 1, 1);
     ScriptedMessages boxes;
     boxes.expect("到达最底端不可移动");
-    QTest::keyClick(dlg->Text1, Qt::Key_Return);
+    QTest::keyClick(Text1(), Qt::Key_Return);
     EXPECT_EQ(boxes.only().title, "系统提示");
     EXPECT_EQ(boxes.only().icon, Icon::None);
 }
@@ -210,16 +217,16 @@ TEST_F(SubUnitSetTest, UpAndDownCarryTheEditorAndItsCommittedText)
     open();
     const int row = rowOf("空单位");
     dlg->MSHFlexGrid1_Click(row, 1);
-    dlg->Text1->setText("新名字");
-    QTest::keyClick(dlg->Text1, Qt::Key_Up);
-    EXPECT_EQ(dlg->MSHFlexGrid1->item(row, 1)->text(), "新名字");
-    EXPECT_EQ(dlg->Text1->text(), "有人单位");
-    EXPECT_EQ(dlg->Text1->selectedText(), "有人单位");
-    QTest::keyClick(dlg->Text1, Qt::Key_Up);
-    QTest::keyClick(dlg->Text1, Qt::Key_Up);
-    EXPECT_EQ(dlg->Text1->text(), "本单位");
-    QTest::keyClick(dlg->Text1, Qt::Key_Down);
-    EXPECT_EQ(dlg->Text1->text(), "有人单位");
+    Text1()->setText("新名字");
+    QTest::keyClick(Text1(), Qt::Key_Up);
+    EXPECT_EQ(MSHFlexGrid1()->item(row, 1)->text(), "新名字");
+    EXPECT_EQ(Text1()->text(), "有人单位");
+    EXPECT_EQ(Text1()->selectedText(), "有人单位");
+    QTest::keyClick(Text1(), Qt::Key_Up);
+    QTest::keyClick(Text1(), Qt::Key_Up);
+    EXPECT_EQ(Text1()->text(), "本单位");
+    QTest::keyClick(Text1(), Qt::Key_Down);
+    EXPECT_EQ(Text1()->text(), "有人单位");
 }
 
 TEST_F(SubUnitSetTest, AFailedSaveWritesNothingAndKeepsTheWindowAndTheEdits)
@@ -228,11 +235,11 @@ TEST_F(SubUnitSetTest, AFailedSaveWritesNothingAndKeepsTheWindowAndTheEdits)
     sql("create trigger no_new_units before insert on KDTB76 begin select raise(abort, '不许新增'); end");
     open();
     rename(rowOf("空单位"), "改名单位");
-    const int last = dlg->MSHFlexGrid1->rowCount() - 1;
+    const int last = MSHFlexGrid1()->rowCount() - 1;
     rename(last, "新单位");
     ScriptedMessages boxes;
     boxes.expect("保存数据时出错");
-    dlg->cmd_ok->click();
+    cmd_ok()->click();
     EXPECT_EQ(boxes.only().title, "系统提示");
     EXPECT_EQ(table(), before);
     EXPECT_TRUE(dlg->isVisible());
@@ -248,7 +255,7 @@ TEST_F(SubUnitSetTest, StoredDuplicateNamesStopTheSave)
     rename(rowOf("上级单位"), "上级单位二");
     ScriptedMessages boxes;
     boxes.expect("当前行与其它行重复！");
-    dlg->cmd_ok->click();
+    cmd_ok()->click();
     EXPECT_EQ(boxes.only().icon, Icon::Information);
     EXPECT_EQ(table(), before);
     EXPECT_TRUE(dlg->isVisible());
@@ -259,7 +266,7 @@ TEST_F(SubUnitSetTest, CancelWritesNothing)
     const QStringList before = table();
     open();
     rename(rowOf("空单位"), "改名单位");
-    dlg->cmd_cancel->click();
+    cmd_cancel()->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(table(), before);
 }
@@ -270,9 +277,9 @@ TEST_F(SubUnitSetTest, ScrollingTheGridHidesTheEditor)
         unit(QStringLiteral("0010%1").arg(i + 10, 2, 10, QChar(u'0')), QStringLiteral("单位%1").arg(i), "路");
     open();
     dlg->MSHFlexGrid1_Click(1, 1);
-    ASSERT_TRUE(dlg->Text1->isVisible());
-    dlg->MSHFlexGrid1->verticalScrollBar()->setValue(dlg->MSHFlexGrid1->verticalScrollBar()->maximum());
-    EXPECT_FALSE(dlg->Text1->isVisible());
+    ASSERT_TRUE(Text1()->isVisible());
+    MSHFlexGrid1()->verticalScrollBar()->setValue(MSHFlexGrid1()->verticalScrollBar()->maximum());
+    EXPECT_FALSE(Text1()->isVisible());
 }
 
 } // namespace

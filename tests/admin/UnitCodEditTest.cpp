@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "admin/UnitMove.h"
 #include "admin/frmUnitCodEdit.h"
 
@@ -30,6 +31,12 @@ struct UnitCodEditTest : WindowFixture {
         sql("delete from KDTB76");
     }
     std::unique_ptr<frmUnitCodEdit> win;
+
+    // The window's controls, by object name.
+    QComboBox *cmbSuperiorUnit() const { return child<QComboBox>(*win, "cmbSuperiorUnit"); }
+    QComboBox *cmbUnitName() const { return child<QComboBox>(*win, "cmbUnitName"); }
+    QPushButton *cmdExit() const { return child<QPushButton>(*win, "cmdExit"); }
+    QPushButton *cmdOK() const { return child<QPushButton>(*win, "cmdOK"); }
 
     void unit(const QString &lev, const QString &name = QString())
     {
@@ -241,14 +248,14 @@ TEST_F(UnitCodEditTest, TheWindowListsTheUnitsToMoveAndTheSuperiors)
     unit("002", "外单位");
     open();
     EXPECT_EQ(win->windowTitle(), kCaption);
-    EXPECT_EQ(entries(win->cmbUnitName),
+    EXPECT_EQ(entries(cmbUnitName()),
               (QStringList{"002|外单位", "001001|单位001001", "001002|单位001002", "001002001|单位001002001"}));
-    EXPECT_EQ(entries(win->cmbSuperiorUnit), (QStringList{"001|单位001", "002|外单位", "001001|单位001001",
-                                                          "001002|单位001002", "001002001|单位001002001"}));
-    EXPECT_EQ(win->cmbUnitName->currentIndex(), 0);
-    EXPECT_EQ(win->cmbSuperiorUnit->currentIndex(), 0);
-    EXPECT_EQ(win->cmdOK->text(), "确定");
-    EXPECT_EQ(win->cmdExit->text(), "返回");
+    EXPECT_EQ(entries(cmbSuperiorUnit()), (QStringList{"001|单位001", "002|外单位", "001001|单位001001",
+                                                       "001002|单位001002", "001002001|单位001002001"}));
+    EXPECT_EQ(cmbUnitName()->currentIndex(), 0);
+    EXPECT_EQ(cmbSuperiorUnit()->currentIndex(), 0);
+    EXPECT_EQ(cmdOK()->text(), "确定");
+    EXPECT_EQ(cmdExit()->text(), "返回");
 }
 
 TEST_F(UnitCodEditTest, AListThatCannotBeReadIsReportedAndTheWindowStillOpens)
@@ -260,27 +267,27 @@ TEST_F(UnitCodEditTest, AListThatCannotBeReadIsReportedAndTheWindowStillOpens)
     win = std::make_unique<frmUnitCodEdit>(state);
     win->LoadForm();
     EXPECT_FALSE(win->IsLoadError);
-    EXPECT_EQ(win->cmbUnitName->count(), 0);
-    EXPECT_EQ(win->cmbSuperiorUnit->count(), 0);
+    EXPECT_EQ(cmbUnitName()->count(), 0);
+    EXPECT_EQ(cmbSuperiorUnit()->count(), 0);
 }
 
 TEST_F(UnitCodEditTest, AMoveAsksThenSavesAndRefillsTheLists)
 {
     smallTree();
     open();
-    choose(win->cmbUnitName, "001002");
-    choose(win->cmbSuperiorUnit, "001001");
+    choose(cmbUnitName(), "001002");
+    choose(cmbSuperiorUnit(), "001001");
     ScriptedMessages boxes;
     boxes.expect(kQuestion, Answer::Yes).expect("保存成功！");
-    win->cmdOK->click();
+    cmdOK()->click();
     EXPECT_EQ(boxes.shown(),
               (QList<MessageRequest>{{kQuestion, Buttons::YesNo, Icon::Information, kCaption, 1}, info("保存成功！")}));
     EXPECT_EQ(candidates().value("c3"), "001001001001000");
-    EXPECT_EQ(entries(win->cmbUnitName),
+    EXPECT_EQ(entries(cmbUnitName()),
               (QStringList{"001001|单位001001", "001001001|单位001002", "001001001001|单位001002001"}));
-    EXPECT_EQ(win->cmbUnitName->currentIndex(), 0);
-    EXPECT_EQ(entries(win->cmbSuperiorUnit).size(), 4);
-    EXPECT_EQ(win->cmbSuperiorUnit->currentIndex(), 0);
+    EXPECT_EQ(cmbUnitName()->currentIndex(), 0);
+    EXPECT_EQ(entries(cmbSuperiorUnit()).size(), 4);
+    EXPECT_EQ(cmbSuperiorUnit()->currentIndex(), 0);
 }
 
 TEST_F(UnitCodEditTest, AnsweringNoOrARefusalChangesNothing)
@@ -288,26 +295,26 @@ TEST_F(UnitCodEditTest, AnsweringNoOrARefusalChangesNothing)
     smallTree();
     open();
     const auto unitsBefore = units();
-    choose(win->cmbUnitName, "001002");
-    choose(win->cmbSuperiorUnit, "001002001");
+    choose(cmbUnitName(), "001002");
+    choose(cmbSuperiorUnit(), "001002001");
     {
         ScriptedMessages boxes;
         boxes.expect(kQuestion, Answer::No);
-        win->cmdOK->click();
+        cmdOK()->click();
     }
     {
         ScriptedMessages boxes;
         boxes.expect(kQuestion, Answer::Yes).expect("被调整单位不能将其下级单位调整为该单位的上级单位！");
-        win->cmdOK->click();
+        cmdOK()->click();
         EXPECT_EQ(boxes.shown().last(), info("被调整单位不能将其下级单位调整为该单位的上级单位！"));
     }
     // A superior that is gone by the time of the move has no code to give.
-    choose(win->cmbSuperiorUnit, "001001");
+    choose(cmbSuperiorUnit(), "001001");
     sql("delete from KDTB76 where DmLevCod = '001001'");
     {
         ScriptedMessages boxes;
         boxes.expect(kQuestion, Answer::Yes).expect("该上级单位之下已没有可用的单位代码，不能调整！");
-        win->cmdOK->click();
+        cmdOK()->click();
     }
     EXPECT_EQ(units().size(), unitsBefore.size() - 1);
     EXPECT_EQ(units().value("001002000000000"), "001002");
@@ -317,20 +324,20 @@ TEST_F(UnitCodEditTest, AFailedMoveShowsItsTextAndNoSuccess)
 {
     smallTree();
     open();
-    choose(win->cmbUnitName, "001002");
-    choose(win->cmbSuperiorUnit, "001001");
+    choose(cmbUnitName(), "001002");
+    choose(cmbSuperiorUnit(), "001001");
     failSecondCandidateUpdate(*this);
     const auto unitsBefore = units();
     const auto candidatesBefore = candidates();
     ScriptedMessages boxes;
     boxes.expect(kQuestion, Answer::Yes).expect("磁盘已满");
-    win->cmdOK->click();
+    cmdOK()->click();
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown().last().icon, Icon::Critical);
     EXPECT_EQ(boxes.shown().last().title, kCaption);
     EXPECT_EQ(units(), unitsBefore);
     EXPECT_EQ(candidates(), candidatesBefore);
-    EXPECT_EQ(win->cmbUnitName->currentText(), "001002|单位001002");
+    EXPECT_EQ(cmbUnitName()->currentText(), "001002|单位001002");
 }
 
 TEST_F(UnitCodEditTest, WithOnlyThisUnitThereIsNothingToMove)
@@ -345,16 +352,16 @@ TEST_F(UnitCodEditTest, WithOnlyThisUnitThereIsNothingToMove)
     ASSERT_NE(form, nullptr);
     EXPECT_NE(qobject_cast<QMdiSubWindow *>(form->parentWidget()), nullptr);
     EXPECT_FALSE(w->menuItem("MnuUnitCodEdit")->isEnabled());
-    EXPECT_EQ(form->cmbUnitName->count(), 0);
-    EXPECT_EQ(form->cmbSuperiorUnit->count(), 1);
-    EXPECT_EQ(form->focusWidget(), form->cmdExit);
+    EXPECT_EQ(child<QComboBox>(*form, "cmbUnitName")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(*form, "cmbSuperiorUnit")->count(), 1);
+    EXPECT_EQ(form->focusWidget(), child<QPushButton>(*form, "cmdExit"));
     {
         ScriptedMessages boxes;
         boxes.expect(kQuestion, Answer::Yes).expect("请选择要调整的单位！");
-        form->cmdOK->click();
+        child<QPushButton>(*form, "cmdOK")->click();
         EXPECT_EQ(boxes.shown().last(), info("请选择要调整的单位！"));
     }
-    form->cmdExit->click();
+    child<QPushButton>(*form, "cmdExit")->click();
     flushDeletes();
     EXPECT_EQ(w->findChild<frmUnitCodEdit *>(), nullptr);
     EXPECT_TRUE(w->menuItem("MnuUnitCodEdit")->isEnabled());
@@ -370,9 +377,9 @@ TEST_F(UnitCodEditTest, TheFocusStartsOnTheUnitToMove)
     w->openFeatureWindow("MnuUnitCodEdit");
     auto *form = w->findChild<frmUnitCodEdit *>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->focusWidget(), form->cmbUnitName);
+    EXPECT_EQ(form->focusWidget(), child<QComboBox>(*form, "cmbUnitName"));
     // Coming back to the window from another one starts over at the unit to move.
-    form->cmdOK->setFocus();
+    child<QPushButton>(*form, "cmdOK")->setFocus();
     auto *area = w->findChild<QMdiArea *>();
     ASSERT_NE(area, nullptr);
     QMdiSubWindow *own = area->activeSubWindow();
@@ -381,7 +388,7 @@ TEST_F(UnitCodEditTest, TheFocusStartsOnTheUnitToMove)
     other->show();
     area->setActiveSubWindow(other);
     area->setActiveSubWindow(own);
-    EXPECT_EQ(form->focusWidget(), form->cmbUnitName);
+    EXPECT_EQ(form->focusWidget(), child<QComboBox>(*form, "cmbUnitName"));
 }
 
 } // namespace

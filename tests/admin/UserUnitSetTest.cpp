@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "admin/frmUserUnitSet.h"
 
 #include <QClipboard>
@@ -25,6 +26,17 @@ struct UserUnitSetTest : WindowFixture {
     UserUnitSetTest() { state.Windows.install("MnuUserUnitSet", makeWindow<frmUserUnitSet>()); }
     std::unique_ptr<frmUserUnitSet> dlg;
 
+    // The window's controls, by object name.
+    QPushButton *cmdExit() const { return child<QPushButton>(*dlg, "cmdExit"); }
+    QPushButton *cmdOK() const { return child<QPushButton>(*dlg, "cmdOK"); }
+    QLabel *lblAddress() const { return child<QLabel>(*dlg, "lblAddress"); }
+    QLabel *lblUnitName() const { return child<QLabel>(*dlg, "lblUnitName"); }
+    QLineEdit *txtAddress() const { return child<QLineEdit>(*dlg, "txtAddress"); }
+    QLineEdit *txtPersonName() const { return child<QLineEdit>(*dlg, "txtPersonName"); }
+    QLineEdit *txtPhoneCode() const { return child<QLineEdit>(*dlg, "txtPhoneCode"); }
+    QLineEdit *txtPostalCode() const { return child<QLineEdit>(*dlg, "txtPostalCode"); }
+    QLineEdit *txtUnitName() const { return child<QLineEdit>(*dlg, "txtUnitName"); }
+
     // Loads and shows the dialog as the main window does.
     frmUserUnitSet &open()
     {
@@ -38,11 +50,11 @@ struct UserUnitSetTest : WindowFixture {
     void fill(const QString &name, const QString &address, const QString &postal, const QString &phone,
               const QString &person)
     {
-        dlg->txtUnitName->setText(name);
-        dlg->txtAddress->setText(address);
-        dlg->txtPostalCode->setText(postal);
-        dlg->txtPhoneCode->setText(phone);
-        dlg->txtPersonName->setText(person);
+        txtUnitName()->setText(name);
+        txtAddress()->setText(address);
+        txtPostalCode()->setText(postal);
+        txtPhoneCode()->setText(phone);
+        txtPersonName()->setText(person);
     }
     QList<UnitRow> rows()
     {
@@ -56,10 +68,10 @@ struct UserUnitSetTest : WindowFixture {
     }
     QStringList fieldTexts() const
     {
-        return {dlg->txtUnitName->text(), dlg->txtAddress->text(), dlg->txtPostalCode->text(),
-                dlg->txtPhoneCode->text(), dlg->txtPersonName->text()};
+        return {txtUnitName()->text(), txtAddress()->text(), txtPostalCode()->text(), txtPhoneCode()->text(),
+                txtPersonName()->text()};
     }
-    bool fieldsEnabled() const { return dlg->txtUnitName->isEnabled() && dlg->txtPersonName->isEnabled(); }
+    bool fieldsEnabled() const { return txtUnitName()->isEnabled() && txtPersonName()->isEnabled(); }
 };
 
 } // namespace
@@ -72,25 +84,25 @@ TEST_F(UserUnitSetTest, AUnitWithANameOpensForViewing)
     EXPECT_EQ(dlg->windowTitle(), "本级单位设置");
     EXPECT_FALSE(dlg->isEditing());
     EXPECT_FALSE(fieldsEnabled());
-    EXPECT_EQ(dlg->cmdOK->text(), "编辑(&E)");
-    EXPECT_EQ(dlg->cmdExit->text(), "返回(&X)");
-    EXPECT_EQ(dlg->focusWidget(), dlg->cmdExit);
+    EXPECT_EQ(cmdOK()->text(), "编辑(&E)");
+    EXPECT_EQ(cmdExit()->text(), "返回(&X)");
+    EXPECT_EQ(dlg->focusWidget(), cmdExit());
     EXPECT_EQ(fieldTexts(), (QStringList{"某研究所", " ", "100000", "010-1", "张三"}));
-    EXPECT_EQ(dlg->lblUnitName->text(), "单位名称：");
-    EXPECT_EQ(dlg->lblAddress->text(), "单位地址：");
+    EXPECT_EQ(lblUnitName()->text(), "单位名称：");
+    EXPECT_EQ(lblAddress()->text(), "单位地址：");
     // "编辑(&E)" enters edit mode, "放弃(&C)" goes back, "返回(&X)" closes.
-    dlg->cmdOK->click();
+    cmdOK()->click();
     EXPECT_TRUE(dlg->isEditing());
     EXPECT_TRUE(fieldsEnabled());
-    EXPECT_EQ(dlg->cmdOK->text(), "保存(&S)");
-    EXPECT_EQ(dlg->cmdExit->text(), "放弃(&C)");
-    EXPECT_EQ(dlg->focusWidget(), dlg->txtUnitName);
-    dlg->txtUnitName->setText("改过的名称");
-    dlg->cmdExit->click();
+    EXPECT_EQ(cmdOK()->text(), "保存(&S)");
+    EXPECT_EQ(cmdExit()->text(), "放弃(&C)");
+    EXPECT_EQ(dlg->focusWidget(), txtUnitName());
+    txtUnitName()->setText("改过的名称");
+    cmdExit()->click();
     EXPECT_FALSE(dlg->isEditing());
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(dlg->txtUnitName->text(), "某研究所");
-    dlg->cmdExit->click();
+    EXPECT_EQ(txtUnitName()->text(), "某研究所");
+    cmdExit()->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(rows().size(), 1);
 }
@@ -114,7 +126,7 @@ TEST_F(UserUnitSetTest, AUnitWithoutANameOpensForEntry)
         open();
         EXPECT_TRUE(dlg->isEditing()) << c.name;
         EXPECT_TRUE(fieldsEnabled()) << c.name;
-        EXPECT_EQ(dlg->focusWidget(), dlg->txtUnitName) << c.name;
+        EXPECT_EQ(dlg->focusWidget(), txtUnitName()) << c.name;
         EXPECT_EQ(fieldTexts(), c.fields) << c.name;
         EXPECT_EQ(state.UserUnitName, "") << c.name;
     }
@@ -126,7 +138,7 @@ TEST_F(UserUnitSetTest, SavingWritesTheRowTheSharedStateAndTheStatusLine)
     open();
     fill(" 新单位  ", " 新街2号 ", "200000", " 021-5 ", " 李四 ");
     ScriptedMessages none;
-    dlg->cmdOK->click();
+    cmdOK()->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     ASSERT_EQ(rows().size(), 1);
@@ -147,12 +159,12 @@ TEST_F(UserUnitSetTest, SavingTwiceLeavesOneRow)
 {
     open();
     fill("第一", "甲路", "111111", "1", "甲");
-    dlg->cmdOK->click();
+    cmdOK()->click();
     open();
     EXPECT_FALSE(dlg->isEditing());
-    dlg->cmdOK->click();
+    cmdOK()->click();
     fill("第二", "乙路", "222222", "2", "乙");
-    dlg->cmdOK->click();
+    cmdOK()->click();
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows().first().name, "第二");
     EXPECT_EQ(rows().first().postal, "222222");
@@ -164,39 +176,36 @@ TEST_F(UserUnitSetTest, EachCheckStopsTheSaveWithItsMessage)
         const char *name;
         QStringList values; // name, address, postal, phone, person
         const char *message;
-        QLineEdit *frmUserUnitSet::*field;
+        const char *field; // its object name
     };
     const Case cases[] = {
-        {"name empty", {"   ", "路", "123456", "1", "人"}, "单位名称不能为空！", &frmUserUnitSet::txtUnitName},
-        {"address empty", {"单位", "", "123456", "1", "人"}, "单位地址不能为空！", &frmUserUnitSet::txtAddress},
-        {"postal code empty", {"单位", "路", " ", "1", "人"}, "邮政编码不能为空！", &frmUserUnitSet::txtPostalCode},
-        {"postal code short",
-         {"单位", "路", "12345", "1", "人"},
-         "邮政编码必须为六位数字编码！",
-         &frmUserUnitSet::txtPostalCode},
+        {"name empty", {"   ", "路", "123456", "1", "人"}, "单位名称不能为空！", "txtUnitName"},
+        {"address empty", {"单位", "", "123456", "1", "人"}, "单位地址不能为空！", "txtAddress"},
+        {"postal code empty", {"单位", "路", " ", "1", "人"}, "邮政编码不能为空！", "txtPostalCode"},
+        {"postal code short", {"单位", "路", "12345", "1", "人"}, "邮政编码必须为六位数字编码！", "txtPostalCode"},
         {"postal code not all digits",
          {"单位", "路", "12a456", "1", "人"},
          "邮政编码必须为六位数字编码！",
-         &frmUserUnitSet::txtPostalCode},
+         "txtPostalCode"},
         {"postal code in wide digits",
          {"单位", "路", "１２３４５６", "1", "人"},
          "邮政编码必须为六位数字编码！",
-         &frmUserUnitSet::txtPostalCode},
-        {"phone empty", {"单位", "路", "123456", "", "人"}, "联系电话不能为空！", &frmUserUnitSet::txtPhoneCode},
-        {"person empty", {"单位", "路", "123456", "1", " "}, "联系人不能为空！", &frmUserUnitSet::txtPersonName},
-        {"first failure only", {"", "", "", "", ""}, "单位名称不能为空！", &frmUserUnitSet::txtUnitName},
+         "txtPostalCode"},
+        {"phone empty", {"单位", "路", "123456", "", "人"}, "联系电话不能为空！", "txtPhoneCode"},
+        {"person empty", {"单位", "路", "123456", "1", " "}, "联系人不能为空！", "txtPersonName"},
+        {"first failure only", {"", "", "", "", ""}, "单位名称不能为空！", "txtUnitName"},
     };
     for (const Case &c : cases) {
         open();
         fill(c.values[0], c.values[1], c.values[2], c.values[3], c.values[4]);
         ScriptedMessages boxes;
         boxes.expect(c.message);
-        dlg->cmdOK->click();
+        cmdOK()->click();
         const auto box = boxes.only();
         EXPECT_EQ(box.text, QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(box.title, "系统初始化") << c.name;
         EXPECT_EQ(box.icon, Icon::Information) << c.name;
-        EXPECT_EQ(dlg->focusWidget(), (*dlg).*c.field) << c.name;
+        EXPECT_EQ(dlg->focusWidget(), child<QLineEdit>(*dlg, c.field)) << c.name;
         EXPECT_TRUE(dlg->isEditing()) << c.name;
         EXPECT_TRUE(dlg->isVisible()) << c.name;
         EXPECT_TRUE(rows().isEmpty()) << c.name;
@@ -213,11 +222,11 @@ TEST_F(UserUnitSetTest, AFailedSaveKeepsTheStoredUnitAndTheTypedValues)
     // The insertion fails after the deletion has run.
     sql("create trigger refuse before insert on KDTB76 begin select raise(abort, '拒绝写入'); end");
     open();
-    dlg->cmdOK->click();
+    cmdOK()->click();
     fill("新单位", "新路", "654321", "9", "新人");
     ScriptedMessages boxes;
     boxes.expect("拒绝写入");
-    dlg->cmdOK->click();
+    cmdOK()->click();
     EXPECT_EQ(boxes.only().title, "本级单位设置");
     EXPECT_EQ(boxes.only().icon, Icon::Critical);
     ASSERT_EQ(rows().size(), 1);
@@ -237,7 +246,7 @@ TEST_F(UserUnitSetTest, GivingUpWithoutAUnitAsksWhetherToEndTheProgram)
     {
         ScriptedMessages boxes;
         boxes.expect("单位推选版必须设置本单位信息！否则，不能进入该系统。放弃进入吗？", Answer::No);
-        dlg->cmdExit->click();
+        cmdExit()->click();
         EXPECT_EQ(boxes.only().title, "单位信息设置");
         EXPECT_EQ(boxes.only().icon, Icon::Information);
         EXPECT_EQ(boxes.only().buttons, platform::Buttons::YesNo);
@@ -249,7 +258,7 @@ TEST_F(UserUnitSetTest, GivingUpWithoutAUnitAsksWhetherToEndTheProgram)
     {
         ScriptedMessages boxes;
         boxes.expect("放弃进入吗？", Answer::Yes);
-        dlg->cmdExit->click();
+        cmdExit()->click();
     }
     EXPECT_TRUE(ProgramEnded());
     EXPECT_FALSE(dlg->isVisible());
@@ -261,7 +270,7 @@ TEST_F(UserUnitSetTest, OutsideTheUnitEditionGivingUpAsksNothing)
     state.RunMode = static_cast<RunMode>(2);
     open();
     ScriptedMessages none;
-    dlg->cmdExit->click();
+    cmdExit()->click();
     EXPECT_FALSE(dlg->isEditing());
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_FALSE(ProgramEnded());
@@ -271,28 +280,28 @@ TEST_F(UserUnitSetTest, SectorGroupEditionRelabelsNameAndAddress)
 {
     state.UnitKind = UnitKind::SectorGroup;
     open();
-    EXPECT_EQ(dlg->lblUnitName->text(), "界别组名称");
-    EXPECT_EQ(dlg->lblAddress->text(), "地    址：");
+    EXPECT_EQ(lblUnitName()->text(), "界别组名称");
+    EXPECT_EQ(lblAddress()->text(), "地    址：");
     EXPECT_EQ(dlg->windowTitle(), "本级单位设置");
 }
 
 TEST_F(UserUnitSetTest, FixedAlphabetFieldsRefuseOtherCharacters)
 {
     struct Case {
-        QLineEdit *frmUserUnitSet::*field;
+        const char *field; // its object name
         const char *typed;
         const char *kept;
     };
     const Case cases[] = {
-        {&frmUserUnitSet::txtPostalCode, "1a2b3c", "123"},
-        {&frmUserUnitSet::txtPostalCode, "12 3-4.56789", "123456"},
-        {&frmUserUnitSet::txtPhoneCode, "010-1234 5.6x#", "010-1234 5.6"},
-        {&frmUserUnitSet::txtUnitName, "Ab-1 x", "Ab-1 x"},
-        {&frmUserUnitSet::txtPersonName, "Li Si#2", "Li Si#2"},
+        {"txtPostalCode", "1a2b3c", "123"},
+        {"txtPostalCode", "12 3-4.56789", "123456"},
+        {"txtPhoneCode", "010-1234 5.6x#", "010-1234 5.6"},
+        {"txtUnitName", "Ab-1 x", "Ab-1 x"},
+        {"txtPersonName", "Li Si#2", "Li Si#2"},
     };
     open();
     for (const Case &c : cases) {
-        QLineEdit *field = (*dlg).*c.field;
+        QLineEdit *field = child<QLineEdit>(*dlg, c.field);
         field->clear();
         field->setFocus();
         QTest::keyClicks(field, QString::fromUtf8(c.typed));
@@ -301,19 +310,19 @@ TEST_F(UserUnitSetTest, FixedAlphabetFieldsRefuseOtherCharacters)
     // Backspace and Delete still edit, Delete also where the desktop gives it
     // the text DEL.
     struct Edit {
-        QLineEdit *frmUserUnitSet::*field;
+        const char *field; // its object name
         Qt::Key key;
         const char *text;
         const char *kept;
     };
     const Edit edits[] = {
-        {&frmUserUnitSet::txtPostalCode, Qt::Key_Backspace, "\b", "12"},
-        {&frmUserUnitSet::txtPostalCode, Qt::Key_Delete, "", "23"},
-        {&frmUserUnitSet::txtPostalCode, Qt::Key_Delete, "\x7f", "23"},
-        {&frmUserUnitSet::txtPhoneCode, Qt::Key_Delete, "\x7f", "23"},
+        {"txtPostalCode", Qt::Key_Backspace, "\b", "12"},
+        {"txtPostalCode", Qt::Key_Delete, "", "23"},
+        {"txtPostalCode", Qt::Key_Delete, "\x7f", "23"},
+        {"txtPhoneCode", Qt::Key_Delete, "\x7f", "23"},
     };
     for (const Edit &e : edits) {
-        QLineEdit *field = (*dlg).*e.field;
+        QLineEdit *field = child<QLineEdit>(*dlg, e.field);
         field->setText("123");
         field->setFocus();
         field->setCursorPosition(e.key == Qt::Key_Backspace ? 3 : 0);
@@ -321,27 +330,27 @@ TEST_F(UserUnitSetTest, FixedAlphabetFieldsRefuseOtherCharacters)
         QApplication::sendEvent(field, &press);
         EXPECT_EQ(field->text(), QString::fromUtf8(e.kept)) << field->objectName().toStdString() << " " << e.key;
     }
-    EXPECT_EQ(dlg->txtUnitName->maxLength(), 50);
-    EXPECT_EQ(dlg->txtAddress->maxLength(), 50);
-    EXPECT_EQ(dlg->txtPhoneCode->maxLength(), 50);
-    EXPECT_EQ(dlg->txtPersonName->maxLength(), 10);
+    EXPECT_EQ(txtUnitName()->maxLength(), 50);
+    EXPECT_EQ(txtAddress()->maxLength(), 50);
+    EXPECT_EQ(txtPhoneCode()->maxLength(), 50);
+    EXPECT_EQ(txtPersonName()->maxLength(), 10);
 }
 
 TEST_F(UserUnitSetTest, PastedOrDroppedTextIsTakenOnlyWhenTheChecksAllowIt)
 {
     struct Case {
-        QLineEdit *frmUserUnitSet::*field;
+        const char *field; // its object name
         const char *inserted;
         const char *kept;
     };
     const Case cases[] = {
-        {&frmUserUnitSet::txtPostalCode, "12ab34", ""},
-        {&frmUserUnitSet::txtPostalCode, "１２３４５６", ""},
-        {&frmUserUnitSet::txtPostalCode, "200000", "200000"},
-        {&frmUserUnitSet::txtPostalCode, "2000001", "200000"},
-        {&frmUserUnitSet::txtPhoneCode, "电话010", ""},
-        {&frmUserUnitSet::txtPhoneCode, "010-8888 5.6", "010-8888 5.6"},
-        {&frmUserUnitSet::txtUnitName, "某研究所(一)", "某研究所(一)"},
+        {"txtPostalCode", "12ab34", ""},
+        {"txtPostalCode", "１２３４５６", ""},
+        {"txtPostalCode", "200000", "200000"},
+        {"txtPostalCode", "2000001", "200000"},
+        {"txtPhoneCode", "电话010", ""},
+        {"txtPhoneCode", "010-8888 5.6", "010-8888 5.6"},
+        {"txtUnitName", "某研究所(一)", "某研究所(一)"},
     };
     open();
     const std::function<void(QLineEdit *, const QString &)> ways[] = {
@@ -365,7 +374,7 @@ TEST_F(UserUnitSetTest, PastedOrDroppedTextIsTakenOnlyWhenTheChecksAllowIt)
     };
     for (const auto &insert : ways) {
         for (const Case &c : cases) {
-            QLineEdit *field = (*dlg).*c.field;
+            QLineEdit *field = child<QLineEdit>(*dlg, c.field);
             field->clear();
             field->setFocus();
             insert(field, QString::fromUtf8(c.inserted));
@@ -382,15 +391,15 @@ TEST_F(UserUnitSetTest, ANullPostalCodeOrTelephoneShowsAsAnEmptyField)
     open();
     // The other fields keep the one blank of an empty value.
     EXPECT_EQ(fieldTexts(), (QStringList{"某研究所", " ", "", "", "张三"}));
-    dlg->cmdOK->click();
+    cmdOK()->click();
     ASSERT_TRUE(dlg->isEditing());
-    dlg->txtPostalCode->setFocus();
-    QTest::keyClicks(dlg->txtPostalCode, "200000");
-    EXPECT_EQ(dlg->txtPostalCode->text(), "200000");
-    dlg->txtPhoneCode->setFocus();
-    QTest::keyClicks(dlg->txtPhoneCode, "021-5");
-    dlg->txtAddress->setText("新街2号");
-    dlg->cmdOK->click();
+    txtPostalCode()->setFocus();
+    QTest::keyClicks(txtPostalCode(), "200000");
+    EXPECT_EQ(txtPostalCode()->text(), "200000");
+    txtPhoneCode()->setFocus();
+    QTest::keyClicks(txtPhoneCode(), "021-5");
+    txtAddress()->setText("新街2号");
+    cmdOK()->click();
     ASSERT_EQ(rows().size(), 1);
     EXPECT_EQ(rows().first().postal, "200000");
     EXPECT_EQ(rows().first().phone, "021-5");
@@ -399,8 +408,7 @@ TEST_F(UserUnitSetTest, ANullPostalCodeOrTelephoneShowsAsAnEmptyField)
 TEST_F(UserUnitSetTest, EnterMovesToTheNextFieldAndFromTheContactToTheSaveButton)
 {
     open();
-    QLineEdit *const order[] = {dlg->txtUnitName, dlg->txtAddress, dlg->txtPostalCode, dlg->txtPhoneCode,
-                                dlg->txtPersonName};
+    QLineEdit *const order[] = {txtUnitName(), txtAddress(), txtPostalCode(), txtPhoneCode(), txtPersonName()};
     for (int i = 0; i < 4; ++i) {
         order[i]->setFocus();
         QTest::keyClick(order[i], Qt::Key_Return);
@@ -408,10 +416,10 @@ TEST_F(UserUnitSetTest, EnterMovesToTheNextFieldAndFromTheContactToTheSaveButton
         EXPECT_EQ(dlg->focusWidget(), order[i + 1]) << i;
     }
     ScriptedMessages none; // Enter in the last field does not save
-    dlg->txtPersonName->setFocus();
-    QTest::keyClick(dlg->txtPersonName, Qt::Key_Return);
+    txtPersonName()->setFocus();
+    QTest::keyClick(txtPersonName(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dlg->focusWidget(), dlg->cmdOK);
+    EXPECT_EQ(dlg->focusWidget(), cmdOK());
     EXPECT_TRUE(dlg->isVisible());
 }
 

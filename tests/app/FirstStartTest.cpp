@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "admin/frmUserUnitSet.h"
 #include "app/FeatureWiring.h"
 #include "core/common/Twips.h"
@@ -57,12 +58,12 @@ void saveUnit(QDialog &dialog)
 {
     auto &d = dynamic_cast<frmUserUnitSet &>(dialog);
     ASSERT_TRUE(d.isEditing());
-    d.txtUnitName->setText("  新单位 ");
-    d.txtAddress->setText("新街2号");
-    d.txtPostalCode->setText("200000");
-    d.txtPhoneCode->setText("021-5");
-    d.txtPersonName->setText("李四");
-    d.cmdOK->click();
+    child<QLineEdit>(d, "txtUnitName")->setText("  新单位 ");
+    child<QLineEdit>(d, "txtAddress")->setText("新街2号");
+    child<QLineEdit>(d, "txtPostalCode")->setText("200000");
+    child<QLineEdit>(d, "txtPhoneCode")->setText("021-5");
+    child<QLineEdit>(d, "txtPersonName")->setText("李四");
+    child<QPushButton>(d, "cmdOK")->click();
 }
 
 } // namespace
@@ -103,7 +104,7 @@ TEST_F(WiredFixture, GivingUpAtFirstStartEndsTheProgram)
     ScriptedMessages boxes;
     boxes.expect("单位推选版必须设置本单位信息！", Answer::Yes);
     ScriptedDialogs dialogs;
-    dialogs.expect("frmUserUnitSet", [](QDialog &d) { dynamic_cast<frmUserUnitSet &>(d).cmdExit->click(); });
+    dialogs.expect("frmUserUnitSet", [](QDialog &d) { child<QPushButton>(d, "cmdExit")->click(); });
     EXPECT_FALSE(w->LoadForm());
     EXPECT_TRUE(ProgramEnded());
     EXPECT_EQ(ProbeWindow::created, 0);
@@ -116,7 +117,7 @@ TEST_F(WiredFixture, GivingUpDuringStartUpEndsItWithoutAnyWindow)
     ScriptedMessages boxes;
     boxes.expect("放弃进入吗？", Answer::Yes);
     ScriptedDialogs dialogs;
-    dialogs.expect("frmUserUnitSet", [](QDialog &d) { dynamic_cast<frmUserUnitSet &>(d).cmdExit->click(); });
+    dialogs.expect("frmUserUnitSet", [](QDialog &d) { child<QPushButton>(d, "cmdExit")->click(); });
     AppState fresh;
     installFeatureWindows(fresh.Windows);
     fresh.ProgramDir = home.path();
@@ -161,8 +162,8 @@ TEST_F(WiredStartupFixture, SplashShowsTitleAndVersionWhileTheMainWindowLoadsAnd
                 splash = s;
         ASSERT_NE(splash, nullptr);
         EXPECT_TRUE(splash->isVisible());
-        EXPECT_EQ(splash->lblProductName->text(), "测试标题");
-        EXPECT_EQ(splash->lblVersion->text(), "版本：V3.2");
+        EXPECT_EQ(child<QLabel>(*splash, "lblProductName")->text(), "测试标题");
+        EXPECT_EQ(child<QLabel>(*splash, "lblVersion")->text(), "版本：V3.2");
         EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(splash->size(), QSize(twipsToPixels(7950), twipsToPixels(4710)));
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();

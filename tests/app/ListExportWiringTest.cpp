@@ -7,6 +7,7 @@
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestRows.h"
+#include "WindowChild.h"
 #include "admin/ListExportHook.h"
 #include "admin/frmPersonWh.h"
 #include "app/FeatureWiring.h"
@@ -69,24 +70,26 @@ TEST_F(SharedServicesTest, TheBrowsersExportButtonCopiesEveryListedRowIntoANewWo
     ScriptedMessages boxes;
     frmPersonWh *w = openBrowser();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->lstvPerson->topLevelItemCount(), 2);
-    ASSERT_TRUE(w->ExportToExcel->isEnabled());
+    const QTreeWidget *list = child<QTreeWidget>(*w, "lstvPerson");
+    QAction *exportToExcel = child<QAction>(*w, "ExportToExcel");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    ASSERT_TRUE(exportToExcel->isEnabled());
 
-    w->ExportToExcel->trigger();
+    exportToExcel->trigger();
 
     const QString file = QDir(documents.expectedFolder()).filePath(QStringLiteral("人员维护_20240506-093015.xlsx"));
     ASSERT_EQ(launcher.opened, QStringList{file});
     xlsx::Workbook book;
     ASSERT_TRUE(book.openFile(file)) << book.errorString().toStdString();
     xlsx::Worksheet &sheet = *book.sheet(1);
-    const int columns = w->lstvPerson->columnCount();
+    const int columns = list->columnCount();
     EXPECT_EQ(columns, 15);
     // The captions as the list has them, hidden columns included; no number column of our own.
     for (int c = 0; c < columns; ++c)
-        EXPECT_EQ(sheet.cellValue(1, c + 1).toString(), w->lstvPerson->headerItem()->text(c)) << c;
+        EXPECT_EQ(sheet.cellValue(1, c + 1).toString(), list->headerItem()->text(c)) << c;
     EXPECT_FALSE(sheet.cellValue(1, columns + 1).isValid());
     for (int r = 0; r < 2; ++r) {
-        const QTreeWidgetItem *item = w->lstvPerson->topLevelItem(r);
+        const QTreeWidgetItem *item = list->topLevelItem(r);
         for (int c = 0; c < columns; ++c) {
             const QVariant value = sheet.cellValue(r + 2, c + 1);
             EXPECT_EQ(value.toString(), item->text(c).trimmed()) << r << "," << c;

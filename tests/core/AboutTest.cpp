@@ -3,6 +3,7 @@
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "WindowChild.h"
 #include "core/shell/SysInfo.h"
 #include "core/shell/WindowPlacement.h"
 #include "core/shell/frmAbout.h"
@@ -45,13 +46,13 @@ TEST_F(AboutTest, ShowsTitleVersionAndButtons)
 {
     frmAbout about(state);
     EXPECT_EQ(about.windowTitle(), "关于");
-    EXPECT_EQ(about.lblTitle->text(), "测试系统");
-    EXPECT_EQ(about.lblVersion->text(), "V2.5");
-    EXPECT_EQ(about.cmdOK->text(), "确定");
-    EXPECT_EQ(about.cmdSysInfo->text(), "系统信息");
-    EXPECT_FALSE(about.Image2->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(about, "lblTitle")->text(), "测试系统");
+    EXPECT_EQ(child<QLabel>(about, "lblVersion")->text(), "V2.5");
+    EXPECT_EQ(child<QPushButton>(about, "cmdOK")->text(), "确定");
+    EXPECT_EQ(child<QPushButton>(about, "cmdSysInfo")->text(), "系统信息");
+    EXPECT_FALSE(child<QLabel>(about, "Image2")->pixmap().isNull());
     about.show();
-    about.cmdOK->click();
+    child<QPushButton>(about, "cmdOK")->click();
     EXPECT_FALSE(about.isVisible());
 }
 
@@ -63,7 +64,7 @@ TEST_F(AboutTest, AConfiguredProgramIsStartedWithoutCheckingIt)
     RecordingLauncher launcher;
     ScriptedMessages none;
     frmAbout about(state);
-    about.cmdSysInfo->click();
+    child<QPushButton>(about, "cmdSysInfo")->click();
     EXPECT_EQ(launcher.started, QStringList{"/opt/tools/sysinfo-viewer"});
 }
 
@@ -75,7 +76,7 @@ TEST_F(AboutTest, OtherwiseTheFirstKnownProgramOnThePathIsStarted)
     RecordingLauncher launcher;
     ScriptedMessages none;
     frmAbout about(state);
-    about.cmdSysInfo->click();
+    child<QPushButton>(about, "cmdSysInfo")->click();
     EXPECT_EQ(launcher.started, QStringList{hardinfo});
 }
 
@@ -108,7 +109,7 @@ TEST_F(AboutTest, WithoutAProgramThatStartsTheToolIsUnavailable)
         ScriptedMessages boxes;
         boxes.expect("System Information Is Unavailable At This Time");
         frmAbout about(state);
-        about.cmdSysInfo->click();
+        child<QPushButton>(about, "cmdSysInfo")->click();
         EXPECT_EQ(boxes.only().text, "System Information Is Unavailable At This Time") << c.name;
         EXPECT_EQ(boxes.only().title, "关于") << c.name;
         EXPECT_EQ(boxes.only().icon, Icon::Information) << c.name;

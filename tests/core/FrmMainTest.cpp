@@ -3,6 +3,7 @@
 #include "RecordingLauncher.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "WindowChild.h"
 #include "core/common/Twips.h"
 #include "core/shell/MenuTable.h"
 #include "core/shell/Startup.h"
@@ -503,12 +504,12 @@ TEST_F(WindowFixture, AboutShowsTheCurrentTitleAndVersion)
         return [=](QDialog &d) {
             auto &about = dynamic_cast<frmAbout &>(d);
             EXPECT_EQ(about.windowTitle(), "关于");
-            EXPECT_EQ(about.lblTitle->text(), QString::fromUtf8(title));
-            EXPECT_EQ(about.lblVersion->text(), QString::fromUtf8(version));
+            EXPECT_EQ(child<QLabel>(about, "lblTitle")->text(), QString::fromUtf8(title));
+            EXPECT_EQ(child<QLabel>(about, "lblVersion")->text(), QString::fromUtf8(version));
             // A dialog of the main window, standing over it.
             EXPECT_EQ(about.parentWidget(), w);
             EXPECT_TRUE(about.isWindow());
-            about.cmdOK->click();
+            child<QPushButton>(about, "cmdOK")->click();
             EXPECT_FALSE(about.isVisible());
         };
     };

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "WindowChild.h"
 #include "core/common/ModCollection.h"
 #include "platform/Db.h"
 
@@ -101,9 +102,8 @@ struct DocumentOutputTest : ::testing::Test {
     }
     static void answer(QDialog &d, bool goOn)
     {
-        auto &dlg = static_cast<dlgPrintGoOn &>(d);
-        EXPECT_EQ(dlg.lblTitle->text(), "是否继续浏览下一条信息？");
-        (goOn ? dlg.cmdOk : dlg.cmdCancel)->click();
+        EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), "是否继续浏览下一条信息？");
+        child<QPushButton>(d, goOn ? "cmdOk" : "cmdCancel")->click();
     }
 };
 
@@ -195,17 +195,16 @@ TEST(PrintGoOn, EnterGoesOnEscapeAndTheCloseBoxStop)
         {"Enter", [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Return); }, true},
         {"Escape", [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
         {"close box", [](QDialog &d) { d.close(); }, false},
-        {"放弃 clicked", [](QDialog &d) { static_cast<dlgPrintGoOn &>(d).cmdCancel->click(); }, false},
+        {"放弃 clicked", [](QDialog &d) { child<QPushButton>(d, "cmdCancel")->click(); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedDialogs dialogs;
         dialogs.expect("dlgPrintGoOn", [&](QDialog &d) {
-            auto &dlg = static_cast<dlgPrintGoOn &>(d);
-            EXPECT_TRUE(dlg.windowTitle().isEmpty());
-            EXPECT_EQ(dlg.cmdOk->text(), "确定(&Y)");
-            EXPECT_EQ(dlg.cmdCancel->text(), "放弃(&N)");
-            EXPECT_EQ(dlg.lblTitle->text(), "是否继续浏览下一页？");
+            EXPECT_TRUE(d.windowTitle().isEmpty());
+            EXPECT_EQ(child<QPushButton>(d, "cmdOk")->text(), "确定(&Y)");
+            EXPECT_EQ(child<QPushButton>(d, "cmdCancel")->text(), "放弃(&N)");
+            EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), "是否继续浏览下一页？");
             c.drive(d);
         });
         clsPrintGoOn goOn;

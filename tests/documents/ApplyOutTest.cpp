@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
+#include "WindowChild.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
 #include "tests/formats/report/PdfReadback.h"
@@ -397,9 +398,8 @@ TEST_F(ApplyOutTest, PreviewAsksBetweenCandidatesOnly)
         QStringList questions;
         for (bool goOn : k.answers) {
             dialogs.expect(QStringLiteral("dlgPrintGoOn"), [&questions, goOn](QDialog &d) {
-                auto &dialog = static_cast<quendal::dlgPrintGoOn &>(d);
-                questions << dialog.lblTitle->text();
-                (goOn ? dialog.cmdOk : dialog.cmdCancel)->click();
+                questions << child<QLabel>(d, "lblTitle")->text();
+                child<QPushButton>(d, goOn ? "cmdOk" : "cmdCancel")->click();
             });
         }
         EXPECT_TRUE(run({a, b, c}, {1, 10}, true));
@@ -423,8 +423,7 @@ TEST_F(ApplyOutTest, PreviewWithEveryPageOffStillAsksBetweenCandidates)
 {
     const QString a = addCandidate(1), b = addCandidate(2);
     ScriptedDialogs dialogs;
-    dialogs.expect(QStringLiteral("dlgPrintGoOn"),
-                   [](QDialog &d) { static_cast<quendal::dlgPrintGoOn &>(d).cmdOk->click(); });
+    dialogs.expect(QStringLiteral("dlgPrintGoOn"), [](QDialog &d) { child<QPushButton>(d, "cmdOk")->click(); });
     EXPECT_TRUE(run({a, b}, {}, true));
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("dlgPrintGoOn")});
     EXPECT_TRUE(output->pages.isEmpty());

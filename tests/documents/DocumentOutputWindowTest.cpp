@@ -5,6 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "core/common/ModCollection.h"
 #include "core/common/ModFilesOrPrinter.h"
 #include "core/common/ModTreeViewOrListView.h"
@@ -251,7 +252,7 @@ TEST_F(DocumentOutputWindowTest, TheOutputGetsItsNameTheUnitCaptionTheTickedIdsA
         outputs.clear();
         list().cmbUnitGK->setEditText(c.text);
         ScriptedDialogs dialogs;
-        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { static_cast<dlgPrintGoOn &>(d).cmdOk->click(); });
+        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { child<QPushButton>(d, "cmdOk")->click(); });
         win->cmdPrint_Click();
         ASSERT_EQ(outputs.size(), 1);
         EXPECT_EQ(outputs[0].clsName, "推荐表输出");
@@ -281,7 +282,7 @@ TEST_F(DocumentOutputWindowTest, PrintStaysDisabledAndInertWhileTheOutputRunsAnd
             win->cmdPrint_Click(); // a second click gets through: it must do nothing
         };
         ScriptedDialogs dialogs;
-        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { static_cast<dlgPrintGoOn &>(d).cmdOk->click(); });
+        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { child<QPushButton>(d, "cmdOk")->click(); });
         win->cmdPrint_Click();
         during = nullptr;
         ASSERT_EQ(outputs.size(), 1) << "no second output";
@@ -336,7 +337,7 @@ TEST_F(DocumentOutputWindowTest, ClosingBetweenTwoDocumentsStopsAtTheQuestion)
     ScriptedDialogs dialogs;
     dialogs.expect("dlgPrintGoOn", [&](QDialog &d) {
         frame->close();
-        static_cast<dlgPrintGoOn &>(d).cmdOk->click();
+        child<QPushButton>(d, "cmdOk")->click();
     });
     win->cmdPrint_Click();
     ASSERT_EQ(outputs.size(), 1);

@@ -4,6 +4,7 @@
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "WindowChild.h"
 #include "archive/Bundra.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "exchange/frmDataEmport.h"
@@ -46,6 +47,15 @@ struct DataEmportTest : WindowFixture {
     std::unique_ptr<frmDataEmport> win;
     QTemporaryDir out;
 
+    // The window's controls, by object name.
+    QCheckBox *chkAllPerson() const { return child<QCheckBox>(*win, "chkAllPerson"); }
+    QPushButton *cmdBrowse() const { return child<QPushButton>(*win, "cmdBrowse"); }
+    QLabel *lblSta() const { return child<QLabel>(*win, "lblSta"); }
+    QTreeWidget *lvPerson() const { return child<QTreeWidget>(*win, "lvPerson"); }
+    QLineEdit *txtFileDir() const { return child<QLineEdit>(*win, "txtFileDir"); }
+    QPushButton *cmdNav(int index) const { return child<QPushButton>(*win, QStringLiteral("cmdNav_%1").arg(index)); }
+    QGroupBox *fraStep(int step) const { return child<QGroupBox>(*win, QStringLiteral("fraStep_%1").arg(step)); }
+
     // Candidates in order of their numbers: name, sex code, birth date.
     void addPerson(int n, const QString &name, const QVariant &sex, const QVariant &birth,
                    const QVariant &unit = QVariant())
@@ -70,25 +80,24 @@ struct DataEmportTest : WindowFixture {
         win->show();
         return *win;
     }
-    QTreeWidgetItem *row(int i) const { return win->lvPerson->topLevelItem(i); }
+    QTreeWidgetItem *row(int i) const { return lvPerson()->topLevelItem(i); }
     QList<bool> ticks() const
     {
         QList<bool> t;
-        for (int i = 0; i < win->lvPerson->topLevelItemCount(); ++i)
+        for (int i = 0; i < lvPerson()->topLevelItemCount(); ++i)
             t << listItemChecked(row(i));
         return t;
     }
     // The user's click on a row's check box.
     void tick(int i, bool on) { row(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
-    QString count() const { return win->lblSta->text(); }
+    QString count() const { return lblSta()->text(); }
     struct Nav {
         bool cancel, back, next, finish;
         bool operator==(const Nav &) const = default;
     };
     Nav nav() const
     {
-        return {win->cmdNav(1)->isEnabled(), win->cmdNav(2)->isEnabled(), win->cmdNav(3)->isEnabled(),
-                win->cmdNav(4)->isEnabled()};
+        return {cmdNav(1)->isEnabled(), cmdNav(2)->isEnabled(), cmdNav(3)->isEnabled(), cmdNav(4)->isEnabled()};
     }
     void next() { win->cmdNav_Click(DataWizard::NavNext); }
     void back() { win->cmdNav_Click(DataWizard::NavBack); }
@@ -96,7 +105,7 @@ struct DataEmportTest : WindowFixture {
     void toPathStep(const QString &path)
     {
         next();
-        win->txtFileDir->setText(path);
+        txtFileDir()->setText(path);
         next();
         ASSERT_EQ(win->CurrentStep(), 2);
     }
@@ -111,14 +120,14 @@ TEST_F(DataEmportTest, LoadingTicksEveryoneButLaterDoublesWithoutAWord)
     open();
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 简介");
     EXPECT_EQ(win->CurrentStep(), 0);
-    ASSERT_EQ(win->lvPerson->topLevelItemCount(), 5);
+    ASSERT_EQ(lvPerson()->topLevelItemCount(), 5);
     EXPECT_EQ(listItemKey(row(0)), idOf(1));
     EXPECT_EQ(row(0)->text(0), "张三");
     EXPECT_EQ(row(0)->text(1), "男");
     EXPECT_EQ(row(0)->text(2), "1960-03-01");
-    EXPECT_TRUE(win->lvPerson->isColumnHidden(5));
+    EXPECT_TRUE(lvPerson()->isColumnHidden(5));
     EXPECT_EQ(ticks(), (QList<bool>{true, true, true, false, true}));
-    EXPECT_TRUE(win->chkAllPerson->isChecked());
+    EXPECT_TRUE(chkAllPerson()->isChecked());
     EXPECT_EQ(count(), "4个人被选中");
     EXPECT_TRUE(messages.shown().isEmpty());
 }
@@ -131,7 +140,7 @@ TEST_F(DataEmportTest, TheListShowsTheUnitAndItsCodeAndOnlyTheGivenCandidates)
     win = std::make_unique<frmDataEmport>(state);
     win->PersonCollection = {idOf(3), idOf(1)};
     win->LoadForm();
-    ASSERT_EQ(win->lvPerson->topLevelItemCount(), 2);
+    ASSERT_EQ(lvPerson()->topLevelItemCount(), 2);
     EXPECT_EQ(listItemKey(row(0)), idOf(1));
     EXPECT_EQ(row(1)->text(4), "本单位");
     EXPECT_EQ(row(1)->text(5), "001000000000000");
@@ -171,19 +180,19 @@ TEST_F(DataEmportTest, TheCheckAllBoxFollowsTheRowsWithoutUntickingThem)
     EXPECT_EQ(count(), "3个人被选中");
 
     tick(1, false);
-    EXPECT_FALSE(win->chkAllPerson->isChecked());
+    EXPECT_FALSE(chkAllPerson()->isChecked());
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true})) << "the box's handler must not untick the rest";
     EXPECT_EQ(count(), "2个人被选中");
 
     tick(1, true);
-    EXPECT_TRUE(win->chkAllPerson->isChecked());
+    EXPECT_TRUE(chkAllPerson()->isChecked());
     EXPECT_EQ(ticks(), (QList<bool>{true, true, true}));
     EXPECT_EQ(count(), "3个人被选中");
 
-    win->chkAllPerson->click();
+    chkAllPerson()->click();
     EXPECT_EQ(ticks(), (QList<bool>{false, false, false}));
     EXPECT_EQ(count(), "0个人被选中");
-    win->chkAllPerson->click();
+    chkAllPerson()->click();
     EXPECT_EQ(ticks(), (QList<bool>{true, true, true}));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
@@ -196,7 +205,7 @@ TEST_F(DataEmportTest, TheButtonsFollowTheStepsAndGoingBackDisablesFinish)
     next();
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 选择人员");
     EXPECT_EQ(nav(), (Nav{true, true, true, false}));
-    win->txtFileDir->setText(out.filePath("unit.arj"));
+    txtFileDir()->setText(out.filePath("unit.arj"));
     next();
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 指定导出人员要保存的文件名");
     EXPECT_EQ(nav(), (Nav{true, true, true, false}));
@@ -204,15 +213,15 @@ TEST_F(DataEmportTest, TheButtonsFollowTheStepsAndGoingBackDisablesFinish)
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 数据选择完毕，请导出！");
     EXPECT_EQ(nav(), (Nav{true, true, false, true}));
     EXPECT_TRUE(win->CanFinish());
-    EXPECT_TRUE(win->fraStep(3)->isEnabled());
-    EXPECT_FALSE(win->fraStep(2)->isEnabled());
+    EXPECT_TRUE(fraStep(3)->isEnabled());
+    EXPECT_FALSE(fraStep(2)->isEnabled());
 
     back();
     EXPECT_EQ(win->CurrentStep(), 2);
     EXPECT_FALSE(win->CanFinish());
     EXPECT_EQ(nav(), (Nav{true, true, true, false}));
     // On again, the path is checked again.
-    win->txtFileDir->setText(out.filePath("unit.zip"));
+    txtFileDir()->setText(out.filePath("unit.zip"));
     ScriptedMessages messages;
     messages.expect("请输入合法的文件扩展名！");
     next();
@@ -243,14 +252,14 @@ TEST_F(DataEmportTest, NothingTickedStaysButSuggestsAPathInTheDocumentsFolder)
         state.UserUnitName = c.unitName;
         open();
         next();
-        win->chkAllPerson->click();
+        chkAllPerson()->click();
         ScriptedMessages messages;
         messages.expect("请选择要导出的人员");
         next();
         EXPECT_EQ(messages.only().icon, Icon::Information);
         EXPECT_EQ(messages.only().title, "选择人员");
         EXPECT_EQ(win->CurrentStep(), 1);
-        EXPECT_EQ(win->txtFileDir->text(), home.filePath(c.expected));
+        EXPECT_EQ(txtFileDir()->text(), home.filePath(c.expected));
     }
 }
 
@@ -280,12 +289,12 @@ TEST_F(DataEmportTest, ThePathChecksRunInTheirOrder)
     open();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        win->txtFileDir->setText(dir + "/unit.arj");
+        txtFileDir()->setText(dir + "/unit.arj");
         if (win->CurrentStep() == 3)
             back();
         if (win->CurrentStep() != 2)
             toPathStep(dir + "/unit.arj");
-        win->txtFileDir->setText(c.path);
+        txtFileDir()->setText(c.path);
         ScriptedMessages messages;
         if (!c.message.isEmpty())
             messages.expect(c.message);
@@ -298,8 +307,8 @@ TEST_F(DataEmportTest, ThePathChecksRunInTheirOrder)
         const platform::MessageRequest box = messages.only();
         EXPECT_EQ(box.icon, Icon::Information);
         EXPECT_EQ(box.title, "数据导出向导 - 指定导出人员要保存的文件名");
-        EXPECT_EQ(win->txtFileDir->text(), c.cleared ? QString() : c.path);
-        EXPECT_EQ(win->focusWidget(), win->cmdBrowse);
+        EXPECT_EQ(txtFileDir()->text(), c.cleared ? QString() : c.path);
+        EXPECT_EQ(win->focusWidget(), cmdBrowse());
     }
 }
 
@@ -328,19 +337,19 @@ TEST_F(DataEmportTest, TheSaveDialogAsksBeforeAnExistingFileGoes)
         EXPECT_EQ(messages.only().icon, Icon::Question);
         EXPECT_EQ(messages.only().title, "提示");
         EXPECT_EQ(QFileInfo::exists(existing), c.kept);
-        EXPECT_EQ(win->txtFileDir->text(), existing);
+        EXPECT_EQ(txtFileDir()->text(), existing);
     }
 
     // A new file asks nothing; cancelling changes nothing; an empty box proposes the unit's name.
-    win->txtFileDir->clear();
+    txtFileDir()->clear();
     ScriptedFileDialogs dialogs;
     dialogs.expectSaveFile(out.filePath("new.arj")).expectSaveFile(ScriptedFileDialogs::cancel);
     win->cmdBrowse_Click();
     EXPECT_EQ(dialogs.requests().at(0).defaultText, "某研究所");
-    EXPECT_EQ(win->txtFileDir->text(), out.filePath("new.arj"));
+    EXPECT_EQ(txtFileDir()->text(), out.filePath("new.arj"));
     win->cmdBrowse_Click();
     EXPECT_EQ(dialogs.requests().at(1).defaultText, "new.arj");
-    EXPECT_EQ(win->txtFileDir->text(), out.filePath("new.arj"));
+    EXPECT_EQ(txtFileDir()->text(), out.filePath("new.arj"));
 }
 
 TEST_F(DataEmportTest, TheMenuItemOpensTheWizardAndAFinishWritesThePackage)
@@ -359,7 +368,7 @@ TEST_F(DataEmportTest, TheMenuItemOpensTheWizardAndAFinishWritesThePackage)
 
     const QString package = out.filePath("unit.arj");
     wizard->cmdNav_Click(DataWizard::NavNext);
-    wizard->txtFileDir->setText(package);
+    child<QLineEdit>(*wizard, "txtFileDir")->setText(package);
     wizard->cmdNav_Click(DataWizard::NavNext);
     wizard->cmdNav_Click(DataWizard::NavNext);
     ASSERT_EQ(wizard->CurrentStep(), 3);
@@ -414,6 +423,6 @@ TEST_F(DataEmportTest, AListThatCannotBeReadIsReportedUnderTheDesignCaptionAndTh
     open();
     EXPECT_EQ(messages.only().icon, Icon::Critical);
     EXPECT_EQ(messages.only().title, "数据上报、数据导出");
-    EXPECT_EQ(win->lvPerson->topLevelItemCount(), 0);
+    EXPECT_EQ(lvPerson()->topLevelItemCount(), 0);
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 简介");
 }

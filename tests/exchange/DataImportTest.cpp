@@ -3,6 +3,7 @@
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
+#include "WindowChild.h"
 #include "archive/Bundra.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/shell/ProgramFiles.h"
@@ -142,6 +143,14 @@ struct DataImportTest : WindowFixture {
     QPointer<frmDataImport> win;
     QTemporaryDir tmp;
 
+    // The window's controls, by object name.
+    QCheckBox *chkAllPerson() const { return child<QCheckBox>(*win, "chkAllPerson"); }
+    QComboBox *cmbUnitGK() const { return child<QComboBox>(*win, "cmbUnitGK"); }
+    QLabel *lblSta() const { return child<QLabel>(*win, "lblSta"); }
+    QTreeWidget *lvPerson() const { return child<QTreeWidget>(*win, "lvPerson"); }
+    QLineEdit *txtFileDir() const { return child<QLineEdit>(*win, "txtFileDir"); }
+    QPushButton *cmdNav(int index) const { return child<QPushButton>(*win, QStringLiteral("cmdNav_%1").arg(index)); }
+
     DataImportTest()
     {
         insertUnit("本单位");
@@ -192,15 +201,15 @@ struct DataImportTest : WindowFixture {
             back();
         if (win->CurrentStep() == 0)
             next();
-        win->txtFileDir->setText(path);
+        txtFileDir()->setText(path);
         next();
     }
     QString workFolder() const { return home.file(files::ImportWork); }
     QList<bool> ticks() const
     {
         QList<bool> t;
-        for (int i = 0; i < win->lvPerson->topLevelItemCount(); ++i)
-            t << listItemChecked(win->lvPerson->topLevelItem(i));
+        for (int i = 0; i < lvPerson()->topLevelItemCount(); ++i)
+            t << listItemChecked(lvPerson()->topLevelItem(i));
         return t;
     }
     // Every row of the tables a merge writes, to show that nothing changed.
@@ -226,12 +235,12 @@ TEST_F(DataImportTest, OpensOnTheIntroductionWithTheUnitsInTheDropDown)
 {
     open();
     EXPECT_EQ(win->windowTitle(), "数据导入向导 - 简介");
-    EXPECT_EQ(win->lblSta->text(), "被选中的人数：");
-    EXPECT_TRUE(win->chkAllPerson->isChecked());
-    ASSERT_EQ(win->cmbUnitGK->count(), 3);
-    EXPECT_EQ(win->cmbUnitGK->itemText(0), "001|本单位");
-    EXPECT_EQ(win->cmbUnitGK->itemText(2), "001002|乙单位");
-    EXPECT_EQ(win->lvPerson->columnCount(), 6);
+    EXPECT_EQ(lblSta()->text(), "被选中的人数：");
+    EXPECT_TRUE(chkAllPerson()->isChecked());
+    ASSERT_EQ(cmbUnitGK()->count(), 3);
+    EXPECT_EQ(cmbUnitGK()->itemText(0), "001|本单位");
+    EXPECT_EQ(cmbUnitGK()->itemText(2), "001002|乙单位");
+    EXPECT_EQ(lvPerson()->columnCount(), 6);
     next();
     EXPECT_EQ(win->windowTitle(), kFileStepCaption);
 
@@ -240,9 +249,9 @@ TEST_F(DataImportTest, OpensOnTheIntroductionWithTheUnitsInTheDropDown)
     win->cmdBrowse_Click();
     EXPECT_EQ(dialogs.requests().at(0).title, "打开");
     EXPECT_EQ(dialogs.requests().at(0).filter, "归口单位(*.arj)");
-    EXPECT_EQ(win->txtFileDir->text(), tmp.filePath("a.arj"));
+    EXPECT_EQ(txtFileDir()->text(), tmp.filePath("a.arj"));
     win->cmdBrowse_Click();
-    EXPECT_EQ(win->txtFileDir->text(), tmp.filePath("a.arj"));
+    EXPECT_EQ(txtFileDir()->text(), tmp.filePath("a.arj"));
 }
 
 TEST_F(DataImportTest, TheFileStepChecksThePathInTheirOrder)
@@ -283,7 +292,7 @@ TEST_F(DataImportTest, TheFileStepChecksThePathInTheirOrder)
         EXPECT_EQ(win->CurrentStep(), 1);
         EXPECT_EQ(messages.only().icon, Icon::Information);
         EXPECT_EQ(messages.only().title, c.title);
-        EXPECT_EQ(win->txtFileDir->text(), c.cleared ? QString() : c.typed);
+        EXPECT_EQ(txtFileDir()->text(), c.cleared ? QString() : c.typed);
     }
 }
 
@@ -338,9 +347,10 @@ TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
         }
         EXPECT_EQ(win->CurrentStep(), 1);
         EXPECT_TRUE(win->LoadedPackage().isEmpty());
-        EXPECT_EQ(win->txtFileDir->text(), path) << "a failed package check keeps the path";
-        if (c.listed)
-            EXPECT_EQ(win->lvPerson->topLevelItemCount(), c.listed);
+        EXPECT_EQ(txtFileDir()->text(), path) << "a failed package check keeps the path";
+        if (c.listed) {
+            EXPECT_EQ(lvPerson()->topLevelItemCount(), c.listed);
+        }
     }
 }
 
@@ -355,13 +365,13 @@ TEST_F(DataImportTest, APeersPackageWithoutUnitsAndWithOtherCaseNamesPasses)
     EXPECT_EQ(win->CurrentStep(), 2);
     EXPECT_EQ(win->windowTitle(), "数据导入向导 - 选择人员");
     EXPECT_EQ(win->SenderLevCod(), "001");
-    EXPECT_EQ(win->cmbUnitGK->currentText(), "下级单位");
-    ASSERT_EQ(win->lvPerson->topLevelItemCount(), 2);
-    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(0), "李四");
-    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(1), "女");
-    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(2), "1970-01-02");
-    EXPECT_EQ(win->lvPerson->topLevelItem(1)->text(5), "001001000000000");
-    EXPECT_EQ(win->lblSta->text(), "2个人被选中");
+    EXPECT_EQ(cmbUnitGK()->currentText(), "下级单位");
+    ASSERT_EQ(lvPerson()->topLevelItemCount(), 2);
+    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(0), "李四");
+    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(1), "女");
+    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(2), "1970-01-02");
+    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(5), "001001000000000");
+    EXPECT_EQ(lblSta()->text(), "2个人被选中");
 }
 
 TEST_F(DataImportTest, AnArchiveThatCannotBeUnpackedIsRefusedUnderItsOwnTitle)
@@ -393,10 +403,10 @@ TEST_F(DataImportTest, DoublesAreLeftUntickedAtLoadAndRefusedWhenTicked)
     load(package(spec));
     ASSERT_EQ(win->CurrentStep(), 2);
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
-    EXPECT_EQ(win->lblSta->text(), "2个人被选中");
+    EXPECT_EQ(lblSta()->text(), "2个人被选中");
 
     messages.expect("所以当前人员不能被导入！");
-    win->lvPerson->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    lvPerson()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(messages.only().text.startsWith("当前人员与编号为 " + idOf(1) + " 的人"));
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
 }
@@ -409,28 +419,28 @@ TEST_F(DataImportTest, TheCandidateStepWantsAUnitAndSomeone)
     {
         ScriptedMessages messages;
         messages.expect("请选择导入人员的推荐单位！");
-        win->cmbUnitGK->setEditText("  ");
+        cmbUnitGK()->setEditText("  ");
         next();
         EXPECT_EQ(messages.only().title, "数据导入向导 - 选择人员");
         EXPECT_EQ(win->CurrentStep(), 2);
-        EXPECT_EQ(win->focusWidget(), win->cmbUnitGK);
+        EXPECT_EQ(win->focusWidget(), cmbUnitGK());
     }
     {
         ScriptedMessages messages;
         messages.expect("请选择要导入的人员");
-        win->cmbUnitGK->setEditText("甲单位");
-        win->chkAllPerson->click();
+        cmbUnitGK()->setEditText("甲单位");
+        chkAllPerson()->click();
         next();
         EXPECT_EQ(messages.only().title, "选择人员");
         EXPECT_EQ(win->CurrentStep(), 2);
     }
-    win->lvPerson->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    lvPerson()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     next();
     EXPECT_EQ(win->CurrentStep(), 3);
     EXPECT_EQ(win->PersonCollection, QStringList{idOf(2)});
-    EXPECT_TRUE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_TRUE(cmdNav(DataWizard::NavFinish)->isEnabled());
     back();
-    EXPECT_FALSE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_FALSE(cmdNav(DataWizard::NavFinish)->isEnabled());
 }
 
 TEST_F(DataImportTest, TheReceivingUnitIsThePickedEntryOrTheNamedUnitOrANewOne)
@@ -439,7 +449,7 @@ TEST_F(DataImportTest, TheReceivingUnitIsThePickedEntryOrTheNamedUnitOrANewOne)
     open();
     load(package());
     ASSERT_EQ(win->CurrentStep(), 2);
-    EXPECT_EQ(win->cmbUnitGK->currentText(), "下级单位") << "the sender's name is proposed";
+    EXPECT_EQ(cmbUnitGK()->currentText(), "下级单位") << "the sender's name is proposed";
     struct Case {
         const char *what;
         int pick;     // >= 0: the entry picked from the list
@@ -458,10 +468,10 @@ TEST_F(DataImportTest, TheReceivingUnitIsThePickedEntryOrTheNamedUnitOrANewOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.pick >= 0) {
-            win->cmbUnitGK->setCurrentIndex(c.pick == 0 ? 1 : 0);
-            win->cmbUnitGK->setCurrentIndex(c.pick);
+            cmbUnitGK()->setCurrentIndex(c.pick == 0 ? 1 : 0);
+            cmbUnitGK()->setCurrentIndex(c.pick);
         } else {
-            win->cmbUnitGK->setEditText(c.text);
+            cmbUnitGK()->setEditText(c.text);
         }
         EXPECT_EQ(win->targetLevelCode(), c.expected);
     }
@@ -493,7 +503,7 @@ TEST_F(DataImportTest, ACodeThatWouldGrowTooLongIsRefusedBeforeAnyChange)
         const QString path = package(spec, QString("deep%1.arj").arg(&c - cases));
         load(path);
         ASSERT_EQ(win->CurrentStep(), 2);
-        win->cmbUnitGK->setEditText(c.target);
+        cmbUnitGK()->setEditText(c.target);
         next();
         ASSERT_EQ(win->CurrentStep(), 3);
         const QStringList before = dump();
@@ -514,11 +524,11 @@ TEST_F(DataImportTest, TheCheckedPackageIsKeptUntilTheWindowIsActivatedAgain)
     ASSERT_FALSE(win.isNull());
     EXPECT_FALSE(main->menuItem("MnuDataImport")->isEnabled());
     win->cmdNav_Click(DataWizard::NavNext);
-    win->txtFileDir->setText(path);
+    txtFileDir()->setText(path);
     next();
     ASSERT_EQ(win->CurrentStep(), 2);
-    win->lvPerson->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    win->cmbUnitGK->setEditText("乙单位");
+    lvPerson()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    cmbUnitGK()->setEditText("乙单位");
 
     // Back and on again: nothing is unpacked or read again (the file is gone by now).
     QFile::remove(path);
@@ -526,13 +536,13 @@ TEST_F(DataImportTest, TheCheckedPackageIsKeptUntilTheWindowIsActivatedAgain)
     next();
     EXPECT_EQ(win->CurrentStep(), 2);
     EXPECT_EQ(ticks(), (QList<bool>{false, true}));
-    EXPECT_EQ(win->cmbUnitGK->currentText(), "乙单位");
+    EXPECT_EQ(cmbUnitGK()->currentText(), "乙单位");
     {
         ScriptedMessages messages; // a box closing over the window is no activation
         messages.expect("请选择导入人员的推荐单位！");
-        win->cmbUnitGK->setEditText("");
+        cmbUnitGK()->setEditText("");
         next();
-        win->cmbUnitGK->setEditText("乙单位");
+        cmbUnitGK()->setEditText("乙单位");
     }
     for (QWidget *target : {static_cast<QWidget *>(main.data()), static_cast<QWidget *>(win.data())}) {
         QEvent activate(QEvent::WindowActivate);
@@ -603,10 +613,10 @@ TEST_F(DataImportTest, AFullRunMergesOpensTheBrowserOnceAndRemovesTheWorkingFold
     ASSERT_TRUE(QFileInfo::exists(path));
     openInMain();
     win->cmdNav_Click(DataWizard::NavNext);
-    win->txtFileDir->setText(path);
+    txtFileDir()->setText(path);
     next();
     ASSERT_EQ(win->CurrentStep(), 2);
-    win->cmbUnitGK->setCurrentIndex(2); // 001002|乙单位
+    cmbUnitGK()->setCurrentIndex(2); // 001002|乙单位
     next();
     ASSERT_EQ(win->CurrentStep(), 3);
     {
@@ -631,10 +641,10 @@ TEST_F(DataImportTest, AWorkingFolderThatCannotBeRemovedEndsWithoutSuccessAndWit
     const QString path = sender.send(tmp.filePath("unit.arj"));
     openInMain();
     win->cmdNav_Click(DataWizard::NavNext);
-    win->txtFileDir->setText(path);
+    txtFileDir()->setText(path);
     next();
     ASSERT_EQ(win->CurrentStep(), 2);
-    win->cmbUnitGK->setEditText("新单位");
+    cmbUnitGK()->setEditText("新单位");
     next();
     ASSERT_EQ(win->CurrentStep(), 3);
     const Undeletable stuck(workFolder());
@@ -649,14 +659,14 @@ TEST_F(DataImportTest, AWorkingFolderThatCannotBeRemovedEndsWithoutSuccessAndWit
     flushDeletes();
     ASSERT_FALSE(win.isNull());
     EXPECT_EQ(win->CurrentStep(), 3);
-    EXPECT_FALSE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_FALSE(cmdNav(DataWizard::NavFinish)->isEnabled());
     EXPECT_EQ(ProbeWindow::created, 0);
     const int units = platform::db::scalar(db(), "select count(*) from KDTB76").toInt();
     // Neither 完成 again nor back and on again merges the package a second time.
     win->cmdNav_Click(DataWizard::NavFinish);
     back();
     next();
-    EXPECT_FALSE(win->cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_FALSE(cmdNav(DataWizard::NavFinish)->isEnabled());
     win->cmdNav_Click(DataWizard::NavFinish);
     EXPECT_EQ(platform::db::scalar(db(), "select count(*) from KDTB76").toInt(), units);
 }

@@ -5,6 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "core/common/ModCollection.h"
 #include "core/output/clsPrintGoOn.h"
 #include "lists/clsPersonListOut.h"
@@ -152,9 +153,8 @@ TEST_F(PersonListOutTest, PreviewAsksBetweenPagesAndStopsOnTheAnswer)
             ScriptedDialogs dialogs;
             for (bool goOn : c.answers)
                 dialogs.expect("dlgPrintGoOn", [&questions, goOn](QDialog &d) {
-                    auto &dialog = static_cast<dlgPrintGoOn &>(d);
-                    questions << dialog.lblTitle->text();
-                    (goOn ? dialog.cmdOk : dialog.cmdCancel)->click();
+                    questions << child<QLabel>(d, "lblTitle")->text();
+                    child<QPushButton>(d, goOn ? "cmdOk" : "cmdCancel")->click();
                 });
             EXPECT_TRUE(printOut(ids(1, 17), true));
         }

@@ -5,6 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
+#include "WindowChild.h"
 #include "core/output/PersonSelectionList.h"
 #include "core/output/clsPrintGoOn.h"
 #include "lists/frmPersonListOut.h"
@@ -132,7 +133,7 @@ TEST_F(FrmPersonListOutTest, WithPrintPreviewTheListIsPreviewedPageByPage)
     win->ui().ChkPrintView->setChecked(true);
     {
         ScriptedDialogs dialogs;
-        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { static_cast<dlgPrintGoOn &>(d).cmdOk->click(); });
+        dialogs.expect("dlgPrintGoOn", [](QDialog &d) { child<QPushButton>(d, "cmdOk")->click(); });
         win->cmdPrint_Click();
     }
     ASSERT_EQ(recorder.pages().size(), 2);
