@@ -27,7 +27,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
@@ -69,6 +68,18 @@ QAction *toolButton(QToolBar *bar, const char *key, const QString &caption, cons
     return action;
 }
 
+// An editable drop-down whose typed text is a search: nothing completes it to an
+// entry's text or adds it as an entry before Enter searches with it.
+QComboBox *searchBox(QWidget *parent, const char *name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    return combo;
+}
+
 } // namespace
 
 frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -82,10 +93,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     P1->setObjectName(QStringLiteral("P1"));
     lblUnit = new QLabel(QStringLiteral("单位"), P1);
     lblUnit->setObjectName(QStringLiteral("lblUnit"));
-    cmbUnit = new QComboBox(P1);
-    cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
-    cmbUnit->setEditable(true);
-    cmbUnit->setInsertPolicy(QComboBox::NoInsert);
+    cmbUnit = searchBox(P1, "cmbUnit");
     cmbUnit->setMinimumWidth(twipsToPixels(1995));
     cmbUnit->setFixedWidth(twipsToPixels(2505));
     P1->addWidget(lblUnit);
@@ -95,10 +103,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     P2->setObjectName(QStringLiteral("P2"));
     auto *lblPerson = new QLabel(QStringLiteral("人员"), P2);
     lblPerson->setObjectName(QStringLiteral("lblPerson"));
-    cmbPerson = new QComboBox(P2);
-    cmbPerson->setObjectName(QStringLiteral("cmbPerson"));
-    cmbPerson->setEditable(true);
-    cmbPerson->setInsertPolicy(QComboBox::NoInsert);
+    cmbPerson = searchBox(P2, "cmbPerson");
     cmbPerson->setFixedWidth(twipsToPixels(1995));
     P2->addWidget(lblPerson);
     P2->addWidget(cmbPerson);
@@ -192,8 +197,10 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
         }
     });
     TreeViewGkUnit->installEventFilter(this);
-    cmbUnit->lineEdit()->installEventFilter(this);
-    cmbPerson->lineEdit()->installEventFilter(this);
+    // The keyboard's focus is the drop-down itself, which hands keys to its line
+    // edit directly: Enter is caught at the drop-down, before the line edit acts on it.
+    cmbUnit->installEventFilter(this);
+    cmbPerson->installEventFilter(this);
 }
 
 frmPersonWh::~frmPersonWh() = default;
@@ -427,11 +434,11 @@ bool frmPersonWh::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == cmbUnit->lineEdit() && isEnter(key)) {
+        if (watched == cmbUnit && isEnter(key)) {
             unitEnter();
             return true;
         }
-        if (watched == cmbPerson->lineEdit() && isEnter(key)) {
+        if (watched == cmbPerson && isEnter(key)) {
             personEnter();
             return true;
         }

@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
@@ -63,6 +63,27 @@ private:
     FakeEditorScript &m_script;
     QSqlDatabase m_db;
 };
+
+// How a character beyond ASCII reaches the focused widget: a key event carrying
+// its text, or the commit of an input method.
+enum class Typing { Keys, InputMethod };
+
+void typeAtFocus(const QString &text, Typing way)
+{
+    for (QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (c.unicode() < 128) {
+            QTest::keyClick(focus, c.toLatin1());
+        } else if (way == Typing::Keys) {
+            QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(focus, &commit);
+        }
+    }
+}
 
 struct PersonWhTest : WindowFixture {
     FakeEditorScript editor;
@@ -160,11 +181,20 @@ struct PersonWhTest : WindowFixture {
         ASSERT_NE(item, nullptr);
         emit lstvPerson()->itemClicked(item, 0);
     }
-    void search(const QString &typed)
+    // Gives the drop-down the keyboard focus, replaces its text by typing and
+    // presses Enter, every key going to the focused widget as a keyboard sends it.
+    void typeAndEnter(QComboBox *combo, const QString &typed, Typing way = Typing::Keys, Qt::Key enter = Qt::Key_Return)
     {
-        cmbPerson()->lineEdit()->setText(typed);
-        QTest::keyClick(cmbPerson()->lineEdit(), Qt::Key_Return);
+        combo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), combo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        typeAtFocus(typed, way);
+        // What stands in the box is what was typed, not an entry completed from it.
+        EXPECT_EQ(combo->currentText(), typed);
+        QTest::keyClick(QApplication::focusWidget(), enter);
     }
+    void search(const QString &typed, Typing way = Typing::Keys) { typeAndEnter(cmbPerson(), typed, way); }
     int count(const QString &statement, const QVariantList &params = {})
     {
         return platform::db::scalar(db(), statement, params).toInt();
@@ -289,11 +319,9 @@ TEST_F(SmallTree, ChoosingInTheUnitDropDownOrTypingPartOfANameOpensTheUnit)
     // The tree's own selection stays.
     EXPECT_EQ(TreeViewGkUnit()->currentItem()->text(0), "本单位");
 
-    cmbUnit()->lineEdit()->setText("另一");
-    QTest::keyClick(cmbUnit()->lineEdit(), Qt::Key_Return);
+    typeAndEnter(cmbUnit(), "另一");
     EXPECT_EQ(w->openedUnitCode(), "002000000000000");
-    cmbUnit()->lineEdit()->setText("没有的单位");
-    QTest::keyClick(cmbUnit()->lineEdit(), Qt::Key_Return);
+    typeAndEnter(cmbUnit(), "没有的单位");
     EXPECT_EQ(w->openedUnitCode(), "002000000000000");
 }
 
@@ -399,6 +427,84 @@ TEST_F(PersonWhTest, TheNameSearchBindsTheTypedTextAndCoversEveryUnit)
     EXPECT_EQ(listedNames(), QStringList{"O'Brien"});
     search("");
     EXPECT_EQ(listedNames(), (QStringList{"O'Brien", "Olsen", "O'Hara"}));
+}
+
+// Namesakes in several units; unit names where the first one containing a text
+// is not the first one beginning with it.
+struct Namesakes : PersonWhTest {
+    Namesakes()
+    {
+        unit("001", "本单位");
+        unit("002", "市信息技术局");
+        unit("003", "信息技术中心");
+        person(1, "王一", unitCodeOf("001"), 1);
+        person(2, "张文", unitCodeOf("001"), 2);
+        person(3, "王二", unitCodeOf("002"), 3);
+        person(4, "张武", unitCodeOf("003"), 4);
+        person(5, "李王", unitCodeOf("003"), 5);
+    }
+};
+
+TEST_F(Namesakes, EnterInTheNameDropDownListsTheNamesBeginningWithTheTypedTextInEveryUnit)
+{
+    struct Case {
+        QString typed;
+        Typing way;
+        QStringList names;
+    };
+    // The typed text is never completed to the first name it begins: "张" stays "张".
+    const QList<Case> cases{
+        {"王", Typing::Keys, {"王一", "王二"}},
+        {"张", Typing::Keys, {"张文", "张武"}},
+        {"张", Typing::InputMethod, {"张文", "张武"}},
+        {"张文", Typing::InputMethod, {"张文"}},
+        {"赵", Typing::Keys, {}},
+    };
+    open();
+    ASSERT_EQ(listedNames(), (QStringList{"王一", "张文"}));
+    for (const Case &c : cases) {
+        search(c.typed, c.way);
+        EXPECT_EQ(listedNames(), c.names) << c.typed.toStdString();
+        EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(c.names.size()));
+        EXPECT_EQ(w->openedUnitCode(), "001000000000000");
+    }
+    // A hit becomes current and the list takes the focus.
+    search("王");
+    EXPECT_EQ(w->personID(), candidateId(1));
+    EXPECT_EQ(QApplication::focusWidget(), lstvPerson());
+}
+
+TEST_F(Namesakes, EnterInTheUnitDropDownOpensTheFirstUnitContainingTheTypedText)
+{
+    struct Case {
+        QString typed;
+        Qt::Key enter;
+        QString opened; // the unit code after Enter
+    };
+    const QList<Case> cases{
+        {"信息技术", Qt::Key_Return, "002000000000000"},
+        {"中心", Qt::Key_Enter, "003000000000000"},
+        {" 技术 ", Qt::Key_Return, "002000000000000"},
+        {"没有的单位", Qt::Key_Return, "001000000000000"}, // no match: nothing happens
+    };
+    for (const Case &c : cases) {
+        open();
+        ASSERT_EQ(w->openedUnitCode(), "001000000000000");
+        typeAndEnter(cmbUnit(), c.typed, Typing::Keys, c.enter);
+        EXPECT_EQ(w->openedUnitCode(), c.opened) << c.typed.toStdString();
+        delete main.data();
+        flushDeletes();
+    }
+
+    open();
+    typeAndEnter(cmbUnit(), "信息技术");
+    EXPECT_EQ(main->statusPanelText(1).left(11), "推选单位:市信息技术局");
+    EXPECT_EQ(listedNames(), QStringList{"王二"});
+    EXPECT_EQ(cmbUnit()->currentText(), "市信息技术局");
+    // Empty text: nothing opens and the focus stays in the drop-down.
+    typeAndEnter(cmbUnit(), "  ");
+    EXPECT_EQ(w->openedUnitCode(), "002000000000000");
+    EXPECT_EQ(QApplication::focusWidget(), cmbUnit());
 }
 
 TEST_F(SmallTree, ChoosingANameOrClickingARowMakesItCurrent)
