@@ -56,12 +56,12 @@ void writeOrderChanges(const QSqlDatabase &conn, const QVector<OrderChange> &cha
     // One prepared statement for every row: a save may move thousands.
     QSqlQuery update(conn);
     if (!update.prepare(QStringLiteral("update A01 set A0199 = ? where A00 = ?")))
-        throw db::DbError(db::errorText(update.lastError()));
+        throw db::DbError(update.lastError());
     for (const OrderChange &change : changes) {
         update.bindValue(0, boundNumber(change.number));
         update.bindValue(1, change.id);
         if (!update.exec())
-            throw db::DbError(db::errorText(update.lastError()));
+            throw db::DbError(update.lastError());
     }
     transaction.commit();
 }

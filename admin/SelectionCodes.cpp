@@ -29,12 +29,12 @@ int generateSelectionCodes(const QSqlDatabase &conn, const QString &year)
     db::Transaction transaction(conn);
     QSqlQuery update(conn);
     if (!update.prepare(QStringLiteral("update A01 set A0137 = ? where A00 = ?")))
-        throw db::DbError(db::errorText(update.lastError()));
+        throw db::DbError(update.lastError());
     for (int i = 0; i < ids.size(); ++i) {
         update.bindValue(0, selectionCode(year, i + 1));
         update.bindValue(1, ids[i]);
         if (!update.exec())
-            throw db::DbError(db::errorText(update.lastError()));
+            throw db::DbError(update.lastError());
     }
     transaction.commit();
     return int(ids.size());

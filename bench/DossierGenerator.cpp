@@ -400,7 +400,7 @@ private:
     {
         QSqlQuery q(m_db);
         if (!q.prepare(sql))
-            throw db::DbError(db::errorText(q.lastError()));
+            throw db::DbError(q.lastError());
         return q;
     }
 
@@ -574,7 +574,7 @@ private:
                                      unit->person, unit->name})
                 insert.addBindValue(v);
             if (!insert.exec())
-                throw db::DbError(db::errorText(insert.lastError()));
+                throw db::DbError(insert.lastError());
             m_units.push_back(std::move(unit));
             return m_units.back().get();
         };

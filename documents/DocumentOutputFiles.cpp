@@ -8,6 +8,7 @@
 
 #include "platform/CandidateId.h"
 #include "platform/Clock.h"
+#include "platform/FailureBox.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/OutputFiles.h"
@@ -99,7 +100,7 @@ bool produceFilledDocument(const AppState &state, const DocumentJob &job, const 
             QFile::remove(reserved);
         platform::MessageRequest box{job.errorText, platform::Buttons::Ok, platform::Icon::Information, job.title};
         box.details = QStringLiteral("候选人：%1\n文件：%2\n原因：%3")
-                          .arg(job.a00.left(40), shown(files.workingCopy()), errorText(e));
+                          .arg(job.a00.left(40), shown(files.workingCopy()), platform::failureReason(e));
         platform::msgBox(box);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/FileLinks.h"
 #include "platform/MessageBox.h"
 
@@ -84,11 +85,11 @@ public:
         platform::db::exec(m_db, QStringLiteral("DELETE FROM temp.PackageIds"));
         QSqlQuery insert(m_db);
         if (!insert.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.PackageIds (A00) VALUES (?)")))
-            throw platform::db::DbError(platform::db::errorText(insert.lastError()));
+            throw platform::db::DbError(insert.lastError());
         for (const QString &id : ids) {
             insert.bindValue(0, id);
             if (!insert.exec())
-                throw platform::db::DbError(platform::db::errorText(insert.lastError()));
+                throw platform::db::DbError(insert.lastError());
         }
         transaction.commit();
     }
@@ -142,11 +143,11 @@ public:
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw ExportError{platform::db::errorText(query.lastError())};
+            throw platform::db::DbError(query.lastError());
         for (qsizetype i = 0; i < params.size(); ++i)
             query.bindValue(int(i), params.at(i));
         if (!query.exec())
-            throw ExportError{platform::db::errorText(query.lastError())};
+            throw platform::db::DbError(query.lastError());
         const QSqlRecord record = query.record();
         QStringList names;
         for (int i = 0; i < record.count(); ++i)
@@ -168,7 +169,7 @@ public:
                 throw failed();
         }
         if (query.lastError().isValid())
-            throw ExportError{platform::db::errorText(query.lastError())};
+            throw platform::db::DbError(query.lastError());
         if (!writer.finish())
             throw failed();
         m_written << fileName;
@@ -368,7 +369,7 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
     const QSqlDatabase db = state.DbConn();
     const WorkFolder folder(QDir(state.ProgramDir).filePath(files::ExportWork));
     std::optional<platform::BusyCursor> busy;
-    QString failure;
+    platform::FailureMessage failure;
     try {
         folder.prepare();
         InfoTableList sets;
@@ -391,14 +392,16 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
         pack(folder, files.written(), path);
         return true;
     } catch (const ExportError &e) {
-        failure = e.text;
+        failure = platform::libraryFailureMessage(e.text);
     } catch (const platform::db::DbError &e) {
-        failure = e.message();
+        failure = platform::failureMessage(e);
     } catch (const bundra::ArchiveError &e) {
-        failure = e.text();
+        failure = platform::libraryFailureMessage(e.text());
     }
     busy.reset();
-    platform::msgBox(failure, platform::Buttons::Ok, platform::Icon::Exclamation, ExportTitle);
+    platform::MessageRequest box{failure.text, platform::Buttons::Ok, platform::Icon::Exclamation, ExportTitle};
+    box.details = failure.details;
+    platform::msgBox(std::move(box));
     return false;
 }
 

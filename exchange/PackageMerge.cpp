@@ -49,14 +49,14 @@ public:
     PreparedStatement(const QSqlDatabase &db, const QString &sql) : m_query(db)
     {
         if (!m_query.prepare(sql))
-            throw platform::db::DbError(platform::db::errorText(m_query.lastError()));
+            throw platform::db::DbError(m_query.lastError());
     }
     void run(const QVector<QVariant> &values)
     {
         for (int i = 0; i < values.size(); ++i)
             m_query.bindValue(i, values[i]);
         if (!m_query.exec())
-            throw platform::db::DbError(platform::db::errorText(m_query.lastError()));
+            throw platform::db::DbError(m_query.lastError());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "archive/Bundra.h"
 #include "core/common/ModFilesOrPrinter.h"
 #include "core/common/cError.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -14,7 +15,12 @@ namespace {
 
 bool refuse(const QString &text)
 {
-    platform::msgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation, QStringLiteral("文件解压"));
+    // The archive library's words, where the text carries them, go behind the details button.
+    const platform::FailureMessage failure = platform::libraryFailureMessage(text);
+    platform::MessageRequest box{failure.text, platform::Buttons::Ok, platform::Icon::Exclamation,
+                                 QStringLiteral("文件解压")};
+    box.details = failure.details;
+    platform::msgBox(std::move(box));
     return false;
 }
 

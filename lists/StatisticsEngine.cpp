@@ -5,6 +5,7 @@
 #include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 
 namespace quendal {
 
@@ -192,7 +193,7 @@ StatisticsEngine::Counts StatisticsEngine::count() const
         }
     } catch (const std::exception &e) {
         Counts failed;
-        failed.error = errorText(e);
+        failed.error = platform::failureReason(e);
         return failed;
     }
     return counts;

@@ -109,12 +109,12 @@ int clsPersonListOut::PrintPages()
             sql += kIdFilter;
         sql += QStringLiteral(" ORDER BY A01.A0199, A01.A00");
         if (!query.prepare(sql))
-            throw platform::db::DbError(query.lastError().text());
+            throw platform::db::DbError(query.lastError());
         query.addBindValue(platform::Clock::today().year());
         if (!m_idsJson.isEmpty())
             query.addBindValue(m_idsJson);
         if (!query.exec())
-            throw platform::db::DbError(query.lastError().text());
+            throw platform::db::DbError(query.lastError());
         if (!query.next())
             return 1;
         bool more = true;
@@ -168,7 +168,7 @@ int clsPersonListOut::PrintPages()
         request.text = QStringLiteral("创建报表对象时出错！");
         request.icon = platform::Icon::Information;
         request.title = m_clsName;
-        request.details = errorText(e);
+        request.details = platform::failureReason(e);
         platform::msgBox(request);
         return -1;
     }

@@ -6,10 +6,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 
 namespace platform::db {
 
-DbError::DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+DbError::DbError(const QString &message, bool driverText)
+    : std::runtime_error(message.toStdString()), m_message(message), m_driverText(driverText)
+{}
+
+DbError::DbError(const QString &message) : DbError(message, false) {}
+
+DbError::DbError(const QSqlError &error) : DbError(errorText(error), true) {}
+
+DbError DbError::fromDriverText(const QString &driverText) { return DbError(driverText, true); }
 
 QString errorText(const QSqlError &error)
 {
@@ -50,6 +59,37 @@ bool openDatabase(const QString &path, const QString &connectionName, QString *e
     return false;
 }
 
+QStringList missingTables(const QString &path, const QStringList &tables)
+{
+    const QString name = QStringLiteral("platform-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QStringList missing;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QFileInfo(path).absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (!db.open()) {
+            failure = errorText(db.lastError());
+        } else if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"))) {
+            failure = errorText(q.lastError());
+        } else {
+            QStringList present;
+            while (q.next())
+                present << q.value(0).toString();
+            for (const QString &table : tables)
+                if (!present.contains(table.toLower()))
+                    missing << table;
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DbError::fromDriverText(failure);
+    return missing;
+}
+
 namespace {
 
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
@@ -57,11 +97,11 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &pa
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(q.lastError());
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(q.lastError());
     return q;
 }
 
@@ -86,7 +126,7 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
         rs.m_rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(q.lastError());
     return rs;
 }
 
@@ -176,7 +216,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
     const int outer = transactionDepth(m_db);
     if (outer == 0) {
         if (!m_db.transaction())
-            throw DbError(errorText(m_db.lastError()));
+            throw DbError(m_db.lastError());
     } else {
         m_savepoint = QStringLiteral("quendal_level%1").arg(outer + 1);
         exec(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint);
@@ -208,7 +248,7 @@ void Transaction::commit()
         throw DbError(QStringLiteral("The transaction cannot be committed while an inner one is open."));
     if (m_savepoint.isEmpty()) {
         if (!m_db.commit())
-            throw DbError(errorText(m_db.lastError()));
+            throw DbError(m_db.lastError());
     } else {
         exec(m_db, QStringLiteral("RELEASE ") + m_savepoint);
     }

@@ -20,11 +20,21 @@ namespace platform::db {
 
 class PLATFORM_EXPORT DbError : public std::runtime_error {
 public:
+    // A failure the program describes in its own words.
     explicit DbError(const QString &message);
+    // A failure the database driver reported, in the driver's words.
+    explicit DbError(const QSqlError &error);
+    static DbError fromDriverText(const QString &driverText);
+
     QString message() const { return m_message; }
+    // Whether message() is the driver's own text rather than the program's.
+    bool isDriverText() const { return m_driverText; }
 
 private:
+    DbError(const QString &message, bool driverText);
+
     QString m_message;
+    bool m_driverText = false;
 };
 
 // The text a user is shown for a database error.
@@ -34,6 +44,12 @@ PLATFORM_EXPORT QString errorText(const QSqlError &error);
 // never created: a missing file or one that is not a database fails with the
 // reason in *error, and the connection is removed again. Foreign keys are on.
 PLATFORM_EXPORT bool openDatabase(const QString &path, const QString &connectionName, QString *error);
+
+// The names among `tables` that the database file lacks (compared without regard
+// to case). The file is read through a read-only connection of its own, so that
+// it is neither created nor changed; DbError with the driver's text when it
+// cannot be read as a database.
+PLATFORM_EXPORT QStringList missingTables(const QString &path, const QStringList &tables);
 
 // A query's whole result, read at once. Null values are invalid QVariants;
 // field names compare without regard to case.

@@ -17,14 +17,22 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    enum class Result { Acquired, HeldByOther, Unavailable };
+    enum class Result { Acquired, HeldByOther, HeldElsewhere, Unavailable };
     // Acquired: this process now holds the lock (a lock left by a process that no
-    // longer runs is taken over). HeldByOther: another live process holds it.
-    // Unavailable: the lock file cannot be made (for example a read-only folder).
+    // longer runs is taken over). HeldByOther: another live process on this
+    // computer holds it. HeldElsewhere: the lock names another computer, whose
+    // processes cannot be seen from here (holderHost() says which); it never goes
+    // stale by itself. Unavailable: the lock file cannot be made (for example a
+    // read-only folder).
     Result tryLock();
 
+    // The computer named in the lock file after a refused tryLock(); empty when unknown.
+    QString holderHost() const { return m_holderHost; }
+
 private:
+    QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    QString m_holderHost;
 };
 
 } // namespace platform

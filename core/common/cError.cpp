@@ -57,6 +57,10 @@ void report(const QString &prefix, const QString &description, int number)
 
 void ReportError(const QString &prefix, int number) { report(prefix, ErrorDescription(number), number); }
 
-void ReportError(const QString &prefix, const std::exception &e) { report(prefix, errorText(e), errorNumber(e)); }
+// A library's words follow its sentence, since this box has no details to keep them in.
+void ReportError(const QString &prefix, const std::exception &e)
+{
+    report(prefix, platform::failureReason(e), errorNumber(e));
+}
 
 } // namespace quendal

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -29,6 +30,22 @@ void drawEmblem(QPainter &p, const QPointF &centre, qreal radius, qreal ringWidt
     p.setBrush(QColor(0xd3, 0x2f, 0x2f));
     p.drawPath(star);
     p.restore();
+}
+
+QIcon emblemIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        // A ring that stays visible at 16 pixels without swallowing the star at 256.
+        const qreal ring = qMax(1.0, size / 20.0);
+        drawEmblem(p, QPointF(size / 2.0, size / 2.0), size / 2.0 - ring, ring);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace quendal

@@ -1,6 +1,7 @@
 #include "core/shell/Startup.h"
 
 #include "core/common/PublicFunction.h"
+#include "core/shell/Emblem.h"
 #include "core/shell/FrmMain.h"
 #include "core/shell/ProgramFiles.h"
 #include "core/shell/frmSplash.h"
@@ -87,12 +88,11 @@ Startup::~Startup() = default;
 
 bool Startup::Main()
 {
+    // Every window, boxes included, carries the program's emblem rather than the toolkit's.
+    QApplication::setWindowIcon(emblemIcon());
     // 1. One instance per program folder.
-    m_lock = std::make_unique<platform::InstanceLock>(m_state.programFile(files::InstanceLock));
-    if (m_lock->tryLock() == platform::InstanceLock::Result::HeldByOther) {
-        msgBox(QStringLiteral("程序已经在本机运行！"), Buttons::Ok, Icon::Information, QStringLiteral("重要提示"));
+    if (!lockProgramFolder())
         return false;
-    }
     // 2. The shared connection.
     if (!OpenDatabase())
         return false;
@@ -143,17 +143,68 @@ bool Startup::runWindows()
     return true;
 }
 
+bool Startup::lockProgramFolder()
+{
+    m_lock = std::make_unique<platform::InstanceLock>(m_state.programFile(files::InstanceLock));
+    switch (m_lock->tryLock()) {
+    case platform::InstanceLock::Result::HeldByOther:
+        msgBox(QStringLiteral("程序已经在本机运行！"), Buttons::Ok, Icon::Information, QStringLiteral("重要提示"));
+        return false;
+    case platform::InstanceLock::Result::HeldElsewhere:
+        // A process on another computer cannot be seen from here, so the lock never
+        // goes away by itself: the clerk has to be told which file to remove.
+        msgBox(QStringLiteral("程序正在计算机“%1”上使用本程序文件夹运行，不能同时启动。\n"
+                              "如果程序在那台计算机上已经不再运行（例如程序文件夹是在程序运行时复制过来的），"
+                              "请删除程序文件夹中的文件 %2，然后重新启动程序。")
+                   .arg(m_lock->holderHost(), files::InstanceLock),
+               Buttons::Ok, Icon::Exclamation, QStringLiteral("重要提示"));
+        return false;
+    case platform::InstanceLock::Result::Acquired:
+    case platform::InstanceLock::Result::Unavailable: break;
+    }
+    return true;
+}
+
+namespace {
+
+const QString kConnectTitle = QStringLiteral("建立数据库连接");
+
+// Tables every database of this program has; a file without them is some other program's.
+const QStringList kDataTables = {QStringLiteral("A01"), QStringLiteral("KDTB76")};
+
+void refuseDatabase(const QString &why)
+{
+    msgBox(QStringLiteral("数据库文件 ") + files::Database + why, Buttons::Ok, Icon::Critical, kConnectTitle);
+}
+
+} // namespace
+
 bool Startup::OpenDatabase()
 {
-    const QString path = m_state.programFile(files::Database);
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo file(m_state.programFile(files::Database));
+    if (!file.isFile()) {
         msgBox(QStringLiteral("数据库文件 ") + files::Database + QStringLiteral(" 不存在或不在应用程序目录下！"),
-               Buttons::Ok, Icon::Information, QStringLiteral("建立数据库连接"));
+               Buttons::Ok, Icon::Information, kConnectTitle);
+        return false;
+    }
+    // An interrupted copy leaves an empty file, which the driver would take for a new database.
+    if (file.size() == 0) {
+        refuseDatabase(QStringLiteral(" 是空文件（可能是复制没有完成），不是本系统的数据库！"));
+        return false;
+    }
+    // The file is looked at read-only first, so that a foreign file is never written to.
+    try {
+        if (!platform::db::missingTables(file.absoluteFilePath(), kDataTables).isEmpty()) {
+            refuseDatabase(QStringLiteral(" 中没有本系统的数据表，不是本系统的数据库！"));
+            return false;
+        }
+    } catch (const platform::db::DbError &e) {
+        showFailure(e, kConnectTitle);
         return false;
     }
     QString error;
-    if (!platform::db::openDatabase(path, m_state.DbConnName, &error)) {
-        msgBox(error, Buttons::Ok, Icon::Critical, QStringLiteral("建立数据库连接"));
+    if (!platform::db::openDatabase(file.absoluteFilePath(), m_state.DbConnName, &error)) {
+        showFailure(platform::db::DbError::fromDriverText(error), kConnectTitle);
         return false;
     }
     return true;

@@ -53,6 +53,8 @@ public:
     static QString ReadIni(const QString &section, const QString &key, const QString &file);
 
 private:
+    // Refuses a second instance on this program folder, telling why; true when this one may run.
+    bool lockProgramFolder();
     bool runWindows();
 
     AppState &m_state;

@@ -285,7 +285,7 @@ TEST_F(PersonOrderTest, AFailedSaveWritesNothingAndKeepsTheGrid)
     sql("create trigger fail_b before update on A01 when old.A00 = 'b' "
         "begin select raise(abort, 'disk full'); end");
     ScriptedMessages messages;
-    messages.expect("disk full");
+    messages.expectDbFailure("disk full");
     win->CmdSave_Click();
     EXPECT_EQ(messages.only().icon, Icon::Critical);
     EXPECT_EQ(messages.only().title, "人员排序");
@@ -304,7 +304,7 @@ TEST_F(PersonOrderTest, AFailedLoadOfTheCandidatesStillOpensTheWindow)
 {
     sql("drop table GB2261");
     ScriptedMessages messages;
-    messages.expect("GB2261");
+    messages.expectDbFailure("GB2261");
     win = std::make_unique<frmPersonOrder>(state);
     win->LoadForm();
     EXPECT_FALSE(win->IsLoadError);

@@ -718,7 +718,7 @@ TEST_F(SmallTree, WhenNoIdCanBeDrawnNothingIsOpenedOrReloaded)
     sql("drop table S_GUID");
     person(8, "新来的", kUserUnitCode, 0);
     ScriptedMessages boxes;
-    boxes.expect("S_GUID").expect("没有获取合适的人员 ID 号!");
+    boxes.expectDbFailure("S_GUID").expect("没有获取合适的人员 ID 号!");
     AddNew()->trigger();
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[0].title, "人员 ID 管理");
@@ -804,7 +804,7 @@ TEST_F(SmallTree, AFailedDeleteShowsItsTextAndStillReloads)
     sql("create trigger no_delete before delete on A01 begin select raise(abort, '不许删除'); end");
     person(8, "后来的", kUserUnitCode, 9);
     ScriptedMessages boxes;
-    boxes.expect("删除当前人员吗？", Answer::Yes).expect("不许删除");
+    boxes.expect("删除当前人员吗？", Answer::Yes).expectDbFailure("不许删除");
     Delete()->trigger();
     EXPECT_EQ(boxes.shown().value(1).title, "人员维护");
     EXPECT_EQ(boxes.shown().value(1).icon, Icon::Critical);

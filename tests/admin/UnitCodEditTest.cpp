@@ -330,7 +330,7 @@ TEST_F(UnitCodEditTest, AFailedMoveShowsItsTextAndNoSuccess)
     const auto unitsBefore = units();
     const auto candidatesBefore = candidates();
     ScriptedMessages boxes;
-    boxes.expect(kQuestion, Answer::Yes).expect("磁盘已满");
+    boxes.expect(kQuestion, Answer::Yes).expectDbFailure("磁盘已满");
     cmdOK()->click();
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown().last().icon, Icon::Critical);

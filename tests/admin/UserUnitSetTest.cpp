@@ -225,7 +225,7 @@ TEST_F(UserUnitSetTest, AFailedSaveKeepsTheStoredUnitAndTheTypedValues)
     cmdOK()->click();
     fill("新单位", "新路", "654321", "9", "新人");
     ScriptedMessages boxes;
-    boxes.expect("拒绝写入");
+    boxes.expectDbFailure("拒绝写入");
     cmdOK()->click();
     EXPECT_EQ(boxes.only().title, "本级单位设置");
     EXPECT_EQ(boxes.only().icon, Icon::Critical);
@@ -439,7 +439,7 @@ TEST_F(UserUnitSetTest, FromTheMenuAnUnreadableRowIsReportedAndTheWindowStillOpe
     ScriptedDialogs dialogs;
     dialogs.expect("frmUserUnitSet");
     ScriptedMessages boxes;
-    boxes.expect("KDTB76"); // reading the row fails: reported, the window still opens
+    boxes.expectDbFailure("KDTB76"); // reading the row fails: reported, the window still opens
     w->menuItem("MnuUserUnitSet")->trigger();
     EXPECT_EQ(boxes.only().title, "本级单位设置");
     EXPECT_EQ(boxes.only().icon, Icon::Critical);

@@ -114,7 +114,7 @@ TEST_F(WindowFixture, TheOverviewListWhoseListFailsToLoadSaysSoUnderItsCaption)
     FrmMain *w = makeMain();
     sql("drop table KDTB76");
     ScriptedMessages messages;
-    messages.expect("KDTB76").expect("KDTB76");
+    messages.expect("FillControl: 数据库操作失败。（no such table: KDTB76）").expectDbFailure("KDTB76");
     w->openFeatureWindow("MnuPersonListOut");
     ASSERT_EQ(messages.shown().size(), 2);
     // The unit drop-down reports its own failure; the list's load says it under the window's caption.

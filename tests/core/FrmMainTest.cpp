@@ -218,7 +218,7 @@ TEST_F(WindowFixture, UnreadableUnitIsReportedAndTheBrowserStaysClosed)
     FrmMain *w = makeMain();
     withBrowser(*w);
     ScriptedMessages boxes;
-    boxes.expect("KDTB76");
+    boxes.expectDbFailure("KDTB76");
     ASSERT_TRUE(w->LoadForm());
     EXPECT_EQ(boxes.only().title, "读本单位信息");
     EXPECT_EQ(boxes.only().icon, Icon::Critical);

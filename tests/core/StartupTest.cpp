@@ -3,6 +3,7 @@
 #include "TestHome.h"
 #include "WindowFixture.h"
 #include "core/common/Twips.h"
+#include "core/shell/Emblem.h"
 #include "core/shell/FrmMain.h"
 #include "core/shell/Startup.h"
 #include "core/shell/frmSplash.h"
@@ -10,7 +11,12 @@
 #include "platform/InstanceLock.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -125,19 +131,106 @@ TEST_F(StartupFixture, MissingDatabaseEndsWithoutCreatingIt)
     EXPECT_FALSE(anyVisibleWindow());
 }
 
-TEST_F(StartupFixture, FileThatIsNotADatabaseEndsWithDriverTextAndStaysUntouched)
+TEST_F(StartupFixture, DatabaseFilesThatAreNotThisProgramsEndTheStartUpUntouched)
 {
-    QFile::remove(home.dbPath());
-    ASSERT_NO_FATAL_FAILURE(writeFile(home.dbPath(), "This is a letter, not a database.\n" + QByteArray(2000, '.')));
-    const QByteArray before = TestHome::fileDigest(home.dbPath());
+    // A database of some other program: valid, but without the data tables.
+    QByteArray foreign;
+    {
+        TestHome other(false);
+        const QString name = QStringLiteral("foreign-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(other.dbPath());
+            ASSERT_TRUE(db.open());
+            platform::db::exec(db, "create table Version (VerCod integer, Ver text)");
+            platform::db::exec(db, "create table A01 (A00 text)"); // one of the two is not enough
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        foreign = readFile(other.dbPath());
+        ASSERT_FALSE(foreign.isEmpty());
+    }
+    struct Case {
+        const char *name;
+        QByteArray content;
+        QString text;
+        QString details; // the driver's words behind the box's button
+    };
+    const Case cases[] = {
+        {"empty file, as an interrupted copy leaves it", QByteArray(),
+         "数据库文件 Quenbase.db 是空文件（可能是复制没有完成），不是本系统的数据库！", {}},
+        {"another program's database", foreign, "数据库文件 Quenbase.db 中没有本系统的数据表，不是本系统的数据库！", {}},
+        {"not a database at all", "This is a letter, not a database.\n" + QByteArray(2000, '.'),
+         "数据库文件已损坏，或不是数据库文件。", "file is not a database"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(writeFile(home.dbPath(), c.content));
+        // An old time stamp shows whether anything so much as touched the file.
+        const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(home.dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        const QByteArray before = TestHome::fileDigest(home.dbPath());
+        ScriptedMessages boxes;
+        boxes.expect(c.text);
+        Startup s(state);
+        EXPECT_FALSE(s.Main()) << c.name;
+        const auto box = boxes.only();
+        EXPECT_EQ(box.text, c.text) << c.name;
+        EXPECT_TRUE(box.details.contains(c.details)) << c.name << ": " << box.details.toStdString();
+        EXPECT_EQ(box.title, "建立数据库连接") << c.name;
+        EXPECT_EQ(box.icon, Icon::Critical) << c.name;
+        EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before) << c.name;
+        EXPECT_EQ(QFileInfo(home.dbPath()).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch()) << c.name;
+        EXPECT_EQ(QDir(home.path()).entryList({"Quenbase.db-*"}, QDir::Files), QStringList()) << c.name;
+        EXPECT_FALSE(QSqlDatabase::contains(state.DbConnName)) << c.name;
+        EXPECT_EQ(state.MainForm, nullptr) << c.name;
+        EXPECT_FALSE(anyVisibleWindow()) << c.name;
+    }
+}
+
+TEST_F(StartupFixture, LockLeftByAnotherComputerNamesItAndTheFileToDelete)
+{
+    // What QLockFile writes: process id, program name, host name.
+    const QByteArray lock = "4242\nQuendal\nzhangsan-pc\n";
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.file("Quenbase.lock"), lock));
     ScriptedMessages boxes;
-    boxes.expect("not a database");
+    boxes.expect("zhangsan-pc");
     Startup s(state);
     EXPECT_FALSE(s.Main());
-    EXPECT_EQ(boxes.only().title, "建立数据库连接");
-    EXPECT_EQ(boxes.only().icon, Icon::Critical);
-    EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
-    EXPECT_FALSE(anyVisibleWindow());
+    const auto box = boxes.only();
+    EXPECT_EQ(box.text, "程序正在计算机“zhangsan-pc”上使用本程序文件夹运行，不能同时启动。\n"
+                        "如果程序在那台计算机上已经不再运行（例如程序文件夹是在程序运行时复制过来的），"
+                        "请删除程序文件夹中的文件 Quenbase.lock，然后重新启动程序。");
+    EXPECT_EQ(box.title, "重要提示");
+    EXPECT_EQ(box.icon, Icon::Exclamation);
+    EXPECT_EQ(readFile(home.file("Quenbase.lock")), lock);
+    EXPECT_FALSE(QSqlDatabase::contains(state.DbConnName));
+    EXPECT_EQ(state.MainForm, nullptr);
+
+    // Once the clerk has removed it, the program starts.
+    QFile::remove(home.file("Quenbase.lock"));
+    ScriptedMessages none;
+    Startup again(state);
+    EXPECT_TRUE(again.Main());
+}
+
+TEST_F(StartupFixture, EveryWindowCarriesTheProgramsEmblem)
+{
+    QApplication::setWindowIcon(QIcon());
+    ScriptedMessages boxes;
+    Startup s(state);
+    ASSERT_TRUE(s.Main());
+    const QImage emblem = emblemIcon().pixmap(32, 32).toImage();
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), emblem);
+    ASSERT_NE(state.MainForm, nullptr);
+    EXPECT_EQ(state.MainForm->windowIcon().pixmap(32, 32).toImage(), emblem);
+    // Small and large sizes are painted for the size asked, not scaled from one.
+    EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(256, 256)));
 }
 
 TEST_F(StartupFixture, VersionRowCases)
@@ -189,10 +282,13 @@ TEST_F(StartupFixture, MissingVersionTableGivesDefaultsAfterTwoCriticalMessages)
 {
     sql("drop table Version");
     ScriptedMessages boxes;
-    boxes.expect("Version").expect("Version");
+    boxes.expect("数据库操作失败。").expect("数据库操作失败。");
     Startup s(state);
     ASSERT_TRUE(s.Main());
     ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, "数据库操作失败。");
+    EXPECT_EQ(boxes.shown()[0].details, "no such table: Version");
+    EXPECT_EQ(boxes.shown()[1].details, "no such table: Version");
     EXPECT_EQ(boxes.shown()[0].title, "提取应用程序版本号");
     EXPECT_EQ(boxes.shown()[1].title, "获取应用程序名称");
     EXPECT_EQ(boxes.shown()[0].icon, Icon::Critical);

@@ -416,7 +416,7 @@ TEST_F(DeleteStudy, AFailureWhileRenumberingLeavesEveryRowAsItWas)
                    "begin select raise(abort, 'renumbering refused'); end");
     ScriptedMessages boxes;
     boxes.expect("是否删除此条记录？", Answer::Yes);
-    boxes.expect("renumbering refused");
+    boxes.expectDbFailure("renumbering refused");
     w->TbMain_ButtonClick("Delete");
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[1].title, kCaption);
@@ -508,7 +508,7 @@ TEST_F(EditorWindowTest, AFailedBasicRecordDeleteKeepsThePhoto)
     auto w = open(3, kPerson);
     ScriptedMessages boxes;
     boxes.expect("此操作将删除此人所有信息，是否删除？", Answer::Yes);
-    boxes.expect("delete refused");
+    boxes.expectDbFailure("delete refused");
     w->TbMain_ButtonClick("Delete");
     EXPECT_TRUE(QFile::exists(photo));
     EXPECT_EQ(w->personID, kPerson);

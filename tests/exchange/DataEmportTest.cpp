@@ -419,7 +419,7 @@ TEST_F(DataEmportTest, AListThatCannotBeReadIsReportedUnderTheDesignCaptionAndTh
     addFive();
     sql("drop table GB2261");
     ScriptedMessages messages;
-    messages.expect("GB2261");
+    messages.expectDbFailure("GB2261");
     open();
     EXPECT_EQ(messages.only().icon, Icon::Critical);
     EXPECT_EQ(messages.only().title, "数据上报、数据导出");

@@ -369,6 +369,7 @@ TEST_F(DataPackageTest, RefusalsLeaveNoPackageAndNoWorkFolder)
         const char *message;
         platform::Icon icon;
         const char *title;
+        const char *details = ""; // the database's words behind the details button
     };
     const Case cases[] = {
         {"nominating unit without its own unit",
@@ -381,7 +382,7 @@ TEST_F(DataPackageTest, RefusalsLeaveNoPackageAndNoWorkFolder)
          "A0101", platform::Icon::Exclamation, "人员信息导出"},
         {"a set whose table is missing", [&] { db::exec(conn, "insert into S_InfoTable(TblName, Property) "
                                                                 "values('A99', 1)"); },
-         "A99", platform::Icon::Exclamation, "人员信息导出"},
+         "数据库操作失败。", platform::Icon::Exclamation, "人员信息导出", "no such table: A99"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,6 +394,7 @@ TEST_F(DataPackageTest, RefusalsLeaveNoPackageAndNoWorkFolder)
         ASSERT_EQ(caseBoxes.shown().size(), 1);
         EXPECT_EQ(caseBoxes.only().icon, c.icon);
         EXPECT_EQ(caseBoxes.only().title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(caseBoxes.only().details.contains(QString::fromUtf8(c.details)));
         EXPECT_FALSE(QFileInfo::exists(packagePath()));
         EXPECT_FALSE(QFileInfo::exists(workFolder()));
         EXPECT_TRUE(QDir(out.path()).isEmpty());

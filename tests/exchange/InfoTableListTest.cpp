@@ -62,7 +62,7 @@ TEST_F(InfoTableListTest, ADatabaseErrorIsShownUnderItsTitle)
 {
     platform::db::exec(db, "drop table S_InfoTable");
     ScriptedMessages boxes;
-    boxes.expect("S_InfoTable");
+    boxes.expectDbFailure("S_InfoTable");
     InfoTableList list;
     EXPECT_FALSE(GetInfoTableList(db, list));
     EXPECT_EQ(boxes.only().icon, platform::Icon::Critical);

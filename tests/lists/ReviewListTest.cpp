@@ -272,7 +272,7 @@ TEST_F(ReviewListTest, AFailedReloadIsShownUnderTheWindowCaption)
     addCandidate(1, {{"A0101", "甲"}});
     open(Mode::Group);
     sql("ALTER TABLE A13 RENAME TO A13_gone");
-    boxes.expect("A13");
+    boxes.expectDbFailure("A13");
     EXPECT_FALSE(win->FillReviewList());
     EXPECT_EQ(boxes.only().title, "分组评审表输出");
     EXPECT_EQ(boxes.only().icon, platform::Icon::Critical);

@@ -174,7 +174,7 @@ TEST_F(StatisticsFixture, AnUnknownTypedUnitIsNamedAndNothingIsCounted)
 TEST_F(StatisticsFixture, AFailingCountShowsItsTextOnceAndZeros)
 {
     ScriptedMessages messages;
-    messages.expect(QStringLiteral("A01"));
+    messages.expect(QStringLiteral("数据库操作失败。（no such table: A01"));
     std::unique_ptr<frmDataTongji> w(openStatistics());
     sql("alter table A01 rename to A01x");
     w->cmdTongji_Click();
@@ -375,7 +375,7 @@ TEST_F(ReQueryFixture, TheListShowsItsQueryOnceTicksAllAndHandsThemToPrintAndExp
 TEST_F(ReQueryFixture, AFailingQueryLeavesAnEmptyListThatStillOpens)
 {
     ScriptedMessages messages;
-    messages.expect(QStringLiteral("no such table"));
+    messages.expectDbFailure(QStringLiteral("no such table"));
     state.ReQuerySql = QStringLiteral("select * from NoSuchTable");
     state.ReQueryValues.clear();
     frmPersonReQuery dlg(state);

@@ -36,6 +36,31 @@ TEST(Db, OpenRefusesFileThatIsNotADatabaseAndLeavesItAlone)
     EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
 }
 
+TEST(Db, MissingTablesReadsTheFileWithoutChangingIt)
+{
+    TestHome home;
+    home.db().close();
+    const QByteArray before = TestHome::fileDigest(home.dbPath());
+    EXPECT_EQ(db::missingTables(home.dbPath(), {"a01", "KDTB76", "NoSuch"}), QStringList({"NoSuch"}));
+    EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
+
+    // Neither an empty file nor a missing one is turned into a database.
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.file("empty.db"), QByteArray()));
+    EXPECT_EQ(db::missingTables(home.file("empty.db"), {"A01"}), QStringList({"A01"}));
+    EXPECT_EQ(readFile(home.file("empty.db"), "gone"), QByteArray());
+    EXPECT_THROW(db::missingTables(home.file("none.db"), {"A01"}), db::DbError);
+    EXPECT_FALSE(QFile::exists(home.file("none.db")));
+
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.file("garbage.db"), QByteArray(4096, 'x')));
+    try {
+        db::missingTables(home.file("garbage.db"), {"A01"});
+        ADD_FAILURE() << "garbage read as a database";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isDriverText());
+        EXPECT_EQ(e.message(), "file is not a database");
+    }
+}
+
 TEST(Db, RowSetReadsNullsAsInvalidAndFieldsWithoutCase)
 {
     TestHome home;

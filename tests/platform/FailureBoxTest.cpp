@@ -1,4 +1,5 @@
 #include "ScriptedMessages.h"
+#include "TestHome.h"
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 
@@ -47,6 +48,79 @@ TEST(FailureBox, ShowsTheTextInAnOkBoxUnderTheCallersTitleAndIcon)
         EXPECT_EQ(showFailure(failure, c.title, c.icon, c.details), Answer::Ok);
         EXPECT_EQ(boxes.only(), c.shown);
     }
+}
+
+TEST(FailureBox, LibraryTextsReachTheClerkAsAChineseSentenceWithTheirWordsInTheDetails)
+{
+    const QString diskFull = QStringLiteral("磁盘已满，数据没有写入。请腾出磁盘空间后再试。");
+    const QString readOnly = QStringLiteral("文件或所在文件夹是只读的，或没有访问权限。请检查文件和文件夹的属性与权限后再试。");
+    const QString damagedDb = QStringLiteral("数据库文件已损坏，或不是数据库文件。");
+    const QString damagedZip = QStringLiteral("压缩文件已损坏，或不是压缩文件。");
+    const QString busy = QStringLiteral("文件正被其他程序使用或已被锁定。请关闭使用它的程序后再试。");
+    const struct {
+        const char *libraryText;
+        bool fromLibrary;
+        QString sentence; // empty: the text stays as it is
+    } cases[] = {
+        {"database or disk is full", true, diskFull},
+        {"attempt to write a readonly database", true, readOnly},
+        {"database disk image is malformed", true, damagedDb},
+        {"file is not a database", true, damagedDb},
+        {"database is locked", true, busy},
+        {"Write error: No space left on device", false, diskFull},
+        // A library's words inside the program's own frame are still the library's.
+        {"无法写入压缩文件“上报.arj”：Write error: No space left on device", false, diskFull},
+        {"无法读取文件“a.jpg”：Permission denied", false, readOnly},
+        {"Not a zip archive", false, damagedZip},
+        {"Unknown error", false, QStringLiteral("压缩文件操作失败，原因不明。")},
+        // Another text of the database comes under the general sentence.
+        {"no such table: KDTB76", true, QStringLiteral("数据库操作失败。")},
+        {"UNIQUE constraint failed: A01.A00", true, QStringLiteral("数据库操作失败。")},
+        // The program's own texts are left alone, whatever their language.
+        {"Item cannot be found in the collection: A0101", false, {}},
+        {"没有获取合适的人员 ID 号!", false, {}},
+        {"", true, {}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.libraryText);
+        const FailureMessage expected =
+            c.sentence.isEmpty() ? FailureMessage{text, {}} : FailureMessage{c.sentence, text};
+        EXPECT_EQ(libraryFailureMessage(text, c.fromLibrary), expected) << c.libraryText;
+    }
+    // An archive's unknown failure gets the archive's general sentence, not the database's.
+    EXPECT_EQ(libraryFailureMessage("Zip file closed", true, "压缩失败。"), (FailureMessage{"压缩失败。", "Zip file closed"}));
+}
+
+TEST(FailureBox, DriverErrorsAreTranslatedAndTheProgramsDatabaseTextsAreNot)
+{
+    EXPECT_EQ(failureMessage(db::DbError::fromDriverText("database or disk is full")),
+              (FailureMessage{"磁盘已满，数据没有写入。请腾出磁盘空间后再试。", "database or disk is full"}));
+    EXPECT_EQ(failureMessage(db::DbError::fromDriverText("no such column: X")),
+              (FailureMessage{"数据库操作失败。", "no such column: X"}));
+    EXPECT_EQ(failureMessage(db::DbError("Either BOF or EOF is True, or the current record has been deleted.")),
+              (FailureMessage{"Either BOF or EOF is True, or the current record has been deleted.", {}}));
+    EXPECT_EQ(failureText(db::DbError::fromDriverText("no such column: X")), "数据库操作失败。");
+
+    // A query that fails in the driver carries the driver's words.
+    TestHome home;
+    try {
+        db::query(home.db(), "select * from NoSuchTable");
+        ADD_FAILURE() << "the query ran";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.isDriverText());
+        EXPECT_EQ(failureMessage(e), (FailureMessage{"数据库操作失败。", "no such table: NoSuchTable"}));
+    }
+}
+
+TEST(FailureBox, TheLibrarysWordsComeBeforeTheCallersDetails)
+{
+    ScriptedMessages boxes;
+    boxes.expect("磁盘已满").expect("磁盘已满");
+    showFailure(db::DbError::fromDriverText("database or disk is full"), "人员排序");
+    showFailure(db::DbError::fromDriverText("database or disk is full"), "人员排序", Icon::Critical, "第 3 行");
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].details, "database or disk is full");
+    EXPECT_EQ(boxes.shown()[1].details, "database or disk is full\n第 3 行");
 }
 
 TEST(FailureBox, IconIsCriticalUnlessGiven)

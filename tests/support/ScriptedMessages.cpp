@@ -13,14 +13,21 @@ ScriptedMessages::~ScriptedMessages()
 
 ScriptedMessages &ScriptedMessages::expect(const QString &text, platform::Answer answer)
 {
-    m_script.append({text, answer});
+    m_script.append({text, answer, QString()});
+    return *this;
+}
+
+ScriptedMessages &ScriptedMessages::expectDbFailure(const QString &driverText)
+{
+    m_script.append({QStringLiteral("数据库操作失败。"), platform::Answer::Ok, driverText});
     return *this;
 }
 
 platform::Answer ScriptedMessages::show(const platform::MessageRequest &request)
 {
     m_shown.append(request);
-    if (m_next < m_script.size() && request.text.contains(m_script[m_next].text))
+    if (m_next < m_script.size() && request.text.contains(m_script[m_next].text) &&
+        request.details.contains(m_script[m_next].details))
         return m_script[m_next++].answer;
     ADD_FAILURE() << "unexpected message box: " << testing::PrintToString(request);
     return platform::escapeAnswer(request.buttons);

@@ -16,6 +16,9 @@ public:
 
     // Expects a box whose text contains `text`, answered with `answer`, in order.
     ScriptedMessages &expect(const QString &text, platform::Answer answer = platform::Answer::Ok);
+    // Expects a database failure in the clerk's words: the general sentence, with
+    // the driver's text (containing `driverText`) behind the details button.
+    ScriptedMessages &expectDbFailure(const QString &driverText);
 
     platform::Answer show(const platform::MessageRequest &request) override;
 
@@ -28,6 +31,7 @@ private:
     struct Step {
         QString text;
         platform::Answer answer;
+        QString details;
     };
     QList<Step> m_script;
     qsizetype m_next = 0;
