@@ -12,6 +12,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/EndProgram.h"
 #include "core/shell/FrmMain.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
 #include "platform/FailureBox.h"
@@ -86,6 +87,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
     cmbUnit->setEditable(true);
     cmbUnit->setInsertPolicy(QComboBox::NoInsert);
+    platform::installTextCleaner(cmbUnit);
     cmbUnit->setMinimumWidth(twipsToPixels(1995));
     cmbUnit->setFixedWidth(twipsToPixels(2505));
     P1->addWidget(lblUnit);
@@ -99,6 +101,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     cmbPerson->setObjectName(QStringLiteral("cmbPerson"));
     cmbPerson->setEditable(true);
     cmbPerson->setInsertPolicy(QComboBox::NoInsert);
+    platform::installTextCleaner(cmbPerson);
     cmbPerson->setFixedWidth(twipsToPixels(1995));
     P2->addWidget(lblPerson);
     P2->addWidget(cmbPerson);
