@@ -12,6 +12,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/EndProgram.h"
 #include "core/shell/FrmMain.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
 #include "platform/FailureBox.h"
@@ -77,6 +78,7 @@ QComboBox *searchBox(QWidget *parent, const char *name)
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
+    platform::installTextCleaner(combo);
     return combo;
 }
 

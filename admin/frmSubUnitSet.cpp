@@ -7,6 +7,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/FrmMain.h"
 #include "core/shell/UserUnit.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/MessageBox.h"
 
@@ -63,6 +64,7 @@ frmSubUnitSet::frmSubUnitSet(AppState &state, QWidget *parent) : QDialog(parent)
 
     Text1 = new QLineEdit(MSHFlexGrid1->viewport());
     Text1->setObjectName(QStringLiteral("Text1"));
+    platform::installTextCleaner(Text1);
     Text1->setFrame(false);
     Text1->hide();
     Text1->installEventFilter(this);
@@ -227,7 +229,8 @@ bool frmSubUnitSet::commitEditor()
     const int row = m_editRow;
     if (row < 0 || !Text1->isVisible())
         return true;
-    const QString name = Text1->text().trimmed();
+    // Unit names travel in every data package: cleaned here too, not only by Text1's filter.
+    const QString name = platform::cleanText(Text1->text()).trimmed();
     if (name.isEmpty()) {
         if (MSHFlexGrid1->item(row, 1)->text().trimmed().isEmpty())
             return true;

@@ -5,6 +5,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/EndProgram.h"
 #include "core/shell/UserUnit.h"
+#include "platform/CleanText.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
@@ -46,6 +47,10 @@ bool allDigits(const QString &text)
 // whole code can be typed; other fields show it as one blank.
 QString fixedAlphabetText(const QVariant &value) { return value.isValid() ? GetFieldStr(value, 0) : QString(); }
 
+// A field's text as it is checked and stored. The unit's row goes into every data
+// package, so the write cleans it itself rather than trust the fields' filters alone.
+QString typedText(const QLineEdit *field) { return trimSpaces(platform::cleanText(field->text())); }
+
 } // namespace
 
 frmUserUnitSet::frmUserUnitSet(AppState &state, QWidget *parent) : QDialog(parent), m_state(state)
@@ -61,6 +66,7 @@ frmUserUnitSet::frmUserUnitSet(AppState &state, QWidget *parent) : QDialog(paren
         edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setMaxLength(maxLength);
+        platform::installTextCleaner(edit);
         edit->installEventFilter(this);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
@@ -136,7 +142,7 @@ void frmUserUnitSet::loadStoredRow()
         txtPostalCode->setText(fixedAlphabetText(unit.postalCode));
         txtPhoneCode->setText(fixedAlphabetText(unit.phone));
         txtPersonName->setText(GetFieldStr(unit.person, 0));
-        m_state.UserUnitName = trimSpaces(txtUnitName->text());
+        m_state.UserUnitName = typedText(txtUnitName);
     } catch (const std::exception &e) {
         showFailure(e, kCaption);
     }
@@ -217,14 +223,14 @@ bool frmUserUnitSet::checkFields()
         bool failed;
         const char *message;
     };
-    const QString postal = trimSpaces(txtPostalCode->text());
+    const QString postal = typedText(txtPostalCode);
     const Check checks[] = {
-        {txtUnitName, trimSpaces(txtUnitName->text()).isEmpty(), "单位名称不能为空！"},
-        {txtAddress, trimSpaces(txtAddress->text()).isEmpty(), "单位地址不能为空！"},
+        {txtUnitName, typedText(txtUnitName).isEmpty(), "单位名称不能为空！"},
+        {txtAddress, typedText(txtAddress).isEmpty(), "单位地址不能为空！"},
         {txtPostalCode, postal.isEmpty(), "邮政编码不能为空！"},
         {txtPostalCode, postal.size() < 6 || !allDigits(postal), "邮政编码必须为六位数字编码！"},
-        {txtPhoneCode, trimSpaces(txtPhoneCode->text()).isEmpty(), "联系电话不能为空！"},
-        {txtPersonName, trimSpaces(txtPersonName->text()).isEmpty(), "联系人不能为空！"},
+        {txtPhoneCode, typedText(txtPhoneCode).isEmpty(), "联系电话不能为空！"},
+        {txtPersonName, typedText(txtPersonName).isEmpty(), "联系人不能为空！"},
     };
     for (const Check &c : checks) {
         if (!c.failed)
@@ -249,11 +255,11 @@ void frmUserUnitSet::cmdOK_Click()
         UserUnit unit;
         unit.exists = true;
         unit.code = kUserUnitCode;
-        unit.name = trimSpaces(txtUnitName->text());
-        unit.address = trimSpaces(txtAddress->text());
-        unit.postalCode = trimSpaces(txtPostalCode->text());
-        unit.phone = trimSpaces(txtPhoneCode->text());
-        unit.person = trimSpaces(txtPersonName->text());
+        unit.name = typedText(txtUnitName);
+        unit.address = typedText(txtAddress);
+        unit.postalCode = typedText(txtPostalCode);
+        unit.phone = typedText(txtPhoneCode);
+        unit.person = typedText(txtPersonName);
         // The row is replaced as a whole: a failed save keeps the stored one.
         writeUserUnit(m_state.DbConn(), unit);
         m_state.UserUnitCode = unit.code;

@@ -11,6 +11,7 @@
 #include "editor/RecordGrid.h"
 #include "editor/frmPicturePreview.h"
 
+#include "platform/CleanText.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
@@ -113,7 +114,8 @@ protected:
             QPlainTextEdit::insertFromMimeData(source);
             return;
         }
-        QString text = lfLines(source->text());
+        // Cleaned first, so that the limit counts only what is kept.
+        QString text = platform::cleanText(lfLines(source->text()));
         if (m_limit > 0)
             text = text.left(qMax(room(), 0));
         if (!text.isEmpty())
@@ -197,6 +199,7 @@ void InfoSetPanel::Impl::build()
         QWidget *parent = c.frame.isEmpty() ? static_cast<QWidget *>(&q) : frames.value(c.frame.toLower(), &q);
         QWidget *w = make(c, parent);
         w->setObjectName(c.name);
+        platform::installTextCleaner(w);
         w->setGeometry(pixels(c.twips));
         controls << w;
         byName.insert(c.name.toLower(), w);

@@ -1,6 +1,7 @@
 #include "editor/SaveWalk.h"
 
 #include "editor/DateCodec.h"
+#include "platform/CleanText.h"
 
 #include <QRegularExpression>
 
@@ -75,6 +76,7 @@ public:
             maskedBox();
         else if (control.kind == FieldControl::Kind::CheckBox)
             write(checkValue(control.checkState));
+        m_control = nullptr; // the control given lives only for this visit
     }
 
     SaveWalk::Result finish()
@@ -236,7 +238,11 @@ SaveWalk::Result SaveWalk::run(const QList<FieldControl> &controls, const cField
             continue;
         // The item is looked up before the kind: every "_v" control needs its field.
         const cFieldItem &item = items.Item(control.fieldKey());
-        walker.visit(control, item);
+        // What no stored text may hold is gone before any rule or binding sees the text,
+        // also when it reached the control some other way than typing.
+        FieldControl clean = control;
+        clean.text = platform::cleanText(control.text);
+        walker.visit(clean, item);
     }
     return walker.finish();
 }

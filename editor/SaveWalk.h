@@ -2,7 +2,8 @@
 // The walk of a panel's controls before a save: for each value control, which
 // column is written with which value (already converted for binding), and the
 // save-time rules of the field's type. Failed rules become lines of one message;
-// nothing is written while there is one.
+// nothing is written while there is one. Texts are taken cleaned (platform::cleanText):
+// what is checked and stored is what the field shows.
 
 #include "editor/DossoraExport.h"
 #include "editor/FieldControl.h"

@@ -1,5 +1,6 @@
 #include "editor/fmGrpCod.h"
 
+#include "platform/CleanText.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
@@ -58,6 +59,7 @@ void fmGrpCod::buildWindow()
     auto *searchPage = new QWidget;
     m_ui.txtDm = new QLineEdit(searchPage);
     m_ui.txtDm->setObjectName(QStringLiteral("txtDm"));
+    platform::installTextCleaner(m_ui.txtDm);
     m_ui.lstDmCpt = new QListWidget(searchPage);
     m_ui.lstDmCpt->setObjectName(QStringLiteral("lstDmCpt"));
     m_ui.lstDmCpt->setMouseTracking(true);

@@ -6,6 +6,7 @@
 #include "core/common/PublicProcess.h"
 #include "core/shell/AppState.h"
 #include "exchange/DataPackage.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 #include "platform/FileDialog.h"
@@ -57,6 +58,7 @@ frmDataEmport::frmDataEmport(AppState &state, QWidget *parent) : DataWizard(stat
     addStepText(2, QStringLiteral("请输入或选择要保存的文件名（包括完整的路径）"));
     txtFileDir = new QLineEdit;
     txtFileDir->setObjectName(QStringLiteral("txtFileDir"));
+    platform::installTextCleaner(txtFileDir);
     cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)"));
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     auto *pathRow = new QHBoxLayout;

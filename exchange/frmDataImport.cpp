@@ -14,6 +14,7 @@
 #include "exchange/UnzipToFolder.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 #include "platform/FileDialog.h"
@@ -72,6 +73,7 @@ frmDataImport::frmDataImport(AppState &state, QWidget *parent) : DataWizard(stat
     addStepText(1, QStringLiteral("请输入要导入的文件名（包括完整的路径）"), QStringLiteral("lblDataDesc_2"));
     txtFileDir = new QLineEdit;
     txtFileDir->setObjectName(QStringLiteral("txtFileDir"));
+    platform::installTextCleaner(txtFileDir);
     cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)..."));
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     auto *pathRow = new QHBoxLayout;
@@ -88,6 +90,7 @@ frmDataImport::frmDataImport(AppState &state, QWidget *parent) : DataWizard(stat
     cmbUnitGK->setObjectName(QStringLiteral("cmbUnitGK"));
     cmbUnitGK->setEditable(true);
     cmbUnitGK->setInsertPolicy(QComboBox::NoInsert);
+    platform::installTextCleaner(cmbUnitGK);
     unitRow->addWidget(unitLabel);
     unitRow->addWidget(cmbUnitGK, 1);
     stepLayout(2)->addLayout(unitRow);

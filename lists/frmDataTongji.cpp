@@ -10,6 +10,7 @@
 #include "lists/ReportPagePrinter.h"
 #include "lists/RptDataTongji.h"
 #include "lists/frmPersonReQuery.h"
+#include "platform/CleanText.h"
 #include "platform/Clock.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
@@ -105,6 +106,7 @@ void frmDataTongji::buildUi()
     m_ui.CboUnit->setObjectName(QStringLiteral("CboUnit"));
     m_ui.CboUnit->setEditable(true);
     m_ui.CboUnit->setInsertPolicy(QComboBox::NoInsert);
+    platform::installTextCleaner(m_ui.CboUnit);
     m_ui.CboUnit->setMinimumWidth(320);
 
     m_ui.tabs = new QTabWidget(this);

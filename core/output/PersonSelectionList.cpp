@@ -6,6 +6,7 @@
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
 #include "core/shell/AppState.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 
@@ -60,6 +61,7 @@ PersonSelectionList::PersonSelectionList(const AppState &state, QWidget *window,
         m_ui.cmbUnitGK->setEditable(true);
         // Typing, Enter included, chooses nothing: only a chosen entry reloads.
         m_ui.cmbUnitGK->setInsertPolicy(QComboBox::NoInsert);
+        platform::installTextCleaner(m_ui.cmbUnitGK);
         m_ui.lblDataDesc->setBuddy(m_ui.cmbUnitGK);
         connect(m_ui.cmbUnitGK, &QComboBox::activated, this, [this] { cmbUnitGK_Click(); });
     }

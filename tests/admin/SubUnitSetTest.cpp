@@ -5,9 +5,12 @@
 #include "admin/frmSubUnitSet.h"
 #include "core/common/UnitCodes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTest>
 
@@ -199,6 +202,30 @@ TEST_F(SubUnitSetTest, NewUnitsGetTheShownCodesBelowThisUnit)
                      .join('|');
     EXPECT_EQ(added, (QStringList{"001004000000000|新单位甲|001004|新单位甲|1",
                                   "001005000000000|新单位乙|001005|新单位乙|1"}));
+}
+
+TEST_F(SubUnitSetTest, APastedNameIsCommittedAndStoredWithoutWhatAPackageCannotCarry)
+{
+    open();
+    const int last = MSHFlexGrid1()->rowCount() - 1;
+    dlg->MSHFlexGrid1_Click(last, 1);
+    ASSERT_EQ(QApplication::focusWidget(), Text1());
+    QGuiApplication::clipboard()->setText(QStringLiteral("新\u000B单位\uFFFF"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text1()->text(), "新单位");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(MSHFlexGrid1()->item(last, 1)->text(), "新单位");
+    {
+        // A name put into the editor without its signals is cleaned when committed.
+        const QSignalBlocker quiet(Text1());
+        Text1()->setText(QStringLiteral("\uFFFE另一\u0001单位"));
+    }
+    cmd_ok()->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(platform::db::scalar(db(), "select group_concat(DmCpt, '/') from (select DmCpt from KDTB76 where "
+                                         "DmLevCod in ('001004', '001005') order by DmCod)")
+                  .toString(),
+              "新单位/另一单位");
 }
 
 TEST_F(SubUnitSetTest, EnterOnAnEmptyLastRowGoesNoFurther)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 
 using namespace quendal;
@@ -351,6 +352,8 @@ TEST_F(UserUnitSetTest, PastedOrDroppedTextIsTakenOnlyWhenTheChecksAllowIt)
         {"txtPhoneCode", "电话010", ""},
         {"txtPhoneCode", "010-8888 5.6", "010-8888 5.6"},
         {"txtUnitName", "某研究所(一)", "某研究所(一)"},
+        {"txtUnitName", "某\v研究所\x01", "某研究所"}, // a word processor's manual line break
+        {"txtPersonName", "\xEF\xBF\xBE李四", "李四"}, // U+FFFE, which SQLite reads as byte order
     };
     open();
     const std::function<void(QLineEdit *, const QString &)> ways[] = {
@@ -381,6 +384,27 @@ TEST_F(UserUnitSetTest, PastedOrDroppedTextIsTakenOnlyWhenTheChecksAllowIt)
             EXPECT_EQ(field->text(), QString::fromUtf8(c.kept)) << c.inserted;
         }
     }
+}
+
+TEST_F(UserUnitSetTest, TheSavedUnitHoldsNoCharacterAPackageCannotCarry)
+{
+    open();
+    fill("", "新街2号", "200000", "021-5", "李四");
+    txtUnitName()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("某\u000B研究所"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(txtUnitName()->text(), "某研究所");
+    {
+        // Text put in without the field hearing of it is cleaned by the save itself.
+        const QSignalBlocker quiet(txtAddress());
+        txtAddress()->setText(QStringLiteral("\uFFFE新街\u00012号"));
+    }
+    ScriptedMessages none;
+    cmdOK()->click();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().name, "某研究所");
+    EXPECT_EQ(rows().first().address, "新街2号");
+    EXPECT_EQ(state.UserUnitName, "某研究所");
 }
 
 TEST_F(UserUnitSetTest, ANullPostalCodeOrTelephoneShowsAsAnEmptyField)

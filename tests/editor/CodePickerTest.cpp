@@ -6,6 +6,8 @@
 #include "editor/fmGrpCod.h"
 #include "platform/Db.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -455,6 +457,23 @@ TEST_F(CodePickerTest, ClearAndCancel)
         EXPECT_FALSE(p.isVisible());
     });
     EXPECT_EQ(escaped, (PickedCode{PickResult::Cancel, "1", ""}));
+}
+
+TEST_F(CodePickerTest, APastedSearchLosesTheControlCharactersItCarried)
+{
+    pick("GB2261", QString(), QString(), QString(), [](fmGrpCod &p) {
+        const fmGrpCod::Ui &ui = p.ui();
+        ui.Tab1->setCurrentIndex(1);
+        QApplication::setActiveWindow(&p);
+        ui.txtDm->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), ui.txtDm);
+        QApplication::clipboard()->setText(QStringLiteral("n\u000B"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(ui.txtDm->text(), "n");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(listTexts(ui.lstDmCpt), (QStringList{"男", "女"}));
+        p.reject();
+    });
 }
 
 TEST_F(CodePickerTest, SearchBoxKeys)

@@ -7,6 +7,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
 #include "formats/rowset/RowsetReader.h"
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 
 #include <QDir>
@@ -310,6 +311,35 @@ TEST_F(DataPackageTest, LongTextWithLineBreaksAndNullVersusEmptySurvive)
     EXPECT_TRUE(empty.isValid());
     EXPECT_EQ(empty.toString(), "");
     EXPECT_FALSE(row.at(b01.indexOf("B0103")).isValid());
+}
+
+TEST_F(DataPackageTest, EveryTextTheInputsAndTheSaveLeaveTravelsInThePackage)
+{
+    // Every UTF-16 code unit once, as a clerk could paste it, cleaned as every input and save cleans it.
+    QString everything;
+    for (char32_t u = 1; u <= 0xFFFF; ++u)
+        everything += QChar(char16_t(u));
+    const QString memo = platform::cleanText(everything);
+    const QString name = platform::cleanText(QStringLiteral("张\u000B三丰"));
+    const QString id = addCandidate(1, name);
+    db::exec(conn, "insert into B01(A00, B0102) values(?, ?)", {id, memo});
+    ASSERT_TRUE(exportIds({id}));
+
+    const QString folder = unpack(packagePath());
+    EXPECT_EQ(column(rowsetOf(folder, "PersonLst.xml"), "A0101"), QStringList{"张三丰"});
+    const auto b01 = rowsetOf(folder, "B01.xml");
+    ASSERT_EQ(b01.recordCount(), 1);
+    EXPECT_EQ(b01.rows().at(0).at(b01.indexOf("B0102")).toString(), memo);
+}
+
+TEST_F(DataPackageTest, AStoredManualLineBreakStopsTheExportWithTheRowAndColumn)
+{
+    // What the inputs now keep out: text stored before is still refused, never sent broken.
+    const QString id = addCandidate(1, QStringLiteral("张\u000B三丰"));
+    boxes.expect("PersonLst.xml：第 1 行“A0101”列含有 XML 无法表示的字符");
+    EXPECT_FALSE(exportIds({id}));
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_FALSE(QFileInfo::exists(packagePath()));
 }
 
 TEST_F(DataPackageTest, ManyIdsBeyondTheBoundValueLimitStillSelectTheirCandidates)
