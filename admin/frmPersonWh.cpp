@@ -3,6 +3,7 @@
 #include "admin/ListExportHook.h"
 #include "admin/PersonEditor.h"
 #include "admin/dlgBrowseOption.h"
+#include "core/common/ElidedTextToolTip.h"
 #include "core/common/ModComboBox.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/PublicFunction.h"
@@ -139,6 +140,8 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     TreeViewGkUnit->setColumnCount(1);
     // The tree never gets narrower than it is designed.
     TreeViewGkUnit->setMinimumWidth(twipsToPixels(2685));
+    // A unit name wider than the tree shows whole in a tooltip; the splitter widens the tree.
+    ElidedTextToolTip::install(TreeViewGkUnit);
 
     lstvPerson = new QTreeWidget(this);
     lstvPerson->setObjectName(QStringLiteral("lstvPerson"));

@@ -1,5 +1,6 @@
 #include "editor/InfoSetPanel.h"
 
+#include "editor/CaptionFit.h"
 #include "editor/CodePicker.h"
 #include "editor/DateCodec.h"
 #include "editor/EditorHost.h"
@@ -144,6 +145,7 @@ struct InfoSetPanel::Impl {
     QHash<QString, QWidget *> byName; // lower-case name
     QHash<QWidget *, ControlKind> kinds;
     QHash<QWidget *, QString> tags;
+    QHash<QLabel *, QRect> labelDesign; // design place in pixels, which fitting starts from
     QLabel *labOpt = nullptr;
     QLabel *labExplain = nullptr;
     QLabel *imgPerson = nullptr;
@@ -158,6 +160,7 @@ struct InfoSetPanel::Impl {
     void build();
     QWidget *make(const ControlSpec &c, QWidget *parent);
     void applyTabOrder();
+    void fitCaptions();
 
     ControlKind kindOf(QWidget *w) const { return kinds.value(w, ControlKind::Label); }
     bool isTextBox(QWidget *w) const
@@ -208,6 +211,8 @@ void InfoSetPanel::Impl::build()
             tags.insert(w, c.tag);
         if (c.kind == ControlKind::Frame)
             frames.insert(c.name.toLower(), w);
+        if (auto *label = qobject_cast<QLabel *>(w); label && c.kind == ControlKind::Label)
+            labelDesign.insert(label, pixels(c.twips));
         w->installEventFilter(&q);
         if (auto *text = qobject_cast<QPlainTextEdit *>(w))
             text->viewport()->installEventFilter(&q);
@@ -223,6 +228,13 @@ void InfoSetPanel::Impl::build()
     labExplain = qobject_cast<QLabel *>(byName.value(QStringLiteral("labexplain")));
     imgPerson = qobject_cast<QLabel *>(byName.value(QStringLiteral("imgperson")));
     applyTabOrder();
+    fitCaptions();
+}
+
+void InfoSetPanel::Impl::fitCaptions()
+{
+    for (auto it = labelDesign.cbegin(); it != labelDesign.cend(); ++it)
+        fitCaption(*it.key(), it.value());
 }
 
 QWidget *InfoSetPanel::Impl::make(const ControlSpec &c, QWidget *parent)
@@ -758,6 +770,7 @@ void InfoSetPanel::setCtrl(cFieldItems &Fitems)
                 QFont font = label->font();
                 font.setBold(!item.IsNUll());
                 label->setFont(font);
+                fitCaption(*label, d->labelDesign.value(label, label->geometry()));
             }
         }
     }

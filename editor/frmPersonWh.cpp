@@ -20,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -207,6 +209,7 @@ void frmPersonWh::load()
     }
     IsSaved = false;
     writeRecommendationItem();
+    fitMenuWidth();
 
     if (OperationType == 3) {
         const db::RowSet rows = db::query(conn, QStringLiteral("select A0101 from A01 where A00 = ?"), {personID});
@@ -236,6 +239,26 @@ void frmPersonWh::writeRecommendationItem()
         item = new QTreeWidgetItem(ui->group);
     item->setText(0, caption);
     item->setData(0, kKeyRole, key);
+}
+
+void frmPersonWh::fitMenuWidth()
+{
+    QTreeWidget *menu = ui->VMenu1;
+    const QFontMetrics metrics(menu->font());
+    // The view keeps a focus margin on both sides of an item's text.
+    const int margins = 2 * (menu->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, menu) + 1);
+    int widest = metrics.horizontalAdvance(ui->group->text(0));
+    for (int i = 0; i < ui->group->childCount(); ++i)
+        widest = qMax(widest, menu->indentation() + metrics.horizontalAdvance(ui->group->child(i)->text(0)));
+    // Room for a scroll bar too, should the sets outnumber the menu's height.
+    const int chrome = 2 * menu->frameWidth() + menu->verticalScrollBar()->sizeHint().width();
+    const int width = qMax(px(2115), widest + margins + chrome);
+    const int grown = width - ui->frmVMenu->maximumWidth();
+    if (grown == 0)
+        return;
+    ui->frmVMenu->setFixedWidth(width);
+    // The panel keeps its room: the window widens with its menu.
+    resize(this->width() + grown, height());
 }
 
 QTreeWidgetItem *frmPersonWh::menuItem(int item) const { return ui->group->child(item - 1); }

@@ -130,6 +130,8 @@ private:
     void guarded(const std::function<void()> &step);
 
     void writeRecommendationItem();
+    // Widens the set menu until its longest set name shows whole.
+    void fitMenuWidth();
     QTreeWidgetItem *menuItem(int item) const;
     QString menuKey(int item) const;
     void selectMenuItem(int item);

@@ -1,5 +1,6 @@
 #include "core/common/FillFlxFromArray.h"
 
+#include "core/common/ElidedTextToolTip.h"
 #include "core/common/PublicFunction.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
@@ -70,6 +71,8 @@ void FillFlxFromArray::FillGridtitle(QTableWidget *grid, const QVector<GridTitle
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Columns keep their widths; a text they cut shows whole in a tooltip.
+    ElidedTextToolTip::install(grid);
 
     for (int c = 0; c < titles.size(); ++c) {
         const int width = twipsToPixels(std::nearbyint(titles[c].width * 720));

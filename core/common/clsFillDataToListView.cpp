@@ -1,5 +1,6 @@
 #include "core/common/clsFillDataToListView.h"
 
+#include "core/common/ElidedTextToolTip.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/PublicFunction.h"
 #include "core/common/Twips.h"
@@ -60,6 +61,8 @@ void buildColumns(QTreeWidget *lv, const ListColumns &columns)
     lv->setColumnCount(0);
     lv->setRootIsDecorated(false);
     lv->header()->setStretchLastSection(false);
+    // Columns keep their widths; a text they cut shows whole in a tooltip.
+    ElidedTextToolTip::install(lv);
     lv->setColumnCount(int(columns.size()));
     QTreeWidgetItem *header = lv->headerItem();
     for (int i = 0; i < columns.size(); ++i) {

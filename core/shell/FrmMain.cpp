@@ -22,15 +22,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace quendal {
 
@@ -208,6 +211,8 @@ bool FrmMain::LoadForm()
     const QRect placement = ReadPlacement(m_state.AppTitle);
     move(placement.topLeft());
     resize(placement.size());
+    // The default size is far smaller than the browser opened at start-up.
+    m_growOnFirstShow = !HasStoredSize(m_state.AppTitle);
     setWindowTitle(m_state.AppTitle);
     m_state.PhotoPath = m_state.programFile(files::Photos);
     setStatusPanelVisible(2, false);
@@ -345,6 +350,38 @@ void FrmMain::showAsChild(QWidget *window)
         sub->move(qMax(0, sub->x()), qMax(0, sub->y()));
 }
 
+void FrmMain::growToHoldActiveChild()
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub) {
+        const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (subs.isEmpty())
+            return;
+        sub = subs.last();
+    }
+    // The workspace may still have placed the frame partly left of or above its edge.
+    sub->move(qMax(0, sub->x()), qMax(0, sub->y()));
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Bars may change their heights as the window widens: measure again after each step.
+    for (int step = 0; step < 3; ++step) {
+        const QSize workspace = m_mdi->viewport()->size();
+        const QSize missing(qMax(0, sub->x() + sub->width() - workspace.width()),
+                            qMax(0, sub->y() + sub->height() - workspace.height()));
+        if (missing.isNull())
+            return;
+        const QRect grown = GrowToHold(QRect(pos(), size()), size() + missing, screen->availableGeometry(),
+                                       frameGeometry().size() - size());
+        if (grown == QRect(pos(), size()))
+            return;
+        move(grown.topLeft());
+        resize(grown.size());
+        if (layout())
+            layout()->activate();
+    }
+}
+
 void FrmMain::openFeatureWindow(const QString &menuItem)
 {
     const MenuRow *row = findMenuRow(menuItem);
@@ -458,6 +495,14 @@ void FrmMain::discard()
 {
     hide();
     deleteLater();
+}
+
+void FrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The workspace and the child windows have their sizes by now.
+    if (std::exchange(m_growOnFirstShow, false))
+        growToHoldActiveChild();
 }
 
 void FrmMain::closeEvent(QCloseEvent *event)

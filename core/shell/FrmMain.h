@@ -72,6 +72,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -92,6 +93,9 @@ private:
     void openWindow(const MenuRow &row);
     void closeOtherWindows(bool yieldAgain);
     void showAsChild(QWidget *window);
+    // Grows the window, within the screen's free area, until the frame of the
+    // active child window lies whole inside the workspace.
+    void growToHoldActiveChild();
     // Creates and loads a window; nullptr when it refused to open.
     QWidget *createLoaded(const MenuRow &row);
     void updateItemAvailability(const QString &menuItem);
@@ -105,6 +109,7 @@ private:
     QAction *m_missingItem = nullptr; // stands in for an unknown name after the fault is reported
     WindowFactories m_windows;
     QList<QPointer<QWidget>> m_topLevel; // separate feature windows, closed with this window
+    bool m_growOnFirstShow = false;      // no placement stored: hold the first child whole
 };
 
 } // namespace quendal

@@ -77,6 +77,36 @@ QRect ReadPlacement(const QString &appTitle)
                                AvailableScreens());
 }
 
+bool HasStoredSize(const QString &appTitle)
+{
+    const auto settings = UserSettings(appTitle);
+    double twips = 0;
+    for (int i = 2; i < 4; ++i) {
+        const QVariant stored = settings->value(QLatin1String(kKeys[i]));
+        if (!stored.isValid() || !readTwips(stored, kDefaults[i], twips) || twipsToPixels(twips) <= 0)
+            return false;
+    }
+    return true;
+}
+
+QRect GrowToHold(const QRect &window, const QSize &needed, const QRect &available, const QSize &frame)
+{
+    const QSize room = available.size() - frame;
+    auto grown = [](int now, int wanted, int most) { return now >= wanted ? now : qMax(now, qMin(wanted, most)); };
+    QRect r(window.topLeft(), QSize(grown(window.width(), needed.width(), room.width()),
+                                    grown(window.height(), needed.height(), room.height())));
+    // Only a window that grew is moved: one the user placed stays where it is.
+    if (r.size() == window.size())
+        return r;
+    const QSize outer = r.size() + frame;
+    if (r.x() + outer.width() > available.x() + available.width())
+        r.moveLeft(available.x() + available.width() - outer.width());
+    if (r.y() + outer.height() > available.y() + available.height())
+        r.moveTop(available.y() + available.height() - outer.height());
+    r.moveTo(qMax(r.x(), available.x()), qMax(r.y(), available.y()));
+    return r;
+}
+
 void WritePlacement(const QString &appTitle, const QRect &pixels)
 {
     const auto settings = UserSettings(appTitle);

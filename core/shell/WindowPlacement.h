@@ -27,6 +27,16 @@ QRect PlacementFromStored(const QVariant &left, const QVariant &top, const QVari
 QList<QRect> AvailableScreens();
 
 QRect ReadPlacement(const QString &appTitle);
+// True when the store holds a usable placement of the window's size: the
+// window then opens as it was left, without growing to its first child.
+bool HasStoredSize(const QString &appTitle);
+
+// The window (its frame's top left, its client size) grown so that its client
+// area is at least `needed` but its frame no larger than `available`, then
+// moved by as little as it takes to lie within `available`. A window that need
+// not grow, or already is larger, keeps its size and place. `frame` is what the
+// window's frame adds to its client size.
+QRect GrowToHold(const QRect &window, const QSize &needed, const QRect &available, const QSize &frame = QSize());
 void WritePlacement(const QString &appTitle, const QRect &pixels);
 
 } // namespace quendal

@@ -21,9 +21,10 @@ void addFields(PanelSpec &spec, const QList<Field> &fields, const QString &frame
         value.format = QString::fromUtf8(f.format);
         value.frame = frame;
         spec.controls << value;
-        const int width = qMax(f.box.left() - f.label.x() - kCaptionGap, 600);
+        const int width = f.label.width > 0 ? f.label.width : qMax(f.box.left() - f.label.left - kCaptionGap, 600);
+        const int height = f.label.height > 0 ? f.label.height : kCaptionHeight;
         spec.controls << label(qPrintable(base + QStringLiteral("_c")), QString::fromUtf8(f.caption),
-                               QRect(f.label.x(), f.label.y(), width, kCaptionHeight), frame);
+                               QRect(f.label.left, f.label.top, width, height), frame);
     }
 }
 

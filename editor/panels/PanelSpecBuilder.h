@@ -6,13 +6,22 @@
 
 namespace dossora::specs {
 
+// Where a caption label stands: left and top, and its size where the layout
+// gives one (0 lets the label reach to its box).
+struct CaptionPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct Field {
     const char *column;
     const char *caption;
     ControlKind kind;
     int tabIndex;
     QRect box;    // left, top, width, height of the value control
-    QPoint label; // left, top of the caption label
+    CaptionPlace label;
     const char *mask = "";
     const char *format = "";
     const char *tag = "";

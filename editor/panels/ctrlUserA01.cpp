@@ -26,7 +26,7 @@ PanelSpec ctrlUserA01Spec()
     const char *monthFormat = "yyyy年mm月";
     // Places inside the frame.
     auto in = [](int left, int top, int width, int height) { return QRect(left, top, width, height); };
-    auto at = [](int left, int top) { return QPoint(left, top); };
+    auto at = [](int left, int top) { return CaptionPlace{left, top, 0, 180}; };
     addFields(spec,
               {
                   {"A0101", "姓    名", T, 1, in(1275, 480, 1605, 345), at(165, 600), "", "", "Begin"},

@@ -15,14 +15,22 @@ PanelSpec ctrlUserA11Spec()
     spec.moveQuestion = MoveQuestion::Continue;
 
     const auto T = ControlKind::Text;
-    addFields(spec,
-              {
-                  {"A1101", "成果名称", T, 0, {1200, 435, 6825, 345}, {240, 600}},
-                  {"A1102", "完成年份", ControlKind::Masked, 1, {1200, 960, 1815, 345}, {240, 1080}, "####", "####"},
-                  // Enter here saves before the evaluation below is reached.
-                  {"A1103", "主要完成人", T, 2, {4680, 960, 3345, 345}, {3480, 1080}, "", "", "End"},
-                  {"A1104", "对成果的简要评价", ControlKind::MultiLine, 4, {1185, 1785, 6900, 825}, {240, 1515}},
-              });
+    addFields(
+        spec,
+        {
+            {"A1101", "成果名称", T, 0, {1200, 435, 6825, 345}, {240, 600, 720, 180}},
+            {"A1102",
+             "完成年份",
+             ControlKind::Masked,
+             1,
+             {1200, 960, 1815, 345},
+             {240, 1080, 720, 180},
+             "####",
+             "####"},
+            // Enter here saves before the evaluation below is reached.
+            {"A1103", "主要完成人", T, 2, {4680, 960, 3345, 345}, {3480, 1080, 900, 180}, "", "", "End"},
+            {"A1104", "对成果的简要评价", ControlKind::MultiLine, 4, {1185, 1785, 6900, 825}, {240, 1515, 1440, 180}},
+        });
     spec.controls << label("Title", QStringLiteral("对专业领域成果的介绍(限5项)"), {165, 0, 3120, 270}, QString(),
                            true);
     spec.controls << label("labOpt", QString(), {3360, 0, 2730, 270});

@@ -23,8 +23,8 @@ PanelSpec ctrlUserB01Spec()
                          ControlKind::MultiLine,
                          1,
                          {1680, 1440, 7035, 7215},
-                         {240, 1440}},
-                        {"B0101", "归口推荐部门", ControlKind::Text, 0, {1680, 660, 6975, 375}, {240, 757}},
+                         {240, 1440, 1320, 660}},
+                        {"B0101", "归口推荐部门", ControlKind::Text, 0, {1680, 660, 6975, 375}, {240, 757, 1080, 180}},
                     });
     spec.controls << label("Title", QStringLiteral("单位推荐情况"), {240, 0, 1575, 255}, QString(), true);
     spec.controls << label("labOpt", QString(), {1800, 0, 2730, 270});

@@ -1,11 +1,13 @@
 #include "WindowFixture.h"
 
+#include "ItemToolTip.h"
 #include "ScriptedMessages.h"
 #include "WindowChild.h"
 #include "admin/PersonOrder.h"
 #include "admin/frmPersonOrder.h"
 #include "core/common/FillFlxFromArray.h"
 
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -140,6 +142,19 @@ TEST_F(PersonOrderTest, LoadsEveryCandidateInOrderWithTheHiddenNumbers)
     EXPECT_EQ(cell(5, 0), "5");
     EXPECT_EQ(cell(5, 6), "5");
     EXPECT_EQ(cell(5, 7), "5");
+}
+
+TEST_F(PersonOrderTest, AWorkplaceCutByItsColumnShowsWholeInATooltipAndTheColumnStaysDraggable)
+{
+    const QString longName = QStringLiteral("某某省某某市科学技术研究院新材料与先进制造研究所");
+    addPersons({{"a", 1}, {"b", 2}});
+    sql("update A01 set A0115 = ? where A00 = 'a'", {longName});
+    open();
+    QTableWidget *g = grid();
+    const int unitColumn = 4;
+    EXPECT_EQ(toolTipOf(*g, g->model()->index(0, unitColumn)), longName);
+    EXPECT_EQ(toolTipOf(*g, g->model()->index(1, unitColumn)), QString());
+    EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(unitColumn), QHeaderView::Interactive);
 }
 
 TEST_F(PersonOrderTest, ButtonsFollowTheCurrentRow)

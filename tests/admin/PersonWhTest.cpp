@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "ItemToolTip.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestRows.h"
@@ -308,6 +309,30 @@ TEST_F(SmallTree, OrderTypeOneSortsByUnitFirst)
     state.OrderType = 2;
     open();
     EXPECT_EQ(listedNames(), (QStringList{"孙三", "钱二", "赵一"}));
+}
+
+TEST_F(PersonWhTest, AUnitNameOrWorkplaceCutByTheTreeOrItsColumnShowsWholeInATooltip)
+{
+    const QString longName = QStringLiteral("某某省某某市科学技术研究院新材料与先进制造研究所");
+    unit("001", "本单位");
+    unit("002", longName);
+    person(1, "赵一", unitCodeOf("001"), 1);
+    sql("update A01 set A0115 = ? where A00 = ?", {longName, candidateId(1)});
+    open();
+    QTreeWidget *tree = TreeViewGkUnit();
+    ASSERT_NE(treeItem(longName), nullptr);
+    EXPECT_EQ(toolTipOf(*tree, tree->indexFromItem(treeItem(longName))), longName);
+    EXPECT_EQ(toolTipOf(*tree, tree->indexFromItem(treeItem("本单位"))), QString());
+
+    // The candidate's workplace in the list's column 工作单位.
+    ASSERT_EQ(lstvPerson()->topLevelItemCount(), 1);
+    EXPECT_EQ(toolTipOf(*lstvPerson(), lstvPerson()->model()->index(0, 2)), longName);
+
+    // Dragged wider, the tree holds the name and shows no tooltip.
+    auto *splitter = child<QSplitter>(*w, "fmList");
+    splitter->setSizes({900, 300});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toolTipOf(*tree, tree->indexFromItem(treeItem(longName))), QString());
 }
 
 TEST_F(SmallTree, ChoosingInTheUnitDropDownOrTypingPartOfANameOpensTheUnit)

@@ -12,6 +12,7 @@
 #include "platform/Launcher.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,7 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 
 using namespace quendal;
 using platform::Answer;
@@ -606,4 +609,90 @@ TEST_F(WindowFixture, DamagedPlacementDoesNotStopTheProgram)
     ASSERT_TRUE(w->LoadForm());
     EXPECT_EQ(w->pos(), QPoint(twipsToPixels(1000), twipsToPixels(1000)));
     EXPECT_EQ(w->size(), QSize(twipsToPixels(6500), twipsToPixels(6500)));
+}
+
+namespace {
+
+// A browser stand-in of a size of its own, as the candidate browser sizes itself.
+class SizedBrowser : public QWidget, public FeatureWindow {
+public:
+    static inline QSize designed;
+    explicit SizedBrowser(AppState &) { resize(designed); }
+    void LoadForm() override { IsLoadError = false; }
+};
+
+} // namespace
+
+TEST(Placement, GrowingToHoldAChildStaysWithinTheAvailableArea)
+{
+    const QRect screen(0, 0, 1280, 900);
+    const QSize frame(10, 40);
+    struct Case {
+        const char *name;
+        QRect window;
+        QSize needed;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"grows to the size needed", {67, 67, 433, 433}, {900, 700}, {67, 67, 900, 700}},
+        {"moves in where it would reach out", {500, 300, 433, 433}, {1000, 700}, {270, 160, 1000, 700}},
+        {"no larger than the area", {67, 67, 433, 433}, {3000, 2000}, {0, 0, 1270, 860}},
+        {"needs nothing more", {67, 67, 433, 433}, {400, 300}, {67, 67, 433, 433}},
+        {"one way only, moved up to fit", {67, 67, 433, 433}, {300, 800}, {67, 60, 433, 800}},
+        {"already larger than the area stays", {-5, 0, 1400, 950}, {1500, 1000}, {-5, 0, 1400, 950}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GrowToHold(c.window, c.needed, screen, frame), c.expected) << c.name;
+}
+
+TEST_F(WindowFixture, AtFirstStartTheWindowGrowsToHoldTheBrowserWithinTheScreen)
+{
+    insertUnit("某研究所");
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *name;
+        QSize browser;
+    };
+    const Case cases[] = {
+        {"a browser the screen holds", {available.width() * 3 / 4, available.height() * 3 / 4}},
+        {"a browser larger than the screen", {available.width() * 2, available.height() * 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSettings(state.AppTitle)->clear();
+        SizedBrowser::designed = c.browser;
+        FrmMain *w = makeMain();
+        w->setWindowFactory("MnuDataEdit", makeWindow<SizedBrowser>());
+        ASSERT_TRUE(w->LoadForm());
+        ASSERT_EQ(w->size(), QSize(twipsToPixels(6500), twipsToPixels(6500)));
+        w->show();
+        ASSERT_EQ(w->mdiArea()->subWindowList().size(), 1);
+        const QRect frame = w->mdiArea()->subWindowList().first()->geometry();
+        const QRect workspace(QPoint(0, 0), w->mdiArea()->viewport()->size());
+        EXPECT_TRUE(available.contains(w->frameGeometry())) << "reaches out of the screen";
+        if (c.browser.width() < available.width())
+            EXPECT_TRUE(workspace.contains(frame)) << "the browser is cut";
+        else
+            EXPECT_EQ(w->frameGeometry().size(), available.size()) << "not grown as far as the screen allows";
+        w->discard();
+    }
+}
+
+TEST_F(WindowFixture, AStoredPlacementIsKeptWhateverTheBrowserNeeds)
+{
+    insertUnit("某研究所");
+    {
+        const auto s = UserSettings(state.AppTitle);
+        s->setValue("Settings/MainLeft", "1500");
+        s->setValue("Settings/MainTop", "1500");
+        s->setValue("Settings/MainWidth", "6000");
+        s->setValue("Settings/MainHeight", "5000");
+    }
+    SizedBrowser::designed = QSize(700, 500);
+    FrmMain *w = makeMain();
+    w->setWindowFactory("MnuDataEdit", makeWindow<SizedBrowser>());
+    ASSERT_TRUE(w->LoadForm());
+    w->show();
+    EXPECT_EQ(w->pos(), QPoint(twipsToPixels(1500), twipsToPixels(1500)));
+    EXPECT_EQ(w->size(), QSize(twipsToPixels(6000), twipsToPixels(5000)));
 }

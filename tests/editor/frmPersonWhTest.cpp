@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStyle>
+#include <QTest>
 
 using namespace dossora;
 using namespace editortest;
@@ -48,6 +50,28 @@ TEST_F(EditorWindowTest, NewCandidateOpensAnEmptyBasicRecordUnderAFreshlyDrawnId
     EXPECT_EQ(w->findChild<QLabel *>("labPersonName")->text(), "");
     EXPECT_EQ(w->CurMenuItem(), 1);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(EditorWindowTest, TheSetMenuIsWideEnoughForEverySetNameWhole)
+{
+    ScriptedMessages boxes;
+    auto w = open(0);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget *sets = menu(*w);
+    const QFontMetrics metrics(sets->font());
+    // The view keeps a focus margin on both sides of an item's text and elides what is wider.
+    const int margins = 2 * (sets->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sets) + 1);
+    QTreeWidgetItem *group = sets->topLevelItem(0);
+    ASSERT_GT(group->childCount(), 10);
+    for (int i = 0; i < group->childCount(); ++i) {
+        QTreeWidgetItem *item = group->child(i);
+        const QRect shown = sets->visualItemRect(item);
+        EXPECT_LE(metrics.horizontalAdvance(item->text(0)) + margins, shown.width()) << item->text(0).toStdString();
+        EXPECT_LE(shown.right(), sets->viewport()->width()) << item->text(0).toStdString();
+    }
+    // Never narrower than designed.
+    EXPECT_GE(w->findChild<QFrame *>("frmVMenu")->width(), 2115 / 15);
 }
 
 TEST_F(EditorWindowTest, StoredCandidateOpensWithItsNameAndBasicRecord)
