@@ -16,6 +16,9 @@ public:
 
     // Expects a box whose text contains `text`, answered with `answer`, in order.
     ScriptedMessages &expect(const QString &text, platform::Answer answer = platform::Answer::Ok);
+    // Expects a box whose text contains `text`, shown for real and closed by `key` sent to the widget that
+    // has the focus once its modal loop runs, as a user closes it; its answer is what the real box gives.
+    ScriptedMessages &expectClosedBy(const QString &text, Qt::Key key);
 
     platform::Answer show(const platform::MessageRequest &request) override;
 
@@ -28,7 +31,10 @@ private:
     struct Step {
         QString text;
         platform::Answer answer;
+        Qt::Key key = Qt::Key_unknown; // a real box closed by this key
     };
+    platform::Answer showReal(const platform::MessageRequest &request, Qt::Key key);
+
     QList<Step> m_script;
     qsizetype m_next = 0;
     QList<platform::MessageRequest> m_shown;
