@@ -366,9 +366,14 @@ void InfoSetPanel::Impl::gotFocus(QWidget *w)
 
 void InfoSetPanel::Impl::refuse(QWidget *w, const QString &message)
 {
+    auto *line = qobject_cast<QLineEdit *>(w);
+    const int caret = line ? line->cursorPosition() : 0;
     msgBox(message, Buttons::Ok, Icon::None, kErrorTitle);
     refocusing = w;
     w->setFocus(Qt::OtherFocusReason);
+    // The field was never left: typing goes on where it stopped.
+    if (line)
+        line->setCursorPosition(caret);
     // A focus change under way still goes to the next field: bring it back after it.
     QTimer::singleShot(0, w, [this, w] {
         if (refocusing == w && QApplication::focusWidget() != w)
@@ -800,7 +805,8 @@ void InfoSetPanel::SetFirstFocus() { d->setFirstFocus(); }
 
 bool InfoSetPanel::validateFocusedField()
 {
-    QWidget *focus = QApplication::focusWidget();
+    // The window's own focus widget: it is kept while another window is active (a box just closed).
+    QWidget *focus = window()->focusWidget();
     while (focus && !d->kinds.contains(focus))
         focus = focus->parentWidget() == this ? nullptr : focus->parentWidget();
     if (!focus || !isAncestorOf(focus))

@@ -17,7 +17,9 @@ MaskedEdit::MaskedEdit(QWidget *parent) : QLineEdit(parent) {}
 void MaskedEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    setCursorPosition(0);
+    // Entering the box starts at its first place; the window getting the activation back is no entering.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        setCursorPosition(0);
     m_focusByMouse = event->reason() == Qt::MouseFocusReason;
 }
 

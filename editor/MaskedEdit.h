@@ -32,7 +32,7 @@ public:
     void setBoxText(const QString &text);
 
 protected:
-    // The caret goes to the start whenever the box gets the focus.
+    // The caret goes to the start whenever the box is entered.
     void focusInEvent(QFocusEvent *event) override;
     // A click that brings the focus, or one into an empty box, leaves the caret at the start too.
     void mousePressEvent(QMouseEvent *event) override;

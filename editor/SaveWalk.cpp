@@ -160,7 +160,9 @@ private:
         } else if (t == QLatin1String("bit")) {
             write(bitValue(text));
         }
-        if (!m_item->IsNUll() && text.isEmpty())
+        // A coded field is filled by its code: a caption without one stores nothing.
+        const bool coded = t == QLatin1String("varchar") && !m_item->CodeTable().isEmpty();
+        if (!m_item->IsNUll() && (text.isEmpty() || (coded && m_item->Dmcod().toString().isEmpty())))
             failRequired();
     }
 

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/ActivationReturn.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@ class WidgetMessageService : public MessageService {
 public:
     Answer show(const MessageRequest &r) override
     {
+        const ActivationReturn giveBack;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.title);
         box.setText(r.text);

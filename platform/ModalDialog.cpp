@@ -1,5 +1,7 @@
 #include "platform/ModalDialog.h"
 
+#include "platform/ActivationReturn.h"
+
 #include <QDialog>
 
 namespace platform {
@@ -16,6 +18,7 @@ int showModal(QDialog &dialog)
 {
     if (hook())
         return hook()(dialog);
+    const ActivationReturn giveBack;
     return dialog.exec();
 }
 

@@ -219,6 +219,40 @@ TEST(SaveWalk, ACodedFieldWithoutCodeWritesEmptyText)
     EXPECT_FALSE(r.entries[0].value.toString().isNull());
 }
 
+// A required coded field counts as filled only by its code: a caption typed but never
+// resolved would store nothing, so it is refused like an empty field.
+TEST(SaveWalk, ARequiredCodedFieldNeedsItsCode)
+{
+    struct Case {
+        const char *what;
+        const char *text;
+        const char *code;
+        bool required;
+        QString messages;
+    };
+    const Case cases[] = {
+        {"caption and code", "女", "2", true, ""},
+        {"caption without code", "女", "", true, "性别 为必填项"},
+        {"nothing", "", "", true, "性别 为必填项"},
+        {"optional caption without code", "女", "", false, ""},
+    };
+    for (const Case &c : cases) {
+        cFieldItems items = basicItems();
+        cFieldItem &sex = items.Item("A01_A0102");
+        sex.setIsNUll(!c.required);
+        sex.setDmcod(QString::fromUtf8(c.code));
+        const SaveWalk::Result r =
+            SaveWalk::run({textBox("A01_A0102_v", QString::fromUtf8(c.text))}, items, Mode::Insert, false);
+        EXPECT_EQ(r.messages, c.messages) << c.what;
+        if (c.messages.isEmpty()) {
+            ASSERT_EQ(r.entries.size(), 1) << c.what;
+            EXPECT_EQ(r.entries[0].value.toString(), QString::fromUtf8(c.code)) << c.what;
+        } else {
+            EXPECT_EQ(r.focusControl, "A01_A0102_v") << c.what;
+        }
+    }
+}
+
 TEST(SaveWalk, AValueControlWithoutItsFieldIsAnError)
 {
     const cFieldItems items = basicItems();

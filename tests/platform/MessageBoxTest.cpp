@@ -3,8 +3,11 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -169,4 +172,34 @@ TEST(MessageBox, FailedComparisonPrintsTheWholeBox)
         << message;
     EXPECT_NE(message.find("Icon::Critical"), std::string::npos) << message;
     EXPECT_EQ(testing::PrintToString(Answer::Retry), "Answer::Retry");
+}
+
+// Closing a box must leave the window it was shown over active with its focus where it was,
+// or that window would get no focus events while the keyboard still types into it. The
+// window may itself be modal, as the editor is.
+TEST(MessageBox, RealBoxClosedByItsKeyGivesTheActivationBack)
+{
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "modal window" : "window");
+        QDialog window;
+        window.setModal(modal);
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        second->setFocus();
+        {
+            ScriptedMessages boxes;
+            boxes.expectClosedBy("数据不规范", Qt::Key_Return);
+            EXPECT_EQ(msgBox(QStringLiteral("邮政编码录入数据不规范！")), Answer::Ok);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), first) << "focus events flow again";
+    }
 }

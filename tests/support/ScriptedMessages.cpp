@@ -1,5 +1,11 @@
 #include "ScriptedMessages.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 ScriptedMessages::ScriptedMessages() : m_previous(platform::setMessageService(this)) {}
@@ -23,12 +29,20 @@ ScriptedMessages &ScriptedMessages::expectDbFailure(const QString &driverText)
     return *this;
 }
 
+ScriptedMessages &ScriptedMessages::expectClosedBy(const QString &text, Qt::Key key)
+{
+    m_script.append({text, platform::Answer::Ok, QString(), key});
+    return *this;
+}
+
 platform::Answer ScriptedMessages::show(const platform::MessageRequest &request)
 {
     m_shown.append(request);
     if (m_next < m_script.size() && request.text.contains(m_script[m_next].text) &&
-        request.details.contains(m_script[m_next].details))
-        return m_script[m_next++].answer;
+        request.details.contains(m_script[m_next].details)) {
+        const Step &step = m_script[m_next++];
+        return step.key == Qt::Key_unknown ? step.answer : showReal(request, step.key);
+    }
     ADD_FAILURE() << "unexpected message box: " << testing::PrintToString(request);
     return platform::escapeAnswer(request.buttons);
 }
@@ -37,4 +51,42 @@ platform::MessageRequest ScriptedMessages::only() const
 {
     EXPECT_EQ(m_shown.size(), 1);
     return m_shown.isEmpty() ? platform::MessageRequest{} : m_shown.first();
+}
+
+platform::Answer ScriptedMessages::showReal(const platform::MessageRequest &request, Qt::Key key)
+{
+    // Waits for the box's own loop, then presses the key where the keyboard is; a box
+    // the key leaves open is closed after a while so that a broken test cannot hang.
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, key] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!box) {
+            ADD_FAILURE() << "no message box appeared";
+            return;
+        }
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != box) {
+            ADD_FAILURE() << "the message box does not have the keyboard";
+            box->reject();
+            return;
+        }
+        QTest::keyClick(focus, key);
+        QTimer::singleShot(2000, box, [box] {
+            if (!box->isVisible())
+                return;
+            ADD_FAILURE() << "the key left the message box open";
+            box->reject();
+        });
+    });
+    poll->start();
+    platform::setMessageService(nullptr);
+    const platform::Answer answer = platform::msgBox(request);
+    platform::setMessageService(this);
+    return answer;
 }

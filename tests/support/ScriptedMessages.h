@@ -19,6 +19,9 @@ public:
     // Expects a database failure in the clerk's words: the general sentence, with
     // the driver's text (containing `driverText`) behind the details button.
     ScriptedMessages &expectDbFailure(const QString &driverText);
+    // Expects a box whose text contains `text`, shown for real and closed by `key` sent to the widget that
+    // has the focus once its modal loop runs, as a user closes it; its answer is what the real box gives.
+    ScriptedMessages &expectClosedBy(const QString &text, Qt::Key key);
 
     platform::Answer show(const platform::MessageRequest &request) override;
 
@@ -32,7 +35,10 @@ private:
         QString text;
         platform::Answer answer;
         QString details;
+        Qt::Key key = Qt::Key_unknown; // a real box closed by this key
     };
+    platform::Answer showReal(const platform::MessageRequest &request, Qt::Key key);
+
     QList<Step> m_script;
     qsizetype m_next = 0;
     QList<platform::MessageRequest> m_shown;
