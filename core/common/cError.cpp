@@ -46,7 +46,11 @@ void report(const QString &prefix, const QString &description, int number)
 {
     try {
         platform::beep();
-        platform::msgBox(prefix + u' ' + description + QStringLiteral(". ") + QString::number(number));
+        // The number follows after ". ", so a sentence's own full stop goes.
+        QString text = description;
+        if (text.endsWith(u'。'))
+            text.chop(1);
+        platform::msgBox(prefix + u' ' + text + QStringLiteral(". ") + QString::number(number));
     } catch (const std::exception &e) {
         // Nowhere left to show it; the program goes on.
         qWarning("afx_GenericError: %s. %d", qUtf8Printable(errorText(e)), errorNumber(e));

@@ -24,6 +24,14 @@ TEST(cError, ReportErrorShowsPrefixDescriptionAndNumber)
     EXPECT_EQ(boxes.shown()[1].text, "FillControl: no such table: X. " + QString::number(ErrDatabase));
 }
 
+TEST(cError, ReportErrorDropsTheSentencesFullStopBeforeTheNumber)
+{
+    ScriptedMessages boxes;
+    boxes.expect("Save:");
+    ReportError("Save:", RunError(ErrInvalidCall, "磁盘空间不足。"));
+    EXPECT_EQ(boxes.only().text, "Save: 磁盘空间不足. 5");
+}
+
 TEST(cError, ErrorTextOfEachKindOfFailure)
 {
     EXPECT_EQ(errorText(RunError(ErrKeyNotUnique)), ErrorDescription(ErrKeyNotUnique));
