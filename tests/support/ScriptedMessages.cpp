@@ -62,7 +62,10 @@ platform::Answer ScriptedMessages::showReal(const platform::MessageRequest &requ
     const QDeadlineTimer deadline(5000);
     QObject::connect(poll, &QTimer::timeout, [poll, deadline, key] {
         QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box && !deadline.hasExpired())
+        // The box is modal before it is active: wait until the keyboard has reached it.
+        QWidget *focus = QApplication::focusWidget();
+        const bool hasKeyboard = box && focus && focus->window() == box;
+        if (!hasKeyboard && !deadline.hasExpired())
             return;
         poll->stop();
         poll->deleteLater();
@@ -70,8 +73,7 @@ platform::Answer ScriptedMessages::showReal(const platform::MessageRequest &requ
             ADD_FAILURE() << "no message box appeared";
             return;
         }
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || focus->window() != box) {
+        if (!hasKeyboard) {
             ADD_FAILURE() << "the message box does not have the keyboard";
             box->reject();
             return;
