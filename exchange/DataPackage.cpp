@@ -4,8 +4,11 @@
 #include "core/common/ModFilesOrPrinter.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
+#include "exchange/CandidateFault.h"
+#include "exchange/InfoCaptions.h"
 #include "exchange/InfoTableList.h"
 #include "exchange/PackageColumns.h"
+#include "formats/rowset/RowsetValue.h"
 #include "formats/rowset/RowsetWriter.h"
 #include "platform/BusyCursor.h"
 #include "platform/CandidateId.h"
@@ -33,12 +36,15 @@ namespace quendal {
 namespace {
 
 using rowset::RowsetColumn;
+using rowset::RowsetValue;
 
 const QString ExportTitle = QStringLiteral("人员信息导出");
 
-// A step that failed, with the text the user is shown.
+// A step that failed, with the text the user is shown. With details, the text is
+// already the clerk's sentence (a candidate's value) and the details say where.
 struct ExportError {
     QString text;
+    QString details;
 };
 
 QString quoted(const QString &identifier)
@@ -117,6 +123,16 @@ private:
     bool m_created = false;
 };
 
+// Where a column of a query's result is, its name compared without regard to case; -1 when it is not.
+qsizetype indexOfName(const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 // A peer's number, date or yes/no field holds no empty text: a blank there is no value.
 QVariant packageValue(const QVariant &value, const RowsetColumn &column)
 {
@@ -137,8 +153,11 @@ public:
     QStringList written() const { return m_written; }
 
     // Runs the query; its columns are declared by `columnsOf` from the result's names.
+    // The rows of a file that holds candidates' values (`candidateTable`: the set they
+    // belong to) are refused in the clerk's words, naming candidate, set and field.
     template <typename ColumnsOf>
-    void write(const QString &fileName, const QString &sql, const QVariantList &params, ColumnsOf columnsOf)
+    void write(const QString &fileName, const QString &sql, const QVariantList &params, ColumnsOf columnsOf,
+               const QString &candidateTable = QString())
     {
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
@@ -165,8 +184,12 @@ public:
         while (query.next()) {
             for (qsizetype i = 0; i < columns.size(); ++i)
                 values[i] = packageValue(query.value(int(i)), columns.at(i));
-            if (!writer.writeRow(values))
+            if (!writer.writeRow(values)) {
+                if (!candidateTable.isEmpty())
+                    refuseCandidateValue(candidateTable, names, columns, values,
+                                         QStringLiteral("%1：%2").arg(fileName, writer.errorString()));
                 throw failed();
+            }
         }
         if (query.lastError().isValid())
             throw platform::db::DbError(query.lastError());
@@ -177,18 +200,45 @@ public:
 
     // A file of a fixed column list, selected by those names.
     void writeFixed(const QString &fileName, const QString &sql, const QVariantList &params,
-                    const QVector<RowsetColumn> &columns)
+                    const QVector<RowsetColumn> &columns, const QString &candidateTable = QString())
     {
-        write(fileName, sql, params, [&](const QStringList &names) {
-            if (names.size() != columns.size())
-                throw ExportError{QStringLiteral("%1：查询结果的列数不符").arg(fileName)};
-            return columns;
-        });
+        write(
+            fileName, sql, params,
+            [&](const QStringList &names) {
+                if (names.size() != columns.size())
+                    throw ExportError{QStringLiteral("%1：查询结果的列数不符").arg(fileName)};
+                return columns;
+            },
+            candidateTable);
     }
 
     void addFile(const QString &fileName) { m_written << fileName; }
 
 private:
+    // Throws the clerk's sentence for the first value of the row the package cannot
+    // carry; returns when the row's values all fit (the write failed otherwise).
+    void refuseCandidateValue(const QString &table, const QStringList &names, const QVector<RowsetColumn> &columns,
+                              const QVector<QVariant> &values, const QString &where) const
+    {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const RowsetValue::Fault fault = RowsetValue::check(columns.at(i), values.at(i));
+            if (fault == RowsetValue::Fault::None)
+                continue;
+            CandidateFault candidate;
+            candidate.id = values.value(indexOfName(names, QStringLiteral("A00"))).toString();
+            const qsizetype nameAt = indexOfName(names, QStringLiteral("A0101"));
+            candidate.name =
+                nameAt >= 0
+                    ? values.at(nameAt).toString()
+                    : platform::db::scalar(m_db, QStringLiteral("SELECT A0101 FROM A01 WHERE A00 = ?"), {candidate.id})
+                          .toString();
+            candidate.table = table;
+            candidate.column = names.at(i);
+            candidate.problem = CandidateFault::problemOf(fault, columns.at(i), values.at(i));
+            throw ExportError{candidate.text(InfoCaptions::load(m_db)) + QStringLiteral("，不能导出！"), where};
+        }
+    }
+
     QSqlDatabase m_db;
     const WorkFolder &m_folder;
     QStringList m_written;
@@ -214,7 +264,7 @@ void writePersonList(PackageFiles &files)
                                     "LEFT JOIN KDTB76 AS KDTB76_A0115A ON A01.A0115A = KDTB76_A0115A.DmCod "
                                     "WHERE ") +
                          SelectedIds::filter(QStringLiteral("A01.A00")) + QStringLiteral(" ORDER BY A01.A0199"),
-                     {}, PackageColumns::personList());
+                     {}, PackageColumns::personList(), QStringLiteral("A01"));
 }
 
 // False after the refusal: the nominating unit's edition sends nothing without its own unit.
@@ -259,10 +309,11 @@ void writeSet(PackageFiles &files, const QSqlDatabase &db, const InfoTableEntry 
     else
         order = QStringLiteral("t.A00");
     const PackageColumns kinds = PackageColumns::forSet(db, entry.TblName);
-    files.write(fileName,
-                QStringLiteral("SELECT t.* FROM ") + quoted(entry.TblName) + QStringLiteral(" AS t WHERE ") +
-                    SelectedIds::filter(QStringLiteral("t.A00")) + QStringLiteral(" ORDER BY ") + order,
-                {}, [&](const QStringList &names) { return kinds.columns(names); });
+    files.write(
+        fileName,
+        QStringLiteral("SELECT t.* FROM ") + quoted(entry.TblName) + QStringLiteral(" AS t WHERE ") +
+            SelectedIds::filter(QStringLiteral("t.A00")) + QStringLiteral(" ORDER BY ") + order,
+        {}, [&](const QStringList &names) { return kinds.columns(names); }, entry.TblName);
 }
 
 void copyPhotos(PackageFiles &files, const WorkFolder &folder, const QString &photoPath, const QStringList &ids)
@@ -392,7 +443,8 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
         pack(folder, files.written(), path);
         return true;
     } catch (const ExportError &e) {
-        failure = platform::libraryFailureMessage(e.text);
+        failure =
+            e.details.isEmpty() ? platform::libraryFailureMessage(e.text) : platform::FailureMessage{e.text, e.details};
     } catch (const platform::db::DbError &e) {
         failure = platform::failureMessage(e);
     } catch (const bundra::ArchiveError &e) {

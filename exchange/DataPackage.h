@@ -20,7 +20,9 @@ struct AppState;
 // once it holds every file, so a failure leaves an earlier file there as it was.
 // False after a refusal or an error, each already shown: no own unit in the
 // nominating unit's edition ("数据上报"), no information set, or any failure
-// to write or pack (its text, "人员信息导出").
+// to write or pack (its text, "人员信息导出"). A candidate's value the package
+// cannot carry is named by candidate, set and field, the file and row in the
+// box's details.
 bool PersonDataEmport(const AppState &state, const QString &path, const QStringList &ids);
 
 } // namespace quendal

@@ -2,10 +2,13 @@
 
 #include "core/common/PublicFunction.h"
 #include "core/common/UnitCodes.h"
+#include "exchange/CandidateFault.h"
 #include "exchange/InfoTableList.h"
+#include "exchange/PackageColumns.h"
 #include "exchange/PackageFolder.h"
 #include "formats/rowset/RowsetReader.h"
 #include "formats/rowset/RowsetStreamReader.h"
+#include "formats/rowset/RowsetValue.h"
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
 
@@ -241,10 +244,11 @@ bool isLevelCode(const QString &code)
     return form.match(code).hasMatch();
 }
 
-bool MergePlan::refuse(const QString &text, const QString &title)
+bool MergePlan::refuse(const QString &text, const QString &title, const QString &details)
 {
     m_refusal = text;
     m_refusalTitle = title;
+    m_refusalDetails = details;
     return false;
 }
 
@@ -280,6 +284,8 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
             return false;
         if ((parts & (Persons | Units)) && !planUnits(db, package, parts))
             return false;
+        if (persons)
+            m_captions = InfoCaptions::load(db);
         if (persons && !planSets(db, package, list))
             return false;
     } catch (const platform::db::DbError &e) {
@@ -512,6 +518,7 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     set.packageColumns = reader.columnNames();
 
     const auto receiving = receivingColumns(db, table);
+    const PackageColumns declared = PackageColumns::forSet(db, table);
     if (receiving.isEmpty())
         return refuse(QStringLiteral("本系统没有信息集 %1 的表，不能导入！").arg(table), kPersonsTitle);
 
@@ -521,9 +528,12 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     for (int i = 0; i < names.size(); ++i) {
         ReceivingColumn column = receiving.value(names[i].toLower());
         column.from = i;
+        column.declared = declared.column(column.name);
         set.fill << column;
     }
     set.idAt = reader.indexOf(QStringLiteral("A00"));
+    if (set.isA01)
+        set.nameAt = reader.indexOf(QStringLiteral("A0101"));
     if (set.idAt < 0)
         return refuse(QStringLiteral("上报文件“%1”中没有人员编号列 A00，不能导入！").arg(file), kPersonsTitle);
     const QString numberName = table + QStringLiteral("99");
@@ -670,6 +680,14 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
         const QString id = trimSpaces(textOf(reader, set.idAt)).toUpper();
         if (!selected.contains(id))
             continue;
+        if (set.nameAt >= 0)
+            m_names.insert(id, textOf(reader, set.nameAt));
+        // A value's refusal names the candidate, the set and the field; the file and row go into the details.
+        const auto refuseValue = [&](const ReceivingColumn &column, const QString &problem, const QString &where) {
+            const CandidateFault fault{id, m_names.value(id), set.table, column.name, problem};
+            return refuse(fault.text(m_captions) + QStringLiteral("，不能导入！"), kPersonsTitle,
+                          QStringLiteral("上报文件“%1”第 %2 行“%3”列").arg(file).arg(r).arg(column.name) + where);
+        };
         values.fill(QVariant());
         for (int c = 0; c < set.fill.size(); ++c) {
             const ReceivingColumn &column = set.fill[c];
@@ -681,25 +699,22 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
                 const QString unit = trimSpaces(GetFieldStr(reader.value(column.from), 0)).toUpper();
                 const QString rebased = rebasedLevelCode(m_target, m_unitLevels.value(unit));
                 if (rebased.size() > kUnitCodeLength)
-                    return refuse(QStringLiteral("上报文件“%1”第 %2 行的人员（编号 %3）所在单位 %4 "
-                                                 "放到接收单位 %5 之下后编码超过15位，不能导入！")
-                                      .arg(file)
-                                      .arg(r)
-                                      .arg(id, unit, m_target),
-                                  kPersonsTitle);
+                    return refuseValue(
+                        column, QStringLiteral("（单位 %1）放到接收单位 %2 之下后编码超过15位").arg(unit, m_target),
+                        QStringLiteral("的单位放到接收单位之下后编码超过15位"));
                 values[c] = unitCodeOf(rebased);
             } else if (!convertStreamed(reader, column.from, column, values[c])) {
-                return refuse(QStringLiteral("上报文件“%1”第 %2 行列“%3”的值“%4”不能存入本系统的表 %5，"
-                                             "不能导入！")
-                                  .arg(file)
-                                  .arg(r)
-                                  .arg(column.name, shown(reader.value(column.from)), set.table),
-                              kPersonsTitle);
+                const QVariant value = reader.value(column.from);
+                return refuseValue(column, QStringLiteral("的值“%1”不能存入本系统").arg(shown(value)),
+                                   QStringLiteral("的值“%1”不能存入本系统的表 %2").arg(shown(value), set.table));
+            } else if (const auto fault = rowset::RowsetValue::check(column.declared, values[c]);
+                       fault != rowset::RowsetValue::Fault::None) {
+                // The export would refuse it: taken in, the candidate could never be sent on.
+                return refuseValue(column, CandidateFault::problemOf(fault, column.declared, values[c]),
+                                   rowset::RowsetValue::faultText(fault, column.declared, values[c]));
             }
             if (!values[c].isValid() && column.notNull)
-                return refuse(
-                    QStringLiteral("上报文件“%1”第 %2 行列“%3”没有值，不能导入！").arg(file).arg(r).arg(column.name),
-                    kPersonsTitle);
+                return refuseValue(column, QStringLiteral("没有值"), QStringLiteral("没有值"));
         }
         QString key = id;
         if (set.numberColumn >= 0)

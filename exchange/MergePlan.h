@@ -2,8 +2,11 @@
 // An unpacked data package checked before the merge keeps anything of it: the
 // package came from outside, so every id, column, key, level code and value is
 // checked here, and the rows come out converted to the receiving columns' kinds,
-// ready to be bound. A package that fails any check is refused whole, with a
-// message naming the file, row and column where it can.
+// ready to be bound. A package that fails any check is refused whole. A value is
+// held to the length and kind this installation declares for its field, the rule
+// the export applies, so nothing comes in that could not be sent on; a refusal
+// about a candidate's value names the candidate, the set and the field, with the
+// file, row and column in the details.
 //
 // The sets' rows are far too many to hold: load() checks what can be checked
 // without them (files, ids, the unit file in full, every set's columns, photos),
@@ -12,7 +15,9 @@
 // transaction and rolls it back when readSets() refuses the package, so a
 // refusal still leaves the database as it was.
 
+#include "exchange/InfoCaptions.h"
 #include "exchange/InfoTableList.h"
+#include "formats/rowset/RowsetColumn.h"
 
 #include <QHash>
 #include <QSet>
@@ -56,11 +61,13 @@ struct MergeSet {
         enum class Affinity { Text, Integer, Real } affinity = Affinity::Text;
         bool notNull = false;
         bool code = false; // a unit code or level code: stored upper-case
+        rowset::RowsetColumn declared; // the length and kind a value must fit, as the export declares it
     };
     QVector<Column> fill;
     QStringList packageColumns; // the file's column names, as checked
     bool isA01 = false;
     int idAt = -1;         // package column of A00
+    int nameAt = -1;       // package column of A0101, in A01
     int numberColumn = -1; // receiving column of the record number, for several-row sets
     int unitAt = -1;       // receiving column of A0115A
 };
@@ -96,6 +103,8 @@ public:
 
     QString refusalText() const { return m_refusal; }
     QString refusalTitle() const { return m_refusalTitle; }
+    // Where in the package the refused value is, for the box's details; often empty.
+    QString refusalDetails() const { return m_refusalDetails; }
 
     // Upper-case ids of the selected candidates, without repeats.
     const QStringList &ids() const { return m_ids; }
@@ -112,7 +121,7 @@ public:
 private:
     struct UnitColumns;
 
-    bool refuse(const QString &text, const QString &title);
+    bool refuse(const QString &text, const QString &title, const QString &details = QString());
     // The steps of load(), in the order it takes them; each false after refuse().
     bool checkFolder(const PackageFolder &package, const QString &title);
     bool takeTargetAndIds(const QString &target, const QStringList &ids, int parts, const QString &title);
@@ -130,6 +139,9 @@ private:
 
     QString m_refusal;
     QString m_refusalTitle;
+    QString m_refusalDetails;
+    InfoCaptions m_captions;
+    QHash<QString, QString> m_names; // the selected candidates' names from A01, by id, as it is read
     QStringList m_ids;
     QString m_target;
     QVector<MergeSet> m_sets;

@@ -39,8 +39,12 @@ QString quoted(const QString &name)
 
 void showRefusal(const MergePlan &plan)
 {
-    if (!plan.refusalText().isEmpty())
-        platform::msgBox(plan.refusalText(), platform::Buttons::Ok, platform::Icon::Critical, plan.refusalTitle());
+    if (plan.refusalText().isEmpty())
+        return;
+    platform::MessageRequest box{plan.refusalText(), platform::Buttons::Ok, platform::Icon::Critical,
+                                 plan.refusalTitle()};
+    box.details = plan.refusalDetails();
+    platform::msgBox(std::move(box));
 }
 
 // A statement prepared once and run for every row.

@@ -6,9 +6,10 @@
 // The package came from outside. Each operation checks it whole (files present,
 // readable and not case-ambiguous, ids of the candidate form, columns known to
 // the receiving table, keys unique, level codes well formed and no deeper than
-// five levels once re-based, values of the receiving columns' kinds, photos
-// under a size cap) and refuses the whole package, with a message naming file,
-// row and column, if any check fails. Everything but the sets' rows is checked
+// five levels once re-based, values of the kinds and lengths the receiving
+// fields declare, photos under a size cap) and refuses the whole package if any
+// check fails, with a message naming file, row and column, or, for a candidate's
+// value, the candidate, set and field (file and row in the details). Everything but the sets' rows is checked
 // before the first write; the rows, too many to hold, are checked as they are
 // read and written, inside the one transaction, which a refusal rolls back: the
 // database is left as it was, and no photo is copied before the commit. This

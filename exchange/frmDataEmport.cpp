@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ namespace quendal {
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
+using platform::MessageRequest;
 using platform::msgBox;
 using platform::showFailure;
 namespace db = platform::db;
@@ -197,7 +199,10 @@ void frmDataEmport::finish()
     m_filePath = txtFileDir->text().trimmed();
     if (!PersonDataEmport(m_state, m_filePath, PersonCollection))
         return; // the writer has said why; the user may go back and change the path
-    msgBox(QStringLiteral("信息导出成功！"), Buttons::Ok, Icon::Information, QStringLiteral("数据导出"));
+    // The clerk has to find the package to send it on: its full path is in the details.
+    MessageRequest done{QStringLiteral("信息导出成功！"), Buttons::Ok, Icon::Information, QStringLiteral("数据导出")};
+    done.details = QDir::toNativeSeparators(QFileInfo(m_filePath).absoluteFilePath());
+    msgBox(std::move(done));
     close();
 }
 

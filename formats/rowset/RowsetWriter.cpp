@@ -1,7 +1,7 @@
 #include "formats/rowset/RowsetWriter.h"
 
-#include <QDate>
-#include <QDateTime>
+#include "formats/rowset/RowsetValue.h"
+
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSet>
@@ -22,39 +22,6 @@ bool isXmlName(const QString &name)
         const bool more = c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
         if (!(start || (i > 0 && more)))
             return false;
-    }
-    return true;
-}
-
-// Escapes an attribute value written in single quotes. False for a character XML 1.0
-// cannot carry at all (other control characters, an unpaired surrogate).
-bool escapeInto(const QString &value, QString &out)
-{
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); continue;
-        case '<': out += QLatin1String("&lt;"); continue;
-        case '>': out += QLatin1String("&gt;"); continue;
-        case '\'': out += QLatin1String("&apos;"); continue;
-        case '"': out += QLatin1String("&quot;"); continue;
-        case '\r': out += QLatin1String("&#xD;"); continue;
-        case '\n': out += QLatin1String("&#xA;"); continue;
-        case '\t': out += QLatin1String("&#x9;"); continue;
-        default: break;
-        }
-        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-            return false;
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= value.size() || !value.at(i + 1).isLowSurrogate())
-                return false;
-            out += c;
-            out += value.at(++i);
-            continue;
-        }
-        if (c.isLowSurrogate())
-            return false;
-        out += c;
     }
     return true;
 }
@@ -80,51 +47,6 @@ QString datatypeOf(const RowsetColumn &column)
     case Kind::Boolean: return QStringLiteral("<s:datatype dt:type='boolean' dt:maxLength='2' rs:fixedlength='true'/>");
     }
     return {};
-}
-
-bool integerText(const QVariant &value, qint64 low, qint64 high, QString &out)
-{
-    bool ok = false;
-    qint64 n = 0;
-    if (value.typeId() == QMetaType::QString) {
-        n = value.toString().trimmed().toLongLong(&ok);
-    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double d = value.toDouble();
-        ok = d == double(qint64(d));
-        n = qint64(d);
-    } else if (value.typeId() == QMetaType::Bool) {
-        // A yes/no value kept in a number column: true is -1 there.
-        ok = true;
-        n = value.toBool() ? -1 : 0;
-    } else {
-        n = value.toLongLong(&ok);
-    }
-    if (!ok || n < low || n > high)
-        return false;
-    out = QString::number(n);
-    return true;
-}
-
-bool dateTimeText(const QVariant &value, QString &out)
-{
-    const QString format = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
-    QDateTime dt;
-    switch (value.typeId()) {
-    case QMetaType::QDate: dt = value.toDate().startOfDay(); break;
-    case QMetaType::QDateTime: dt = value.toDateTime(); break;
-    default: {
-        const QString s = value.toString().trimmed();
-        dt = QDateTime::fromString(s, Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDate::fromString(s, Qt::ISODate).startOfDay();
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    }
-    if (!dt.isValid())
-        return false;
-    out = dt.toString(format);
-    return true;
 }
 
 } // namespace
@@ -184,49 +106,13 @@ bool RowsetWriter::begin(const QVector<RowsetColumn> &columns)
 
 bool RowsetWriter::formatValue(const RowsetColumn &column, const QVariant &value, QString &out)
 {
-    using Kind = RowsetColumn::Kind;
     QString text;
-    bool ok = true;
-    switch (column.kind) {
-    case Kind::Text:
-    case Kind::LongText:
-        text = value.toString();
-        if (column.kind == Kind::Text && column.maxLength > 0 && text.size() > column.maxLength)
-            return fail(QStringLiteral("第 %1 行“%2”列超过 %3 个字符")
-                            .arg(m_rowsWritten + 1)
-                            .arg(column.name)
-                            .arg(column.maxLength));
-        break;
-    case Kind::Integer: ok = integerText(value, -2147483648LL, 2147483647LL, text); break;
-    case Kind::SmallInt: ok = integerText(value, -32768, 32767, text); break;
-    case Kind::Byte: ok = integerText(value, 0, 255, text); break;
-    case Kind::Double: {
-        const double d =
-            value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
-        ok = ok && qIsFinite(d);
-        text = QString::number(d, 'g', QLocale::FloatingPointShortest);
-        break;
-    }
-    case Kind::DateTime: ok = dateTimeText(value, text); break;
-    case Kind::Boolean:
-        if (value.typeId() == QMetaType::QString) {
-            const QString s = value.toString().trimmed().toLower();
-            ok = s == QLatin1String("true") || s == QLatin1String("false") || s == QLatin1String("1") ||
-                 s == QLatin1String("0") || s == QLatin1String("-1");
-            text = (s == QLatin1String("false") || s == QLatin1String("0")) ? QStringLiteral("False")
-                                                                            : QStringLiteral("True");
-        } else {
-            text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        }
-        break;
-    }
-    if (!ok)
-        return fail(QStringLiteral("第 %1 行“%2”列的值“%3”与列类型不符")
-                        .arg(m_rowsWritten + 1)
-                        .arg(column.name, value.toString()));
+    const RowsetValue::Fault fault = RowsetValue::format(column, value, text);
+    if (fault != RowsetValue::Fault::None)
+        return fail(QStringLiteral("第 %1 行“%2”列").arg(m_rowsWritten + 1).arg(column.name) +
+                    RowsetValue::faultText(fault, column, value));
     out += QLatin1Char(' ') + column.name + QLatin1String("='");
-    if (!escapeInto(text, out))
-        return fail(QStringLiteral("第 %1 行“%2”列含有 XML 无法表示的字符").arg(m_rowsWritten + 1).arg(column.name));
+    RowsetValue::escapeInto(text, out);
     out += QLatin1Char('\'');
     return true;
 }

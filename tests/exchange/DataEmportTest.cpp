@@ -380,6 +380,8 @@ TEST_F(DataEmportTest, TheMenuItemOpensTheWizardAndAFinishWritesThePackage)
         ASSERT_EQ(messages.shown().size(), 1) << "the export reported no success";
         EXPECT_EQ(messages.only().title, "数据导出");
         EXPECT_EQ(messages.only().icon, Icon::Information);
+        // Where the package went, so the clerk can find it to send it on.
+        EXPECT_EQ(messages.only().details, QDir::toNativeSeparators(package));
     }
     flushDeletes();
     EXPECT_TRUE(alive.isNull());

@@ -19,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unistd.h>
 
 using namespace quendal;
@@ -332,15 +333,64 @@ TEST_F(DataPackageTest, EveryTextTheInputsAndTheSaveLeaveTravelsInThePackage)
     EXPECT_EQ(b01.rows().at(0).at(b01.indexOf("B0102")).toString(), memo);
 }
 
-TEST_F(DataPackageTest, AStoredManualLineBreakStopsTheExportWithTheRowAndColumn)
+// A stored value the package cannot carry stops the export. The clerk reads which
+// candidate, set and field and what is wrong; the file and row wait in the details.
+struct UnsendableValue {
+    const char *name;
+    const char *candidate;
+    std::function<void(QSqlDatabase &, const QString &id)> store;
+    const char *said;    // after "人员“name”（编号 id）"
+    const char *details; // the whole of the details
+};
+
+class UnsendableValueTest : public DataPackageTest, public ::testing::WithParamInterface<UnsendableValue> {};
+
+TEST_P(UnsendableValueTest, StopsTheExportNamingCandidateSetAndField)
 {
-    // What the inputs now keep out: text stored before is still refused, never sent broken.
-    const QString id = addCandidate(1, QStringLiteral("张\u000B三丰"));
-    boxes.expect("PersonLst.xml：第 1 行“A0101”列含有 XML 无法表示的字符");
+    const UnsendableValue &c = GetParam();
+    // What the inputs now keep out or the import refuses: text stored before is refused, never sent broken.
+    const QString id = addCandidate(1, QString::fromUtf8(c.candidate));
+    c.store(conn, id);
+    const QString photo = home.file(files::Photos) + "/" + id + ".jpg";
+    writeFileIn(photo, "photo");
+    const auto digest = [&] { return TestHome::fileDigest(home.dbPath()) + TestHome::fileDigest(photo); };
+    const QByteArray before = digest();
+
+    boxes.expect(QStringLiteral("人员“%1”（编号 %2）").arg(platform::cleanText(QString::fromUtf8(c.candidate)), id) +
+                 QString::fromUtf8(c.said));
     EXPECT_FALSE(exportIds({id}));
-    EXPECT_TRUE(boxes.allAnswered());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const auto box = boxes.only();
+    EXPECT_EQ(box.title, "人员信息导出");
+    EXPECT_EQ(box.details, QString::fromUtf8(c.details));
     EXPECT_FALSE(QFileInfo::exists(packagePath()));
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_EQ(digest(), before);
 }
+
+const UnsendableValue kUnsendableValues[] = {
+    {"ManualLineBreakInTheName", "张\u000B三丰", [](QSqlDatabase &, const QString &) {},
+     "的“基本信息”中“姓名”含有数据包无法保存的字符（如控制字符），不能导出！",
+     "PersonLst.xml：第 1 行“A0101”列含有 XML 无法表示的字符"},
+    {"ControlCharacterInTheWorkUnit", "李四",
+     [](QSqlDatabase &db, const QString &id) {
+         db::exec(db, "update A01 set A0115 = ? where A00 = ?", {QStringLiteral("研究\u0001所"), id});
+     },
+     "的“基本信息”中“工作单位”含有数据包无法保存的字符（如控制字符），不能导出！",
+     "PersonLst.xml：第 1 行“A0115”列含有 XML 无法表示的字符"},
+    {"OverLongName", "欧阳一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+     [](QSqlDatabase &, const QString &) {}, "的“基本信息”中“姓名”超过 20 个字符（现有 32 个），不能导出！",
+     "A01.xml：第 1 行“A0101”列超过 20 个字符"},
+    {"ControlCharacterInAnotherSet", "王五",
+     [](QSqlDatabase &db, const QString &id) {
+         db::exec(db, "insert into A02(A00, A0299, A0202) values(?, 1, ?)", {id, QStringLiteral("北京\u0002大学")});
+     },
+     "的“学习经历”中“就读院校”含有数据包无法保存的字符（如控制字符），不能导出！",
+     "A02.xml：第 1 行“A0202”列含有 XML 无法表示的字符"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataPackage, UnsendableValueTest, ::testing::ValuesIn(kUnsendableValues),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DataPackageTest, ManyIdsBeyondTheBoundValueLimitStillSelectTheirCandidates)
 {
@@ -402,16 +452,21 @@ TEST_F(DataPackageTest, RefusalsLeaveNoPackageAndNoWorkFolder)
         const char *details = ""; // the database's words behind the details button
     };
     const Case cases[] = {
-        {"nominating unit without its own unit",
-         [&] { db::exec(conn, "delete from KDTB76 where DmLevCod = '001'"); },
+        {"nominating unit without its own unit", [&] { db::exec(conn, "delete from KDTB76 where DmLevCod = '001'"); },
          "系统没有设置推选单位，不能上报！", platform::Icon::Information, "数据上报"},
         {"no information set", [&] { db::exec(conn, "delete from S_InfoTable"); }, "系统没有设置人员信息集！",
          platform::Icon::Exclamation, "人员信息导入导出"},
         {"a value longer than its field",
-         [&] { db::exec(conn, "update A01 set A0101 = ? where A00 = ?", {QString(21, u'名'), id}); },
-         "A0101", platform::Icon::Exclamation, "人员信息导出"},
-        {"a set whose table is missing", [&] { db::exec(conn, "insert into S_InfoTable(TblName, Property) "
-                                                                "values('A99', 1)"); },
+         [&] {
+             db::exec(conn, "update A01 set A0101 = ? where A00 = ?", {QString(21, u'名'), id});
+         },
+         "的“基本信息”中“姓名”超过 20 个字符（现有 21 个），不能导出！", platform::Icon::Exclamation, "人员信息导出",
+         "A01.xml：第 1 行“A0101”列超过 20 个字符"},
+        {"a set whose table is missing",
+         [&] {
+             db::exec(conn, "insert into S_InfoTable(TblName, Property) "
+                            "values('A99', 1)");
+         },
          "数据库操作失败。", platform::Icon::Exclamation, "人员信息导出", "no such table: A99"},
     };
     for (const Case &c : cases) {

@@ -295,6 +295,25 @@ TEST_F(PackageMergeTest, TheOperationsAlsoWorkOneByOne)
     EXPECT_EQ(GetMaxPersonOrder(db), 41);
 }
 
+TEST_F(PackageMergeTest, ACandidateWhoseUnitWouldGrowTooDeepIsNamedAndNothingChanges)
+{
+    const QString id = newCandidateId();
+    addCandidate(id, 40);
+    package.writePackage({{id, "深处的人", 1, "001003001000000"}},
+                         {{"001000000000000", "001", "发送单位"}, {"001003001000000", "001003001", "深"}});
+    const QByteArray before = receiverDigest();
+
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("人员“深处的人”（编号 %1）的“基本信息”中“推荐单位”（单位 001003001000000）"
+                                "放到接收单位 001002003004 之下后编码超过15位，不能导入！")
+                     .arg(id));
+    EXPECT_FALSE(PersonDataImport(state, package.path(), {id}, "001002003004"));
+    EXPECT_EQ(boxes.only().title, "人员信息导入");
+    EXPECT_TRUE(boxes.only().details.startsWith("上报文件“A01.xml”第 1 行“A0115A”列"))
+        << boxes.only().details.toStdString();
+    EXPECT_EQ(receiverDigest(), before);
+}
+
 TEST_F(PackageMergeTest, AnEmptyFolderIsRefusedWithoutAMessage)
 {
     QTemporaryDir empty;
@@ -357,8 +376,9 @@ TEST_F(PackageMergeTest, APeerStylePackageWithLowerCaseNamesMerges)
 struct BadPackage {
     const char *name;
     std::function<void(PackageFixture &, QStringList &ids, QString &target)> spoil;
-    QString message;
+    QString message; // {id0}, {id1}: the selected candidates' ids
     QString title = "人员信息导入";
+    QString details; // contained in the box's details; empty: none expected
 };
 
 class BadPackageTest : public PackageMergeTest, public ::testing::WithParamInterface<BadPackage> {};
@@ -378,12 +398,20 @@ TEST_P(BadPackageTest, IsRefusedAndLeavesTheReceiverAsItWas)
     GetParam().spoil(package, ids, target);
     const QByteArray before = receiverDigest();
 
+    // A message about a candidate names its id, known only here.
+    QString message = GetParam().message;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        message.replace(QStringLiteral("{id%1}").arg(i), ids[i]);
     ScriptedMessages boxes;
-    boxes.expect(GetParam().message);
+    boxes.expect(message);
     EXPECT_EQ(MergePackage(state, package.path(), ids, target), MergeOutcome::Refused);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.only().title, GetParam().title);
     EXPECT_EQ(boxes.only().icon, platform::Icon::Critical);
+    if (GetParam().details.isEmpty())
+        EXPECT_TRUE(boxes.only().details.isEmpty()) << boxes.only().details.toStdString();
+    else
+        EXPECT_TRUE(boxes.only().details.contains(GetParam().details)) << boxes.only().details.toStdString();
     EXPECT_EQ(receiverDigest(), before);
 }
 
@@ -402,8 +430,7 @@ const BadPackage kBadPackages[] = {
          p.writeBytes("A02.xml", "<!DOCTYPE xml [<!ENTITY e 'x'>]>" + readFile(p.file("A02.xml")));
      },
      "上报文件”A02.xml“无法打开"},
-    {"PathInId", [](PackageFixture &, QStringList &ids, QString &) { ids << "../x"; },
-     "选中的人员编号“../x”不合法"},
+    {"PathInId", [](PackageFixture &, QStringList &ids, QString &) { ids << "../x"; }, "选中的人员编号“../x”不合法"},
     {"MalformedId", [](PackageFixture &, QStringList &ids, QString &) { ids << "1234"; }, "选中的人员编号“1234”不合法"},
     {"IdNotInA01", [](PackageFixture &, QStringList &ids, QString &) { ids << newCandidateId(); }, "中没有记录"},
     {"IdTwiceInA01",
@@ -418,7 +445,9 @@ const BadPackage kBadPackages[] = {
      },
      "上报文件“A03.xml”中的列“Evil”在本系统的表 A03 中不存在"},
     {"DuplicateKey",
-     [](PackageFixture &p, QStringList &ids, QString &) { p.writeA02({{ids[0], 1, "一"}, {ids[0], 1, "二"}}); },
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeA02({{ids[0], 1, "一"}, {ids[0], 1, "二"}});
+     },
      "上报文件“A02.xml”第 2 行与第 1 行是人员"},
     {"OneRowSetTwice",
      [](PackageFixture &p, QStringList &ids, QString &) {
@@ -426,8 +455,8 @@ const BadPackage kBadPackages[] = {
                        {{ids[1], "x"}, {ids[1], "y"}});
      },
      "上报文件“A14.xml”第 2 行与第 1 行"},
-    {"UnitTooDeep", [](PackageFixture &, QStringList &, QString &target) { target = "001002003004005"; },
-     "超过15位", "单位信息导入"},
+    {"UnitTooDeep", [](PackageFixture &, QStringList &, QString &target) { target = "001002003004005"; }, "超过15位",
+     "单位信息导入"},
     {"CandidateUnitTooDeep",
      [](PackageFixture &p, QStringList &ids, QString &target) {
          target = "001002003004";
@@ -451,13 +480,33 @@ const BadPackage kBadPackages[] = {
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writeRowset("A13.xml", {RowsetColumn::text("A00", 36), RowsetColumn::text("A1301", 10)}, {{ids[1], "十个"}});
      },
-     "上报文件“A13.xml”第 1 行列“A1301”的值“十个”不能存入本系统的表 A13"},
+     "人员“另”（编号 {id1}）的“培养人才情况”中“博士数量”的值“十个”不能存入本系统，不能导入！", "人员信息导入",
+     "上报文件“A13.xml”第 1 行“A1301”列的值“十个”不能存入本系统的表 A13"},
+    {"OverLongName",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writePackage({{ids[0], "欧阳一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 1, QVariant()},
+                         {ids[1], "b", 2, QVariant()}},
+                        {{"001000000000000", "001", "发送单位"}});
+     },
+     "人员“欧阳一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十”（编号 {id0}）的“基本信息”中“姓名”"
+     "超过 20 个字符（现有 32 个），不能导入！",
+     "人员信息导入", "上报文件“A01.xml”第 1 行“A0101”列超过 20 个字符"},
+    {"OverLongValueInAnotherSet",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeRowset(
+             "A02.xml",
+             {RowsetColumn::text("A00", 36), RowsetColumn::of("A0299", Kind::Integer), RowsetColumn::longText("A0202")},
+             {{ids[1], 1, QString(101, u'校')}});
+     },
+     "人员“另”（编号 {id1}）的“学习经历”中“就读院校”超过 100 个字符（现有 101 个），不能导入！", "人员信息导入",
+     "上报文件“A02.xml”第 1 行“A0202”列超过 100 个字符"},
     {"MissingRecordNumber",
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writeRowset("A04.xml", {RowsetColumn::text("A00", 36), RowsetColumn::of("A0499", Kind::Integer)},
                        {{ids[0], QVariant()}});
      },
-     "上报文件“A04.xml”第 1 行列“A0499”没有值"},
+     "人员“新”（编号 {id0}）的“主要兼职”中“序号”没有值，不能导入！", "人员信息导入",
+     "上报文件“A04.xml”第 1 行“A0499”列没有值"},
     {"OversizedPhoto",
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writeBytes(ids[1] + ".jpg", QByteArray((4 << 20) + 1, 'x'));
