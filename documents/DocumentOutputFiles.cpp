@@ -53,8 +53,12 @@ bool DocumentOutputFiles::prepareWorkingCopy(QString *why) const
     };
     if (m_documentsFolder.isEmpty())
         return failed(QStringLiteral("系统没有提供“我的文档”文件夹。"));
-    if (FileExists(m_workingCopy))
+    if (FileExists(m_workingCopy)) {
+        // A pipe or device there would block the reading for good.
+        if (!QFileInfo(m_workingCopy).isFile())
+            return failed(QStringLiteral("“%1”不是普通文件，无法作为文档模板打开。").arg(shown(m_workingCopy)));
         return true;
+    }
     if (!QDir().mkpath(m_documentsFolder))
         return failed(QStringLiteral("无法创建文件夹“%1”。").arg(shown(m_documentsFolder)));
     if (!FileExists(m_templatePath))

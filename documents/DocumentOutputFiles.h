@@ -31,7 +31,8 @@ public:
 
     // Makes the working copy unless there is one: the documents folder is created when
     // missing and the template copied. An existing copy is left as it is. False, with the
-    // reason in *why, when no copy can be made (the template missing, say).
+    // reason in *why, when no copy can be made (the template missing, say) or what is
+    // there is no regular file (a folder, a pipe, a device).
     bool prepareWorkingCopy(QString *why) const;
 
 private:

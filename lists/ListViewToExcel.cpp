@@ -69,6 +69,8 @@ void fillSheet(tabulor::mClass &book, const QTreeWidget *lv, bool onlyChecked)
         }
     }
     book.fitColumns();
+    // A wide list prints as one table with its captions on every page, not split by columns.
+    book.printOnePageWide(1);
     book.selectCell(1, 1);
 }
 

@@ -12,7 +12,8 @@ namespace quendal {
 // With onlyChecked just the ticked rows go, under a first column "序号" holding their
 // running number 1, 2, 3 as a number. Every cell is text ("@"), so codes and dates keep
 // their form; row texts lose their edge blanks, captions stay as they are. The columns
-// are fitted and A1 is selected.
+// are fitted and A1 is selected. The sheet prints landscape, one page wide, with the
+// caption row repeated on every page.
 //
 // The workbook is saved as "<name>_<time stamp>.xlsx" in the documents folder (name is
 // the list's window caption, such as "人员维护") and opened with the desktop's program;

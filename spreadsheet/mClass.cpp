@@ -347,6 +347,24 @@ void mClass::fitRowHeights(int first, int last, int lastColumn)
     }
 }
 
+void mClass::printOnePageWide(int titleRows)
+{
+    xlsx::Worksheet &sheet = d->inUse();
+    xlsx::PageSetup setup;
+    setup.landscape = true;
+    setup.fitToPage = true;
+    setup.fitToWidth = 1;
+    setup.fitToHeight = 0;
+    if (!sheet.setPageSetup(setup))
+        raise(sheet.errorString());
+    if (titleRows > 0) {
+        checkRow(titleRows);
+        xlsx::Workbook &book = d->workbook();
+        if (!book.setPrintTitleRows(d->sheetInUse, 1, titleRows))
+            raise(book.errorString());
+    }
+}
+
 void mClass::selectCell(int Row, int col)
 {
     checkCell(Row, col);

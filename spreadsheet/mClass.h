@@ -107,6 +107,10 @@ public:
     // to lastColumn need when they wrap at their column's width (never lower than the
     // row is), so a filled table does not print its texts over each other.
     void fitRowHeights(int first, int last, int lastColumn);
+    // Prints the sheet in use landscape, scaled to one page wide and running over as many
+    // pages down as it needs, with rows 1 to titleRows repeated at the top of every page
+    // (none with 0).
+    void printOnePageWide(int titleRows);
     // Makes a cell of the sheet in use its selected cell.
     void selectCell(int Row, int col);
 

@@ -44,7 +44,53 @@ qint64 cellMargin(const Wml &w, const pugi::xml_node &cell, const pugi::xml_node
     return fallback;
 }
 
-// Width and height (0: not set) in twips of the text area of the cell.
+// The first grid column a cell of row starts at and how many it spans; {-1, 0} when the
+// cell is not in row.
+std::pair<qint64, qint64> gridPlace(const Wml &w, const pugi::xml_node &row, const pugi::xml_node &cell)
+{
+    qint64 at = number(w, w.child(w.child(row, "trPr"), "gridBefore"), "val");
+    for (const pugi::xml_node &c : rowCells(w, row)) {
+        const qint64 span = qMax<qint64>(1, number(w, w.child(w.child(c, "tcPr"), "gridSpan"), "val", 1));
+        if (c == cell)
+            return {at, span};
+        at += span;
+    }
+    return {-1, 0};
+}
+
+// Whether the cell of row at grid column at carries on a vertical merge from the row above.
+bool continuesMerge(const Wml &w, const pugi::xml_node &row, qint64 at)
+{
+    for (const pugi::xml_node &c : rowCells(w, row)) {
+        if (gridPlace(w, row, c).first != at)
+            continue;
+        const pugi::xml_node merge = w.child(w.child(c, "tcPr"), "vMerge");
+        return merge && w.value(merge, "val") != QLatin1String("restart");
+    }
+    return false;
+}
+
+// The set height in twips of the rows a cell covers: its own row and, when the cell starts
+// a vertical merge, each row below whose cell in the same column carries the merge on.
+// A row without a set height adds nothing.
+qint64 coveredHeight(const Wml &w, const pugi::xml_node &cell, const pugi::xml_node &row, const pugi::xml_node &table)
+{
+    const auto rowHeight = [&](const pugi::xml_node &r) {
+        return qMax<qint64>(0, number(w, w.child(w.child(r, "trPr"), "trHeight"), "val"));
+    };
+    qint64 height = rowHeight(row);
+    const pugi::xml_node merge = w.child(w.child(cell, "tcPr"), "vMerge");
+    if (!merge || w.value(merge, "val") != QLatin1String("restart"))
+        return height;
+    const qint64 at = gridPlace(w, row, cell).first;
+    const QList<pugi::xml_node> rows = tableRows(w, table);
+    for (qsizetype i = rows.indexOf(row) + 1; i > 0 && i < rows.size() && continuesMerge(w, rows[i], at); ++i)
+        height += rowHeight(rows[i]);
+    return height;
+}
+
+// Width and height (0: not set) in twips of the text area of the cell; a cell merged
+// downwards reaches over all the rows it covers.
 std::pair<qint64, qint64> cellBox(const Wml &w, const pugi::xml_node &cell)
 {
     const pugi::xml_node row = w.closest(cell, "tr");
@@ -59,21 +105,14 @@ std::pair<qint64, qint64> cellBox(const Wml &w, const pugi::xml_node &cell)
         for (const pugi::xml_node &col : w.child(table, "tblGrid").children())
             if (w.is(col, "gridCol"))
                 grid << number(w, col, "w");
-        qint64 at = number(w, w.child(w.child(row, "trPr"), "gridBefore"), "val");
-        for (const pugi::xml_node &c : rowCells(w, row)) {
-            const qint64 span = qMax<qint64>(1, number(w, w.child(w.child(c, "tcPr"), "gridSpan"), "val", 1));
-            if (c == cell) {
-                width = 0;
-                for (qint64 i = at; i < at + span && i < grid.size(); ++i)
-                    width += grid[i];
-                break;
-            }
-            at += span;
-        }
+        const auto [at, span] = gridPlace(w, row, cell);
+        width = 0;
+        for (qint64 i = qMax<qint64>(at, 0); i < at + span && i < grid.size(); ++i)
+            width += grid[i];
     }
     width -= cellMargin(w, cell, table, "left", "start", kDefaultCellMargin) +
              cellMargin(w, cell, table, "right", "end", kDefaultCellMargin);
-    qint64 height = number(w, w.child(w.child(row, "trPr"), "trHeight"), "val");
+    qint64 height = coveredHeight(w, cell, row, table);
     if (height > 0)
         height = qMax<qint64>(1, height - cellMargin(w, cell, table, "top", nullptr, 0) -
                                      cellMargin(w, cell, table, "bottom", nullptr, 0));

@@ -24,9 +24,9 @@ struct Extent {
     qint64 cy = 0;
 };
 
-// The size a picture at node is shown in: the width of the cell that holds node (and no
-// more than its row's set height), else its own size, no wider than the page's text.
-// The aspect ratio is kept.
+// The size a picture at node is shown in: the width of the cell that holds node and no
+// more than the set height of the rows the cell covers (all of them for a cell merged
+// downwards), else its own size, no wider than the page's text. The aspect ratio is kept.
 Extent fitPicture(const Wml &w, const ImageInfo &image, const pugi::xml_node &node, const pugi::xml_node &body);
 
 // The highest wp:docPr id under root; 0 when there is none.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 
 namespace docx {
@@ -115,6 +116,9 @@ bool WordDocument::open(const QByteArray &bytes)
 
 bool WordDocument::openFile(const QString &path)
 {
+    // Reading a pipe or a device would wait for a writer that may never come.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        return fail(QStringLiteral("无法打开文档“%1”：不是普通文件。").arg(QDir::toNativeSeparators(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法打开文档“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));

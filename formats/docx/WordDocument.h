@@ -52,6 +52,8 @@ public:
     // document keeps what it held before.
     bool open(QIODevice *device);
     bool open(const QByteArray &bytes);
+    // The same for a file; a path that is no regular file (a pipe, a device) is refused
+    // unread.
     bool openFile(const QString &path);
     bool isOpen() const;
 

@@ -880,6 +880,45 @@ bool Worksheet::setColumnTextFormat(int column)
     return true;
 }
 
+// --- printing --------------------------------------------------------------------------
+
+bool Worksheet::setPageSetup(const PageSetup &setup)
+{
+    if (setup.fitToWidth < 0 || setup.fitToHeight < 0)
+        return fail(QStringLiteral("页数 %1 × %2 不可用。").arg(setup.fitToWidth).arg(setup.fitToHeight));
+    // pageSetUpPr is the last child sheetPr may have.
+    pugi::xml_node properties = ensureChild("sheetPr");
+    pugi::xml_node fit = child(properties, "pageSetUpPr");
+    if (!fit)
+        fit = appendChild(properties, "pageSetUpPr");
+    setAttribute(fit, "fitToPage", setup.fitToPage ? QStringLiteral("1") : QStringLiteral("0"));
+    pugi::xml_node page = ensureChild("pageSetup");
+    setAttribute(page, "orientation", setup.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    setAttribute(page, "fitToWidth", QString::number(setup.fitToWidth));
+    setAttribute(page, "fitToHeight", QString::number(setup.fitToHeight));
+    m_changed = true;
+    return true;
+}
+
+PageSetup Worksheet::pageSetup() const
+{
+    const auto flag = [](const QString &value) {
+        return value == QLatin1String("1") || value == QLatin1String("true");
+    };
+    const auto pages = [](const QString &value) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        return ok && n >= 0 ? n : 1;
+    };
+    const pugi::xml_node page = child(m_root, "pageSetup");
+    PageSetup setup;
+    setup.landscape = attribute(page, "orientation") == QLatin1String("landscape");
+    setup.fitToPage = flag(attribute(child(child(m_root, "sheetPr"), "pageSetUpPr"), "fitToPage"));
+    setup.fitToWidth = pages(attribute(page, "fitToWidth"));
+    setup.fitToHeight = pages(attribute(page, "fitToHeight"));
+    return setup;
+}
+
 // --- view and protection ---------------------------------------------------------------
 
 std::pair<int, int> Worksheet::selectedCell() const

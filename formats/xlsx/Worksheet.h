@@ -1,6 +1,6 @@
 #pragma once
 // One worksheet of a Workbook: its cells, rows, merges, page breaks, column formats and
-// widths, the selected cell and protection. Rows and columns count from 1.
+// widths, its page set-up, the selected cell and protection. Rows and columns count from 1.
 //
 // An operation that cannot be done returns false (or an invalid result), leaves the
 // sheet as it was and says why in errorString(). Row insertion and deletion refuse to
@@ -10,6 +10,7 @@
 
 #include "formats/xlsx/CellAlignment.h"
 #include "formats/xlsx/CellArea.h"
+#include "formats/xlsx/PageSetup.h"
 #include "formats/xlsx/SheetProtection.h"
 
 #include <QByteArray>
@@ -92,6 +93,11 @@ public:
     int columnStyle(int column) const;
     // Gives the column the text number format "@", and every cell already in it.
     bool setColumnTextFormat(int column);
+
+    // --- printing ---
+    // The orientation and fitting the sheet prints with; false for a negative page count.
+    bool setPageSetup(const PageSetup &setup);
+    PageSetup pageSetup() const;
 
     // --- view and protection ---
     // The active cell of the sheet's view, {0, 0} when none is recorded.

@@ -58,7 +58,13 @@ TEST_F(RealTemplateTest, TheRecommendationFormIsFilled)
     EXPECT_EQ(doc->bookmarkText("B0101"), "市委组织部");
     EXPECT_EQ(doc->bookmarkText("B0102"), "推荐意见");
     EXPECT_EQ(doc->bookmarkText("nowdate"), "2024年03月05日");
-    EXPECT_EQ(doc->pictures("pic").size(), 1);
+    const QList<docx::Picture> photo = doc->pictures("pic");
+    ASSERT_EQ(photo.size(), 1);
+    // The photo cell is merged over several rows: the photo fills it, not one row's height.
+    constexpr qint64 emuPerCm = 360000;
+    EXPECT_GT(photo[0].widthEmu, 25 * emuPerCm / 10);
+    EXPECT_GT(photo[0].heightEmu, 3 * emuPerCm);
+    EXPECT_NEAR(double(photo[0].heightEmu) / photo[0].widthEmu, 4.0 / 3.0, 0.001) << "the photo's own proportions";
     const QList<QStringList> study = doc->tableCells("A02");
     ASSERT_GE(study.size(), 3);
     for (int i = 0; i < 3; ++i)

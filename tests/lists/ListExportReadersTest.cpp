@@ -1,16 +1,18 @@
 // The exported workbook as independent readers see it: LibreOffice converting it to
-// CSV, and openpyxl reading values and number formats. Each test skips when its reader
-// is not installed.
+// CSV and printing it to PDF, and openpyxl reading values and number formats. Each test
+// skips when its reader is not installed.
 
 #include "tests/lists/ListExportFixture.h"
 
 #include "TestFiles.h"
 #include "lists/ListViewToExcel.h"
+#include "tests/formats/report/PdfReadback.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -70,6 +72,20 @@ protected:
         EXPECT_EQ(launcher.opened.size(), 1);
         return launcher.opened.value(0);
     }
+
+    // LibreOffice converting file into outDir with filter; false with its log when it fails.
+    // A profile of the test's own: never the user's, never shared with another run.
+    bool convert(const QString &soffice, const QString &filter, const QString &file, const QString &outDir,
+                 QString *log)
+    {
+        QByteArray out;
+        return run(soffice,
+                   {QStringLiteral("-env:UserInstallation=") +
+                        QUrl::fromLocalFile(dir.filePath(QStringLiteral("lo-profile"))).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
+                    outDir, file},
+                   &out, log);
+    }
 };
 
 TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
@@ -80,16 +96,9 @@ TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
     const QString file = exportSample();
     ASSERT_FALSE(file.isEmpty());
     const QString outDir = dir.filePath(QStringLiteral("csv"));
-    QByteArray out;
     QString log;
-    // A profile of the test's own: never the user's, never shared with another run. UTF-8 (76).
-    ASSERT_TRUE(run(soffice,
-                    {QStringLiteral("-env:UserInstallation=") +
-                         QUrl::fromLocalFile(dir.filePath(QStringLiteral("lo-profile"))).toString(),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                     QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), outDir,
-                     file},
-                    &out, &log))
+    // UTF-8 (76).
+    ASSERT_TRUE(convert(soffice, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), file, outDir, &log))
         << log.toStdString();
     const QString csv = QString::fromUtf8(readFile(QDir(outDir).filePath(QStringLiteral("一览表输出_20240305-140709.csv"))));
     const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
@@ -97,6 +106,44 @@ TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
                                   QStringLiteral("1,张三,01,1990-03-01,=1+1"),
                                   QStringLiteral("2,王五,,1990-03,-5")}))
         << csv.toStdString();
+}
+
+TEST_F(ListExportReadersTest, LibreOfficePrintsAWideListOnePageWideWithTheCaptionsOnEveryPage)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty() || !havePopplerTools())
+        GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
+    // As wide as the candidate browser's list, and long enough for several pages.
+    QStringList captions;
+    for (int c = 1; c <= 15; ++c)
+        captions << QStringLiteral("第%1列").arg(c);
+    QList<ListRow> rows;
+    for (int r = 1; r <= 150; ++r) {
+        QStringList texts;
+        for (int c = 1; c <= 15; ++c)
+            texts << QStringLiteral("第一研究所第%1室").arg(r);
+        rows.append({texts});
+    }
+    auto lv = makeList(captions, rows);
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    ASSERT_EQ(launcher.opened.size(), 1);
+    const QString outDir = dir.filePath(QStringLiteral("pdf"));
+    QString log;
+    ASSERT_TRUE(convert(soffice, QStringLiteral("pdf"), launcher.opened.first(), outDir, &log)) << log.toStdString();
+    const QString pdf = QDir(outDir).filePath(QStringLiteral("人员维护_20240305-140709.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << log.toStdString();
+
+    const QStringList size = pdfPageSize(pdf).split(QLatin1Char(' '));
+    ASSERT_GE(size.size(), 3) << pdfPageSize(pdf).toStdString();
+    EXPECT_GT(size[0].toDouble(), size[2].toDouble()) << "landscape: " << pdfPageSize(pdf).toStdString();
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << "enough rows for the captions to repeat";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "page " << i + 1);
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第1列")) && pages[i].contains(QStringLiteral("第15列")))
+            << "every page shows the whole caption row";
+    }
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("第一研究所第150室")));
 }
 
 TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)

@@ -225,3 +225,35 @@ TEST_F(ListExportTest, TheBusyCursorShowsWhileTheExportRunsAndGoesAfterwards)
     EXPECT_EQ(noting.shapeAtOpen, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(ListExportTest, TheSheetPrintsLandscapeOnePageWideWithTheCaptionRowOnEveryPage)
+{
+    for (const bool onlyChecked : {false, true}) {
+        SCOPED_TRACE(onlyChecked ? "ticked rows" : "all rows");
+        launcher.opened.clear();
+        auto lv = makeList({"姓名", "单位"}, {{{"张三", "第一研究所"}, true}});
+        ListViewToExcel(lv.get(), onlyChecked, onlyChecked ? QStringLiteral("一览表") : QStringLiteral("人员维护"));
+        const QByteArray zip = openedBytes();
+        const auto book = openedWorkbook();
+        ASSERT_TRUE(book);
+
+        EXPECT_EQ(book->sheet(1)->pageSetup(), (xlsx::PageSetup{true, true, 1, 0}));
+        const pugi::xml_node sheet = xlsxfixtures::xmlOf(zip, kSheet1)->document_element();
+        EXPECT_STREQ(sheet.first_child().name(), "sheetPr");
+        EXPECT_STREQ(sheet.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");
+        const pugi::xml_node page = sheet.child("pageSetup");
+        EXPECT_STREQ(page.attribute("orientation").value(), "landscape");
+        EXPECT_STREQ(page.attribute("fitToWidth").value(), "1");
+        EXPECT_STREQ(page.attribute("fitToHeight").value(), "0") << "rows run over as many pages as they need";
+        EXPECT_TRUE(sheet.child("pageMargins").next_sibling() == page) << "pageSetup follows the margins";
+
+        // The caption row repeats: a print title local to the sheet.
+        const pugi::xml_node name = xlsxfixtures::xmlOf(zip, QStringLiteral("xl/workbook.xml"))
+                                        ->document_element()
+                                        .child("definedNames")
+                                        .find_child_by_attribute("definedName", "name", "_xlnm.Print_Titles");
+        ASSERT_TRUE(name);
+        EXPECT_STREQ(name.attribute("localSheetId").value(), "0");
+        EXPECT_EQ(QString::fromUtf8(name.text().get()), QStringLiteral("Sheet1!$1:$1"));
+    }
+}

@@ -141,6 +141,20 @@ TEST(DocumentFileTest, ADamagedDocumentIsRefusedWithAReason)
     }
 }
 
+TEST(DocumentFileTest, APathThatIsNoRegularFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    for (const QString &path : {dir.path(), QStringLiteral("/dev/null")}) {
+        docx::WordDocument document;
+        EXPECT_FALSE(document.openFile(path)) << path.toStdString();
+        EXPECT_TRUE(document.errorString().contains(QStringLiteral("不是普通文件")))
+            << document.errorString().toStdString();
+    }
+    docx::WordDocument missing;
+    EXPECT_FALSE(missing.openFile(dir.filePath("none.docx")));
+    EXPECT_FALSE(missing.errorString().contains(QStringLiteral("不是普通文件"))) << "a missing file says so itself";
+}
+
 TEST(DocumentFileTest, APackageBeyondTheLimitsIsRefused)
 {
     docx::WordDocument document;

@@ -28,6 +28,26 @@ QString photoCell(const QString &tcPr, const QString &content)
         .arg(p(r("照片：")), tcPr, content);
 }
 
+// A photo cell in the second column merged down over rows 1 to 3 (600, 600 and 700 twips
+// high); row 4 (900 twips) does not belong to the merge, though its first cell carries a
+// merge of its own column on.
+QString mergedPhotoCell(const QString &tcPr, const QString &content)
+{
+    const auto row = [](int height, const QString &first, const QString &second) {
+        return QStringLiteral("<w:tr><w:trPr><w:trHeight w:val=\"%1\" w:hRule=\"atLeast\"/></w:trPr>"
+                              "<w:tc>%2%3</w:tc><w:tc>%4</w:tc></w:tr>")
+            .arg(height)
+            .arg(first, p(r("项目")), second);
+    };
+    return QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2400\"/></w:tblGrid>") +
+           row(600, QString(),
+               QStringLiteral("<w:tcPr><w:vMerge w:val=\"restart\"/>%1</w:tcPr>%2").arg(tcPr, content)) +
+           row(600, QString(), QStringLiteral("<w:tcPr><w:vMerge/></w:tcPr><w:p/>")) +
+           row(700, QString(), QStringLiteral("<w:tcPr><w:vMerge w:val=\"continue\"/></w:tcPr><w:p/>")) +
+           row(900, QStringLiteral("<w:tcPr><w:vMerge/></w:tcPr>"), QStringLiteral("<w:p/>")) +
+           QStringLiteral("</w:tbl>");
+}
+
 // The default cell margins are 108 twips on either side.
 const qint64 kCellWidth = (2880 - 2 * 108) * kEmuPerTwip;
 const qint64 kGridWidth = (2400 - 2 * 108) * kEmuPerTwip;
@@ -82,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "<w:tcW w:w=\"2880\" w:type=\"dxa\"/></w:tcPr>" +
                         p(start(3, "pic") + end(3)) + "</w:tc></w:tr></w:tbl>",
                     png(100, 200), "word/media/image1.png", "image/png", 1440 * kEmuPerTwip / 2, 1440 * kEmuPerTwip},
+        PictureCase{"a cell merged downwards: the rows it covers bound the height",
+                    mergedPhotoCell("<w:tcMar><w:top w:w=\"50\" w:type=\"dxa\"/><w:bottom w:w=\"50\" "
+                                    "w:type=\"dxa\"/></w:tcMar>",
+                                    p(start(3, "pic") + r("照片") + end(3))),
+                    png(100, 200), "word/media/image1.png", "image/png", 900 * kEmuPerTwip, 1800 * kEmuPerTwip},
+        PictureCase{"a cell merged downwards: a wide picture takes the width",
+                    mergedPhotoCell("", p(start(3, "pic") + end(3))), jpeg(200, 100), "word/media/image1.jpeg",
+                    "image/jpeg", kGridWidth, kGridWidth / 2},
         PictureCase{"in the body at its own size", p(start(3, "pic") + end(3)), png(192, 96), "word/media/image1.png",
                     "image/png", 2 * 914400, 914400},
         PictureCase{"in the body no wider than the page's text", p(start(3, "pic") + end(3)), jpeg(1600, 800),

@@ -238,3 +238,49 @@ TEST(SheetFormat, PasswordsAreStoredOnlyAsHashes)
     EXPECT_FALSE(sheet->isProtected());
     EXPECT_FALSE(partOf(saved(book), kSheet1).contains("sheetProtection"));
 }
+
+TEST(SheetFormat, PageSetUpIsWrittenInSchemaOrderAndKeepsWhatItDoesNotSet)
+{
+    const PageSetup oneWide{true, true, 1, 0};
+    // A sheet with properties and a page set-up of its own (A4, a tab colour).
+    WorkbookSource source;
+    source.sheets.append({QStringLiteral("打印"),
+                          "<sheetPr><tabColor rgb=\"FFFF0000\"/><outlinePr summaryBelow=\"0\"/></sheetPr><sheetData/>"
+                          "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+                          "footer=\"0.3\"/><pageSetup paperSize=\"9\" orientation=\"portrait\"/>"
+                          "<headerFooter><oddFooter>&amp;P</oddFooter></headerFooter>",
+                          {}});
+    auto book = opened(workbookBytes(source));
+    EXPECT_EQ(book->sheet(1)->pageSetup(), (PageSetup{false, false, 1, 1}));
+    ASSERT_TRUE(book->sheet(1)->setPageSetup(oneWide));
+    const QByteArray bytes = saved(*book);
+    expectSchemaOrder(rootChildren(bytes, kSheet1));
+    const pugi::xml_node root = xmlOf(bytes, kSheet1)->document_element();
+    QStringList properties;
+    for (const pugi::xml_node &p : root.child("sheetPr").children())
+        properties << QString::fromUtf8(p.name());
+    EXPECT_EQ(properties, (QStringList{"tabColor", "outlinePr", "pageSetUpPr"})) << "pageSetUpPr comes last";
+    EXPECT_STREQ(root.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");
+    const pugi::xml_node page = root.child("pageSetup");
+    EXPECT_STREQ(page.attribute("orientation").value(), "landscape");
+    EXPECT_STREQ(page.attribute("fitToWidth").value(), "1");
+    EXPECT_STREQ(page.attribute("fitToHeight").value(), "0");
+    EXPECT_STREQ(page.attribute("paperSize").value(), "9") << "the paper stays";
+    EXPECT_EQ(opened(bytes)->sheet(1)->pageSetup(), oneWide);
+
+    // A new sheet has neither element yet.
+    Workbook fresh;
+    fresh.createNew();
+    Worksheet *sheet = fresh.sheet(1);
+    EXPECT_FALSE(sheet->setPageSetup({true, true, -1, 0}));
+    EXPECT_FALSE(sheet->errorString().isEmpty());
+    EXPECT_FALSE(rootChildren(saved(fresh), kSheet1).contains(QStringLiteral("pageSetup")))
+        << "a refusal changes nothing";
+    ASSERT_TRUE(sheet->setPageSetup(oneWide));
+    ASSERT_TRUE(sheet->addRowBreak(30));
+    const QByteArray freshBytes = saved(fresh);
+    const QStringList children = rootChildren(freshBytes, kSheet1);
+    expectSchemaOrder(children);
+    EXPECT_EQ(children.first(), QStringLiteral("sheetPr"));
+    EXPECT_EQ(opened(freshBytes)->sheet(1)->pageSetup(), oneWide);
+}
