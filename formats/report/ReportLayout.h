@@ -66,7 +66,8 @@ struct ReportControl {
     QString caption;
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    // Labels: break lines at the rectangle's width; off, each line is cut at its right edge.
+    // Labels: break lines at the rectangle's width; off, each line of the caption stays one line
+    // and the font shrinks to fit it (see LabelOverflow).
     bool wordWrap = true;
     LabelOverflow overflow = LabelOverflow::Elide;
     bool visible = true;
