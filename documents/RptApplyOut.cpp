@@ -71,6 +71,12 @@ public:
         m_builder.label(name, QString(), inset(cell), font, alignment);
     }
 
+    // The candidate's name: never cut, it shrinks and then wraps within its cell.
+    void nameField(const QString &name, const QRect &cell, Qt::Alignment alignment, const ReportFont &font)
+    {
+        m_builder.nameLabel(name, inset(cell), font, alignment);
+    }
+
     void hline(int x1, int x2, int y) { m_builder.line(QStringLiteral("Line%1").arg(++m_lines), QLine(x1, y, x2, y)); }
     void vline(int x, int y1, int y2) { m_builder.line(QStringLiteral("Line%1").arg(++m_lines), QLine(x, y1, x, y2)); }
     void frame(const QRect &r) { m_builder.box(QStringLiteral("Shape%1").arg(++m_boxes), r); }
@@ -152,7 +158,11 @@ ReportLayout cover()
     int y = 7600;
     for (const auto &f : fields) {
         s.text(QString::fromUtf8(f.caption), QRect(1700, y, 2000, 600), Large, Right);
-        s.field(QLatin1String(f.label), QRect(3700, y, 5000, 600), Centre, Large);
+        const QString label = QLatin1String(f.label);
+        if (label == QLatin1String("LblA0101"))
+            s.nameField(label, QRect(3700, y, 5000, 600), Centre, Large);
+        else
+            s.field(label, QRect(3700, y, 5000, 600), Centre, Large);
         s.hline(3700, 8700, y + 600);
         y += 1000;
     }
@@ -210,8 +220,12 @@ ReportLayout basicData()
                 s.vline(x, y, y + RowHeight);
             s.vline(x + CaptionWidth, y, y + RowHeight);
             s.text(QString::fromUtf8(cell.caption), inset(QRect(x, y, CaptionWidth, RowHeight)), Small, Centre);
-            s.field(QStringLiteral("Lbl") + QLatin1String(cell.column),
-                    QRect(x + CaptionWidth, y, cellWidth - CaptionWidth, RowHeight), Left, Small);
+            const QString label = QStringLiteral("Lbl") + QLatin1String(cell.column);
+            const QRect valueCell(x + CaptionWidth, y, cellWidth - CaptionWidth, RowHeight);
+            if (label == QLatin1String("LblA0101"))
+                s.nameField(label, valueCell, Left, Small);
+            else
+                s.field(label, valueCell, Left, Small);
         }
     }
     s.hline(PhotoLeft, W, PhotoRows * RowHeight);

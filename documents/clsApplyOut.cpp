@@ -104,13 +104,22 @@ QString birthDate(const QVariant &value)
            QStringLiteral("日");
 }
 
-// The first `lines` lines of a long text wrapped at 36 double-byte characters.
+// The first `lines` lines of a long text wrapped at 36 double-byte characters. When the text
+// runs on, the last line ends with "…", so that nobody takes the box for the whole opinion.
 QString wrappedOpinion(const QString &opinion, int lines)
 {
     int lineCount = 0;
     QString wrapped;
     const QStringList blocks = report::SplitTextToLines(opinion, 36, {lines}, lineCount, wrapped);
-    return blocks.isEmpty() ? QString() : blocks.first();
+    if (blocks.isEmpty())
+        return QString();
+    QString block = blocks.first();
+    if (lineCount > lines) {
+        while (block.endsWith(u'\r') || block.endsWith(u'\n'))
+            block.chop(1);
+        block += QChar(0x2026);
+    }
+    return block;
 }
 
 } // namespace

@@ -32,11 +32,27 @@ enum class ReportPaper { A4 };
 enum class ImageFit { Stretch, Zoom };
 
 // A face name as the layout gives it. Chinese and other CJK faces all print in one Song
-// face (see ReportRenderer).
+// face, their Latin letters and digits in a proportional serif face (see ReportRenderer).
 struct ReportFont {
     QString family = QStringLiteral("宋体");
     qreal pointSize = 9;
     bool bold = false;
+};
+
+// The smallest size a label's font shrinks to when its text is too long for its line.
+constexpr qreal MinFittingPointSize = 7;
+
+// What a label does with a text its rectangle cannot hold at the label's font. A reader must
+// see that a text was cut, and a name must never be cut.
+enum class LabelOverflow {
+    // A label one line high shrinks its font until the text fits, down to
+    // MinFittingPointSize, and then ends the line with "…"; a taller label ends its last
+    // line with "…" when the text runs on.
+    Elide,
+    // A name: shrinks like a one-line label; when it does not fit on one line at the
+    // smallest size it wraps onto the lines the rectangle holds (two in a cell two lines
+    // high), at the largest size that shows it whole.
+    KeepWhole,
 };
 
 struct ReportControl {
@@ -50,8 +66,10 @@ struct ReportControl {
     QString caption;
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    // Labels: break lines at the rectangle's width; off, each line is cut at its right edge.
+    // Labels: break lines at the rectangle's width; off, each line of the caption stays one line
+    // and the font shrinks to fit it (see LabelOverflow).
     bool wordWrap = true;
+    LabelOverflow overflow = LabelOverflow::Elide;
     bool visible = true;
     // Lines and boxes: stroke width in twips (15 twips is one pixel at 96 dpi).
     int penTwips = 15;

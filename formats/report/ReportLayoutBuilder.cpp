@@ -63,6 +63,20 @@ ReportLayoutBuilder &ReportLayoutBuilder::label(const QString &name, const QStri
 ReportLayoutBuilder &ReportLayoutBuilder::label(const QString &name, const QString &caption, const QRect &rect,
                                                 const ReportFont &font, Qt::Alignment alignment, bool wordWrap)
 {
+    return control(labelControl(name, caption, rect, font, alignment, wordWrap));
+}
+
+ReportLayoutBuilder &ReportLayoutBuilder::nameLabel(const QString &name, const QRect &rect, const ReportFont &font,
+                                                    Qt::Alignment alignment)
+{
+    ReportControl c = labelControl(name, QString(), rect, font, alignment, true);
+    c.overflow = LabelOverflow::KeepWhole;
+    return control(c);
+}
+
+ReportControl ReportLayoutBuilder::labelControl(const QString &name, const QString &caption, const QRect &rect,
+                                                const ReportFont &font, Qt::Alignment alignment, bool wordWrap)
+{
     ReportControl c;
     c.kind = ReportControlKind::Label;
     c.name = name;
@@ -74,7 +88,7 @@ ReportLayoutBuilder &ReportLayoutBuilder::label(const QString &name, const QStri
     if (!(c.alignment & Qt::AlignHorizontal_Mask))
         c.alignment |= Qt::AlignLeft;
     c.wordWrap = wordWrap;
-    return control(c);
+    return c;
 }
 
 ReportLayoutBuilder &ReportLayoutBuilder::line(const QString &name, const QLine &line, int penTwips)

@@ -31,6 +31,9 @@ public:
     ReportLayoutBuilder &label(const QString &name, const QString &caption, const QRect &rect);
     ReportLayoutBuilder &label(const QString &name, const QString &caption, const QRect &rect, const ReportFont &font,
                                Qt::Alignment alignment = Qt::AlignLeft, bool wordWrap = true);
+    // An empty label that will show a name, which is never cut (LabelOverflow::KeepWhole).
+    ReportLayoutBuilder &nameLabel(const QString &name, const QRect &rect, const ReportFont &font,
+                                   Qt::Alignment alignment = Qt::AlignLeft);
     ReportLayoutBuilder &line(const QString &name, const QLine &line, int penTwips = 15);
     ReportLayoutBuilder &box(const QString &name, const QRect &rect, int penTwips = 15);
     ReportLayoutBuilder &image(const QString &name, const QRect &rect, ImageFit fit = ImageFit::Zoom);
@@ -40,6 +43,9 @@ public:
     ReportLayout build() const;
 
 private:
+    static ReportControl labelControl(const QString &name, const QString &caption, const QRect &rect,
+                                      const ReportFont &font, Qt::Alignment alignment, bool wordWrap);
+
     ReportLayout m_layout;
     ReportFont m_defaultFont;
     QString m_fault; // the first fault met while adding, reported by build()

@@ -3,10 +3,11 @@
 // image, a print preview. Twips become device units through the device's logical dpi;
 // (0, 0) is the top-left corner of the printable area and the device's size is its size.
 //
-// Labels print in one Song face for every Chinese or unknown font name (and as the
-// fallback for the Chinese characters of a Latin face that is installed), so that the text
-// of a PDF reads back exactly as drawn. A renderer keeps its fonts and their metrics: keep
-// one for a whole run of pages. It is not shared between threads.
+// Labels print their Chinese text in one Song face for every font name, so that the text of
+// a PDF reads back exactly as drawn, and their Latin letters and digits in a proportional
+// serif face (the layout's own face when it names an installed Latin one). A text too long
+// for its label is never cut without a sign (see LabelOverflow). A renderer keeps its fonts
+// and their metrics: keep one for a whole run of pages. It is not shared between threads.
 
 #include "formats/report/ReportInstance.h"
 
@@ -24,6 +25,16 @@ class ReportRenderer {
 public:
     // The face Chinese text prints in.
     static QString songFace();
+    // The face Latin letters and digits print in, where the layout names no Latin face.
+    static QString latinFace();
+
+    // How a label's caption is set in its rectangle: the size its font prints at and the
+    // lines it shows; when the text was cut, its last line ends with "…".
+    struct LabelText {
+        qreal pointSize = 0;
+        QStringList lines;
+        bool cut = false;
+    };
 
     ReportRenderer();
     ~ReportRenderer();
@@ -42,7 +53,10 @@ public:
     // PDF file that cannot be written).
     bool render(QPaintDevice *device, const ReportInstance &instance, QString *error = nullptr);
 
-    // The families a layout's face name prints in, first choice first.
+    // How the label would be set on the device.
+    LabelText labelText(const ReportControl &label, QPaintDevice *device);
+
+    // The faces a layout's face name prints in: the Latin face, then the Song face.
     QStringList printFamilies(const QString &layoutFamily);
 
 private:

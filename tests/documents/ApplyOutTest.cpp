@@ -164,6 +164,21 @@ protected:
         return form.PrinterOut();
     }
 
+    // The chosen pages of the candidate printed into one PDF, finished.
+    std::shared_ptr<quendal::PdfPageOutput> printPdf(const QString &id, const QList<int> &pages, const QString &path)
+    {
+        auto pdf = std::make_shared<quendal::PdfPageOutput>(path);
+        clsApplyOut form(state);
+        form.setClsName(QStringLiteral("推荐书"));
+        form.setDbsConnection(db);
+        form.setA00Lst(QStringLiteral("('%1')").arg(id));
+        form.setPrintPage(clsApplyOut::pagesOf(pages));
+        form.setPageOutput(pdf);
+        EXPECT_TRUE(form.PrinterOut());
+        EXPECT_TRUE(pdf->finish()) << pdf->errorString().toStdString();
+        return pdf;
+    }
+
     // The one page made of the one candidate.
     ReportLayout onePage(const QString &id, int page)
     {
@@ -348,14 +363,16 @@ TEST_F(ApplyOutTest, OpinionsKeepTheirFirst32And11Lines)
     const QStringList unit = shown(page, QStringLiteral("LblB0102")).split(LineBreaks, Qt::SkipEmptyParts);
     ASSERT_EQ(unit.size(), 32);
     EXPECT_EQ(unit.first(), Marker.repeated(4) + QStringLiteral("第01行意见"));
-    EXPECT_EQ(unit.last(), Marker.repeated(4) + QStringLiteral("第32行意见"));
+    // The last line shown says that the opinion goes on.
+    EXPECT_EQ(unit.last(), Marker.repeated(4) + QStringLiteral("第32行意见…"));
     const QStringList department = shown(page, QStringLiteral("LblB0103")).split(LineBreaks, Qt::SkipEmptyParts);
     ASSERT_EQ(department.size(), 11);
-    EXPECT_EQ(department.last(), Marker.repeated(4) + QStringLiteral("第11行意见"));
+    EXPECT_EQ(department.last(), Marker.repeated(4) + QStringLiteral("第11行意见…"));
     EXPECT_EQ(shown(page, QStringLiteral("LblB0103ddd")), QString());
 
     const ReportLayout short_ = onePage(few, 9);
     EXPECT_EQ(shown(short_, QStringLiteral("LblB0102")).count(Crlf), 3);
+    EXPECT_FALSE(shown(short_, QStringLiteral("LblB0102")).contains(QChar(0x2026)));
     // A missing opinion wraps as an empty text: the indent alone.
     EXPECT_EQ(shown(short_, QStringLiteral("LblB0103")), Marker.repeated(4) + Crlf);
 }
@@ -514,15 +531,7 @@ TEST_F(ApplyOutTest, TheWholeFormReadsBackFromPdf)
                                    {QStringLiteral("B0102"), numberedLines(40)},
                                    {QStringLiteral("B0103"), numberedLines(15)}});
     const QString path = home.file(QStringLiteral("form.pdf"));
-    auto pdf = std::make_shared<quendal::PdfPageOutput>(path);
-    clsApplyOut form(state);
-    form.setClsName(QStringLiteral("推荐书"));
-    form.setDbsConnection(db);
-    form.setA00Lst(QStringLiteral("('%1')").arg(id));
-    form.setPrintPage(clsApplyOut::pagesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    form.setPageOutput(pdf);
-    ASSERT_TRUE(form.PrinterOut());
-    ASSERT_TRUE(pdf->finish()) << pdf->errorString().toStdString();
+    const auto pdf = printPdf(id, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, path);
     EXPECT_EQ(pdf->pageCount(), 10);
     EXPECT_EQ(pdf->defaultsSet(), 1);
 
@@ -561,6 +570,71 @@ TEST_F(ApplyOutTest, TheWholeFormReadsBackFromPdf)
     EXPECT_FALSE(pages.at(8).contains(QStringLiteral("第33行意见")));
     EXPECT_EQ(pages.at(8).count(QStringLiteral("第12行意见")), 1);
     EXPECT_EQ(pages.at(8).count(QStringLiteral("第11行意见")), 2);
+}
+
+// A text of `length` characters, no two stretches alike: "长文本第1段长文本第2段…".
+QString longText(const QString &stem, int length)
+{
+    QString text;
+    for (int i = 1; text.size() < length; ++i)
+        text += stem + QStringLiteral("第%1段").arg(i);
+    return text.left(length);
+}
+
+// How many leading characters of the value a page shows followed by "…"; 0 when it shows
+// no such cut.
+qsizetype shownBeforeEllipsis(const QString &page, const QString &value)
+{
+    for (qsizetype k = value.size() - 1; k > 0; --k) {
+        if (page.contains(value.left(k) + QChar(0x2026)))
+            return k;
+    }
+    return 0;
+}
+
+// The longest texts the fields take: names print whole, every other text that does not fit
+// ends with "…" behind the part that is shown.
+TEST_F(ApplyOutTest, LongTextsAreNeverCutWithoutASign)
+{
+    if (!havePopplerTools())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QString name = QStringLiteral("欧阳长名字候选人甲乙丙丁戊己庚辛壬测试员");
+    const QString unit = longText(QStringLiteral("工作单位"), 100);
+    const QString school = longText(QStringLiteral("毕业院校"), 100);
+    const QString address = longText(QStringLiteral("通讯地址"), 100);
+    const QString problem = longText(QStringLiteral("解决问题"), 124);
+    const QString id = addCandidate(1, {{QStringLiteral("A0101"), name},
+                                        {QStringLiteral("A0115"), unit},
+                                        {QStringLiteral("A0140"), school},
+                                        {QStringLiteral("A0121"), address}});
+    insert(QStringLiteral("A08"),
+           {{QStringLiteral("A00"), id}, {QStringLiteral("A0899"), 1}, {QStringLiteral("A0803"), problem}});
+    const QString path = home.file(QStringLiteral("long.pdf"));
+    printPdf(id, {1, 2, 6}, path);
+
+    QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    for (QString &page : pages)
+        page.remove(QLatin1Char('\n'));
+    const QString ellipsis(QChar(0x2026));
+    for (int page : {0, 1}) {
+        EXPECT_TRUE(pages.at(page).contains(name)) << page << ": " << pages.at(page).toStdString();
+        EXPECT_FALSE(pages.at(page).contains(name.left(name.size() - 1) + ellipsis));
+    }
+    const struct {
+        int page;
+        const char *what;
+        QString value;
+    } cuts[] = {{0, "提名单位", unit},
+                {1, "工作单位", unit},
+                {1, "毕业院校", school},
+                {1, "通讯地址", address},
+                {2, "解决的问题", problem}};
+    for (const auto &c : cuts) {
+        const qsizetype shown = shownBeforeEllipsis(pages.at(c.page), c.value);
+        EXPECT_GE(shown, 10) << c.what << "\n" << pages.at(c.page).toStdString();
+        EXPECT_LT(shown, c.value.size()) << c.what;
+    }
 }
 
 TEST_F(ApplyOutTest, APdfThatCannotBeWrittenFailsEachPageAndLeavesNoFile)

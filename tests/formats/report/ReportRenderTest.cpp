@@ -106,7 +106,13 @@ TEST_F(ReportRenderTest, ChineseLabelsReadBackExactly)
     for (int i = 0; i < faces.size(); ++i)
         expected += captions;
     EXPECT_EQ(readableText(path).trimmed().split(QLatin1Char('\n')), expected);
-    EXPECT_EQ(pdfFonts(path), QStringList{QStringLiteral("UMingCN")});
+    // The Chinese text in the Song face; only the Latin letters and digits in the serif face.
+    const QStringList allowed{QStringLiteral("UMingCN"), QStringLiteral("DejaVuSerif"),
+                              QStringLiteral("DejaVuSerif-Bold")};
+    const QStringList fonts = pdfFonts(path);
+    EXPECT_TRUE(fonts.contains(QStringLiteral("UMingCN")));
+    for (const QString &font : fonts)
+        EXPECT_TRUE(allowed.contains(font)) << font.toStdString();
 }
 
 TEST_F(ReportRenderTest, HiddenLabelsAreAbsent)
@@ -199,7 +205,7 @@ TEST_F(ReportRenderTest, LineBreaksStartNewLines)
 }
 
 // A long caption wraps inside its rectangle and the lines that do not fit below it are left
-// out: nothing prints past the rectangle's foot.
+// out, the last one shown ending with "…": nothing prints past the rectangle's foot.
 TEST_F(ReportRenderTest, LabelsWrapInTheirRectangleAndStopAtItsFoot)
 {
     // 1440 twips hold six characters of 12 points; 600 twips (30 pt) hold two lines.
@@ -217,19 +223,19 @@ TEST_F(ReportRenderTest, LabelsWrapInTheirRectangleAndStopAtItsFoot)
     const QString path = renderPdf(page);
 
     const QString text = readableText(path);
-    EXPECT_TRUE(text.contains(QStringLiteral("一二三四五六\n七八九十甲乙\n"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("丙"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("一二三四五六\n七八九十甲…\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("乙"))) << text.toStdString();
     // Latin text breaks between words, never inside one.
-    EXPECT_TRUE(text.contains(QStringLiteral("alpha beta\ngamma delta"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("alpha beta\ngamma\ndelta"))) << text.toStdString();
 
     const QVector<PdfWord> words = pdfWords(path);
-    for (const char *line : {"一二三四五六", "七八九十甲乙"}) {
+    for (const char *line : {"一二三四五六", "七八九十甲…"}) {
         const PdfWord w = pdfWord(words, QString::fromUtf8(line));
         ASSERT_FALSE(w.text.isEmpty()) << line;
         EXPECT_LE(w.xMax, MarginPt + 72 + 0.5);
         EXPECT_LE(w.yMax, MarginPt + 30 + 0.5);
     }
-    // Without word wrap the line stays one line.
+    // Without word wrap the line stays one line, its font shrunk to fit.
     const PdfWord oneLine = pdfWord(words, QStringLiteral("不折行的一行文字"));
     EXPECT_NEAR(oneLine.yMin, MarginPt + 120, 1.0);
 }
