@@ -7,9 +7,11 @@
 #include "admin/frmPersonWh.h"
 #include "admin/frmUnitCodEdit.h"
 #include "admin/frmUserUnitSet.h"
+#include "core/shell/AppState.h"
 #include "core/shell/WindowFactories.h"
 #include "documents/frmPersonApplyOut.h"
 #include "documents/frmPersonHZReport.h"
+#include "exchange/PackageMerge.h"
 #include "exchange/frmDataEmport.h"
 #include "exchange/frmDataImport.h"
 #include "lists/ListViewToExcel.h"
@@ -60,6 +62,11 @@ void installSharedServices(const QString &programDir)
                                   },
                                   &ListViewToExcel});
     tabulor::setSettingsFile(QDir(programDir).filePath(QStringLiteral("Tabulor.ini")));
+}
+
+void installStartupRepairs(AppState &state)
+{
+    state.StartupRepairs.append([](const AppState &s) { FinishPhotoMerges(s); });
 }
 
 } // namespace quendal

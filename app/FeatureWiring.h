@@ -6,6 +6,7 @@
 
 namespace quendal {
 
+struct AppState;
 class WindowFactories;
 
 void installFeatureWindows(WindowFactories &windows);
@@ -13,5 +14,8 @@ void installFeatureWindows(WindowFactories &windows);
 // The services one subsystem offers another through a hook (the browser's list export),
 // and the component settings kept in the program folder (Tabulor's "Tabulor.ini").
 void installSharedServices(const QString &programDir);
+
+// What start-up settles of an interrupted run: the photos of a package merge.
+void installStartupRepairs(AppState &state);
 
 } // namespace quendal

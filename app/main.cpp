@@ -13,6 +13,7 @@ int main(int argc, char **argv)
     state.ProgramDir = quendal::ResolveProgramDir(QCoreApplication::arguments());
     quendal::installFeatureWindows(state.Windows);
     quendal::installSharedServices(state.ProgramDir);
+    quendal::installStartupRepairs(state);
     quendal::Startup startup(state);
     startup.setUnitKind(quendal::ResolveUnitKind(QCoreApplication::arguments()));
     if (!startup.Main())

@@ -165,6 +165,8 @@ struct cUnzip::Operation {
         return true;
     }
 
+    QString tooLarge() const { return QStringLiteral("大于 %1 字节的限度").arg(unzip.m_maxFileSize); }
+
     zip_file_t *openEntry(zip_uint64_t index, bool encrypted, QString *why)
     {
         if (!encrypted) {
@@ -219,6 +221,11 @@ struct cUnzip::Operation {
             // A stream longer than its record is an archive lying about its size.
             if (quint64(done) > st.size || written > kMaxTotalSize) {
                 why = QStringLiteral("数据比记录的长度长");
+                ok = false;
+                break;
+            }
+            if (unzip.m_maxFileSize > 0 && done > unzip.m_maxFileSize) {
+                why = tooLarge();
                 ok = false;
                 break;
             }
@@ -295,6 +302,10 @@ struct cUnzip::Operation {
                 return;
         }
 
+        if (unzip.m_maxFileSize > 0 && st.size > quint64(unzip.m_maxFileSize)) {
+            failed(QStringLiteral("“%1”无法解压：%2").arg(name, tooLarge()));
+            return;
+        }
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly)) {
             failed(QStringLiteral("无法写入“%1”：%2").arg(target, out.errorString()));
@@ -434,7 +445,7 @@ int cUnzip::Directory()
         e.name = shown.mid(cut + 1);
         if (e.name.isEmpty())
             continue; // a folder entry
-        e.folder = cut < 0 ? QString() : shown.left(cut);
+        e.folder = cut < 0 ? QString() : cut == 0 ? QStringLiteral("\\") : shown.left(cut);
         zip_stat_t st;
         if (zip_stat_index(za.get(), e.index, 0, &st) < 0) {
             m_lastError = QStringLiteral("无法读取压缩文件“%1”：%2").arg(m_zipFile, zipErrorText(za.get()));

@@ -66,6 +66,10 @@ public:
     // matching happens.
     bool CaseSensitiveFileNames() const { return m_caseSensitive; }
     void setCaseSensitiveFileNames(bool on) { m_caseSensitive = on; }
+    // The most bytes Unzip writes for one entry (0: no cap of its own). An entry recorded larger
+    // is not extracted, and one whose data runs past the cap is stopped there and not kept.
+    qint64 MaxFileSize() const { return m_maxFileSize; }
+    void setMaxFileSize(qint64 bytes) { m_maxFileSize = bytes; }
 
     // The entry table filled by Directory; indexes are 1-based, ArchiveError 9 outside it.
     // Folder entries are not listed; FileDirectory separates folders with "\".
@@ -83,7 +87,8 @@ public:
     bool FileSelected(int lIndex) const { return entry(lIndex).selected; }
     void setFileSelected(int lIndex, bool selected);
 
-    // Appends the archive's entries to the table (all selected). 0 when listed; otherwise
+    // Appends the archive's entries to the table (all selected). A name with a folder keeps it in
+    // FileDirectory; one that starts at the root has the folder "\". 0 when listed; otherwise
     // 1, the table is unchanged and LastError says why.
     int Directory();
     // Extracts every entry, or, when some but not all table entries are selected, those.
@@ -142,6 +147,7 @@ private:
     bool m_overwriteExisting = false;
     bool m_convertCrToCrlf = false;
     bool m_caseSensitive = false;
+    qint64 m_maxFileSize = 0;
 };
 
 } // namespace bundra

@@ -422,3 +422,10 @@ CREATE TABLE S_GUID (
         || '-' || upper(hex(randomblob(6))) || '}'),
   val TEXT COLLATE NOCASE
 );
+
+-- A data package merge whose photos wait beside their places as "<id>.jpg.<MergeId>.part".
+-- The row is written in the merge's own transaction, so it proves the merge committed;
+-- it goes once the photos are in place.
+CREATE TABLE S_PhotoMerge (
+  MergeId TEXT COLLATE NOCASE NOT NULL PRIMARY KEY
+);

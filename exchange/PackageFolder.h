@@ -23,6 +23,10 @@ class PackageFolder {
 public:
     // The largest rowset file read from a package.
     static constexpr qint64 MaxRowsetBytes = qint64(128) << 20;
+    // A package entry that unpacks to RatioCheckedFrom bytes or more may be at most
+    // MaxPackedRatio times its packed size: more is a bomb, not data.
+    static constexpr qint64 MaxPackedRatio = 200;
+    static constexpr qint64 RatioCheckedFrom = qint64(1) << 20;
 
     explicit PackageFolder(const QString &folder);
 

@@ -5,19 +5,18 @@
 #include "exchange/MergePlan.h"
 #include "exchange/PackageFolder.h"
 #include "exchange/PackageMergeSteps.h"
+#include "exchange/StagedPhotos.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/Db.h"
 #include "platform/MessageBox.h"
 
-#include <QDir>
-
-#include <filesystem>
-#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace quendal {
 
@@ -122,63 +121,16 @@ void writeUnits(const QSqlDatabase &db, const MergePlan &plan)
     transaction.commit();
 }
 
-// Writes one photo beside its final name and renames it into place, so a failed
-// copy never leaves a half-written photo. The photos come after the commit and
-// each is only a copy of a file still in the package, so no photo is flushed to
-// disk on its own: thousands of flushes would cost far more than the merge.
-// Empty, or the reason it failed.
-QString copyPhoto(const QString &from, const QString &target)
+// The photo folder a merge puts photos into; empty when there is none (then no photo is copied).
+QString photoFolder(const AppState &state)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
-    // One byte past the cap tells a photo that grew since it was checked.
-    const QByteArray bytes = source.read(MergePlan::MaxPhotoBytes + 1);
-    if (bytes.size() > MergePlan::MaxPhotoBytes || source.error() != QFileDevice::NoError)
-        return source.error() != QFileDevice::NoError ? source.errorString() : QStringLiteral("照片太大");
-
-    const QString temporary = target + QStringLiteral(".part");
-    QFile out(temporary);
-    // A leftover of an interrupted copy is ours to replace; a new file is never opened through a link.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        QFile::remove(temporary);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return out.errorString();
-    }
-    QString error;
-    if (out.write(bytes) != bytes.size() || !out.flush())
-        error = out.errorString();
-    out.close();
-    if (error.isEmpty() && out.error() != QFileDevice::NoError)
-        error = out.errorString();
-    if (error.isEmpty()) {
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
-                                ec);
-        if (ec)
-            error = QString::fromLocal8Bit(ec.message());
-    }
-    if (!error.isEmpty())
-        QFile::remove(temporary);
-    return error;
+    return !state.PhotoPath.isEmpty() && QFileInfo(state.PhotoPath).isDir() ? state.PhotoPath : QString();
 }
 
-// Copies the plan's photos. False after a message.
-bool copyPhotos(const AppState &state, const MergePlan &plan)
+bool tellPhotoFailure(const QString &text)
 {
-    if (state.PhotoPath.isEmpty() || !QFileInfo(state.PhotoPath).isDir())
-        return true;
-    const QDir photos(state.PhotoPath);
-    for (const MergePhoto &photo : plan.photos()) {
-        const QString target = photos.filePath(photo.id + QStringLiteral(".jpg"));
-        const QString error = copyPhoto(photo.path, target);
-        if (!error.isEmpty()) {
-            platform::msgBox(QStringLiteral("照片 %1 无法复制：%2").arg(target, error), platform::Buttons::Ok,
-                             platform::Icon::Exclamation, kPhotosTitle);
-            return false;
-        }
-    }
-    return true;
+    platform::msgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation, kPhotosTitle);
+    return false;
 }
 
 } // namespace
@@ -216,7 +168,11 @@ bool PersonPhotoImport(const AppState &state, const QString &folder, const QStri
         // A package without any file has no photo to copy either.
         return plan.refusalText().isEmpty();
     }
-    return copyPhotos(state, plan);
+    StagedPhotos photos(photoFolder(state));
+    QString error;
+    if (!photos.stage(plan.photos(), &error) || !photos.put(state.DbConn(), &error))
+        return tellPhotoFailure(error);
+    return true;
 }
 
 bool UnitDataImport(const AppState &state, const QString &folder, const QString &target)
@@ -291,12 +247,33 @@ int LongestPackageLevelCode(const QString &folder)
     return longest;
 }
 
+bool FinishPhotoMerges(const AppState &state)
+{
+    const StagedPhotos::Settled settled = StagedPhotos::finishInterrupted(state.DbConn(), photoFolder(state));
+    if (!settled.error.isEmpty())
+        return tellPhotoFailure(QStringLiteral("上次数据导入中断后留下的照片未能处理：%1").arg(settled.error));
+    if (settled.placed > 0)
+        platform::msgBox(QStringLiteral("上次数据导入在放入照片时中断，现已补齐 %1 张照片。").arg(settled.placed),
+                         platform::Buttons::Ok, platform::Icon::Information, kPhotosTitle);
+    return true;
+}
+
 MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target)
 {
     const QSqlDatabase db = state.DbConn();
     MergePlan plan;
     if (!plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos)) {
         showRefusal(plan);
+        return MergeOutcome::Refused;
+    }
+    // An earlier merge's waiting photos could otherwise land over this merge's.
+    if (!FinishPhotoMerges(state))
+        return MergeOutcome::Refused;
+    // The photos wait beside their places until the rows are committed.
+    StagedPhotos photos(photoFolder(state));
+    QString error;
+    if (!photos.stage(plan.photos(), &error)) {
+        tellPhotoFailure(error);
         return MergeOutcome::Refused;
     }
     bool refused = false;
@@ -307,17 +284,24 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
         refused = !writePersons(db, plan);
         if (!refused) {
             writeUnits(db, plan);
+            photos.record(db);
             transaction.commit();
         }
     } catch (const platform::db::DbError &e) {
+        photos.discard();
         platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
         return MergeOutcome::Refused;
     }
     if (refused) {
+        photos.discard();
         showRefusal(plan);
         return MergeOutcome::Refused;
     }
-    return copyPhotos(state, plan) ? MergeOutcome::Merged : MergeOutcome::PhotosFailed;
+    if (!photos.put(db, &error)) {
+        tellPhotoFailure(error);
+        return MergeOutcome::PhotosFailed;
+    }
+    return MergeOutcome::Merged;
 }
 
 } // namespace quendal

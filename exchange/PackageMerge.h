@@ -12,7 +12,9 @@
 // value, the candidate, set and field (file and row in the details). Everything but the sets' rows is checked
 // before the first write; the rows, too many to hold, are checked as they are
 // read and written, inside the one transaction, which a refusal rolls back: the
-// database is left as it was, and no photo is copied before the commit. This
+// database is left as it was. The photos are written beside their places before
+// the commit and put in place after it (exchange/StagedPhotos.h), so that a stop
+// at any moment leaves rows and photos in step once FinishPhotoMerges ran. This
 // installation's own unit row ("001") is never replaced by a sender's unit.
 //
 // The merge's steps one part at a time are private to this library:
@@ -35,8 +37,14 @@ enum class MergeOutcome {
     PhotosFailed, // candidates and units are in; a photo could not be copied (shown)
 };
 
+// Settles the photos an interrupted merge left waiting: put in place when the
+// merge committed, removed when it did not. Run at start-up and before each
+// merge. Tells the user when photos were put in place, and why when some could
+// not be settled (then false: no merge may start over them).
+bool FinishPhotoMerges(const AppState &state);
+
 // The import's finish: the whole package checked first, candidates and units in
-// one transaction, then, once that is committed, the photos.
+// one transaction, then, once that is committed, the photos put in place.
 MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target);
 
 } // namespace quendal

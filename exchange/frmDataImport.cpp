@@ -196,7 +196,7 @@ void frmDataImport::nextFromFileStep()
     bool unpacked = false;
     {
         const platform::BusyCursor busy;
-        unpacked = UnzipToFolder(path, m_filePath);
+        unpacked = UnzipToFolder(m_state.DbConn(), path, m_filePath);
     }
     if (!unpacked)
         return;

@@ -5,10 +5,13 @@
 #include "core/shell/UserUnit.h"
 #include "core/shell/WindowFactories.h"
 
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 namespace quendal {
 
@@ -53,6 +56,9 @@ struct AppState {
 
     // The windows the main window's items open (installed by the program or a test).
     WindowFactories Windows;
+    // Run at start-up once the database and the photo folder are known, before the
+    // first window opens: each settles what an interrupted run left (installed by the program).
+    QList<std::function<void(const AppState &)>> StartupRepairs;
     AppNotifier Notifier;
 
     // The shared connection, open from start-up to the end of the run.

@@ -215,6 +215,8 @@ bool FrmMain::LoadForm()
     m_growOnFirstShow = !HasStoredSize(m_state.AppTitle);
     setWindowTitle(m_state.AppTitle);
     m_state.PhotoPath = m_state.programFile(files::Photos);
+    for (const auto &repair : std::as_const(m_state.StartupRepairs))
+        repair(m_state);
     setStatusPanelVisible(2, false);
     applyEditionSwitches();
     return !ProgramEnded();

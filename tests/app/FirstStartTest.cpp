@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
+#include "TestFiles.h"
 #include "WindowChild.h"
 #include "admin/frmUserUnitSet.h"
 #include "app/FeatureWiring.h"
@@ -178,4 +179,27 @@ TEST_F(WiredStartupFixture, SplashShowsTitleAndVersionWhileTheMainWindowLoadsAnd
     EXPECT_TRUE(splash.isNull() || !splash->isVisible());
     flushDeletes();
     EXPECT_TRUE(splash.isNull());
+}
+
+TEST_F(WiredStartupFixture, StartUpFinishesThePhotosOfACommittedMergeAndDropsThoseOfAnother)
+{
+    installStartupRepairs(state);
+    sql("insert into KDTB76 (DmCod, DmCpt, DmLevCod) values ('001000000000000', '某研究所', '001')");
+    const QString committed = "0123456789abcdef0123456789abcdef", never = "fedcba9876543210fedcba9876543210";
+    const QString placed = "11111111-2222-4333-8444-555555555555", kept = "66666666-7777-4888-9999-AAAAAAAAAAAA";
+    const QDir photos(home.file("QuenPhotos"));
+    writeFile(photos.filePath(placed + ".jpg.part"), "half of an older copy");
+    writeFile(photos.filePath(placed + ".jpg." + committed + ".part"), "merged photo");
+    writeFile(photos.filePath(kept + ".jpg"), "photo before");
+    writeFile(photos.filePath(kept + ".jpg." + never + ".part"), "never committed");
+    sql("insert into S_PhotoMerge (MergeId) values ('" + committed + "')");
+    ScriptedMessages boxes;
+    boxes.expect("现已补齐 1 张照片");
+
+    Startup s(state);
+    ASSERT_TRUE(s.Main());
+    EXPECT_EQ(readFile(photos.filePath(placed + ".jpg")), "merged photo");
+    EXPECT_EQ(readFile(photos.filePath(kept + ".jpg")), "photo before");
+    EXPECT_EQ(photos.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({placed + ".jpg", kept + ".jpg"}));
+    EXPECT_EQ(platform::db::scalar(home.db(), "select count(*) from S_PhotoMerge").toInt(), 0);
 }

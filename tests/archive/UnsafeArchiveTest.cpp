@@ -132,4 +132,34 @@ TEST_F(UnsafeArchiveTest, TooManyEntriesAreRefused)
     EXPECT_EQ(tree(path("box/out")), QStringList());
 }
 
+TEST_F(UnsafeArchiveTest, AFileCapHoldsForTheRecordedSizeAndForTheBytesWritten)
+{
+    buildArchive(path("cap.zip"), {{"small.txt", QByteArray(1000, 's')}, {"large.txt", QByteArray(1001, 'l')}});
+    cUnzip u = unzipper(path("cap.zip"), false);
+    u.setMaxFileSize(1000);
+    EXPECT_FALSE(u.Unzip());
+    EXPECT_TRUE(u.LastError().contains("large.txt")) << u.LastError().toStdString();
+    EXPECT_EQ(tree(path("box/out")), QStringList({"small.txt"}));
+
+    // Recorded under the cap, but the data runs past it: stopped and not kept.
+    QDir(path("box/out")).removeRecursively();
+    buildArchive(path("lie.zip"), {{"lie.bin", QByteArray(5000, '\0')}});
+    patchDeclaredSize(path("lie.zip"), 10);
+    cUnzip liar = unzipper(path("lie.zip"), false);
+    liar.setMaxFileSize(100);
+    EXPECT_FALSE(liar.Unzip());
+    EXPECT_EQ(tree(path("box/out")), QStringList());
+}
+
+TEST_F(UnsafeArchiveTest, TheListingTellsANameFromTheRootByItsFolder)
+{
+    buildArchive(path("root.zip"), {{"/abs.txt", "a"}, {"flat.txt", "f"}});
+    cUnzip u = unzipper(path("root.zip"), false);
+    ASSERT_EQ(u.Directory(), 0);
+    ASSERT_EQ(u.FileCount(), 2);
+    EXPECT_EQ(u.FileDirectory(1), "\\");
+    EXPECT_EQ(u.Filename(1), "abs.txt");
+    EXPECT_EQ(u.FileDirectory(2), "");
+}
+
 } // namespace

@@ -51,6 +51,7 @@ const ColumnSpec kSchema[] = {
     {"S_CodeLevDefine", "dmgrp LevelNum Bit"},
     {"Version", "VerCod Ver VerRemark VerValue"},
     {"S_GUID", "id val"},
+    {"S_PhotoMerge", "MergeId"},
 };
 
 const char *const kCodeTables[] = {"GB2260",  "GB2261", "GB2659", "GB3304", "GB4658", "GB4762", "GB8561",

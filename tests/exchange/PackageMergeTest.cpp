@@ -2,8 +2,10 @@
 #include "TestFiles.h"
 #include "TestHome.h"
 #include "core/shell/AppState.h"
+#include "exchange/MergePlan.h"
 #include "exchange/PackageMerge.h"
 #include "exchange/PackageMergeSteps.h"
+#include "exchange/StagedPhotos.h"
 #include "platform/Db.h"
 #include "tests/exchange/PackageFixture.h"
 
@@ -552,6 +554,142 @@ TEST_F(PackageMergeTest, MaxPersonOrderIsZeroWithoutCandidates)
     addCandidate(newCandidateId(), 17);
     exec(db, "insert into A01(A00) values(?)", {newCandidateId()});
     EXPECT_EQ(GetMaxPersonOrder(db), 17);
+}
+
+// Stops putting photos in place from the k-th on, as a program killed there would: what
+// was renamed stays, the rest waits.
+struct StopAtRename {
+    explicit StopAtRename(int k)
+    {
+        StagedPhotos::setRename([this, k](const QString &from, const QString &to, QString *error) {
+            if (++calls >= k) {
+                *error = "stopped";
+                return false;
+            }
+            QFile::remove(to);
+            return QFile::rename(from, to);
+        });
+    }
+    ~StopAtRename() { StagedPhotos::setRename(nullptr); }
+    int calls = 0;
+};
+
+// Three candidates, one of them already here with an older photo; each comes with a photo.
+struct PhotoStopTest : PackageMergeTest {
+    QString old = newCandidateId(), b = newCandidateId(), c = newCandidateId();
+    QStringList ids{old, b, c};
+    PhotoStopTest()
+    {
+        addCandidate(old, 1);
+        writeFile(photo(old), "old photo");
+        package.writePackage({{old, "a", 1, QVariant()}, {b, "b", 2, QVariant()}, {c, "c", 3, QVariant()}},
+                             {{"001000000000000", "001", "发送单位"}});
+        for (const QString &id : ids)
+            package.writeBytes(id + ".jpg", "new " + id.toUtf8());
+    }
+    QStringList waiting() { return QDir(state.PhotoPath).entryList({"*.part"}, QDir::Files | QDir::Hidden); }
+    int marks() { return value("select count(*) from S_PhotoMerge").toInt(); }
+};
+
+TEST_F(PhotoStopTest, AStopAfterTheCommitIsFinishedAtTheNextSettling)
+{
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        ScriptedMessages boxes;
+        boxes.expect("无法复制");
+        {
+            StopAtRename stop(k);
+            EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::PhotosFailed);
+        }
+        // The rows are in; photos from the k-th on still wait beside their places.
+        EXPECT_EQ(value("select count(*) from A01").toInt(), 3);
+        EXPECT_EQ(waiting().size(), 3 - (k - 1));
+        EXPECT_EQ(marks(), 1);
+
+        boxes.expect(QString("现已补齐 %1 张照片").arg(4 - k));
+        EXPECT_TRUE(FinishPhotoMerges(state));
+        EXPECT_EQ(boxes.shown().last().title, "人员照片导入");
+        for (const QString &id : ids)
+            EXPECT_EQ(readFile(photo(id)), "new " + id.toUtf8());
+        EXPECT_TRUE(waiting().isEmpty());
+        EXPECT_EQ(marks(), 0);
+        // Settling again finds nothing to do and says nothing.
+        EXPECT_TRUE(FinishPhotoMerges(state));
+        EXPECT_TRUE(boxes.allAnswered());
+        writeFile(photo(old), "old photo");
+        QFile::remove(photo(b));
+        QFile::remove(photo(c));
+    }
+}
+
+TEST_F(PhotoStopTest, PhotosOfAMergeThatNeverCommittedNeverReplaceAPhoto)
+{
+    const QByteArray before = receiverDigest();
+    {
+        // Staged and recorded, but stopped before the commit: the transaction rolls back.
+        StagedPhotos staged(state.PhotoPath);
+        QString error;
+        ASSERT_TRUE(staged.stage({{old, package.file(old + ".jpg")}, {b, package.file(b + ".jpg")}}, &error));
+        platform::db::Transaction transaction(db);
+        EXPECT_TRUE(staged.record(db));
+    }
+    EXPECT_EQ(waiting().size(), 2);
+
+    EXPECT_TRUE(FinishPhotoMerges(state)); // silent: nothing was placed
+    EXPECT_EQ(receiverDigest(), before);
+    EXPECT_EQ(readFile(photo(old)), "old photo");
+}
+
+TEST_F(PhotoStopTest, ARefusedMergeLeavesNoWaitingPhoto)
+{
+    // The candidates' set rows fail inside the transaction, after the photos were staged.
+    exec(db, "create trigger refuse_a01 before insert on A01 begin select raise(abort, 'no rows today'); end");
+    ScriptedMessages boxes;
+    boxes.expect("no rows today");
+    EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
+    exec(db, "drop trigger refuse_a01");
+    EXPECT_TRUE(waiting().isEmpty());
+    EXPECT_EQ(readFile(photo(old)), "old photo");
+    EXPECT_EQ(marks(), 0);
+}
+
+TEST_F(PhotoStopTest, ADatabaseWithoutTheMergeMarkKeepsTheOldPhotosAfterAStop)
+{
+    exec(db, "drop table S_PhotoMerge");
+    ScriptedMessages boxes;
+    boxes.expect("无法复制");
+    {
+        StopAtRename stop(1);
+        EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::PhotosFailed);
+    }
+    // Nothing proves the commit: the waiting photos go, the older photo stays.
+    EXPECT_TRUE(FinishPhotoMerges(state));
+    EXPECT_TRUE(waiting().isEmpty());
+    EXPECT_EQ(readFile(photo(old)), "old photo");
+    EXPECT_FALSE(QFileInfo::exists(photo(b)));
+
+    // Without a stop such a database merges its photos as ever.
+    EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Merged);
+    for (const QString &id : ids)
+        EXPECT_EQ(readFile(photo(id)), "new " + id.toUtf8());
+}
+
+TEST_F(PhotoStopTest, AnEarlierStopIsSettledBeforeTheNextMerge)
+{
+    ScriptedMessages boxes;
+    boxes.expect("无法复制");
+    {
+        StopAtRename stop(2);
+        EXPECT_EQ(MergePackage(state, package.path(), {old, b}, "001002"), MergeOutcome::PhotosFailed);
+    }
+    // The next merge first puts the waiting photo of the earlier one in place, then its own.
+    package.writeBytes(b + ".jpg", "newer " + b.toUtf8());
+    boxes.expect("现已补齐 1 张照片");
+    EXPECT_EQ(MergePackage(state, package.path(), {b, c}, "001002"), MergeOutcome::Merged);
+    EXPECT_EQ(readFile(photo(old)), "new " + old.toUtf8());
+    EXPECT_EQ(readFile(photo(b)), "newer " + b.toUtf8());
+    EXPECT_EQ(readFile(photo(c)), "new " + c.toUtf8());
+    EXPECT_TRUE(waiting().isEmpty());
 }
 
 } // namespace
