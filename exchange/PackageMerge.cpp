@@ -5,6 +5,7 @@
 #include "exchange/MergePlan.h"
 #include "exchange/PackageFolder.h"
 #include "exchange/PackageMergeSteps.h"
+#include "exchange/UnitTakeover.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/Db.h"
@@ -224,6 +225,8 @@ bool UnitDataImport(const AppState &state, const QString &folder, const QString 
         return false;
     }
     try {
+        if (!ConfirmUnitTakeovers(db, plan))
+            return false;
         platform::BusyCursor busy;
         writeUnits(db, plan);
     } catch (const platform::db::DbError &e) {
@@ -291,12 +294,20 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
 {
     const QSqlDatabase db = state.DbConn();
     MergePlan plan;
-    if (!plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos)) {
+    bool loaded = false;
+    {
+        const platform::BusyCursor busy;
+        loaded = plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos);
+    }
+    if (!loaded) {
         showRefusal(plan);
         return MergeOutcome::Refused;
     }
     bool refused = false;
     try {
+        // Asked before the first write, without the hourglass over the question.
+        if (!ConfirmUnitTakeovers(db, plan))
+            return MergeOutcome::Declined;
         platform::BusyCursor busy;
         // A refusal found in the rows leaves the transaction uncommitted: it rolls back here.
         platform::db::Transaction transaction(db);
