@@ -170,6 +170,13 @@ void DataWizard::lockFinish()
     SetNavButtons(m_currentStep);
 }
 
+void DataWizard::returnToStep(int step)
+{
+    if (step < StepCount - 1)
+        m_canFinish = false;
+    ShowStep(step);
+}
+
 void DataWizard::InitCandidateColumns()
 {
     m_columns = {

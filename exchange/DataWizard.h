@@ -81,6 +81,8 @@ protected:
     bool takeTickedIds();
     // After a finish that changed something: 完成 stays disabled whatever step follows.
     void lockFinish();
+    // Back to an earlier step at once, as if through every step between.
+    void returnToStep(int step);
 
     AppState &m_state;
     ListColumns m_columns;

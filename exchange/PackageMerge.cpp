@@ -6,6 +6,7 @@
 #include "exchange/PackageFolder.h"
 #include "exchange/PackageMergeSteps.h"
 #include "exchange/StagedPhotos.h"
+#include "exchange/UnitTakeover.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/Db.h"
@@ -184,6 +185,8 @@ bool UnitDataImport(const AppState &state, const QString &folder, const QString 
         return false;
     }
     try {
+        if (!ConfirmUnitTakeovers(db, plan))
+            return false;
         platform::BusyCursor busy;
         writeUnits(db, plan);
     } catch (const platform::db::DbError &e) {
@@ -262,7 +265,12 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
 {
     const QSqlDatabase db = state.DbConn();
     MergePlan plan;
-    if (!plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos)) {
+    bool loaded = false;
+    {
+        const platform::BusyCursor busy;
+        loaded = plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos);
+    }
+    if (!loaded) {
         showRefusal(plan);
         return MergeOutcome::Refused;
     }
@@ -278,6 +286,11 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
     }
     bool refused = false;
     try {
+        // Asked before the first row is written, without the hourglass over the question.
+        if (!ConfirmUnitTakeovers(db, plan)) {
+            photos.discard();
+            return MergeOutcome::Declined;
+        }
         platform::BusyCursor busy;
         // A refusal found in the rows leaves the transaction uncommitted: it rolls back here.
         platform::db::Transaction transaction(db);

@@ -33,6 +33,7 @@ int LongestPackageLevelCode(const QString &folder);
 
 enum class MergeOutcome {
     Refused,      // nothing changed; the reason was shown
+    Declined,     // nothing changed: the clerk would not have units of this installation renamed
     Merged,       // candidates, units and photos are in
     PhotosFailed, // candidates and units are in; a photo could not be copied (shown)
 };
@@ -43,8 +44,9 @@ enum class MergeOutcome {
 // not be settled (then false: no merge may start over them).
 bool FinishPhotoMerges(const AppState &state);
 
-// The import's finish: the whole package checked first, candidates and units in
-// one transaction, then, once that is committed, the photos put in place.
+// The import's finish: the whole package checked first, then, when units of
+// this installation would be renamed, the clerk asked (exchange/UnitTakeover.h);
+// candidates and units in one transaction, then, once that is committed, the photos.
 MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target);
 
 } // namespace quendal

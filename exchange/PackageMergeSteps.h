@@ -26,8 +26,9 @@ bool PersonDataImport(const AppState &state, const QString &folder, const QStrin
 bool PersonPhotoImport(const AppState &state, const QString &folder, const QStringList &ids);
 
 // The package's units, re-based under the target, each replacing the unit of
-// the same code. A package without any unit is accepted only under "001". False
-// after a message, with the database as it was.
+// the same code; the clerk is asked first when that would rename units here. A
+// package without any unit is accepted only under "001". False after a message
+// or a "no", with the database as it was.
 bool UnitDataImport(const AppState &state, const QString &folder, const QString &target);
 
 // The level code of a unit in the package's unit file; "" when there is none,

@@ -11,6 +11,7 @@
 #include "core/shell/ProgramFiles.h"
 #include "exchange/PackageFolder.h"
 #include "exchange/PackageMerge.h"
+#include "exchange/PackagePersonList.h"
 #include "exchange/UnzipToFolder.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
@@ -20,6 +21,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -99,6 +101,22 @@ frmDataImport::frmDataImport(AppState &state, QWidget *parent) : DataWizard(stat
 
     addStepText(3, QStringLiteral("数据选择已完毕，请导入。"), QStringLiteral("lblStep_3"));
     stepLayout(3)->addStretch(1);
+}
+
+frmDataImport::~frmDataImport() { discardPackage(); }
+
+void frmDataImport::closeEvent(QCloseEvent *event)
+{
+    discardPackage();
+    DataWizard::closeEvent(event);
+}
+
+void frmDataImport::discardPackage()
+{
+    m_loadedPackage.clear();
+    // Best effort: what cannot be removed now goes at the program's next start.
+    if (!m_filePath.isEmpty() && FolderExists(m_filePath))
+        DeleteFolderAll(m_filePath);
 }
 
 void frmDataImport::LoadForm()
@@ -198,11 +216,15 @@ void frmDataImport::nextFromFileStep()
         const platform::BusyCursor busy;
         unpacked = UnzipToFolder(m_state.DbConn(), path, m_filePath);
     }
-    if (!unpacked)
+    if (!unpacked) {
+        discardPackage();
         return;
+    }
     const PackageFolder package(m_filePath);
-    if (!checkVersion(package) || !fillPersonList(package) || !readSender(package) || !checkPackageDepth(package))
+    if (!checkVersion(package) || !fillPersonList(package) || !readSender(package) || !checkPackageDepth(package)) {
+        discardPackage();
         return;
+    }
     chkAllPerson_Click();
     m_loadedPackage = path;
     ShowStep(2);
@@ -227,13 +249,12 @@ bool frmDataImport::checkVersion(const PackageFolder &package)
 
 bool frmDataImport::fillPersonList(const PackageFolder &package)
 {
-    rowset::RowsetReader reader;
+    db::RowSet rs;
     QString error;
-    if (!package.readRowset(QStringLiteral("PersonLst.xml"), reader, &error)) {
+    if (!ReadPackagePersonList(package, rs, &error)) {
         tellImport(error);
         return false;
     }
-    db::RowSet rs = db::RowSet::fromColumns(reader.columnNames(), reader.rows());
     clsFillDataToListView::FillLstvData(rs, lvPerson, m_columns, QStringLiteral("A00"));
     return true;
 }
@@ -324,17 +345,22 @@ void frmDataImport::finish()
     const QString target = targetLevelCode();
     if (target.isEmpty())
         return;
-    MergeOutcome outcome;
-    {
-        const platform::BusyCursor busy;
-        outcome = MergePackage(m_state, m_filePath, PersonCollection, target);
-    }
-    if (outcome == MergeOutcome::Refused)
+    // The merge shows the hourglass itself, but not over its question.
+    const MergeOutcome outcome = MergePackage(m_state, m_filePath, PersonCollection, target);
+    if (outcome == MergeOutcome::Declined)
+        return; // nothing changed: the clerk may pick another unit
+    if (outcome == MergeOutcome::Refused) {
+        // The package is gone with its folder: it has to be chosen and checked again.
+        discardPackage();
+        returnToStep(1);
         return;
+    }
     // The package is in: merging it again would add its units a second time.
     lockFinish();
-    if (outcome == MergeOutcome::PhotosFailed)
+    if (outcome == MergeOutcome::PhotosFailed) {
+        discardPackage();
         return;
+    }
     if (!DeleteFolderAll(m_filePath)) {
         tellImport(QStringLiteral("在删除临时文件的过程中出错！"));
         return;

@@ -17,6 +17,7 @@ class frmDataImport : public DataWizard {
     Q_OBJECT
 public:
     explicit frmDataImport(AppState &state, QWidget *parent = nullptr);
+    ~frmDataImport() override;
 
     void LoadForm() override;
 
@@ -43,9 +44,14 @@ public slots:
 protected:
     void nextFrom(int step) override;
     void finish() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void nextFromFileStep();
+    // Removes the working folder with whatever was unpacked into it, so that a
+    // refused package, however large, does not stay in the program folder; the
+    // next 下一步 on the file step unpacks the package anew.
+    void discardPackage();
     bool refusePath(const QString &message, bool clear);
     // The package's entries the file step reads; false when one stops it.
     bool checkVersion(const PackageFolder &package);

@@ -1,5 +1,6 @@
 #include "core/shell/Startup.h"
 
+#include "core/common/ModFilesOrPrinter.h"
 #include "core/common/PublicFunction.h"
 #include "core/shell/Emblem.h"
 #include "core/shell/FrmMain.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -93,6 +95,7 @@ bool Startup::Main()
     // 1. One instance per program folder.
     if (!lockProgramFolder())
         return false;
+    removeLeftoverImportWork();
     // 2. The shared connection.
     if (!OpenDatabase())
         return false;
@@ -159,10 +162,24 @@ bool Startup::lockProgramFolder()
                    .arg(m_lock->holderHost(), files::InstanceLock),
                Buttons::Ok, Icon::Exclamation, QStringLiteral("重要提示"));
         return false;
-    case platform::InstanceLock::Result::Acquired:
+    case platform::InstanceLock::Result::Acquired: m_holdsLock = true; break;
     case platform::InstanceLock::Result::Unavailable: break;
     }
     return true;
+}
+
+void Startup::removeLeftoverImportWork()
+{
+    // Without the lock another instance may be unpacking there right now.
+    if (!m_holdsLock)
+        return;
+    const QString work = m_state.programFile(files::ImportWork);
+    const QFileInfo info(work);
+    // A link is removed as a link: what it points to is none of ours.
+    if (info.isSymLink())
+        QFile::remove(work);
+    else if (info.isDir())
+        DeleteFolderAll(work); // best effort: the next import clears it before unpacking anyway
 }
 
 namespace {

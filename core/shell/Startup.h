@@ -55,11 +55,14 @@ public:
 private:
     // Refuses a second instance on this program folder, telling why; true when this one may run.
     bool lockProgramFolder();
+    // Removes what an import left unpacked when the program last ended without closing it.
+    void removeLeftoverImportWork();
     bool runWindows();
 
     AppState &m_state;
     std::unique_ptr<platform::InstanceLock> m_lock;
     frmSplash *m_splash = nullptr;
+    bool m_holdsLock = false; // no other instance can be using the program folder's work folders
     UnitKind m_unitKind = UnitKind::Unit;
 };
 

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,45 @@ TEST_F(StartupFixture, LockOfAnEndedProgramDoesNotBlock)
     ScriptedMessages boxes;
     Startup s(state);
     EXPECT_TRUE(s.Main());
+}
+
+TEST_F(StartupFixture, AnImportLeftUnpackedIsRemovedAtStartUp)
+{
+    const QString work = home.file("inputTemp");
+    ASSERT_TRUE(QDir().mkpath(work + "/sub"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(work + "/PersonLst.xml", QByteArray(1 << 20, '\0')));
+    ASSERT_NO_FATAL_FAILURE(writeFile(work + "/sub/x.jpg", "photo"));
+    ScriptedMessages boxes;
+    Startup s(state);
+    ASSERT_TRUE(s.Main());
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+TEST_F(StartupFixture, AWorkFolderThatIsALinkLosesOnlyTheLinkAtStartUp)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_NO_FATAL_FAILURE(writeFile(elsewhere.filePath("A01.xml"), "kept"));
+    const QString work = home.file("inputTemp");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), work));
+    ScriptedMessages boxes;
+    Startup s(state);
+    ASSERT_TRUE(s.Main());
+    EXPECT_FALSE(QFileInfo(work).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(readFile(elsewhere.filePath("A01.xml")), "kept");
+}
+
+TEST_F(StartupFixture, ARefusedSecondInstanceLeavesTheImportOfTheFirstAlone)
+{
+    platform::InstanceLock running(home.file("Quenbase.lock"));
+    ASSERT_EQ(running.tryLock(), platform::InstanceLock::Result::Acquired);
+    ASSERT_TRUE(QDir().mkpath(home.file("inputTemp")));
+    ASSERT_NO_FATAL_FAILURE(writeFile(home.file("inputTemp/PersonLst.xml"), "being read"));
+    ScriptedMessages boxes;
+    boxes.expect("程序已经在本机运行！");
+    Startup s(state);
+    EXPECT_FALSE(s.Main());
+    EXPECT_EQ(readFile(home.file("inputTemp/PersonLst.xml")), "being read");
 }
 
 TEST_F(StartupFixture, MissingDatabaseEndsWithoutCreatingIt)

@@ -11,9 +11,12 @@
 #include "exchange/frmDataImport.h"
 #include "formats/rowset/RowsetWriter.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +107,37 @@ void buildPackage(const QString &package, const PackageSpec &spec)
     zip.setBasePath(src.path());
     zip.AddFileSpec("*.*");
     zip.Zip();
+}
+
+// A candidate list of `rows` rows, written fast: the one row the writer writes,
+// repeated. Only rows with every column of the list fill it; short rows make a
+// million rows a few megabytes, as a hostile package would.
+QByteArray personListOf(int rows, bool listColumns = true)
+{
+    QBuffer one;
+    one.open(QIODevice::WriteOnly);
+    QString error;
+    const auto text = [](const char *name, int length = 50) { return RowsetColumn::text(name, length); };
+    const bool written =
+        listColumns ? rowset::RowsetWriter::write(
+                          &one,
+                          {RowsetColumn::of("A0199", RowsetColumn::Kind::Integer), text("A00", 36), text("A0101"),
+                           text("A0115"), text("A0104", 10), text("A0102"), text("dmCod", 15), text("A0115A")},
+                          {{1, idOf(1), "张三", "某所", "1960-03-01", "男", "001001000000000", "下级科室"}}, &error)
+                    : rowset::RowsetWriter::write(&one, {text("A00", 36)}, {{idOf(1)}}, &error);
+    EXPECT_TRUE(written) << error.toStdString();
+    const QByteArray file = one.data();
+    const qsizetype rowAt = file.indexOf("<z:row");
+    const qsizetype idAt = file.indexOf(idOf(1).toLatin1(), rowAt);
+    const qsizetype idEnd = idAt + idOf(1).size();
+    const qsizetype rowEnd = file.indexOf('\n', rowAt) + 1;
+    QByteArray out = file.left(rowAt);
+    out.reserve(file.size() + (rowEnd - rowAt) * qsizetype(rows));
+    const QByteArray before = file.mid(rowAt, idAt - rowAt), after = file.mid(idEnd, rowEnd - idEnd);
+    for (int r = 0; r < rows; ++r)
+        out += before + idOf(r + 1).toLatin1() + after;
+    out += file.mid(rowEnd);
+    return out;
 }
 
 // Makes a folder's contents undeletable for a while: by its permissions, or,
@@ -203,6 +237,18 @@ struct DataImportTest : WindowFixture {
             next();
         txtFileDir()->setText(path);
         next();
+    }
+    // Opened in the main window and walked to the last step with the package and the receiving unit's name.
+    void toFinishStep(const QString &path, const QString &unit)
+    {
+        openInMain();
+        win->cmdNav_Click(DataWizard::NavNext);
+        txtFileDir()->setText(path);
+        next();
+        ASSERT_EQ(win->CurrentStep(), 2);
+        cmbUnitGK()->setEditText(unit);
+        next();
+        ASSERT_EQ(win->CurrentStep(), 3);
     }
     QString workFolder() const { return home.file(files::ImportWork); }
     QList<bool> ticks() const
@@ -348,6 +394,7 @@ TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
         EXPECT_EQ(win->CurrentStep(), 1);
         EXPECT_TRUE(win->LoadedPackage().isEmpty());
         EXPECT_EQ(txtFileDir()->text(), path) << "a failed package check keeps the path";
+        EXPECT_FALSE(QFileInfo::exists(workFolder())) << "a refused package is not kept unpacked";
         if (c.listed) {
             EXPECT_EQ(lvPerson()->topLevelItemCount(), c.listed);
         }
@@ -391,6 +438,7 @@ TEST_F(DataImportTest, AnArchiveThatCannotBeUnpackedIsRefusedUnderItsOwnTitle)
         EXPECT_EQ(messages.only().title, "文件解压");
         EXPECT_FALSE(messages.only().text.isEmpty());
         EXPECT_EQ(win->CurrentStep(), 1);
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
     }
 }
 
@@ -620,14 +668,17 @@ TEST_F(DataImportTest, AFullRunMergesOpensTheBrowserOnceAndRemovesTheWorkingFold
     next();
     ASSERT_EQ(win->CurrentStep(), 3);
     {
+        // The sender's own unit lands on 乙单位, which takes the sender's name.
         ScriptedMessages messages;
-        messages.expect("信息导入成功！");
+        messages.expect("001002  乙单位 → 下级单位（本系统人员 0 人）", platform::Answer::Yes).expect("信息导入成功！");
         win->cmdNav_Click(DataWizard::NavFinish);
-        EXPECT_EQ(messages.only().title, "数据导入");
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.shown().at(1).title, "数据导入");
     }
     flushDeletes();
     EXPECT_TRUE(win.isNull());
     EXPECT_EQ(ProbeWindow::created, 1) << "candidate maintenance opens once";
+    EXPECT_EQ(platform::db::scalar(db(), "select DmCpt from KDTB76 where DmLevCod = '001002'").toString(), "下级单位");
     EXPECT_FALSE(QFileInfo::exists(workFolder()));
     EXPECT_EQ(platform::db::scalar(db(), "select A0115A from A01 where A00 = ?", {idOf(2)}).toString(),
               "001002001000000");
@@ -669,4 +720,174 @@ TEST_F(DataImportTest, AWorkingFolderThatCannotBeRemovedEndsWithoutSuccessAndWit
     EXPECT_FALSE(cmdNav(DataWizard::NavFinish)->isEnabled());
     win->cmdNav_Click(DataWizard::NavFinish);
     EXPECT_EQ(platform::db::scalar(db(), "select count(*) from KDTB76").toInt(), units);
+}
+
+namespace {
+
+// The photo folder's files and their contents, to show that nothing was copied.
+QStringList photoDigests(const QString &folder)
+{
+    QStringList out;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) {
+        const QString path = it.next();
+        out << it.fileName() + ":" + QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(DataImportTest, UnitsHereAreRenamedByASendersUnitsOnlyWhenTheClerkAgrees)
+{
+    Sender sender; // its units 001 下级单位 and 001001 下级科室; both candidates in 001001
+    const QString path = sender.send(tmp.filePath("unit.arj"));
+    addUnit("001001001", "甲一科");
+    // This installation's own candidates: two in 甲单位, one beneath it, one in 乙单位.
+    const QList<std::pair<int, QString>> own = {
+        {11, "001001000000000"}, {12, "001001000000000"}, {13, "001001001000000"}, {14, "001002000000000"}};
+    for (const auto &[n, unit] : own)
+        sql("insert into A01 (A00,A0101,A0102,A0104,A0115,A0115A,A0199) values (?,?,'1','1970-01-01','某厂',?,?)",
+            {idOf(n), QString("本系统%1").arg(n), unit, n});
+    writeFile(QDir(state.PhotoPath).filePath(idOf(11) + ".jpg"), "\xFF\xD8 own photo");
+
+    ASSERT_NO_FATAL_FAILURE(toFinishStep(path, "本单位"));
+
+    const QByteArray database = readFile(home.dbPath());
+    const QStringList rows = dump();
+    const QStringList photos = photoDigests(state.PhotoPath);
+    {
+        ScriptedMessages messages;
+        messages.expect("是否继续导入？", platform::Answer::No);
+        win->cmdNav_Click(DataWizard::NavFinish);
+        const platform::MessageRequest question = messages.only();
+        EXPECT_EQ(question.title, "数据导入");
+        EXPECT_EQ(question.icon, Icon::Question);
+        EXPECT_EQ(question.buttons, platform::Buttons::YesNo);
+        // Only the unit of another name is listed; the root never replaces this installation's own unit.
+        EXPECT_TRUE(question.text.contains("\n001001  甲单位 → 下级科室（本系统人员 3 人）\n"))
+            << question.text.toStdString();
+        EXPECT_FALSE(question.text.contains("本单位")) << question.text.toStdString();
+    }
+    EXPECT_EQ(readFile(home.dbPath()), database);
+    EXPECT_EQ(dump(), rows);
+    EXPECT_EQ(photoDigests(state.PhotoPath), photos);
+    EXPECT_EQ(win->CurrentStep(), 3);
+    EXPECT_TRUE(cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(workFolder())) << "the package stays for another receiving unit";
+
+    {
+        ScriptedMessages messages;
+        messages.expect("是否继续导入？", platform::Answer::Yes).expect("信息导入成功！");
+        win->cmdNav_Click(DataWizard::NavFinish);
+        EXPECT_TRUE(messages.allAnswered());
+    }
+    flushDeletes();
+    EXPECT_TRUE(win.isNull());
+    EXPECT_EQ(platform::db::scalar(db(), "select DmCpt from KDTB76 where DmLevCod = '001001'").toString(), "下级科室");
+    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from A01").toInt(), 6);
+    EXPECT_TRUE(QFileInfo::exists(QDir(state.PhotoPath).filePath(idOf(1) + ".jpg")));
+}
+
+TEST_F(DataImportTest, TheSameSenderSendingAgainReplacesItsUnitsWithoutAsking)
+{
+    Sender sender;
+    const QString path = sender.send(tmp.filePath("unit.arj"));
+    sql("update KDTB76 set DmCpt = '下级科室' where DmLevCod = '001001'");
+    ASSERT_NO_FATAL_FAILURE(toFinishStep(path, "本单位"));
+    ScriptedMessages messages;
+    messages.expect("信息导入成功！");
+    win->cmdNav_Click(DataWizard::NavFinish);
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from A01 where A0115A = '001001000000000'").toInt(), 2);
+}
+
+TEST_F(DataImportTest, APackageRefusedAtTheFinishIsRemovedAndMustBeLoadedAgain)
+{
+    // A hand-made package passes the file step but lacks the candidates' set files.
+    const QString path = package();
+    open();
+    load(path);
+    ASSERT_EQ(win->CurrentStep(), 2);
+    next();
+    ASSERT_EQ(win->CurrentStep(), 3);
+    const QStringList before = dump();
+    ScriptedMessages messages;
+    messages.expect("不存在,无法导入!");
+    win->cmdNav_Click(DataWizard::NavFinish);
+    EXPECT_EQ(messages.only().title, "人员信息导入");
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_TRUE(win->LoadedPackage().isEmpty());
+    EXPECT_EQ(win->CurrentStep(), 1);
+    EXPECT_FALSE(cmdNav(DataWizard::NavFinish)->isEnabled());
+    EXPECT_EQ(txtFileDir()->text(), path) << "the path stays for loading it again";
+}
+
+TEST_F(DataImportTest, NothingStaysUnpackedOnceTheWizardIsGone)
+{
+    const QString path = package();
+    {
+        SCOPED_TRACE("放弃");
+        openInMain();
+        win->cmdNav_Click(DataWizard::NavNext);
+        txtFileDir()->setText(path);
+        next();
+        ASSERT_EQ(win->CurrentStep(), 2);
+        ASSERT_TRUE(QFileInfo::exists(workFolder()));
+        win->cmdNav_Click(DataWizard::NavCancel);
+        flushDeletes();
+        EXPECT_TRUE(win.isNull());
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    }
+    {
+        SCOPED_TRACE("destroyed without closing");
+        open();
+        load(path);
+        ASSERT_EQ(win->CurrentStep(), 2);
+        ASSERT_TRUE(QFileInfo::exists(workFolder()));
+        owned.reset();
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    }
+}
+
+TEST_F(DataImportTest, ACandidateListLongerThanAnInstallationHoldsIsRefusedBeforeTheListFills)
+{
+    struct Case {
+        const char *what;
+        int listed;      // rows of PersonLst.xml
+        int candidates;  // rows of A01.xml; -1: the package has none
+        QString message; // empty: passes
+    };
+    const QString tooMany = "列出的人员超过 32767 人，超出了本系统能够容纳的人数，该上报数据不能导入！";
+    const Case cases[] = {
+        {"one past the cap", 32768, -1, tooMany},
+        {"a million rows", 999999, -1, tooMany},
+        {"more than the candidate file", 3, 2, "列出 3 人，而人员信息文件 "},
+        {"as many as the candidate file", 3, 3, ""},
+        {"no candidate file: the merge names it", 3, -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageSpec spec;
+        spec.rawFiles["PersonLst.xml"] = personListOf(c.listed, c.message.isEmpty());
+        if (c.candidates >= 0)
+            spec.rawFiles["A01.xml"] = personListOf(c.candidates, false);
+        const QString path = package(spec, QString("list%1.arj").arg(&c - cases));
+        open();
+        ScriptedMessages messages;
+        if (!c.message.isEmpty())
+            messages.expect(c.message);
+        load(path);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(win->CurrentStep(), 2);
+            EXPECT_EQ(lvPerson()->topLevelItemCount(), c.listed);
+            continue;
+        }
+        EXPECT_EQ(messages.only().title, "数据导入");
+        EXPECT_EQ(messages.only().icon, Icon::Information);
+        EXPECT_EQ(win->CurrentStep(), 1);
+        EXPECT_EQ(lvPerson()->topLevelItemCount(), 0);
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    }
 }

@@ -34,7 +34,8 @@ struct PackageMergeTest : ::testing::Test {
         state.DbConnName = db.connectionName();
         state.PhotoPath = home.file("QuenPhotos");
         addUnit(kOwnUnit, "001", "本单位");
-        addUnit("001002000000000", "001002", "下级单位");
+        // The unit the sender's earlier package came in as: sending again renames nothing.
+        addUnit("001002000000000", "001002", "发送单位");
     }
 
     void addUnit(const QString &code, const QString &level, const QString &name)
@@ -316,6 +317,65 @@ TEST_F(PackageMergeTest, ACandidateWhoseUnitWouldGrowTooDeepIsNamedAndNothingCha
     EXPECT_EQ(receiverDigest(), before);
 }
 
+TEST_F(PackageMergeTest, ASendersUnitRenamesAUnitHereOnlyAfterTheClerkAgrees)
+{
+    // Here 001002003 is a unit of this installation's own; the package's 001003 lands on it.
+    addUnit("001002003000000", "001002003", "本地科室");
+    const QString own = newCandidateId(), again = newCandidateId();
+    exec(db, "insert into A01(A00, A0199, A0101, A0115A) values(?,1,'本地人员','001002003000000')", {own});
+    exec(db, "insert into A01(A00, A0199, A0101, A0115A) values(?,2,'旧','001002003000000')", {again});
+    package.writePackage({{again, "新", 1, "001003000000000"}},
+                         {{"001000000000000", "001", "发送单位"}, {"001003000000000", "001003", "发送下级"}});
+    // The candidate merged again is no longer counted as this installation's; with the units alone it is.
+    const QString listed = "\n001002003  本地科室 → 发送下级（本系统人员 %1 人）\n";
+    struct Case {
+        const char *what;
+        platform::Answer answer;
+        bool wholeMerge; // else the units alone
+        int counted;
+    };
+    for (const Case c :
+         {Case{"merge, no", platform::Answer::No, true, 1}, Case{"units, no", platform::Answer::No, false, 2},
+          Case{"merge, yes", platform::Answer::Yes, true, 1}}) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = receiverDigest();
+        ScriptedMessages boxes;
+        boxes.expect(listed.arg(c.counted), c.answer);
+        const bool yes = c.answer == platform::Answer::Yes;
+        if (c.wholeMerge)
+            EXPECT_EQ(MergePackage(state, package.path(), {again}, "001002"),
+                      yes ? MergeOutcome::Merged : MergeOutcome::Declined);
+        else
+            EXPECT_FALSE(UnitDataImport(state, package.path(), "001002"));
+        EXPECT_EQ(boxes.only().title, "数据导入");
+        EXPECT_EQ(boxes.only().icon, platform::Icon::Question);
+        EXPECT_EQ(boxes.only().buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(boxes.only().defaultButton, 2) << "否 is the default";
+        if (!yes)
+            EXPECT_EQ(receiverDigest(), before);
+    }
+    EXPECT_EQ(value("select DmCpt from KDTB76 where DmCod='001002003000000'").toString(), "发送下级");
+    EXPECT_EQ(value("select A0115A from A01 where A00=?", {own}).toString(), "001002003000000");
+}
+
+TEST_F(PackageMergeTest, ALongListOfRenamedUnitsIsCutShort)
+{
+    QVector<FixtureUnit> units{{"001000000000000", "001", "发送单位"}};
+    for (int n = 1; n <= 25; ++n) {
+        const QString sent = QString("001%1").arg(n, 3, 10, QChar('0'));
+        const QString here = QString("001002%1").arg(n, 3, 10, QChar('0'));
+        addUnit(here.leftJustified(15, '0'), here, QString("本地%1").arg(n));
+        units.append({sent.leftJustified(15, '0'), sent, QString("发送%1").arg(n)});
+    }
+    package.writePackage({}, units);
+    ScriptedMessages boxes;
+    boxes.expect("……共 25 个单位", platform::Answer::No);
+    EXPECT_FALSE(UnitDataImport(state, package.path(), "001002"));
+    const QString text = boxes.only().text;
+    EXPECT_TRUE(text.contains("001002020  本地20 → 发送20")) << text.toStdString();
+    EXPECT_FALSE(text.contains("001002021")) << text.toStdString();
+}
+
 TEST_F(PackageMergeTest, AnEmptyFolderIsRefusedWithoutAMessage)
 {
     QTemporaryDir empty;
@@ -367,6 +427,9 @@ TEST_F(PackageMergeTest, APeerStylePackageWithLowerCaseNamesMerges)
                            "<z:row dmcod=\"001003000000000\" DMLEVCOD=\"001003\" dmcpt=\"下级\"/>\r\n"
                            "</rs:data></xml>\r\n");
 
+    // The peer's root has another name than the unit it lands on, read from its lower-case column.
+    ScriptedMessages boxes;
+    boxes.expect("001002  发送单位 → 同级", platform::Answer::Yes);
     EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Merged);
     EXPECT_EQ(value("select A0101 || '|' || A0104 || '|' || A0115A || '|' || A0136 from A01 where A00=?", {id})
                   .toString(),

@@ -1,0 +1,23 @@
+#pragma once
+// The candidate list of an unpacked package ("PersonLst.xml"), which the import
+// wizard shows for ticking. The list came from outside: its rows are counted one
+// at a time before any is kept, and a list longer than an installation can hold,
+// or longer than the package's candidate file, is refused before it fills a
+// window. Reading it holds its rows once, never the file beside them.
+
+#include "platform/Db.h"
+
+#include <QString>
+
+namespace quendal {
+
+class PackageFolder;
+
+// The most candidates an installation holds: the order number's limit.
+inline constexpr int MaxInstallationCandidates = 32767;
+
+// Reads and checks the package's candidate list into `list`. False with a text
+// for the clerk (missing, unreadable, too long) in `error`.
+bool ReadPackagePersonList(const PackageFolder &package, platform::db::RowSet &list, QString *error);
+
+} // namespace quendal
