@@ -332,16 +332,11 @@ void mClass::fitRowHeights(int first, int last, int lastColumn)
         int lines = 1;
         for (int c = 1; c <= lastColumn; ++c) {
             const QVariant value = sheet.cellValue(r, c);
-            if (value.typeId() != QMetaType::QString)
-                continue;
-            int cellLines = 0;
-            for (const QString &line : value.toString().split(QLatin1Char('\n'))) {
-                const double need = xlsx::columnWidthFor(line);
-                cellLines += std::max(1, int(std::ceil(need / widths.at(c - 1))));
-            }
-            lines = std::max(lines, cellLines);
+            if (value.typeId() == QMetaType::QString)
+                lines = std::max(lines, xlsx::wrappedLineCount(value.toString(), widths.at(c - 1)));
         }
-        const double height = lines * lineHeight;
+        // A text beyond the tallest row stays whole in its cell; the row shows what fits.
+        const double height = std::min(lines * lineHeight, xlsx::kMaxRowHeight);
         if (lines > 1 && height > sheet.rowHeight(r) && !sheet.setRowHeight(r, height))
             raise(sheet.errorString());
     }

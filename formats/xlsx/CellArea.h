@@ -10,6 +10,8 @@ namespace xlsx {
 
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+// The tallest row a sheet allows, in points.
+inline constexpr double kMaxRowHeight = 409;
 
 // A rectangle of cells, 1-based and inclusive. A column of 0 on both ends means whole
 // rows ("1:3"); a row of 0 on both ends means whole columns ("A:C").

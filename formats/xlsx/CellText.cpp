@@ -110,4 +110,45 @@ double columnWidthFor(const QString &text)
     return qMin(width, kMaxWidth);
 }
 
+int wrappedLineCount(const QString &text, double columnWidth)
+{
+    const double room = qMax(1.0, columnWidth - kPaddingPixels / kDigitPixels);
+    const auto units = [](char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; };
+    const auto blank = [](char32_t c) { return c == U' ' || c == U'\t'; };
+    int lines = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        ++lines;
+        const QList<uint> chars = paragraph.toUcs4();
+        double used = 0;
+        qsizetype i = 0;
+        while (i < chars.size()) {
+            const char32_t c = chars[i];
+            // A piece is one wide character, a run of blanks or a word of narrow characters.
+            qsizetype end = i + 1;
+            if (!isWideCharacter(c))
+                while (end < chars.size() && !isWideCharacter(chars[end]) && blank(chars[end]) == blank(c))
+                    ++end;
+            double width = 0;
+            for (qsizetype k = i; k < end; ++k)
+                width += units(chars[k]);
+            if (blank(c) || used + width <= room) {
+                used += width; // blanks at the end of a line hang over its edge
+            } else if (width <= room) {
+                ++lines;
+                used = width;
+            } else {
+                for (qsizetype k = i; k < end; ++k) {
+                    if (used > 0 && used + units(chars[k]) > room) {
+                        ++lines;
+                        used = 0;
+                    }
+                    used += units(chars[k]);
+                }
+            }
+            i = end;
+        }
+    }
+    return qMax(1, lines);
+}
+
 } // namespace xlsx

@@ -20,6 +20,10 @@ bool needsSpacePreserved(const QString &stored);
 // width attribute counts them: wide (CJK, full-width) characters count as two, the
 // longest line counts, and the result includes the cell's padding. 0 for empty text.
 double columnWidthFor(const QString &text);
+// The lines text takes when it wraps in a column of the given width (in the same units):
+// lines break between words, anywhere between wide characters, and inside a word only
+// when it is longer than a line. Each line break of the text starts a line; at least 1.
+int wrappedLineCount(const QString &text, double columnWidth);
 // Whether a character takes two columns in a fixed-width layout (CJK, full-width forms).
 bool isWideCharacter(char32_t c);
 

@@ -389,7 +389,7 @@ bool Worksheet::setRowHeight(int row, double points)
 {
     if (!checkCell(row, 1))
         return false;
-    if (!(points >= 0 && points <= 409))
+    if (!(points >= 0 && points <= kMaxRowHeight))
         return fail(QStringLiteral("行高 %1 磅不可用。").arg(points));
     pugi::xml_node r = ensureRow(row);
     setAttribute(r, "ht", numberText(points));

@@ -243,7 +243,131 @@ TEST_P(TemplateFile, ValueBookmarksSitOutsideTheGrowingTables)
     }
 }
 
+bool keptWithNext(const pugi::xml_node &row)
+{
+    const pugi::xpath_node_set paragraphs = row.select_nodes(".//w:p");
+    return !paragraphs.empty() && std::all_of(paragraphs.begin(), paragraphs.end(), [](const pugi::xpath_node &p) {
+        return bool(p.node().select_node("w:pPr/w:keepNext"));
+    });
+}
+
+bool splits(const pugi::xml_node &row) { return !row.select_node("w:trPr/w:cantSplit"); }
+
+// A heading never ends a page: it keeps with its box's first row, and that row either
+// keeps with the next or is a long text's row, which may split and so starts right below.
+TEST_P(TemplateFile, HeadingsKeepWithTheStartOfTheirBoxes)
+{
+    const pugi::xml_document &doc = document(GetParam());
+    int headings = 0;
+    for (const pugi::xpath_node &h :
+         doc.select_nodes("//w:body/w:p[w:pPr/w:pStyle/@w:val='Heading1' or w:pPr/w:pStyle/@w:val='CompactHeading']")) {
+        ++headings;
+        const pugi::xml_node heading = h.node();
+        SCOPED_TRACE(heading.select_node(".//w:t").node().text().get());
+        EXPECT_TRUE(heading.select_node("w:pPr/w:keepNext"));
+        const pugi::xml_node box = heading.next_sibling();
+        ASSERT_STREQ(box.name(), "w:tbl");
+        const pugi::xml_node first = box.child("w:tr");
+        EXPECT_TRUE(keptWithNext(first) || splits(first));
+    }
+    EXPECT_GT(headings, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateFile, testing::Values("recommendation", "expert", "summary"));
+
+// Rows of long free texts may run over a page; every other row of the form stays whole.
+// The seal and date line sits in the evaluation's own box, kept with its last lines.
+TEST(Templates, OnlyLongTextRowsSplitAndTheSealStaysWithTheEvaluation)
+{
+    const QStringList longTexts = {"A1201", "A1305", "A1401", "B0102"};
+    for (const std::string key : {"recommendation", "expert"}) {
+        SCOPED_TRACE(key);
+        const pugi::xml_document &doc = document(key);
+        int splitting = 0;
+        for (const pugi::xpath_node &r : doc.select_nodes("//w:tr")) {
+            const pugi::xml_node row = r.node();
+            const pugi::xml_node start = row.select_node(".//w:bookmarkStart").node();
+            const bool longText = start && longTexts.contains(QString::fromUtf8(start.attribute("w:name").value()));
+            EXPECT_EQ(splits(row), longText) << start.attribute("w:name").value();
+            splitting += splits(row) ? 1 : 0;
+        }
+        EXPECT_EQ(splitting, longTexts.size());
+
+        const auto evaluation = bookmarkStarts(doc, QStringLiteral("B0102"));
+        ASSERT_EQ(evaluation.size(), 1u);
+        const pugi::xml_node p = evaluation[0].parent();
+        EXPECT_TRUE(p.select_node("w:pPr/w:keepNext"));
+        const pugi::xml_node seal = p.next_sibling("w:p");
+        const QString expected = key == "expert" ? QStringLiteral("推荐专家（签名）　　　　年　　月　　日")
+                                                 : QStringLiteral("提名单位（盖章）　　　　年　　月　　日");
+        EXPECT_EQ(QString::fromUtf8(seal.select_node(".//w:t").node().text().get()), expected);
+        EXPECT_STREQ(seal.select_node("w:pPr/w:jc").node().attribute("w:val").value(), "right");
+        EXPECT_FALSE(seal.next_sibling("w:p")) << "the seal line closes the box";
+        // The caption row above keeps with the evaluation.
+        const pugi::xml_node row = p.select_node("ancestor::w:tr[1]").node();
+        EXPECT_TRUE(keptWithNext(row.previous_sibling("w:tr")));
+    }
+}
+
+// The width a column needs to show a value of the table font (9 pt) on one line: a wide
+// character takes 180 twips, a narrow one 90, and the cell margins 85 on either side.
+int oneLineWidth(const QString &value)
+{
+    int twips = 2 * 85;
+    for (const QChar c : value)
+        twips += c.unicode() >= 0x2E80 ? 180 : 90;
+    return twips;
+}
+
+// The column of a data table by its caption, in twips; 0 when there is none.
+int columnWidth(const pugi::xml_document &doc, const char *bookmark, const QString &caption)
+{
+    const auto starts = bookmarkStarts(doc, QString::fromLatin1(bookmark));
+    if (starts.size() != 1)
+        return 0;
+    const pugi::xml_node tbl = starts[0].select_node("ancestor::w:tbl[1]").node();
+    const std::vector<pugi::xml_node> cols = children(tbl.child("w:tblGrid"), "w:gridCol");
+    const std::vector<pugi::xml_node> captions = children(tbl.child("w:tr"), "w:tc");
+    for (size_t i = 0; i < captions.size() && i < cols.size(); ++i)
+        if (QString::fromUtf8(captions[i].select_node(".//w:t").node().text().get()) == caption)
+            return cols[i].attribute("w:w").as_int();
+    return 0;
+}
+
+// The short columns are as wide as their longest values and no wider; the free texts
+// get what they gave up.
+TEST(Templates, ShortColumnsHoldTheirValuesOnOneLineAndFreeTextsGetTheRest)
+{
+    const struct {
+        const char *table;
+        const char *caption;
+        const char *longest;
+    } shortColumns[] = {
+        {"A09", "序号", "序号"},        {"A09", "等级", "一等奖"},   {"A09", "等级", "特等奖"},
+        {"A09", "奖励级别", "省部级"},  {"A09", "排名", "10"},       {"A09", "年份", "2015"},
+        {"A08", "完成时间", "2015.06"}, {"A08", "角色", "主要参加"}, {"A10", "发表年份", "2015"},
+        {"A10", "角色", "第一作者"},    {"A10", "排名", "10"},       {"A11", "完成年份", "2015"},
+    };
+    const struct {
+        const char *table;
+        const char *caption;
+        int least; // twips
+    } freeTexts[] = {
+        {"A10", "情况说明", 2200}, {"A11", "对成果的简要评价", 4500}, {"A15", "技术路线", 2400},
+        {"A15", "意义", 2200},     {"A08", "创新性成果", 2200},       {"A08", "经济或社会效益", 2200},
+    };
+    for (const std::string key : {"recommendation", "expert"}) {
+        const pugi::xml_document &doc = document(key);
+        for (const auto &c : shortColumns) {
+            const int width = columnWidth(doc, c.table, QString::fromUtf8(c.caption));
+            EXPECT_GE(width, oneLineWidth(QString::fromUtf8(c.longest))) << key << " " << c.table << " " << c.caption;
+            EXPECT_LE(width, 1000) << key << " " << c.table << " " << c.caption;
+        }
+        for (const auto &c : freeTexts)
+            EXPECT_GE(columnWidth(doc, c.table, QString::fromUtf8(c.caption)), c.least)
+                << key << " " << c.table << " " << c.caption;
+    }
+}
 
 class TemplateBookmark : public testing::TestWithParam<BookmarkCase> {};
 
@@ -455,6 +579,38 @@ TEST_F(TemplatePacker, WritesTheFormAsTheMainPartPerVariant)
     EXPECT_EQ(bookmarkNames(a), QStringList({"list", "name", "pic"}));
 }
 
+TEST_F(TemplatePacker, LongTextRowsMaySplitAndTheirLinesFollowTheValue)
+{
+    writeFile(path("form.xml"), R"(<form>
+        <heading>One</heading>
+        <grid>
+          <row><label>Caption</label></row>
+          <row split="yes"><field bookmark="text"><line align="right" space="300">Seal</line></field></row>
+        </grid>
+        <table bookmark="list" split="yes"><col>No.</col></table>
+      </form>)");
+    ASSERT_EQ(pack({QStringLiteral("--form"), path("form.xml"), path("a.docx"), path("skeleton")}), 0);
+    ooxml::Package package;
+    ASSERT_TRUE(package.open(readFile(path("a.docx"))));
+    pugi::xml_document doc;
+    ASSERT_TRUE(package.readXml(QStringLiteral("word/document.xml"), doc));
+    EXPECT_TRUE(doc.select_node("//w:body/w:p[1]/w:pPr/w:keepNext")) << "the heading";
+    EXPECT_TRUE(doc.select_node("//w:tbl[1]/w:tr[1]/w:trPr/w:cantSplit"));
+    EXPECT_TRUE(doc.select_node("//w:tbl[1]/w:tr[1]/w:tc/w:p/w:pPr/w:keepNext"));
+    EXPECT_FALSE(doc.select_node("//w:tbl[1]/w:tr[2]/w:trPr/w:cantSplit"));
+    const pugi::xpath_node_set cell = doc.select_nodes("//w:tbl[1]/w:tr[2]/w:tc/w:p");
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_TRUE(cell[0].node().child("w:bookmarkStart"));
+    EXPECT_TRUE(cell[0].node().select_node("w:pPr/w:keepNext")) << "the value keeps with its lines";
+    EXPECT_STREQ(cell[1].node().select_node("w:r/w:t").node().text().get(), "Seal");
+    EXPECT_STREQ(cell[1].node().select_node("w:pPr/w:spacing").node().attribute("w:before").value(), "300");
+    EXPECT_STREQ(cell[1].node().select_node("w:pPr/w:jc").node().attribute("w:val").value(), "right");
+    EXPECT_FALSE(cell[1].node().select_node("w:pPr/w:keepNext"));
+    // The caption row of a table keeps with the first record; records may split.
+    EXPECT_TRUE(doc.select_node("//w:tbl[2]/w:tr[1]/w:trPr/w:cantSplit"));
+    EXPECT_FALSE(doc.select_node("//w:tbl[2]/w:tr[2]/w:trPr/w:cantSplit"));
+}
+
 TEST_F(TemplatePacker, RefusesBadInputAndWritesNothing)
 {
     struct Case {
@@ -472,6 +628,10 @@ TEST_F(TemplatePacker, RefusesBadInputAndWritesNothing)
         {"merge below the grid", goodGrid + "<field rows=\"2\"/></row></grid>", {"skeleton"}, "below"},
         {"bookmark twice", goodGrid + "<field bookmark=\"X\"/></row><row><label/><field bookmark=\"x\"/></row></grid>",
          {"skeleton"}, "twice"},
+        {"split neither yes nor no",
+         "<form><table bookmark=\"t\" split=\"1\"><col/></table></form>",
+         {"skeleton"},
+         "yes or no"},
         {"unknown element", "<form><picture/></form>", {"skeleton"}, "picture"},
         {"no content types", "", {"own"}, "[Content_Types].xml"},
         {"missing folder", "", {"nowhere"}, "nowhere"},

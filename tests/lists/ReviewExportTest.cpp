@@ -108,6 +108,32 @@ TEST_F(ReviewExportTest, TheGroupTableCarriesTheCaptionAndStartsAtRowFive)
     EXPECT_EQ(text(*book, 8, 1), "评审组长（签字）：");
 }
 
+TEST_F(ReviewExportTest, RowsGrowToTheLinesTheirDeedsNeedUpToTheTallestRow)
+{
+    // The deeds column is 32 units wide: fifteen characters a line of 14.25 points.
+    const struct {
+        int characters;
+        double height; // 0: the template's own height
+    } cases[] = {{10, 0}, {100, 7 * 14.25}, {400, 27 * 14.25}, {1000, 409}};
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        addCandidate(n, {{"A0101", QStringLiteral("候选人%1").arg(n)}, {"A0122", "01"}});
+        insert("B01", {{"A00", candidateId(n)}, {"B0102", QString(c.characters, QChar(0x4E8B))}});
+    }
+    for (const Mode mode : {Mode::Comprehensive, Mode::Group}) {
+        open(mode);
+        exportNow();
+        std::unique_ptr<xlsx::Workbook> book = lastOutput();
+        const int r0 = mode == Mode::Comprehensive ? 4 : 5;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(text(*book, r0 + i, 12).size(), cases[i].characters) << "the text stays whole";
+            EXPECT_DOUBLE_EQ(book->sheet(1)->rowHeight(r0 + i), cases[i].height) << cases[i].characters;
+        }
+        win->close();
+    }
+}
+
 TEST_F(ReviewExportTest, ASortedListIsWrittenInTheOrderShown)
 {
     threeCandidates();

@@ -112,7 +112,7 @@ public:
             if (name == "title")
                 paragraph(body, attribute(element, "style", "Title"), text(element), QString());
             else if (name == "heading")
-                paragraph(body, attribute(element, "style", "Heading1"), text(element), QString());
+                heading(body, element);
             else if (name == "p")
                 paragraph(body, attribute(element, "style"), text(element), attribute(element, "align"));
             else if (name == "pagebreak")
@@ -126,7 +126,7 @@ public:
         }
         // A body ends with a paragraph; word processors add one after a closing table anyway.
         add(body, "w:p");
-        sectionProperties(body);
+        sectionProperties(body, number(form, "verticalMargin", kTopMargin));
     }
 
 private:
@@ -149,22 +149,33 @@ private:
         throw Failure{QStringLiteral("align=\"%1\": left, center, right or distribute").arg(align)};
     }
 
-    pugi::xml_node paragraph(pugi::xml_node parent, const QString &style, const QString &content, const QString &align)
+    pugi::xml_node paragraph(pugi::xml_node parent, const QString &style, const QString &content, const QString &align,
+                             int spaceBefore = 0)
     {
         pugi::xml_node p = add(parent, "w:p");
         const char *jc = alignment(align);
-        if (!style.isEmpty() || jc || m_keepWithNext) {
+        if (!style.isEmpty() || jc || m_keepWithNext || spaceBefore > 0) {
             pugi::xml_node pPr = add(p, "w:pPr");
             if (!style.isEmpty())
                 addVal(pPr, "w:pStyle", style);
             if (m_keepWithNext)
                 add(pPr, "w:keepNext");
+            if (spaceBefore > 0)
+                add(pPr, "w:spacing").append_attribute("w:before") = spaceBefore;
             if (jc)
                 addVal(pPr, "w:jc", QString::fromLatin1(jc));
         }
         if (!content.isEmpty())
             run(p, content);
         return p;
+    }
+
+    // Written out on the paragraph as well as in the style: a heading never ends a page.
+    void heading(pugi::xml_node body, const pugi::xml_node &element)
+    {
+        m_keepWithNext = true;
+        paragraph(body, attribute(element, "style", "Heading1"), text(element), QString());
+        m_keepWithNext = false;
     }
 
     static void run(pugi::xml_node p, const QString &content)
@@ -218,11 +229,12 @@ private:
         return tbl;
     }
 
-    static pugi::xml_node row(pugi::xml_node tbl, int height, bool header = false)
+    static pugi::xml_node row(pugi::xml_node tbl, int height, bool header = false, bool split = false)
     {
         pugi::xml_node tr = add(tbl, "w:tr");
         pugi::xml_node trPr = add(tr, "w:trPr");
-        add(trPr, "w:cantSplit");
+        if (!split)
+            add(trPr, "w:cantSplit");
         pugi::xml_node h = add(trPr, "w:trHeight");
         h.append_attribute("w:val") = height;
         h.append_attribute("w:hRule") = "atLeast";
@@ -302,9 +314,12 @@ private:
             if (included(rowElement))
                 rows.push_back(rowElement);
         for (const pugi::xml_node &rowElement : rows) {
-            // A box stays on one page: every row keeps with the next.
-            m_keepWithNext = rowElement != rows.back();
-            pugi::xml_node tr = row(tbl, number(rowElement, "height", kRowHeight));
+            // A box stays on one page: every row keeps with the next. A long text's row may
+            // split instead; keeping it whole would push it, and what keeps with it, to the
+            // next page, leaving its heading behind.
+            const bool split = yes(rowElement, "split");
+            m_keepWithNext = rowElement != rows.back() && !split;
+            pugi::xml_node tr = row(tbl, number(rowElement, "height", kRowHeight), false, split);
             std::vector<pugi::xml_node> cells;
             for (const pugi::xml_node &c : rowElement.children())
                 if (c.type() == pugi::node_element && included(c))
@@ -343,12 +358,7 @@ private:
                 if (kind == "label") {
                     paragraph(tc, labelStyle, text(c), attribute(c, "align", "center"));
                 } else if (kind == "field" || kind == "cell") {
-                    pugi::xml_node p = paragraph(tc, fieldStyle, QString(), attribute(c, "align"));
-                    const QString bookmark = attribute(c, "bookmark");
-                    if (!bookmark.isEmpty())
-                        bookmarked(p, bookmark, text(c));
-                    else if (!text(c).isEmpty())
-                        run(p, text(c));
+                    valueCell(tc, c, fieldStyle);
                 } else {
                     throw Failure{QStringLiteral("unknown cell <%1>").arg(QString::fromUtf8(c.name()))};
                 }
@@ -361,6 +371,37 @@ private:
         for (int covered : coveredRows)
             if (covered > 0)
                 throw Failure{QStringLiteral("a merged cell reaches below its grid")};
+    }
+
+    // The value's paragraph, then its lines; the value keeps with them, so that a line
+    // such as a seal and date never stands alone at the top of a page.
+    void valueCell(pugi::xml_node tc, const pugi::xml_node &c, const QString &style)
+    {
+        std::vector<pugi::xml_node> lines;
+        for (const pugi::xml_node &line : c.children("line"))
+            if (included(line))
+                lines.push_back(line);
+        const bool keep = m_keepWithNext;
+        m_keepWithNext = keep || !lines.empty();
+        pugi::xml_node p = paragraph(tc, style, QString(), attribute(c, "align"));
+        const QString bookmark = attribute(c, "bookmark");
+        if (!bookmark.isEmpty())
+            bookmarked(p, bookmark, text(c));
+        else if (!text(c).isEmpty())
+            run(p, text(c));
+        for (const pugi::xml_node &line : lines) {
+            m_keepWithNext = keep || line != lines.back();
+            paragraph(tc, style, text(line), attribute(line, "align"), number(line, "space", 0));
+        }
+        m_keepWithNext = keep;
+    }
+
+    static bool yes(const pugi::xml_node &element, const char *name)
+    {
+        const QString value = attribute(element, name, "no");
+        if (value != u"yes" && value != u"no")
+            throw Failure{QStringLiteral("%1=\"%2\": yes or no").arg(QString::fromUtf8(name), value)};
+        return value == u"yes";
     }
 
     static int spannedWidth(const std::vector<int> &widths, size_t column, int span)
@@ -386,8 +427,10 @@ private:
         if (widths.empty())
             throw Failure{QStringLiteral("table %1 has no columns").arg(bookmark)};
         pugi::xml_node tbl = table(body, widths, true);
+        const int height = number(element, "height", kRowHeight);
+        const QString textStyle = attribute(element, "textStyle", "TableText");
 
-        pugi::xml_node header = row(tbl, kRowHeight, true);
+        pugi::xml_node header = row(tbl, height, true);
         m_keepWithNext = true; // no caption row alone at the foot of a page
         for (size_t i = 0; i < widths.size(); ++i) {
             CellFormat f;
@@ -396,28 +439,29 @@ private:
             paragraph(cell(header, f), QStringLiteral("TableHeader"), captions[qsizetype(i)], QString());
         }
         m_keepWithNext = false;
+        const bool split = yes(element, "split");
         for (int r = 0; r < dataRows; ++r) {
-            pugi::xml_node tr = row(tbl, kRowHeight, false);
+            pugi::xml_node tr = row(tbl, height, false, split);
             for (size_t i = 0; i < widths.size(); ++i) {
                 CellFormat f;
                 f.width = widths[i];
-                pugi::xml_node p = paragraph(cell(tr, f), QStringLiteral("TableText"), QString(), QString());
+                pugi::xml_node p = paragraph(cell(tr, f), textStyle, QString(), QString());
                 if (r == 0 && i == 0)
                     bookmarked(p, bookmark, QString());
             }
         }
     }
 
-    static void sectionProperties(pugi::xml_node body)
+    static void sectionProperties(pugi::xml_node body, int verticalMargin)
     {
         pugi::xml_node sectPr = add(body, "w:sectPr");
         pugi::xml_node size = add(sectPr, "w:pgSz");
         size.append_attribute("w:w") = kPageWidth;
         size.append_attribute("w:h") = kPageHeight;
         pugi::xml_node mar = add(sectPr, "w:pgMar");
-        mar.append_attribute("w:top") = kTopMargin;
+        mar.append_attribute("w:top") = verticalMargin;
         mar.append_attribute("w:right") = kSideMargin;
-        mar.append_attribute("w:bottom") = kTopMargin;
+        mar.append_attribute("w:bottom") = verticalMargin;
         mar.append_attribute("w:left") = kSideMargin;
         mar.append_attribute("w:header") = 851;
         mar.append_attribute("w:footer") = 851;

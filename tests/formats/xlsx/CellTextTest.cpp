@@ -45,3 +45,26 @@ TEST(CellText, WidthCountsWideCharactersTwiceAndTheLongestLine)
     EXPECT_FALSE(isWideCharacter(U','));
     EXPECT_TRUE(isWideCharacter(U'\U00020000'));
 }
+
+TEST(CellText, WrappedLinesBreakBetweenWordsAndAnywhereBetweenWideCharacters)
+{
+    // A column of 10.71 units leaves 10 units for text inside the padding.
+    const double column = 10 + 5.0 / 7.0;
+    const struct {
+        QString text;
+        int lines;
+    } cases[] = {
+        {QString(), 1},
+        {QStringLiteral("中文中文中"), 1}, // 10 units fit exactly
+        {QStringLiteral("中文中文中文"), 2},
+        {QString(400, QChar(0x4E2D)), 80},                // no cap: 800 units, 5 characters a line
+        {QStringLiteral("alpha beta gamma"), 2},          // "gamma" goes down whole
+        {QStringLiteral("abcdefghijklmnopqrstuvwxy"), 3}, // a word longer than a line breaks inside
+        {QStringLiteral("一\n二\r\n三"), 3},
+        {QStringLiteral("中文中文中\n"), 2},
+        {QStringLiteral("中文中文中          "), 1}, // blanks at a line's end hang over
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wrappedLineCount(c.text, column), c.lines) << c.text.left(20).toStdString();
+    EXPECT_EQ(wrappedLineCount(QStringLiteral("中文"), 0.5), 2) << "a column narrower than a character";
+}
