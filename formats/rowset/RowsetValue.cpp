@@ -56,18 +56,28 @@ bool integerText(const QVariant &value, qint64 low, qint64 high, QString &out)
     return true;
 }
 
+// Dates are written as the fields they hold: no time zone is consulted, so a local-time gap cannot
+// move a value and no zone data is read per value. A text without a zone of its own keeps its fields.
 bool dateTimeText(const QVariant &value, QString &out)
 {
     const QString format = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+    const auto midnight = [](QDate d) { return d.isValid() ? QDateTime(d, QTime(0, 0), Qt::UTC) : QDateTime(); };
     QDateTime dt;
     switch (value.typeId()) {
-    case QMetaType::QDate: dt = value.toDate().startOfDay(); break;
+    case QMetaType::QDate: dt = midnight(value.toDate()); break;
     case QMetaType::QDateTime: dt = value.toDateTime(); break;
     default: {
         const QString s = value.toString().trimmed();
-        dt = QDateTime::fromString(s, Qt::ISODate);
+        // A date alone is midnight; a text that already names its zone or offset fails with the "Z"
+        // added and is read as it is.
+        if (s.size() == 10)
+            dt = midnight(QDate::fromString(s, Qt::ISODate));
         if (!dt.isValid())
-            dt = QDate::fromString(s, Qt::ISODate).startOfDay();
+            dt = QDateTime::fromString(s + QLatin1Char('Z'), Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid())
+            dt = midnight(QDate::fromString(s, Qt::ISODate));
         if (!dt.isValid())
             dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }

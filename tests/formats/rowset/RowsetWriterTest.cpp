@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace rowset;
@@ -113,6 +114,62 @@ TEST(RowsetWriter, FormatsValuesPerKind)
         const QString s = text(writeAll({c.column}, {{c.value}}));
         EXPECT_TRUE(s.contains(QString::fromUtf8(c.written))) << c.written << "\n" << s.toStdString();
     }
+}
+
+// Date values keep the text they always had, whatever the local zone: the zones below have a
+// gap at 02:00 (Berlin, 28 March 2021) and at midnight (São Paulo, 16 October 2016).
+TEST(RowsetWriter, WritesDatesTheSameInEveryTimeZone)
+{
+    struct Case {
+        QVariant value;
+        const char *written; // nullptr: refused
+    };
+    const Case cases[] = {
+        {QDate(1960, 3, 1), "1960-03-01T00:00:00"},
+        {QDate(2016, 10, 16), "2016-10-16T00:00:00"},
+        {QDate(99, 1, 1), "0099-01-01T00:00:00"},
+        {QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 700)), "2001-02-03T04:05:06"},
+        {QString("1960-03-01"), "1960-03-01T00:00:00"},
+        {QString("1962-03-01"), "1962-03-01T00:00:00"}, // a year-month, stored with day 01
+        {QString(" 2016-10-16 "), "2016-10-16T00:00:00"},
+        {QString("2020-01-01T10:11:12"), "2020-01-01T10:11:12"},
+        {QString("2020-01-01 10:11:12"), "2020-01-01T10:11:12"},
+        {QString("2020-01-01T10:11"), "2020-01-01T10:11:00"},
+        {QString("2020-01-01T10:11:12.345"), "2020-01-01T10:11:12"},
+        {QString("2020-01-01T10:11:12Z"), "2020-01-01T10:11:12"},
+        {QString("2020-01-01T10:11:12+08:00"), "2020-01-01T10:11:12"},
+        {QString("2020-01-01T10:11:12-05:30"), "2020-01-01T10:11:12"},
+        {QString("2020-12-31T24:00:00"), "2021-01-01T00:00:00"},
+        {QString("2020-01-01T25:00:00"), "2020-01-01T00:00:00"}, // only its date can be read
+        {QString("2021-03-28T02:30:00"), "2021-03-28T02:30:00"},
+        {QString("2016-10-16T00:30:00"), "2016-10-16T00:30:00"},
+        {QString("2020-02-30"), nullptr},
+        {QString("2020-1-1"), nullptr},
+        {QString("yesterday"), nullptr},
+    };
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    for (const char *zone : {"UTC", "Europe/Berlin", "America/Sao_Paulo", "Asia/Shanghai"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (const Case &c : cases) {
+            QString error;
+            const QString s = text(writeAll({RowsetColumn::of("d", Kind::DateTime)}, {{c.value}}, &error));
+            const std::string label = std::string(zone) + " " + c.value.toString().toStdString();
+            if (c.written) {
+                EXPECT_TRUE(s.contains(QStringLiteral("d='%1'").arg(QLatin1String(c.written))))
+                    << label << "\n"
+                    << s.toStdString() << error.toStdString();
+            } else {
+                EXPECT_TRUE(s.isEmpty() && !error.isEmpty()) << label;
+            }
+        }
+    }
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(RowsetWriter, RefusesWhatThePeerCouldNotStore)
