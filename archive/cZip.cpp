@@ -44,6 +44,12 @@ QString joinPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+bool isJpegName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
 // Zip times have two-second steps; a file counts as newer only beyond that step.
 qint64 zipSeconds(const QDateTime &t) { return t.toSecsSinceEpoch() & ~qint64(1); }
 
@@ -382,6 +388,9 @@ struct cZip::Operation {
         if (!name.utf8)
             peerNames.insert(name.bytes);
         if (!setPeerAttributes(za.get(), zip_uint64_t(index), false))
+            failed();
+        // JPEG data does not deflate; storing it saves the time and every reader takes stored entries.
+        if (isJpegName(file.entryName) && zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
             failed();
         if (zip.m_encrypt) {
             if (!password.obtain(zip.PasswordRequest))

@@ -22,6 +22,8 @@ enum EZPMsgLevel : int { ezpAllMessages = 0, ezpPartialMessages = 1, ezpNoMessag
 // them: made on MS-DOS, names in GBK without the UTF-8 flag; a name GBK cannot hold is
 // stored as flagged UTF-8.
 //
+// JPEG files (".jpg", ".jpeg") are stored as they are, every other file is deflated.
+//
 // Zip and Delete build the new archive in a temporary file beside ZipFile and put it in
 // place only when it is complete; on any failure ZipFile is left as it was and ArchiveError
 // is thrown with a message for the user.

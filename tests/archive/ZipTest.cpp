@@ -115,6 +115,10 @@ TEST_F(ZipTest, PacksAWorkFolderFlatAndUnpacksTheSameFiles)
             EXPECT_EQ(u.FileCompressionMethod(i), "Deflate");
             EXPECT_LT(u.FilePackedSize(i), u.FileSize(i) / 10);
             EXPECT_EQ(u.FileCompressionRatio(i), int((u.FilePackedSize(i) * 100 + u.FileSize(i) / 2) / u.FileSize(i)));
+        } else if (u.Filename(i).endsWith(".jpg")) {
+            // JPEG goes in as it is.
+            EXPECT_EQ(u.FileCompressionMethod(i), "Stored");
+            EXPECT_EQ(u.FilePackedSize(i), u.FileSize(i));
         }
     }
 

@@ -10,10 +10,13 @@
 #include "platform/CleanText.h"
 #include "platform/Db.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -186,6 +189,55 @@ TEST_F(DataPackageTest, PhotosOfSelectedCandidatesTravelByteForByte)
     EXPECT_FALSE(names.contains(without + ".jpg"));
     EXPECT_EQ(names.filter(".jpg").size(), 1);
     EXPECT_EQ(readFile(QDir(unpack(packagePath())).filePath(withPhoto + ".jpg")), jpeg);
+}
+
+// Photos are JPEG already and go in stored; the rowsets are deflated. Any zip reader takes both:
+// Python's zipfile reads every entry back to the bytes our own unpacking gives.
+TEST_F(DataPackageTest, PhotosAreStoredRowsetsDeflatedAndAnotherReaderTakesThePackage)
+{
+    const QString id = addCandidate(1, "甲");
+    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE0") + QByteArray(4000, 'j');
+    writeFile(QDir(state.PhotoPath).filePath(id + ".jpg"), jpeg);
+    ASSERT_TRUE(exportIds({id}));
+
+    bundra::cUnzip unzip;
+    unzip.setZipFile(packagePath());
+    ASSERT_EQ(unzip.Directory(), 0) << unzip.LastError().toStdString();
+    QHash<QString, QString> methods;
+    for (int i = 1; i <= unzip.FileCount(); ++i)
+        methods.insert(unzip.Filename(i), unzip.FileCompressionMethod(i));
+    ASSERT_EQ(methods.value(id + ".jpg"), "Stored");
+    for (const QString &name : methods.keys()) {
+        if (name.endsWith(".xml"))
+            EXPECT_EQ(methods.value(name), "Deflate") << name.toStdString();
+    }
+
+    const QString python = QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const QString script =
+        QStringLiteral("import hashlib, sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "assert z.testzip() is None\n"
+                       "for i in z.infolist():\n"
+                       "    print(i.filename, i.compress_type, hashlib.sha1(z.read(i)).hexdigest())\n");
+    QProcess p;
+    p.start(python, {"-c", script, packagePath()});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString folder = unpack(packagePath());
+    QStringList read;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(' ');
+        ASSERT_EQ(parts.size(), 3) << line.toStdString();
+        read << parts[0];
+        EXPECT_EQ(parts[1], parts[0].endsWith(".jpg") ? "0" : "8") << line.toStdString();
+        const QByteArray ours = readFile(QDir(folder).filePath(parts[0]));
+        EXPECT_EQ(parts[2], QCryptographicHash::hash(ours, QCryptographicHash::Sha1).toHex()) << line.toStdString();
+    }
+    read.sort();
+    EXPECT_EQ(read, entries(packagePath()));
 }
 
 TEST_F(DataPackageTest, PersonListCarriesCaptionsDateTextAndNullsForAMissingUnit)
