@@ -220,6 +220,12 @@ int main(int argc, char **argv)
                 out << rs.at(r, 0).toString();
             return out;
         }();
+        // A ready folder of another shape may lack them.
+        if (unitLev.isEmpty() || superiors.size() < 2) {
+            std::fprintf(stderr, "re-parenting: no unit without sub-units two levels down, or fewer than two "
+                                 "second-level units beside it\n");
+            return 2;
+        }
         QString current = unitLev;
         int turn = 0;
         UnitMovePlan lastPlan;
