@@ -1,7 +1,6 @@
 // Times the data exchange on a generated program folder of 10,000 candidates
-// (--count N, or a copy of a ready one)
-// (every information set, photos) and checks each measurement against its
-// target:
+// (or --count N, or a copy of the ready --folder DIR; every information set,
+// photos) and checks each measurement against its target:
 //   - writing the package of every candidate against the same rows read by
 //     plain queries, written by the rowset writer and packed with the photos;
 //   - merging the unpacked package into an empty receiver against the same rows
