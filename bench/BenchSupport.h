@@ -1,7 +1,8 @@
 #pragma once
-// Shared pieces of the benchmark programs: generated program folders, medians
-// of timings, and the report line with its target.
+// Shared pieces of the benchmark programs: their command line, generated or
+// ready program folders, medians of timings, and the report line with its target.
 
+#include "bench/BenchOptions.h"
 #include "bench/DossierGenerator.h"
 
 #include "platform/Db.h"
@@ -10,7 +11,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -27,8 +31,88 @@ namespace bench {
 struct Folder {
     QString dir;
     QString connection;
+    int count = 0; // candidates when it was opened
     QSqlDatabase db() const { return QSqlDatabase::database(connection); }
 };
+
+// The shared command line of `argv`; prints the usage and ends the program on
+// --help (0) or a mistake (2), before anything is written.
+inline Options optionsOrExit(int argc, char **argv, const char *program)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    Options options;
+    QString text;
+    switch (parseOptions(args, program, &options, &text)) {
+    case Parsed::Help: std::fputs(qPrintable(text), stdout); std::exit(0);
+    case Parsed::Error: std::fputs(qPrintable(text), stderr); std::exit(2);
+    case Parsed::Run: break;
+    }
+    return options;
+}
+
+inline void openFolder(Folder &folder)
+{
+    QString error;
+    if (!platform::db::openDatabase(QDir(folder.dir).filePath(QStringLiteral("Quenbase.db")), folder.connection,
+                                    &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(folder.dir), qPrintable(error));
+        std::exit(2);
+    }
+    folder.count = platform::db::scalar(folder.db(), QStringLiteral("select count(*) from A01")).toInt();
+}
+
+// Ends the run unless `source` is a program folder.
+inline void requireReadyFolder(const QString &source)
+{
+    if (!QFileInfo::exists(QDir(source).filePath(QStringLiteral("Quenbase.db")))) {
+        std::fprintf(stderr, "%s is no program folder: it holds no Quenbase.db\n", qPrintable(source));
+        std::exit(2);
+    }
+}
+
+// How a copy of a ready folder reaches its photos: the benches that only read them
+// share the original's; a bench that may delete them gets copies.
+enum class Photos { Shared, Copied };
+
+// A working copy of the ready program folder `source` as `root`/`name`, opened:
+// its files copied, its photo folder shared or copied. The original is only read.
+inline Folder copyReadyFolder(const QString &source, const QString &root, const QString &name, Photos photos)
+{
+    requireReadyFolder(source);
+    const QDir from(source);
+    const QDir to(QDir(root).filePath(name));
+    // The copy's place is emptied first: it may not be the ready folder or hold it.
+    const QString copyPath = QFileInfo(to.path()).canonicalFilePath();
+    const QString readyPath = from.canonicalPath();
+    if (!copyPath.isEmpty() && (readyPath == copyPath || readyPath.startsWith(copyPath + QLatin1Char('/')))) {
+        std::fprintf(stderr, "%s would overwrite the ready folder: choose another work folder\n",
+                     qPrintable(to.path()));
+        std::exit(2);
+    }
+    std::printf("copying %s to %s ...\n", qPrintable(from.path()), qPrintable(to.path()));
+    QDir(to.path()).removeRecursively();
+    QDirIterator it(from.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QString photoDir = from.filePath(QStringLiteral("QuenPhotos"));
+    bool ok = QDir().mkpath(to.path());
+    if (photos == Photos::Shared && QFileInfo(photoDir).isDir())
+        ok = ok && QFile::link(QFileInfo(photoDir).absoluteFilePath(), to.filePath(QStringLiteral("QuenPhotos")));
+    while (ok && it.hasNext()) {
+        const QFileInfo fi = it.nextFileInfo();
+        const QString relative = from.relativeFilePath(fi.filePath());
+        if (photos == Photos::Shared && (relative == u"QuenPhotos" || relative.startsWith(u"QuenPhotos/")))
+            continue;
+        ok = fi.isDir() ? QDir().mkpath(to.filePath(relative)) : QFile::copy(fi.filePath(), to.filePath(relative));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(from.path()), qPrintable(to.path()));
+        std::exit(2);
+    }
+    Folder folder{to.path(), QStringLiteral("bench-") + name};
+    openFolder(folder);
+    return folder;
+}
 
 // Generates a program folder of `count` candidates under `root` and opens its database.
 inline Folder makeFolder(const QString &root, const QString &name, int count, quint64 seed = 20261217,
@@ -45,13 +129,18 @@ inline Folder makeFolder(const QString &root, const QString &name, int count, qu
         std::exit(2);
     }
     Folder folder{options.outDir, QStringLiteral("bench-") + name};
-    QString error;
-    if (!platform::db::openDatabase(QDir(folder.dir).filePath(QStringLiteral("Quenbase.db")), folder.connection,
-                                    &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(folder.dir), qPrintable(error));
-        std::exit(2);
-    }
+    openFolder(folder);
     return folder;
+}
+
+// The measured folder: a copy of the ready one when --folder names it, else one of
+// --count candidates generated under `root`.
+inline Folder benchFolder(const Options &options, const QString &root, const QString &name, Photos photos,
+                          const gendb::AwkwardOptions &awkward = {})
+{
+    if (!options.folder.isEmpty())
+        return copyReadyFolder(options.folder, root, name, photos);
+    return makeFolder(root, name, options.count, 20261217, awkward);
 }
 
 // The median of `runs` timings of `work`, in microseconds; `prepare` runs untimed before each.
@@ -106,9 +195,9 @@ public:
     }
 };
 
-// A benchmark's run: offscreen, unattended, with a folder of 100 and one of
-// 10,000 generated candidates (under the first argument, else a temporary folder).
-struct BenchRun {
+// The start of a benchmark: its command line read (--help and mistakes end it
+// here), offscreen, unattended, with the work folder chosen.
+struct BenchStart {
     static int &offscreen(int &argc)
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -116,26 +205,46 @@ struct BenchRun {
         return argc;
     }
 
-    BenchRun(int &argc, char **argv) : app(offscreen(argc), argv)
+    BenchStart(int &argc, char **argv, const char *program)
+        : options(optionsOrExit(argc, argv, program)), app(offscreen(argc), argv)
     {
         platform::setInstantWaits(true);
+        if (!options.folder.isEmpty())
+            requireReadyFolder(options.folder);
+        root = options.workDir.isEmpty() ? temp.path() : options.workDir;
+        QDir().mkpath(root);
+    }
+
+    Options options;
+    QApplication app;
+    QTemporaryDir temp;
+    QString root;
+};
+
+// A benchmark's run: a folder of 100 generated candidates and the measured one
+// (--count generated, 10,000 by default, or a copy of --folder's).
+struct BenchRun : BenchStart {
+    BenchRun(int &argc, char **argv, const char *program, Photos photos = Photos::Shared)
+        : BenchStart(argc, argv, program)
+    {
         platform::setMessageService(&yes);
-        const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-        std::printf("generating the folders in %s ...\n", qPrintable(root));
+        std::printf("preparing the folders in %s ...\n", qPrintable(root));
         small = makeFolder(root, QStringLiteral("small"), 100);
-        large = makeFolder(root, QStringLiteral("large"), 10000);
+        large = benchFolder(options, root, QStringLiteral("large"), photos);
+        std::printf("%d candidates\n", large.count);
     }
     ~BenchRun() { platform::setMessageService(nullptr); }
 
-    QApplication app;
     YesToAll yes;
-    QTemporaryDir temp;
     Folder small;
     Folder large;
 };
 
+// `text` with each "%n" replaced by `n` ("10,000"), for a line that names a count.
+inline QByteArray sized(const char *text, int n) { return QByteArray(text).replace("%n", countText(n)); }
+
 struct Line {
-    const char *what;
+    QByteArray what;
     double value;
     double baseline;
     double target; // largest ratio allowed
@@ -146,8 +255,8 @@ inline bool report(const Line &l)
 {
     const double ratio = l.baseline > 0 ? l.value / l.baseline : 0;
     const bool ok = ratio <= l.target;
-    std::printf("%-58s %11.1f us  baseline %11.1f us  ratio %6.2f  target <= %.2f  %s\n", l.what, l.value, l.baseline,
-                ratio, l.target, ok ? "ok" : "MISSED");
+    std::printf("%-58s %11.1f us  baseline %11.1f us  ratio %6.2f  target <= %.2f  %s\n", l.what.constData(), l.value,
+                l.baseline, ratio, l.target, ok ? "ok" : "MISSED");
     return ok;
 }
 

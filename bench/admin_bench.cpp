@@ -3,11 +3,12 @@
 // save, selection codes and re-parenting against the bare statements, a move in
 // a long grid against a short one.
 //
-//   admin_bench [WORKDIR]
+//   admin_bench [--count N | --folder DIR] [WORKDIR]
 //
 // One line per measurement (value, baseline, ratio, target); exits non-zero
-// when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
-// folder by default).
+// when a target is missed. Offscreen; the folders (the large one of --count N
+// candidates, 10,000 by default, or a copy of the ready --folder DIR) go into
+// WORKDIR (a temporary folder by default).
 
 #include "bench/BenchSupport.h"
 
@@ -88,7 +89,7 @@ void bareOrderUpdates(const QSqlDatabase &db, const QVector<OrderChange> &change
 
 int main(int argc, char **argv)
 {
-    BenchRun run(argc, argv);
+    BenchRun run(argc, argv, "admin_bench");
     const Folder &small = run.small;
     const Folder &large = run.large;
 
@@ -111,7 +112,7 @@ int main(int argc, char **argv)
                 stepThrough(large.db(), q.sql, q.values);
             }
         });
-        ok &= report({"browser: tree build, 10,000 candidates", tree, treeBase, 3.0});
+        ok &= report({sized("browser: tree build, %n candidates", large.count), tree, treeBase, 3.0});
 
         std::unique_ptr<frmPersonWh> fresh;
         const double list = medianMicros(
@@ -146,13 +147,13 @@ int main(int argc, char **argv)
     {
         const double window = medianMicros(5, nullptr, [&] { orderingWindow(largeState); });
         const double base = medianMicros(5, nullptr, [&] { stepThrough(large.db(), kPersonOrderSql); });
-        ok &= report({"ordering load, 10,000 candidates", window, base, 15.0});
+        ok &= report({sized("ordering load, %n candidates", large.count), window, base, 15.0});
     }
     // One move in a grid of 10,000 rows against one in a grid of 100.
     {
         const double big = orderingMove(largeState);
         const double little = orderingMove(smallState);
-        ok &= report({"one ordering move: 10,000 rows against 100", big, little, 2.0});
+        ok &= report({sized("one ordering move: %n rows against 100", large.count), big, little, 2.0});
     }
     // The ordering save of 10,000 changed rows against the bare updates.
     {
@@ -174,7 +175,7 @@ int main(int argc, char **argv)
         };
         const double save = medianMicros(5, nullptr, [&] { writeOrderChanges(large.db(), next()); });
         const double bare = medianMicros(5, nullptr, [&] { bareOrderUpdates(large.db(), next()); });
-        ok &= report({"ordering save of 10,000 changed rows", save, bare, 2.0});
+        ok &= report({sized("ordering save of %n changed rows", large.count), save, bare, 2.0});
     }
     // Selection codes for 10,000 against the bare updates.
     {
@@ -194,7 +195,7 @@ int main(int argc, char **argv)
             }
             conn.commit();
         });
-        ok &= report({"selection codes for 10,000", codes, bare, 2.0});
+        ok &= report({sized("selection codes for %n", large.count), codes, bare, 2.0});
     }
     // One re-parenting move with every candidate under the moved unit.
     {
@@ -219,6 +220,12 @@ int main(int argc, char **argv)
                 out << rs.at(r, 0).toString();
             return out;
         }();
+        // A ready folder of another shape may lack them.
+        if (unitLev.isEmpty() || superiors.size() < 2) {
+            std::fprintf(stderr, "re-parenting: no unit without sub-units two levels down, or fewer than two "
+                                 "second-level units beside it\n");
+            return 2;
+        }
         QString current = unitLev;
         int turn = 0;
         UnitMovePlan lastPlan;
@@ -251,7 +258,7 @@ int main(int argc, char **argv)
         });
         if (lastPlan.refused())
             std::printf("re-parenting refused: %s\n", qPrintable(lastPlan.refusal));
-        ok &= report({"one re-parenting move, 10,000 candidates under the unit", move, bare, 3.0});
+        ok &= report({sized("one re-parenting move, %n candidates under the unit", large.count), move, bare, 3.0});
     }
     return ok ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 // Times the recommendation documents on a generated program folder of 10,000
-// candidates (full dossiers, a photo each) and checks each measurement against
-// its target:
+// candidates (--count N, at least 200, or a copy of a ready one; full dossiers, a
+// photo each) and checks each measurement against its target:
 //   - listing every candidate of this installation's unit (list type 2) in the
 //     recommendation window against its query stepped through forward only;
-//   - the check-all box off and on over the 10,000 rows against the same ticks
+//   - the check-all box off and on over every row against the same ticks
 //     set directly on a list of the same rows, its itemChanged signal connected;
 //   - each document kind for 200 candidates, driven through its window's 打印
 //     (the question between documents answered 确定): the median time per
@@ -11,7 +11,7 @@
 //     document in one headless PDF conversion of 20 of them (its start-up
 //     included); the resident memory after 200 documents against after 20.
 //
-//   documents_bench [WORKDIR]
+//   documents_bench [--count N | --folder DIR] [WORKDIR]
 //
 // One line per measurement (value, baseline, ratio, target); exits non-zero
 // when a target is missed, a document fails, or LibreOffice (soffice) is not
@@ -298,17 +298,20 @@ KindResult produceDocuments(DocumentOutputWindow &window, TimingLauncher &launch
 
 int main(int argc, char **argv)
 {
-    QApplication app(BenchRun::offscreen(argc), argv);
-    platform::setInstantWaits(true);
+    BenchStart start(argc, argv, "documents_bench");
     CountingMessages messages;
     platform::setMessageService(&messages);
     TimingLauncher launcher;
     setPrinterProbe([] { return true; });
 
-    QTemporaryDir temp;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-    std::printf("generating the folder in %s ...\n", qPrintable(root));
-    const Folder folder = makeFolder(root, QStringLiteral("documents"), 10000);
+    const QString root = start.root;
+    std::printf("preparing the folder in %s ...\n", qPrintable(root));
+    const Folder folder = benchFolder(start.options, root, QStringLiteral("documents"), Photos::Shared);
+    if (folder.count < kDocuments) {
+        std::fprintf(stderr, "the documents are timed on %d candidates: the folder holds %d\n", kDocuments,
+                     folder.count);
+        return 2;
+    }
     copyTemplates(folder.dir);
 
     // The desktop's documents folder becomes <root>/home/Documents.
@@ -344,8 +347,8 @@ int main(int argc, char **argv)
     apply.selectionList().Form_Activate();
     std::printf("(\"%s\" lists %d candidates for \"%s\", %d ticked)\n", qPrintable(apply.windowTitle()),
                 lv->topLevelItemCount(), qPrintable(list.ui().cmbUnitGK->currentText()), list.selectedCount());
-    if (lv->topLevelItemCount() != 10000 || !messages.shown.isEmpty()) {
-        std::fprintf(stderr, "the window does not list the 10,000 candidates\n");
+    if (lv->topLevelItemCount() != folder.count || !messages.shown.isEmpty()) {
+        std::fprintf(stderr, "the window does not list the %d candidates\n", folder.count);
         for (const QString &box : messages.shown)
             std::fprintf(stderr, "  %s\n", qPrintable(box));
         return 2;
@@ -357,7 +360,7 @@ int main(int argc, char **argv)
         const SqlCondition filter = PersonSelectionList::unitFilter(state, list.ui().cmbUnitGK->currentText());
         const QString sql = PersonSelectionList::personListSql(state, filter);
         const double bare = medianMicros(5, nullptr, [&] { stepThrough(folder.db(), sql, filter.values); });
-        ok &= report({"list of all 10,000 (FillPersonList, list type 2)", fill, bare, 10.0});
+        ok &= report({sized("list of all %n (FillPersonList, list type 2)", folder.count), fill, bare, 10.0});
     }
 
     // The check-all box off and on.
@@ -366,7 +369,7 @@ int main(int argc, char **argv)
             list.ui().chkAllPerson->setChecked(false);
             list.ui().chkAllPerson->setChecked(true);
         });
-        if (list.selectedCount() != 10000) {
+        if (list.selectedCount() != folder.count) {
             std::fprintf(stderr, "%d ticked after check-all\n", list.selectedCount());
             ok = false;
         }
@@ -376,7 +379,7 @@ int main(int argc, char **argv)
             bareList.tickAll(false);
             bareList.tickAll(true);
         });
-        ok &= report({"check-all off and on over 10,000 rows", checkAll, direct, 3.0});
+        ok &= report({sized("check-all off and on over %n rows", folder.count), checkAll, direct, 3.0});
     }
 
     // The documents, each kind through its own window.

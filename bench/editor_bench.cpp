@@ -3,11 +3,12 @@
 // statements run directly, and opening a candidate, its study history and
 // deleting a candidate at 10,000 candidates against 100.
 //
-//   editor_bench [WORKDIR]
+//   editor_bench [--count N | --folder DIR] [WORKDIR]
 //
 // Prints one line per measurement (value, baseline, ratio, target) and exits
-// non-zero when a target is missed. Offscreen; the folders are generated into
-// WORKDIR (a temporary folder by default) and removed afterwards.
+// non-zero when a target is missed. Offscreen; the folders are generated (the
+// large one of --count N candidates, 10,000 by default, or a copy of the ready
+// --folder DIR with its photos) into WORKDIR (a temporary folder by default).
 
 #include "bench/BenchSupport.h"
 #include "editor/EditorHost.h"
@@ -40,11 +41,20 @@ using namespace dossora;
 
 namespace {
 
-// The n-th candidate in order (a stable choice in both folders).
+// The n-th candidate in order (a stable choice in both folders), the last one in a
+// folder of fewer; the bench ends when the folder has none left.
 QString candidate(const Folder &f, int n)
 {
-    return platform::db::scalar(f.db(), QStringLiteral("select A00 from A01 order by A0199 limit 1 offset ?"), {n})
-        .toString();
+    const QString id = platform::db::scalar(f.db(),
+                                            QStringLiteral("select A00 from A01 order by A0199 limit 1 offset "
+                                                           "max(0, min(?, (select count(*) from A01) - 1))"),
+                                            {n})
+                           .toString();
+    if (id.isEmpty()) {
+        std::fprintf(stderr, "no candidate left in %s\n", qPrintable(f.dir));
+        std::exit(2);
+    }
+    return id;
 }
 
 // Gives the candidate exactly five study records.
@@ -89,14 +99,14 @@ QList<FieldControl> studyControls(int n)
 
 int main(int argc, char **argv)
 {
-    BenchRun run(argc, argv);
+    BenchRun run(argc, argv, "editor_bench", Photos::Copied);
     const Folder &small = run.small;
     const Folder &large = run.large;
 
     bool ok = true;
     // 1. Saving one study record of a candidate with five, against the same statements.
     {
-        const QString id = candidate(large, 5000);
+        const QString id = candidate(large, large.count / 2);
         cFieldItems items = GetFieldItems(large.db(), QStringLiteral("A02"));
         const double editor = medianMicros(
             21, [&] { fiveStudies(large, id); },
@@ -147,11 +157,11 @@ int main(int argc, char **argv)
                 u.exec();
                 db.commit();
             });
-        ok &= report({"save one study record (5 held), 10,000 candidates", editor, direct, 3.0});
+        ok &= report({sized("save one study record (5 held), %n candidates", large.count), editor, direct, 3.0});
     }
     // 2. Deleting one study record of five, renumbering the rest, against the same statements.
     {
-        const QString id = candidate(large, 5001);
+        const QString id = candidate(large, large.count / 2 + 1);
         cWhInfo info;
         info.setTabId(QStringLiteral("A02"));
         info.setPersonID(id);
@@ -179,7 +189,7 @@ int main(int argc, char **argv)
                 }
                 db.commit();
             });
-        ok &= report({"delete one study record (5 held), 10,000 candidates", editor, direct, 3.0});
+        ok &= report({sized("delete one study record (5 held), %n candidates", large.count), editor, direct, 3.0});
     }
     // 3.-5. The window's own work at 10,000 candidates against 100.
     auto windowFor = [](const Folder &f, const QString &id) {
@@ -207,8 +217,9 @@ int main(int argc, char **argv)
             },
             [&] { window->VMenu1_ItemClick(1, 2); });
         int next = 60;
+        // Each run deletes one: a folder of fewer than nine has fewer runs.
         remove[k] = medianMicros(
-            9,
+            std::min(9, f.count),
             [&] {
                 window = windowFor(f, candidate(f, next++));
                 window->load();
@@ -217,8 +228,8 @@ int main(int argc, char **argv)
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ok &= report({"open a stored candidate: 10,000 against 100", open[1], open[0], 1.5});
-    ok &= report({"open its study history: 10,000 against 100", study[1], study[0], 1.5});
-    ok &= report({"delete a candidate: 10,000 against 100", remove[1], remove[0], 1.5});
+    ok &= report({sized("open a stored candidate: %n against 100", large.count), open[1], open[0], 1.5});
+    ok &= report({sized("open its study history: %n against 100", large.count), study[1], study[0], 1.5});
+    ok &= report({sized("delete a candidate: %n against 100", large.count), remove[1], remove[0], 1.5});
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Times the data exchange on a generated program folder of 10,000 candidates
-// (every information set, photos) and checks each measurement against its
-// target:
+// (or --count N, or a copy of the ready --folder DIR; every information set,
+// photos) and checks each measurement against its target:
 //   - writing the package of every candidate against the same rows read by
 //     plain queries, written by the rowset writer and packed with the photos;
 //   - merging the unpacked package into an empty receiver against the same rows
@@ -8,7 +8,7 @@
 //   - the peak memory each of the two adds, against the size of the package's
 //     XML files (neither may hold the whole package in memory).
 //
-//   exchange_bench [WORKDIR]
+//   exchange_bench [--count N | --folder DIR] [WORKDIR]
 //   exchange_bench --peak export|merge WORKDIR
 //
 // One line per measurement (value, baseline, ratio, target); exits non-zero
@@ -319,19 +319,22 @@ qint64 peakGrowthInChild(const char *what, const QString &root)
 
 int main(int argc, char **argv)
 {
-    QApplication app(BenchRun::offscreen(argc), argv);
-    platform::setInstantWaits(true);
-    YesToAll yes;
-    platform::setMessageService(&yes);
+    // The memory measurement's child has its own command line.
     if (argc == 4 && qstrcmp(argv[1], "--peak") == 0) {
+        QApplication app(BenchStart::offscreen(argc), argv);
+        platform::setInstantWaits(true);
+        YesToAll yes;
+        platform::setMessageService(&yes);
         const int result = peakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         platform::setMessageService(nullptr);
         return result;
     }
-    QTemporaryDir temp;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-    std::printf("generating the folder in %s ...\n", qPrintable(root));
-    const Folder sender = makeFolder(root, QStringLiteral("sender"), 10000);
+    BenchStart start(argc, argv, "exchange_bench");
+    YesToAll yes;
+    platform::setMessageService(&yes);
+    const QString root = start.root;
+    std::printf("preparing the folder in %s ...\n", qPrintable(root));
+    const Folder sender = benchFolder(start.options, root, QStringLiteral("sender"), Photos::Shared);
 
     AppState senderState;
     stateFor(senderState, sender);
@@ -358,7 +361,8 @@ int main(int argc, char **argv)
     }
     const double plainExportUs = medianMicros(
         runs, nullptr, [&] { plainPackage(sender.db(), sets, plainWork, senderState.PhotoPath, plainZip); });
-    ok &= report({"package of 10,000 candidates (plain queries, writer, zip)", exportUs, plainExportUs, 2.0});
+    ok &= report(
+        {sized("package of %n candidates (plain queries, writer, zip)", sender.count), exportUs, plainExportUs, 2.0});
 
     const QString unpacked = QDir(root).filePath(QStringLiteral("unpacked"));
     unpack(package, unpacked);
@@ -388,7 +392,8 @@ int main(int argc, char **argv)
     const double plainImportUs = medianMicros(
         runs, [&] { plainReceiver = emptyReceiver(root, QStringLiteral("plainReceiver")); },
         [&] { plainInserts(plainReceiver.db(), rows); });
-    ok &= report({"merge of 10,000 candidates (plain prepared inserts)", importUs, plainImportUs, 3.0});
+    ok &=
+        report({sized("merge of %n candidates (plain prepared inserts)", sender.count), importUs, plainImportUs, 3.0});
 
     // Peak memory: what each adds, against the XML it writes or reads, each in a fresh process.
     const qint64 exportPeak = peakGrowthInChild("export", root);

@@ -1,6 +1,7 @@
 // lists_bench: the overview list's pages per second against LibreOffice, and the
 // statistics windows' counts and largest drill-down list against the plain statements
-// they stand for, on 10,000 generated candidates. Built, never run by the tests; exits
+// they stand for, on 10,000 generated candidates (--count N, or a copy of a ready
+// folder: --folder DIR; --help). Built, never run by the tests; exits
 // non-zero when a target is missed.
 #include "bench/BenchSupport.h"
 
@@ -201,24 +202,21 @@ QList<ReQuery> countStatements(const SqlCondition &unit, int statYear)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setInstantWaits(true);
+    bench::BenchStart start(argc, argv, "lists_bench");
     bench::YesToAll yes;
     platform::setMessageService(&yes);
-    QTemporaryDir temp;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-    std::printf("generating the folder in %s ...\n", qPrintable(root));
+    const QString root = start.root;
+    std::printf("preparing the folder in %s ...\n", qPrintable(root));
     // Every kind, education band and age band, and candidates without a birth year.
     gendb::AwkwardOptions spread;
     spread.spread = true;
-    const bench::Folder large = bench::makeFolder(root, QStringLiteral("large"), 10000, 20261217, spread);
+    const bench::Folder large =
+        bench::benchFolder(start.options, root, QStringLiteral("large"), bench::Photos::Shared, spread);
     bool ok = true;
 
     // The overview list.
     const QStringList ids = allIds(large.db());
-    const ListRun tenth = printList(large.db(), ids.mid(0, ids.size() / 10));
+    const ListRun tenth = printList(large.db(), ids.mid(0, std::max<qsizetype>(1, ids.size() / 10)));
     const qint64 early = residentBytes();
     const ListRun whole = printList(large.db(), ids);
     const qint64 late = residentBytes();
@@ -247,7 +245,7 @@ int main(int argc, char **argv)
             officeRate = (kOfficePages - 1) / (all - one);
         }
     }
-    ok &= rateLine("overview list, 10,000 ticked, one PDF per page", rate, officeRate);
+    ok &= rateLine(sized("overview list, %n ticked, one PDF per page", large.count).constData(), rate, officeRate);
     ok &= memoryLine("overview list: resident after the whole run", early, late);
 
     // The statistics: the counts and the largest drill-down list against the plain

@@ -1,11 +1,12 @@
-// Times the workbook outputs on a generated program folder of 10,000 candidates and
-// checks each measurement against its target:
+// Times the workbook outputs on a generated program folder of 10,000 candidates (or
+// --count N, or a copy of the ready --folder DIR) and checks each measurement
+// against its target:
 //   - the candidate browser's list export of every listed row against the same cells
 //     written as CSV;
 //   - the same export against LibreOffice converting that CSV into a workbook (only
 //     when soffice is installed; a profile of the benchmark's own).
 //
-//   spreadsheet_bench [WORKDIR]
+//   spreadsheet_bench [--count N | --folder DIR] [WORKDIR]
 //
 // One line per measurement (value, baseline, ratio, target); exits non-zero when a
 // target is missed. Offscreen; the folders, the documents folder and the outputs go
@@ -100,7 +101,7 @@ double sofficeConversion(const QString &soffice, const QString &profile, const Q
 
 int main(int argc, char **argv)
 {
-    BenchRun run(argc, argv);
+    BenchRun run(argc, argv, "spreadsheet_bench");
     const Folder &large = run.large;
     const QString work = QFileInfo(large.dir).absolutePath();
     // The documents folder of the outputs, inside the work folder.
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
     std::printf("(the workbook: %lld bytes)\n", QFileInfo(launcher.opened.last()).size());
     const QString csv = QDir(work).filePath(QStringLiteral("list.csv"));
     const double csvTime = medianMicros(5, nullptr, [&] { writeCsv(list, csv); });
-    ok &= report({"browser list export, 10,000 rows / the cells as CSV", exportTime, csvTime, 20.0});
+    ok &= report({sized("browser list export, %n rows / the cells as CSV", large.count), exportTime, csvTime, 20.0});
 
     // The same against LibreOffice making a workbook of that CSV.
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -147,7 +148,8 @@ int main(int argc, char **argv)
         if (convert < 0)
             ok = false;
         else
-            ok &= report({"browser list export, 10,000 rows / LibreOffice CSV to xlsx", exportTime, convert, 0.2});
+            ok &= report({sized("browser list export, %n rows / LibreOffice CSV to xlsx", large.count), exportTime,
+                          convert, 0.2});
     }
 
     // Review tables: the review list load against its query stepped bare, and the
@@ -171,7 +173,7 @@ int main(int argc, char **argv)
     QTreeWidget *reviewList = review.selectionList().ui().lvPerson;
     std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList ? reviewList->topLevelItemCount() : 0,
                 qPrintable(selectorText));
-    ok &= report({"review list load, 10,000 / its query stepped bare", loadTime, sqlTime, 10.0});
+    ok &= report({sized("review list load, %n / its query stepped bare", large.count), loadTime, sqlTime, 10.0});
 
     if (reviewList) {
         const qsizetype before = launcher.opened.size();
@@ -183,7 +185,8 @@ int main(int argc, char **argv)
                          static_cast<long long>(launcher.opened.size() - before));
             ok = false;
         }
-        ok &= report({"review export, 10,000 ticked / the list export of them", reviewExport, listExport, 3.0});
+        ok &= report(
+            {sized("review export, %n ticked / the list export of them", large.count), reviewExport, listExport, 3.0});
     } else {
         std::fprintf(stderr, "the review window has no list\n");
         ok = false;
