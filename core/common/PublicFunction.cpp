@@ -4,7 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace quendal {
 
@@ -36,9 +37,10 @@ QDate readDate(const QVariant &value)
     default: break;
     }
     QString text = trimSpaces(value.toString());
-    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
-    if (cut >= 0)
-        text.truncate(cut);
+    // The date ends at the first blank or 'T' (a time may follow). A plain scan: this
+    // runs for every date cell of a list.
+    const auto cut = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'T'; });
+    text.truncate(cut - text.cbegin());
     for (const char *format : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
         const QDate d = QDate::fromString(text, QLatin1String(format));
         if (d.isValid())
