@@ -2,11 +2,8 @@
 // Helpers for the platform's own tests: catching the failures a double reports,
 // and driving a real modal box or dialog from inside its event loop.
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QTimer>
-#include <QWidget>
+#include "ModalWindow.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -29,36 +26,4 @@ inline std::vector<std::string> failuresOf(const std::function<void()> &f)
     for (int i = 0; i < results.size(); ++i)
         messages.push_back(results.GetTestPartResult(i).message());
     return messages;
-}
-
-// Calls act with the next modal window once its event loop runs. Fails the test
-// if none appears, and closes the window if act leaves it open, so that a broken
-// test never hangs the run.
-inline void whenModalShown(std::function<void(QWidget *)> act)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(poll, &QTimer::timeout, [poll, deadline, act = std::move(act)] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w && !deadline.hasExpired())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!w) {
-            ADD_FAILURE() << "no modal window appeared";
-            return;
-        }
-        act(w);
-        QTimer::singleShot(2000, w, [w] {
-            if (!w->isVisible())
-                return;
-            ADD_FAILURE() << "the modal window was left open: " << w->windowTitle().toStdString();
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->reject();
-            else
-                w->close();
-        });
-    });
-    poll->start();
 }

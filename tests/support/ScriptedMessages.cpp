@@ -1,11 +1,10 @@
 #include "ScriptedMessages.h"
 
+#include "ModalWindow.h"
+
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 ScriptedMessages::ScriptedMessages() : m_previous(platform::setMessageService(this)) {}
@@ -55,38 +54,13 @@ platform::MessageRequest ScriptedMessages::only() const
 
 platform::Answer ScriptedMessages::showReal(const platform::MessageRequest &request, Qt::Key key)
 {
-    // Waits for the box's own loop, then presses the key where the keyboard is; a box
-    // the key leaves open is closed after a while so that a broken test cannot hang.
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(poll, &QTimer::timeout, [poll, deadline, key] {
-        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        // The box is modal before it is active: wait until the keyboard has reached it.
-        QWidget *focus = QApplication::focusWidget();
-        const bool hasKeyboard = box && focus && focus->window() == box;
-        if (!hasKeyboard && !deadline.hasExpired())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!box) {
-            ADD_FAILURE() << "no message box appeared";
-            return;
-        }
-        if (!hasKeyboard) {
-            ADD_FAILURE() << "the message box does not have the keyboard";
-            box->reject();
-            return;
-        }
-        QTest::keyClick(focus, key);
-        QTimer::singleShot(2000, box, [box] {
-            if (!box->isVisible())
-                return;
-            ADD_FAILURE() << "the key left the message box open";
-            box->reject();
-        });
-    });
-    poll->start();
+    // Presses the key where the keyboard is, once the box's own loop runs and the
+    // keyboard has reached it.
+    whenModalShown([key](QWidget *) { QTest::keyClick(QApplication::focusWidget(), key); },
+                   [](QWidget *w) {
+                       const QWidget *focus = QApplication::focusWidget();
+                       return qobject_cast<QMessageBox *>(w) && focus && focus->window() == w;
+                   });
     platform::setMessageService(nullptr);
     const platform::Answer answer = platform::msgBox(request);
     platform::setMessageService(this);
