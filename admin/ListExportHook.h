@@ -7,12 +7,12 @@
 
 #include <functional>
 
-class QTreeWidget;
-
 namespace quendal {
 
+class ListView;
+
 // The list, whether only its ticked rows go, and the output's name.
-using ListExportHook = std::function<void(QTreeWidget *lv, bool onlyChecked, const QString &name)>;
+using ListExportHook = std::function<void(ListView *lv, bool onlyChecked, const QString &name)>;
 
 // An empty hook takes the export away. Windows already open keep their button's state.
 void setListExportHook(ListExportHook hook);

@@ -4,6 +4,7 @@
 #include "admin/PersonEditor.h"
 #include "admin/dlgBrowseOption.h"
 #include "core/common/ElidedTextToolTip.h"
+#include "core/common/ListView.h"
 #include "core/common/ModComboBox.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/PublicFunction.h"
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -107,6 +109,8 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     auto *lblPerson = new QLabel(QStringLiteral("人员"), P2);
     lblPerson->setObjectName(QStringLiteral("lblPerson"));
     cmbPerson = searchBox(P2, "cmbPerson");
+    // The names of a long list: plain texts, set in one step, lighter than an item each.
+    cmbPerson->setModel(new QStringListModel(cmbPerson));
     cmbPerson->setFixedWidth(twipsToPixels(1995));
     P2->addWidget(lblPerson);
     P2->addWidget(cmbPerson);
@@ -143,7 +147,7 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
     // A unit name wider than the tree shows whole in a tooltip; the splitter widens the tree.
     ElidedTextToolTip::install(TreeViewGkUnit);
 
-    lstvPerson = new QTreeWidget(this);
+    lstvPerson = new ListView(this);
     lstvPerson->setObjectName(QStringLiteral("lstvPerson"));
     lstvPerson->setRootIsDecorated(false);
     lstvPerson->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -185,14 +189,14 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
             showFailure(e, windowTitle(), Icon::Information);
         }
     });
-    connect(lstvPerson, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+    connect(lstvPerson, &ListView::rowClicked, this, [this](int row) {
         try {
-            itemClick(item);
+            itemClick(row);
         } catch (const std::exception &e) {
             showFailure(e, windowTitle());
         }
     });
-    connect(lstvPerson, &QTreeWidget::itemDoubleClicked, this, &frmPersonWh::lstvPerson_DblClick);
+    connect(lstvPerson, &ListView::rowDoubleClicked, this, &frmPersonWh::lstvPerson_DblClick);
     connect(cmbUnit, &QComboBox::activated, this, &frmPersonWh::chooseUnit);
     connect(cmbPerson, &QComboBox::activated, this, [this](int index) {
         try {
@@ -361,12 +365,15 @@ void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {
     cmbPerson->clear();
     const bool byUnit = m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit;
-    db::RowSet rs = db::query(m_state.DbConn(), personListSql(filter, byUnit), filter.values);
-    clsFillDataToListView::FillLstvData1(rs, lstvPerson, m_Columns, QStringLiteral("A00"));
-    const int count = lstvPerson->topLevelItemCount();
+    db::Cursor rows(m_state.DbConn(), personListSql(filter, byUnit), filter.values);
+    clsFillDataToListView::FillLstvData1(rows, lstvPerson, m_Columns, QStringLiteral("A00"));
+    const int count = lstvPerson->rowCount();
     setStatusPanel(2, QStringLiteral("人数:") + QString::number(count));
+    QStringList names;
+    names.reserve(count);
     for (int i = 0; i < count; ++i)
-        cmbPerson->addItem(lstvPerson->topLevelItem(i)->text(1));
+        names << lstvPerson->text(i, 1);
+    static_cast<QStringListModel *>(cmbPerson->model())->setStringList(names);
     if (count > 0) {
         const QSignalBlocker block(cmbPerson);
         cmbPerson->setCurrentIndex(0);
@@ -383,24 +390,23 @@ void frmPersonWh::FillPersonList(const SqlCondition &filter)
 
 void frmPersonWh::choosePerson(int index)
 {
-    QTreeWidgetItem *row = lstvPerson->topLevelItem(index);
-    if (!row)
+    if (index < 0 || index >= lstvPerson->rowCount())
         return;
     lstvPerson->clearSelection();
-    lstvPerson->setCurrentItem(row);
-    row->setSelected(true);
-    m_PersonID = listItemKey(row).trimmed();
-    m_PersonType = row->text(KindColumn).trimmed().toInt();
+    lstvPerson->selectRow(index);
+    m_PersonID = lstvPerson->key(index).trimmed();
+    m_PersonType = lstvPerson->text(index, KindColumn).trimmed().toInt();
 }
 
-void frmPersonWh::itemClick(QTreeWidgetItem *row)
+void frmPersonWh::itemClick(int row)
 {
-    if (!row)
+    if (row < 0 || row >= lstvPerson->rowCount())
         return;
-    row->setSelected(true);
-    m_PersonID = listItemKey(row).trimmed();
-    m_PersonType = row->text(KindColumn).trimmed().toInt();
-    cmbPerson->setEditText(row->text(1));
+    lstvPerson->selectionModel()->select(lstvPerson->model()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_PersonID = lstvPerson->key(row).trimmed();
+    m_PersonType = lstvPerson->text(row, KindColumn).trimmed().toInt();
+    cmbPerson->setEditText(lstvPerson->text(row, 1));
 }
 
 void frmPersonWh::chooseUnit(int index)
@@ -560,9 +566,9 @@ void frmPersonWh::closingSteps(const QString &rememberedId)
     FillPersonList();
     if ((m_OpType == OpAdd || m_OpType == OpModify) && !rememberedId.isEmpty()) {
         if (clsFillDataToListView::SetSelectRowInlv(lstvPerson, rememberedId) > 0)
-            itemClick(lstvPerson->currentItem());
+            itemClick(lstvPerson->currentRow());
     }
-    if (m_OpType == OpNone && lstvPerson->topLevelItemCount() == 0)
+    if (m_OpType == OpNone && lstvPerson->rowCount() == 0)
         m_PersonID.clear();
     m_OpType = OpNone;
 }
@@ -651,7 +657,7 @@ void frmPersonWh::lstvPerson_DblClick()
                    QStringLiteral("人员信息维护"));
         FillPersonList();
         if (clsFillDataToListView::SetSelectRowInlv(lstvPerson, rememberedId) > 0)
-            itemClick(lstvPerson->currentItem());
+            itemClick(lstvPerson->currentRow());
     } catch (const std::exception &e) {
         showFailure(e, windowTitle());
     }

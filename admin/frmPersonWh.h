@@ -60,7 +60,7 @@ private:
     void FillPersonList(const SqlCondition &filter);
     void FillPersonList();
     void choosePerson(int index);
-    void itemClick(QTreeWidgetItem *item);
+    void itemClick(int row);
     void chooseUnit(int index);
     void unitEnter();
     void personEnter();
@@ -90,7 +90,7 @@ private:
     QAction *Close = nullptr;
     QSplitter *fmList = nullptr;
     QTreeWidget *TreeViewGkUnit = nullptr;
-    QTreeWidget *lstvPerson = nullptr;
+    ListView *lstvPerson = nullptr;
 
     AppState &m_state;
     QString m_PersonID;

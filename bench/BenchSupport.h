@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -257,6 +260,33 @@ inline bool report(const Line &l)
     const bool ok = ratio <= l.target;
     std::printf("%-58s %11.1f us  baseline %11.1f us  ratio %6.2f  target <= %.2f  %s\n", l.what.constData(), l.value,
                 l.baseline, ratio, l.target, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+// Resident memory of this process in bytes, from /proc/self/statm; -1 where there is none.
+// With `trimmed`, the heap's free pages go back to the system first, so that a
+// measurement after it counts the pages a step really takes.
+inline qint64 residentBytes(bool trimmed = false)
+{
+#ifdef __GLIBC__
+    if (trimmed)
+        malloc_trim(0);
+#else
+    (void)trimmed;
+#endif
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : -1;
+}
+
+// A memory line: bytes against an allowance in bytes; false when it is exceeded.
+inline bool reportBytes(const QByteArray &what, double bytes, double allowance)
+{
+    const bool ok = bytes <= allowance;
+    std::printf("%-58s %11.0f B   allowance %11.0f B   ratio %6.2f  target <= 1.00  %s\n", what.constData(), bytes,
+                allowance, allowance > 0 ? bytes / allowance : 0, ok ? "ok" : "MISSED");
     return ok;
 }
 

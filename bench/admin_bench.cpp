@@ -18,6 +18,7 @@
 #include "admin/UnitMove.h"
 #include "admin/frmPersonOrder.h"
 #include "admin/frmPersonWh.h"
+#include "core/common/ListView.h"
 #include "core/common/UnitCodes.h"
 #include "core/shell/AppState.h"
 
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 using namespace bench;
 using namespace quendal;
@@ -123,13 +123,25 @@ int main(int argc, char **argv)
             },
             [&] { fresh->Form_Activate(); });
         frmPersonWh &browser = *fresh;
-        const QTreeWidget *persons = child<QTreeWidget>(browser, "lstvPerson");
-        const int listed = persons->topLevelItemCount();
+        ListView *persons = child<ListView>(browser, "lstvPerson");
+        const int listed = persons->rowCount();
         const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod);
         const double listBase =
             medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(all, false), all.values); });
         std::printf("(the list shows %d candidates)\n", listed);
-        ok &= report({"browser: list of all candidates (\"001\", list type 2)", list, listBase, 10.0});
+        ok &= report({"browser: list of all candidates (\"001\", list type 2)", list, listBase, 2.0});
+
+        // What listing every candidate adds: a browser loaded with its empty list, then listing.
+        {
+            frmPersonWh measured(largeState);
+            measured.LoadForm();
+            const qint64 empty = residentBytes(true);
+            measured.Form_Activate();
+            const qint64 full = residentBytes();
+            const int rows = child<ListView>(measured, "lstvPerson")->rowCount();
+            ok &= reportBytes(sized("browser: resident memory a listed candidate, %n listed", rows),
+                              double(full - empty) / std::max(rows, 1), 1024);
+        }
 
         const double search = medianMicros(5, nullptr, [&] {
             QComboBox *names = child<QComboBox>(browser, "cmbPerson");
@@ -140,7 +152,7 @@ int main(int argc, char **argv)
         const SqlCondition name = personNameCondition(QStringLiteral("张"));
         const double searchBase =
             medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(name, false), name.values); });
-        std::printf("(the search shows %d candidates)\n", persons->topLevelItemCount());
+        std::printf("(the search shows %d candidates)\n", persons->rowCount());
         ok &= report({"browser: the name search \"张\"", search, searchBase, 10.0});
     }
     // Ordering load against the same query stepped through.

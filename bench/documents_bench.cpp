@@ -42,7 +42,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTreeWidget>
 #include <QUrl>
 
 using namespace bench;
@@ -51,24 +50,12 @@ using namespace quendal;
 namespace {
 
 constexpr int kDocuments = 200;
-constexpr int kEarlyDocuments = 20;  // the memory's first reading, and the documents LibreOffice converts
+constexpr int kEarlyDocuments = 20; // the memory's first reading, and the documents LibreOffice converts
 constexpr double kDocumentLimitUs = 50000;
 constexpr double kOfficeShare = 0.2;
 // Resident memory may grow this much from the 20th to the 200th document: room for
 // SQLite's page cache (2 MB by default) filling with the pages of later candidates.
 constexpr qint64 kMemoryMarginBytes = 4 * 1024 * 1024;
-
-// Resident memory of this process, in bytes, from /proc.
-qint64 residentBytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
 
 // Records each document the output opens, with the time and, at the 20th and
 // the last, the resident memory.
@@ -145,44 +132,38 @@ bool memoryLine(const char *what, qint64 early, qint64 late)
 {
     const qint64 growth = late - early;
     const bool ok = early > 0 && late > 0 && growth <= kMemoryMarginBytes;
-    std::printf("%-58s %11.1f MB  after 20 %11.1f MB  growth %7.0f kB  target <= %.0f kB  %s\n", what,
-                late / 1048576.0, early / 1048576.0, growth / 1024.0, kMemoryMarginBytes / 1024.0,
-                ok ? "ok" : "MISSED");
+    std::printf("%-58s %11.1f MB  after 20 %11.1f MB  growth %7.0f kB  target <= %.0f kB  %s\n", what, late / 1048576.0,
+                early / 1048576.0, growth / 1024.0, kMemoryMarginBytes / 1024.0, ok ? "ok" : "MISSED");
     return ok;
 }
 
-// A list of the same rows and check boxes as the window's, with an itemChanged
-// connection that, like the window's, ignores ticks set by code.
+// A list of the same rows and check boxes as the window's, ticked row by row.
 struct BareList {
-    explicit BareList(const QTreeWidget *source)
+    explicit BareList(const ListView *source)
     {
-        tree.setRootIsDecorated(false);
-        tree.setUniformRowHeights(true);
         tree.setAllColumnsShowFocus(true);
-        tree.setHeaderItem(source->headerItem()->clone());
         setListCheckBoxes(&tree, true);
         setListColumnSorting(&tree);
-        QList<QTreeWidgetItem *> items;
-        for (int i = 0; i < source->topLevelItemCount(); ++i)
-            items << source->topLevelItem(i)->clone();
-        tree.addTopLevelItems(items);
-        QObject::connect(&tree, &QTreeWidget::itemChanged, &tree, [this](QTreeWidgetItem *, int column) {
-            if (column == 0 && !codeTicks)
-                ++userTicks;
-        });
+        ListModel *rows = tree.listModel();
+        QStringList captions;
+        for (int c = 0; c < source->columnCount(); ++c)
+            captions << source->caption(c);
+        rows->beginFill(captions);
+        for (int i = 0; i < source->rowCount(); ++i) {
+            rows->appendRow(source->key(i));
+            for (int c = 0; c < source->columnCount(); ++c)
+                rows->appendCell(source->text(i, c));
+        }
+        rows->endFill();
         tree.resize(source->size());
         tree.show();
     }
     void tickAll(bool on)
     {
-        codeTicks = true;
-        for (int i = 0; i < tree.topLevelItemCount(); ++i)
-            tree.topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-        codeTicks = false;
+        for (int i = 0; i < tree.rowCount(); ++i)
+            tree.setChecked(i, on);
     }
-    QTreeWidget tree;
-    bool codeTicks = false;
-    int userTicks = 0;
+    ListView tree;
 };
 
 // The folder's copy of the templates the build packed.
@@ -216,8 +197,11 @@ OfficeRun convertWithOffice(const QString &office, const QStringList &documents,
     QDir().mkpath(outDir);
     const QString profile = QDir(outDir).filePath(QStringLiteral("profile"));
     QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                          QStringLiteral("--outdir"), outDir};
+                          QStringLiteral("--headless"),
+                          QStringLiteral("--convert-to"),
+                          QStringLiteral("pdf"),
+                          QStringLiteral("--outdir"),
+                          outDir};
     arguments += documents;
     QProcess process;
     QElapsedTimer t;
@@ -255,10 +239,11 @@ struct KindResult {
 KindResult produceDocuments(DocumentOutputWindow &window, TimingLauncher &launcher, CountingMessages &messages)
 {
     PersonSelectionList &list = window.selectionList();
-    QTreeWidget *lv = list.ui().lvPerson;
+    ListView *lv = list.ui().lvPerson;
     list.ui().chkAllPerson->setChecked(false);
-    for (int i = 0; i < kDocuments && i < lv->topLevelItemCount(); ++i)
-        lv->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    // Ticks as the user's clicks make them.
+    for (int i = 0; i < kDocuments && i < lv->rowCount(); ++i)
+        lv->model()->setData(lv->model()->index(i, 0), int(Qt::Checked), Qt::CheckStateRole);
     if (list.selectedCount() != kDocuments) {
         std::fprintf(stderr, "%d candidates ticked instead of %d\n", list.selectedCount(), kDocuments);
         return {};
@@ -342,12 +327,12 @@ int main(int argc, char **argv)
     apply.LoadForm();
     apply.show();
     PersonSelectionList &list = apply.selectionList();
-    QTreeWidget *lv = list.ui().lvPerson;
+    ListView *lv = list.ui().lvPerson;
     QApplication::processEvents();
     apply.selectionList().Form_Activate();
-    std::printf("(\"%s\" lists %d candidates for \"%s\", %d ticked)\n", qPrintable(apply.windowTitle()),
-                lv->topLevelItemCount(), qPrintable(list.ui().cmbUnitGK->currentText()), list.selectedCount());
-    if (lv->topLevelItemCount() != folder.count || !messages.shown.isEmpty()) {
+    std::printf("(\"%s\" lists %d candidates for \"%s\", %d ticked)\n", qPrintable(apply.windowTitle()), lv->rowCount(),
+                qPrintable(list.ui().cmbUnitGK->currentText()), list.selectedCount());
+    if (lv->rowCount() != folder.count || !messages.shown.isEmpty()) {
         std::fprintf(stderr, "the window does not list the %d candidates\n", folder.count);
         for (const QString &box : messages.shown)
             std::fprintf(stderr, "  %s\n", qPrintable(box));
@@ -360,7 +345,16 @@ int main(int argc, char **argv)
         const SqlCondition filter = PersonSelectionList::unitFilter(state, list.ui().cmbUnitGK->currentText());
         const QString sql = PersonSelectionList::personListSql(state, filter);
         const double bare = medianMicros(5, nullptr, [&] { stepThrough(folder.db(), sql, filter.values); });
-        ok &= report({sized("list of all %n (FillPersonList, list type 2)", folder.count), fill, bare, 10.0});
+        ok &= report({sized("list of all %n (FillPersonList, list type 2)", folder.count), fill, bare, 2.0});
+
+        // What the listed candidates hold: the list emptied, then filled again.
+        platform::db::Cursor none(folder.db(), sql + QStringLiteral(" LIMIT 0"), filter.values);
+        clsFillDataToListView::FillLstvData(none, lv, list.columns(), QStringLiteral("A00"));
+        const qint64 empty = residentBytes(true);
+        list.FillPersonList();
+        const qint64 full = residentBytes();
+        ok &= reportBytes(sized("resident memory a listed candidate, %n listed", folder.count),
+                          double(full - empty) / std::max(lv->rowCount(), 1), 1024);
     }
 
     // The check-all box off and on.
@@ -428,8 +422,8 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "LibreOffice failed on the %s documents: %s\n", kind.name, qPrintable(run.error));
                 ok = false;
             } else {
-                ok &= report({QByteArray(name + ": median per document, LibreOffice's").constData(),
-                              result.medianUs, run.perDocumentUs, kOfficeShare});
+                ok &= report({QByteArray(name + ": median per document, LibreOffice's").constData(), result.medianUs,
+                              run.perDocumentUs, kOfficeShare});
             }
         }
         ok &= memoryLine(QByteArray(name + ": resident after 200 documents").constData(), result.residentEarly,

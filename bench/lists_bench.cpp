@@ -38,17 +38,6 @@ constexpr int kOfficePages = 200;
 // Resident memory may grow this much from the short run to the whole one.
 constexpr qint64 kMemorySlack = 48ll << 20;
 
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 QStringList allIds(const QSqlDatabase &db)
 {
     QStringList ids;
@@ -309,7 +298,7 @@ int main(int argc, char **argv)
         frmPersonReQuery list(state);
         std::printf("largest drill-down: %d candidates\n", best);
         ok &= report({"largest drill-down, list filled", medianMicros(kRuns, {}, [&] { list.LoadForm(); }),
-                      medianMicros(kRuns, {}, [&] { stepThrough(db, largest.sql, largest.values); }), 10});
+                      medianMicros(kRuns, {}, [&] { stepThrough(db, largest.sql, largest.values); }), 2});
     }
 
     platform::setMessageService(nullptr);

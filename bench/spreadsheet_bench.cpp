@@ -16,6 +16,7 @@
 
 #include "admin/ListExportHook.h"
 #include "admin/frmPersonWh.h"
+#include "core/common/ListView.h"
 #include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
 #include "core/shell/UserUnit.h"
@@ -32,7 +33,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTreeWidget>
 #include <QUrl>
 
 using namespace bench;
@@ -61,17 +61,16 @@ QByteArray csvField(const QString &text)
 }
 
 // The cells the all-rows export writes (captions, then the trimmed texts), as CSV.
-void writeCsv(const QTreeWidget *lv, const QString &path)
+void writeCsv(const ListView *lv, const QString &path)
 {
     QByteArray out;
     const int columns = lv->columnCount();
     for (int c = 0; c < columns; ++c)
-        out += (c ? "," : "") + csvField(lv->headerItem()->text(c));
+        out += (c ? "," : "") + csvField(lv->caption(c));
     out += "\r\n";
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = lv->topLevelItem(i);
+    for (int i = 0; i < lv->rowCount(); ++i) {
         for (int c = 0; c < columns; ++c)
-            out += (c ? "," : "") + csvField(item->text(c).trimmed());
+            out += (c ? "," : "") + csvField(lv->text(i, c).trimmed());
         out += "\r\n";
     }
     QFile f(path);
@@ -121,8 +120,8 @@ int main(int argc, char **argv)
     frmPersonWh browser(state);
     browser.LoadForm();
     browser.Form_Activate();
-    const QTreeWidget *list = child<QTreeWidget>(browser, "lstvPerson");
-    std::printf("(the browser lists %d candidates in %d columns)\n", list->topLevelItemCount(), list->columnCount());
+    const ListView *list = child<ListView>(browser, "lstvPerson");
+    std::printf("(the browser lists %d candidates in %d columns)\n", list->rowCount(), list->columnCount());
 
     // The browser's list export against the same cells as CSV.
     const double exportTime = medianMicros(5, nullptr, [&] { browser.ExportToExcel_Click(); });
@@ -170,8 +169,8 @@ int main(int argc, char **argv)
     reviewValues += filter.values;
     const double loadTime = medianMicros(3, nullptr, [&] { review.FillReviewList(); });
     const double sqlTime = medianMicros(3, nullptr, [&] { stepThrough(large.db(), reviewSql, reviewValues); });
-    QTreeWidget *reviewList = review.selectionList().ui().lvPerson;
-    std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList ? reviewList->topLevelItemCount() : 0,
+    ListView *reviewList = review.selectionList().ui().lvPerson;
+    std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList ? reviewList->rowCount() : 0,
                 qPrintable(selectorText));
     ok &= report({sized("review list load, %n / its query stepped bare", large.count), loadTime, sqlTime, 10.0});
 

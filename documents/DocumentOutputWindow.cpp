@@ -1,5 +1,6 @@
 #include "documents/DocumentOutputWindow.h"
 
+#include "core/common/ListView.h"
 #include "core/common/ModCollection.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace quendal {
 

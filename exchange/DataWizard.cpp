@@ -1,5 +1,6 @@
 #include "exchange/DataWizard.h"
 
+#include "core/common/ListView.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
@@ -15,7 +16,6 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace quendal {
@@ -32,9 +32,9 @@ struct Triple {
     bool operator==(const Triple &) const = default;
 };
 
-Triple personOf(const QTreeWidgetItem *item)
+Triple personOf(const ListView *lv, int row)
 {
-    return {item->text(0).trimmed(), item->text(1).trimmed(), item->text(2).trimmed()};
+    return {lv->text(row, 0).trimmed(), lv->text(row, 1).trimmed(), lv->text(row, 2).trimmed()};
 }
 
 } // namespace
@@ -76,9 +76,7 @@ DataWizard::DataWizard(AppState &state, const Texts &texts, QWidget *parent)
     options.unitDropDown = false;
     options.followActivation = false;
     options.countText = [](int count) { return QString::number(count) + QStringLiteral("个人被选中"); };
-    options.mayTick = [this](QTreeWidgetItem *row, bool byUser) {
-        return CheckSameCandidate(listItemKey(row), byUser);
-    };
+    options.mayTick = [this](int row, bool byUser) { return CheckSameCandidate(lvPerson->key(row), byUser); };
     m_list = new PersonSelectionList(state, this, std::move(options));
     lvPerson = m_list->ui().lvPerson;
     chkAllPerson = m_list->ui().chkAllPerson;
@@ -192,21 +190,20 @@ void DataWizard::InitCandidateColumns()
 
 bool DataWizard::CheckSameCandidate(const QString &key, bool showMessage)
 {
-    const QTreeWidgetItem *self = nullptr;
-    for (int i = 0; i < lvPerson->topLevelItemCount() && !self; ++i)
-        if (listItemKey(lvPerson->topLevelItem(i)) == key)
-            self = lvPerson->topLevelItem(i);
-    if (!self)
+    int self = -1;
+    for (int i = 0; i < lvPerson->rowCount() && self < 0; ++i)
+        if (lvPerson->key(i) == key)
+            self = i;
+    if (self < 0)
         return true;
-    const Triple person = personOf(self);
-    for (int i = 0; i < lvPerson->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *other = lvPerson->topLevelItem(i);
-        if (other == self || !listItemChecked(other) || listItemKey(other).compare(key, Qt::CaseInsensitive) == 0)
+    const Triple person = personOf(lvPerson, self);
+    for (int other = 0; other < lvPerson->rowCount(); ++other) {
+        if (other == self || !lvPerson->isChecked(other) || lvPerson->key(other).compare(key, Qt::CaseInsensitive) == 0)
             continue;
-        if (personOf(other) != person)
+        if (personOf(lvPerson, other) != person)
             continue;
         if (showMessage)
-            msgBox(QStringLiteral("当前人员与编号为 ") + listItemKey(other) +
+            msgBox(QStringLiteral("当前人员与编号为 ") + lvPerson->key(other) +
                        QStringLiteral(" 的人同名同性同出生日期，并且该人员已经被选中！") + QStringLiteral("\n\r") +
                        QStringLiteral("所以当前人员不能被") + m_texts.exportOrImport + QStringLiteral("！"),
                    Buttons::Ok, Icon::Exclamation, QStringLiteral("人员选择"));
@@ -215,7 +212,7 @@ bool DataWizard::CheckSameCandidate(const QString &key, bool showMessage)
     return true;
 }
 
-void DataWizard::lvPerson_ItemCheck(QTreeWidgetItem *item) { m_list->lvPerson_ItemCheck(item); }
+void DataWizard::lvPerson_ItemCheck(int row) { m_list->lvPerson_ItemCheck(row); }
 
 void DataWizard::chkAllPerson_Click() { m_list->chkAllPerson_Click(); }
 

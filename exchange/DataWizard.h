@@ -18,8 +18,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace quendal {
@@ -53,7 +51,7 @@ public slots:
     // The check-all box changed: tick every row that is no duplicate, or untick all.
     void chkAllPerson_Click();
     // A row's tick changed by the user.
-    void lvPerson_ItemCheck(QTreeWidgetItem *item);
+    void lvPerson_ItemCheck(int row);
 
 protected:
     DataWizard(AppState &state, const Texts &texts, QWidget *parent);
@@ -87,7 +85,7 @@ protected:
     AppState &m_state;
     ListColumns m_columns;
     // The candidate step's widgets, which the wizards fill.
-    QTreeWidget *lvPerson = nullptr;
+    ListView *lvPerson = nullptr;
     QCheckBox *chkAllPerson = nullptr;
     QLabel *lblSta = nullptr;
 

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace quendal {
@@ -96,7 +95,7 @@ void frmDataEmport::FillCandidateList()
         QString where;
         if (!PersonCollection.isEmpty())
             where = QStringLiteral(" where A01.A00 in ") + db::bindInList(PersonCollection, params);
-        db::RowSet rs = db::query(
+        db::Cursor rows(
             m_state.DbConn(),
             QStringLiteral("select A01.A0199,A01.A00,A01.A0101,A01.A0115,A01.A0104,GB2261_A0102.DmCpt as A0102,"
                            "KDTB76_A0115A.DmCod as dmCod,KDTB76_A0115A.DmCpt as A0115A from (A01"
@@ -104,7 +103,7 @@ void frmDataEmport::FillCandidateList()
                            " left join KDTB76 as KDTB76_A0115A on A01.A0115A = KDTB76_A0115A.DmCod") +
                 where + QStringLiteral(" order by A01.A0199"),
             params);
-        clsFillDataToListView::FillLstvData(rs, lvPerson, m_columns, QStringLiteral("A00"));
+        clsFillDataToListView::FillLstvData(rows, lvPerson, m_columns, QStringLiteral("A00"));
     } catch (const std::exception &e) {
         showFailure(e, windowTitle());
     }
@@ -133,7 +132,7 @@ void frmDataEmport::SuggestPackagePath()
         QString name = m_state.UserUnitName;
         if (name.isEmpty())
             name = m_state.RunMode == RunMode::NominatingUnit ? QStringLiteral("推选单位名称")
-                                                               : QStringLiteral("自荐人姓名");
+                                                              : QStringLiteral("自荐人姓名");
         // No floppy drive to offer here: the documents folder, else the home folder.
         QString folder = GetMyDocumentsPath();
         if (!FolderExists(folder))
@@ -151,14 +150,12 @@ void frmDataEmport::cmdBrowse_Click()
         SplitFilePath(txtFileDir->text().trimmed(), folder, name, extension);
         if (name.isEmpty())
             name = m_state.UserUnitName.isEmpty() ? QStringLiteral("推荐单位") : m_state.UserUnitName;
-        const QString chosen =
-            platform::askSaveFile(QStringLiteral("保存"), FolderExists(folder) ? folder : QString(),
-                                  QStringLiteral("推荐单位(*.") + kExtension + u')', name);
+        const QString chosen = platform::askSaveFile(QStringLiteral("保存"), FolderExists(folder) ? folder : QString(),
+                                                     QStringLiteral("推荐单位(*.") + kExtension + u')', name);
         if (chosen.isEmpty())
             return;
-        if (FileExists(chosen) &&
-            msgBox(QStringLiteral("是否覆盖现有文件"), Buttons::YesNo, Icon::Question, QStringLiteral("提示")) ==
-                Answer::Yes)
+        if (FileExists(chosen) && msgBox(QStringLiteral("是否覆盖现有文件"), Buttons::YesNo, Icon::Question,
+                                         QStringLiteral("提示")) == Answer::Yes)
             QFile::remove(chosen);
         txtFileDir->setText(chosen);
     } catch (const std::exception &e) {

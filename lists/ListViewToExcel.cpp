@@ -8,7 +8,6 @@
 #include "spreadsheet/Tabulor.h"
 
 #include <QDir>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -31,39 +30,28 @@ QString trimBlanks(const QString &text)
     return first == 0 && last == text.size() ? text : text.mid(first, last - first);
 }
 
-// The widest row: a row may carry more texts than the list has columns.
-int columnsToWrite(const QTreeWidget *lv)
-{
-    int columns = lv->columnCount();
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        columns = std::max(columns, lv->topLevelItem(i)->columnCount());
-    return columns;
-}
-
-void fillSheet(tabulor::mClass &book, const QTreeWidget *lv, bool onlyChecked)
+void fillSheet(tabulor::mClass &book, const ListView *lv, bool onlyChecked)
 {
     const int first = onlyChecked ? 2 : 1; // the sheet column of the list's first column
-    const int columns = columnsToWrite(lv);
+    const int columns = lv->columnCount();
     book.StartCustom();
     book.formatColumnsAsText(1, first + std::max(columns, 1) - 1);
 
     if (onlyChecked)
         book.Addcell(1, 1, kNumberCaption);
-    const QTreeWidgetItem *header = lv->headerItem();
-    for (int c = 0; c < lv->columnCount(); ++c)
-        book.Addcell(1, first + c, header->text(c));
+    for (int c = 0; c < columns; ++c)
+        book.Addcell(1, first + c, lv->caption(c));
 
     int row = 1;
-    // topLevelItem order is the order shown, also after the user sorted the list.
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = lv->topLevelItem(i);
-        if (onlyChecked && !listItemChecked(item))
+    // Rows are numbered in the order shown, also after the user sorted the list.
+    for (int i = 0; i < lv->rowCount(); ++i) {
+        if (onlyChecked && !lv->isChecked(i))
             continue;
         ++row;
         if (onlyChecked)
             book.addNumber(row, 1, row - 1);
-        for (int c = 0; c < item->columnCount(); ++c) {
-            const QString text = trimBlanks(item->text(c));
+        for (int c = 0; c < columns; ++c) {
+            const QString text = trimBlanks(lv->text(i, c));
             if (!text.isEmpty())
                 book.Addcell(row, first + c, text);
         }
@@ -76,7 +64,7 @@ void fillSheet(tabulor::mClass &book, const QTreeWidget *lv, bool onlyChecked)
 
 } // namespace
 
-void ListViewToExcel(QTreeWidget *lv, bool onlyChecked, const QString &name)
+void ListViewToExcel(ListView *lv, bool onlyChecked, const QString &name)
 {
     const platform::BusyCursor busy;
     tabulor::mClass book;

@@ -3,9 +3,9 @@
 
 #include <QString>
 
-class QTreeWidget;
-
 namespace quendal {
+
+class ListView;
 
 // Writes the list's column captions into row 1 and one sheet row per list row in the
 // order shown (after any sorting); every column goes, hidden and zero-width ones too.
@@ -20,6 +20,6 @@ namespace quendal {
 // when the desktop cannot open it, a message names the file, which stays. Any failure
 // shows its text with the critical icon under "输出到 EXCEL"; then no file is left and
 // nothing is opened. The caller is told nothing. The busy cursor shows meanwhile.
-void ListViewToExcel(QTreeWidget *lv, bool onlyChecked, const QString &name);
+void ListViewToExcel(ListView *lv, bool onlyChecked, const QString &name);
 
 } // namespace quendal

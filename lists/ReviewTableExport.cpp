@@ -13,7 +13,6 @@
 #include "spreadsheet/mClass.h"
 
 #include <QDir>
-#include <QTreeWidget>
 
 namespace quendal {
 
@@ -70,16 +69,15 @@ const ReviewTableSpec &groupReviewTable()
     return spec;
 }
 
-QList<QStringList> tickedReviewRows(const QTreeWidget *lv)
+QList<QStringList> tickedReviewRows(const ListView *lv)
 {
     QList<QStringList> rows;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = lv->topLevelItem(i);
-        if (!listItemChecked(item))
+    for (int i = 0; i < lv->rowCount(); ++i) {
+        if (!lv->isChecked(i))
             continue;
         QStringList cells;
         for (int c = 0; c < lv->columnCount(); ++c)
-            cells << trimSpaces(item->text(c));
+            cells << trimSpaces(lv->text(i, c));
         rows << cells;
     }
     return rows;
@@ -111,12 +109,12 @@ QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, con
     return released.file;
 }
 
-void SyndicColligateToExcel(const AppState &state, const QTreeWidget *lvPerson)
+void SyndicColligateToExcel(const AppState &state, const ListView *lvPerson)
 {
     writeReviewTable(state, comprehensiveReviewTable(), QString(), tickedReviewRows(lvPerson));
 }
 
-void SyndicGroupToExcel(const AppState &state, const QString &groupCaption, const QTreeWidget *lvPerson)
+void SyndicGroupToExcel(const AppState &state, const QString &groupCaption, const ListView *lvPerson)
 {
     writeReviewTable(state, groupReviewTable(), groupCaption, tickedReviewRows(lvPerson));
 }

@@ -16,9 +16,9 @@
 #include <QString>
 #include <QStringList>
 
-class QTreeWidget;
-
 namespace quendal {
+
+class ListView;
 
 struct AppState;
 
@@ -27,7 +27,7 @@ struct ReviewTableSpec {
     QString templateFile; // in the program folder
     QString outputName;   // the first part of the output's file name
     QString errorTitle;
-    int firstDataRow = 0; // the template's data row; the spare row follows it
+    int firstDataRow = 0;      // the template's data row; the spare row follows it
     bool groupCaption = false; // the group's caption goes into row 2, column 2
 };
 
@@ -35,14 +35,14 @@ const ReviewTableSpec &comprehensiveReviewTable();
 const ReviewTableSpec &groupReviewTable();
 
 // The cell texts of the ticked rows of a list, in the order shown, each blank-trimmed.
-QList<QStringList> tickedReviewRows(const QTreeWidget *lv);
+QList<QStringList> tickedReviewRows(const ListView *lv);
 
 // Fills the table with the rows (their cells from column 1 on) and hands the new file to
 // the desktop. The file written, or empty after a failure (shown already).
 QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, const QString &caption,
                          const QList<QStringList> &rows);
 
-void SyndicColligateToExcel(const AppState &state, const QTreeWidget *lvPerson);
-void SyndicGroupToExcel(const AppState &state, const QString &groupCaption, const QTreeWidget *lvPerson);
+void SyndicColligateToExcel(const AppState &state, const ListView *lvPerson);
+void SyndicGroupToExcel(const AppState &state, const QString &groupCaption, const ListView *lvPerson);
 
 } // namespace quendal

@@ -1,5 +1,6 @@
 #include "lists/ReviewTableWindow.h"
 
+#include "core/common/ListView.h"
 #include "core/common/ModComboBox.h"
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace quendal {
@@ -37,7 +37,7 @@ constexpr int kHeightTwips = 7425;
 // Before any sort the first column counts as sorted ascending, so that the first click
 // on it sorts descending; the rows stay in the query's order until a header is clicked.
 // From the first click on, the list sorts as every selection list does.
-void sortFromFirstClick(QTreeWidget *lv)
+void sortFromFirstClick(ListView *lv)
 {
     QHeaderView *header = lv->header();
     header->setSortIndicator(0, Qt::AscendingOrder);
@@ -214,9 +214,8 @@ bool ReviewTableWindow::FillReviewList()
         m_groupCaption = filter.groupCaption;
         QVariantList values{platform::Clock::today().year()};
         values += filter.condition.values;
-        platform::db::RowSet rs =
-            platform::db::query(m_state.DbConn(), reviewListSql(m_state, filter.condition), values);
-        clsFillDataToListView::FillLstvData(rs, m_list->ui().lvPerson, m_list->columns(), QStringLiteral("A00"));
+        platform::db::Cursor rows(m_state.DbConn(), reviewListSql(m_state, filter.condition), values);
+        clsFillDataToListView::FillLstvData(rows, m_list->ui().lvPerson, m_list->columns(), QStringLiteral("A00"));
         m_list->tickAll();
         return true;
     } catch (const std::exception &e) {
@@ -244,7 +243,7 @@ void ReviewTableWindow::cmdExportToFile_Click()
 
 void ReviewTableWindow::exportList()
 {
-    const QTreeWidget *lv = m_list->ui().lvPerson;
+    const ListView *lv = m_list->ui().lvPerson;
     if (m_exporter)
         m_exporter(*this);
     else if (m_mode == Mode::Comprehensive)

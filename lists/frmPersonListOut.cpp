@@ -1,5 +1,6 @@
 #include "lists/frmPersonListOut.h"
 
+#include "core/common/ListView.h"
 #include "core/common/ModCollection.h"
 #include "core/common/Twips.h"
 #include "core/output/OutputFrame.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace quendal {
 
@@ -49,7 +49,7 @@ frmPersonListOut::frmPersonListOut(AppState &state, QWidget *parent) : QWidget(p
     m_ui.cmdExit = OutputFrame::exitButton(*this);
     m_list->setButtons(m_ui.cmdPrint, m_ui.cmdExit);
     m_frame = std::make_unique<OutputFrame>(*this, *m_list, m_ui.cmdPrint, [this] { closeWindow(); });
-    m_export = [](QTreeWidget *list, bool onlyChecked) { ListViewToExcel(list, onlyChecked, kCaption); };
+    m_export = [](ListView *list, bool onlyChecked) { ListViewToExcel(list, onlyChecked, kCaption); };
     buildLayout();
 
     connect(m_ui.cmdPrint, &QPushButton::clicked, this, &frmPersonListOut::cmdPrint_Click);

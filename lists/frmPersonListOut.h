@@ -17,18 +17,18 @@
 
 class QCheckBox;
 class QPushButton;
-class QTreeWidget;
 
 namespace quendal {
 
 struct AppState;
+class ListView;
 class PersonSelectionList;
 
 class frmPersonListOut : public QWidget, public FeatureWindow {
     Q_OBJECT
 public:
     // The copy of a list into a workbook (ticked rows only, or all).
-    using ListExport = std::function<void(QTreeWidget *list, bool onlyChecked)>;
+    using ListExport = std::function<void(ListView *list, bool onlyChecked)>;
 
     struct Ui {
         QCheckBox *ChkPrintView = nullptr;

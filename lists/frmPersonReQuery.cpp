@@ -1,5 +1,6 @@
 #include "lists/frmPersonReQuery.h"
 
+#include "core/common/ListView.h"
 #include "core/common/ModCollection.h"
 #include "core/common/cError.h"
 #include "core/common/clsFillDataToListView.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using platform::showFailure;
@@ -95,16 +95,16 @@ int frmPersonReQuery::showModalList()
 
 bool frmPersonReQuery::FillReQueryList()
 {
-    QTreeWidget *lv = m_list->ui().lvPerson;
+    ListView *lv = m_list->ui().lvPerson;
     try {
-        lv->clear();
-        platform::db::RowSet rs = platform::db::query(m_state.DbConn(), m_state.ReQuerySql, m_state.ReQueryValues);
-        clsFillDataToListView::FillLstvData(rs, lv, m_list->columns(), QStringLiteral("A00"));
+        lv->clearRows();
+        platform::db::Cursor rows(m_state.DbConn(), m_state.ReQuerySql, m_state.ReQueryValues);
+        clsFillDataToListView::FillLstvData(rows, lv, m_list->columns(), QStringLiteral("A00"));
         m_list->tickAll();
-        m_ui.cmdPrint->setEnabled(lv->topLevelItemCount() > 0);
+        m_ui.cmdPrint->setEnabled(lv->rowCount() > 0);
         return true;
     } catch (const std::exception &e) {
-        lv->clear();
+        lv->clearRows();
         m_list->tickAll();
         m_ui.cmdPrint->setEnabled(false);
         showFailure(e, kCaption);

@@ -17,11 +17,10 @@
 #include <functional>
 #include <memory>
 
-class QTreeWidget;
-
 namespace quendal {
 
 struct AppState;
+class ListView;
 class OutputObject;
 class PersonSelectionList;
 
@@ -35,7 +34,7 @@ public:
         // Asks a running overview list to stop after its current page.
         std::function<void(OutputObject &)> requestStop;
         // Copies the list into a workbook: the list, ticked rows only, the output's name.
-        std::function<void(QTreeWidget *, bool, const QString &)> exportList;
+        std::function<void(ListView *, bool, const QString &)> exportList;
     };
     static void setOutputs(Outputs outputs);
 

@@ -105,6 +105,11 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &pa
     return q;
 }
 
+DbError unknownField(const QString &field)
+{
+    return DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(field));
+}
+
 } // namespace
 
 RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
@@ -128,6 +133,43 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
     if (q.lastError().isValid())
         throw DbError(q.lastError());
     return rs;
+}
+
+Cursor::Cursor(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+    : m_query(std::make_unique<QSqlQuery>(run(db, sql, params)))
+{
+    const QSqlRecord rec = m_query->record();
+    for (int i = 0; i < rec.count(); ++i) {
+        m_fields << rec.fieldName(i);
+        m_index.insert(rec.fieldName(i).toLower(), i);
+    }
+}
+
+Cursor::~Cursor() = default;
+
+bool Cursor::next()
+{
+    if (m_query->next())
+        return true;
+    if (m_query->lastError().isValid())
+        throw DbError(m_query->lastError());
+    return false;
+}
+
+QVariant Cursor::value(int index) const
+{
+    if (index < 0 || index >= m_fields.size())
+        throw DbError(QStringLiteral("Item cannot be found in the collection."));
+    QVariant v = m_query->value(index);
+    return v.isNull() ? QVariant() : v;
+}
+
+QVariant Cursor::value(const QString &field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw unknownField(field);
+    return value(index);
 }
 
 int exec(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
@@ -167,7 +209,7 @@ int RowSet::indexOf(const QString &field) const
 {
     const auto it = m_index.constFind(field.toLower());
     if (it == m_index.cend())
-        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(field));
+        throw unknownField(field);
     return *it;
 }
 

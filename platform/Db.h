@@ -12,9 +12,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <stdexcept>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace platform::db {
 
@@ -97,6 +99,34 @@ private:
 };
 
 PLATFORM_EXPORT RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
+
+// A query's result read one row at a time, forward only and without a copy of
+// the rows, for a reader that turns each row into storage of its own (a list
+// filling its model). Null values are invalid QVariants, as in a RowSet; field
+// names compare without regard to case. DbError when the statement fails.
+class PLATFORM_EXPORT Cursor {
+public:
+    Cursor(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    QStringList fieldNames() const { return m_fields; }
+    // The column of a field, or -1 when the result has none of that name.
+    int fieldIndex(const QString &name) const { return m_index.value(name.toLower(), -1); }
+
+    // Steps to the next row (the first at the first call); false after the
+    // last, DbError when the database fails on the way.
+    bool next();
+    // Values of the current row; DbError for an unknown field.
+    QVariant value(int index) const;
+    QVariant value(const QString &field) const;
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    QStringList m_fields;
+    QHash<QString, int> m_index; // lower-case name -> column
+};
 // Runs a statement; returns the number of rows it changed.
 PLATFORM_EXPORT int exec(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
 // The first field of the first row, or an invalid QVariant when there is no row.

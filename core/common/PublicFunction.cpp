@@ -27,20 +27,34 @@ bool isBlankValue(const QVariant &value)
 
 namespace {
 
-// The date a value stands for: a date, a date and time, or text in the forms
-// the database stores ("yyyy-MM-dd", optionally followed by a time).
-QDate readDate(const QVariant &value)
+// "yyyy-MM-dd" exactly, a valid date: the form the database stores, shown as it is.
+bool isStoredDate(QStringView text)
 {
-    switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate();
-    case QMetaType::QDateTime: return value.toDateTime().date();
-    default: break;
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        parts[part] = parts[part] * 10 + (c - u'0');
     }
-    QString text = trimSpaces(value.toString());
+    return QDate(parts[0], parts[1], parts[2]).isValid();
+}
+
+// The date a text stands for in the forms the database stores ("yyyy-MM-dd",
+// optionally followed by a time).
+QDate readDate(const QString &trimmed)
+{
     // The date ends at the first blank or 'T' (a time may follow). A plain scan: this
     // runs for every date cell of a list.
-    const auto cut = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'T'; });
-    text.truncate(cut - text.cbegin());
+    const auto cut = std::find_if(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c == u' ' || c == u'T'; });
+    const QString text = trimmed.left(cut - trimmed.cbegin());
     for (const char *format : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
         const QDate d = QDate::fromString(text, QLatin1String(format));
         if (d.isValid())
@@ -49,11 +63,29 @@ QDate readDate(const QVariant &value)
     return {};
 }
 
+QString dateText(const QVariant &value, const QString &trimmed)
+{
+    QDate d;
+    switch (value.typeId()) {
+    case QMetaType::QDate: d = value.toDate(); break;
+    case QMetaType::QDateTime: d = value.toDateTime().date(); break;
+    default:
+        if (isStoredDate(trimmed))
+            return trimmed;
+        d = readDate(trimmed);
+        break;
+    }
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : value.toString();
+}
+
 } // namespace
 
 QString GetFieldStr(const QVariant &value, int mode)
 {
-    if (isBlankValue(value)) {
+    // The value's text is made once: this runs for every cell of a list.
+    const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
+    const QString trimmed = trimSpaces(text);
+    if (trimmed.isEmpty()) {
         switch (mode) {
         case 0: return QStringLiteral(" ");
         case 1: return QStringLiteral("0");
@@ -61,12 +93,9 @@ QString GetFieldStr(const QVariant &value, int mode)
         }
     }
     switch (mode) {
-    case 0: return trimSpaces(value.toString());
-    case 2: {
-        const QDate d = readDate(value);
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : value.toString();
-    }
-    default: return value.toString();
+    case 0: return trimmed;
+    case 2: return dateText(value, trimmed);
+    default: return text;
     }
 }
 

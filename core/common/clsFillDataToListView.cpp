@@ -1,7 +1,7 @@
 #include "core/common/clsFillDataToListView.h"
 
 #include "core/common/ElidedTextToolTip.h"
-#include "core/common/ModTreeViewOrListView.h"
+#include "core/common/ListView.h"
 #include "core/common/PublicFunction.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QTreeWidget>
 
 namespace quendal {
 
@@ -18,25 +17,90 @@ namespace {
 
 const QString kFillTitle = QStringLiteral("填充 ListView 控件");
 
-Qt::Alignment columnAlignment(int column)
-{
-    return (column == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
-}
+// The rows a list is filled from: a row set walked from its first row, or a
+// query stepped through.
+class FillSource {
+public:
+    virtual ~FillSource() = default;
+    // To the first row at the first call, then on; false at the end.
+    virtual bool next() = 0;
+    // A field's column, or -1.
+    virtual int fieldIndex(const QString &field) const = 0;
+    virtual QVariant value(int index) const = 0;
+    // Fails with the source's own error for an unknown field.
+    virtual QVariant value(const QString &field) const = 0;
+};
 
-// Holds the list's drawing and its signals while it is rebuilt, and keeps its
-// sort settings: the rebuilt rows come back in the order the user chose.
+class RowSetSource : public FillSource {
+public:
+    explicit RowSetSource(platform::db::RowSet &rs) : m_rs(rs) {}
+    bool next() override
+    {
+        if (m_started)
+            m_rs.moveNext();
+        else
+            m_rs.moveFirst();
+        m_started = true;
+        return !m_rs.eof();
+    }
+    int fieldIndex(const QString &field) const override
+    {
+        const QStringList names = m_rs.fieldNames();
+        for (int i = 0; i < names.size(); ++i)
+            if (names.at(i).compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    QVariant value(int index) const override { return m_rs.value(index); }
+    QVariant value(const QString &field) const override { return m_rs.value(field); }
+
+private:
+    platform::db::RowSet &m_rs;
+    bool m_started = false;
+};
+
+class CursorSource : public FillSource {
+public:
+    explicit CursorSource(platform::db::Cursor &rows) : m_rows(rows) {}
+    bool next() override { return m_rows.next(); }
+    int fieldIndex(const QString &field) const override { return m_rows.fieldIndex(field); }
+    QVariant value(int index) const override { return m_rows.value(index); }
+    QVariant value(const QString &field) const override { return m_rows.value(field); }
+
+private:
+    platform::db::Cursor &m_rows;
+};
+
+// Rebuilds the list's columns and rows with its drawing and signals held, and
+// keeps its sort settings: the rebuilt rows come back in the order the user
+// chose. The widths are set once the rows are in, also after a failure.
 class Rebuild {
 public:
-    explicit Rebuild(QTreeWidget *lv)
-        : m_lv(lv), m_blocker(lv), m_sorting(lv->isSortingEnabled()),
+    Rebuild(ListView *lv, const ListColumns &columns)
+        : m_lv(lv), m_columns(columns), m_blocker(lv), m_sorting(lv->isSortingEnabled()),
           m_sortColumn(lv->header()->sortIndicatorSection()), m_sortOrder(lv->header()->sortIndicatorOrder())
     {
         m_lv->setUpdatesEnabled(false);
         if (m_sorting)
             m_lv->setSortingEnabled(false);
+        m_lv->setRootIsDecorated(false);
+        m_lv->header()->setStretchLastSection(false);
+        // Columns keep their widths; a text they cut shows whole in a tooltip.
+        ElidedTextToolTip::install(m_lv);
+        QStringList captions;
+        for (const ListColumn &c : columns)
+            captions << c.caption;
+        m_lv->listModel()->beginFill(captions);
     }
     ~Rebuild()
     {
+        m_lv->listModel()->endFill();
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const int width = twipsToPixels(m_columns[i].width * 720);
+            m_lv->setColumnHidden(i, width <= 0);
+            if (width > 0)
+                m_lv->setColumnWidth(i, width);
+        }
         if (m_sortColumn >= 0 && m_sortColumn < m_lv->columnCount())
             m_lv->header()->setSortIndicator(m_sortColumn, m_sortOrder);
         if (m_sorting)
@@ -48,110 +112,99 @@ public:
     Rebuild &operator=(const Rebuild &) = delete;
 
 private:
-    QTreeWidget *m_lv;
+    ListView *m_lv;
+    const ListColumns &m_columns;
     QSignalBlocker m_blocker;
     bool m_sorting;
     int m_sortColumn;
     Qt::SortOrder m_sortOrder;
 };
 
-void buildColumns(QTreeWidget *lv, const ListColumns &columns)
+// The rows into the model. Fields are looked up once; an unknown one fails at
+// its first cell, after the cells before it.
+void fillRows(FillSource &source, ListModel &model, const ListColumns &columns, const QString &keyField,
+              bool runningNumber)
 {
-    lv->clear();
-    lv->setColumnCount(0);
-    lv->setRootIsDecorated(false);
-    lv->header()->setStretchLastSection(false);
-    // Columns keep their widths; a text they cut shows whole in a tooltip.
-    ElidedTextToolTip::install(lv);
-    lv->setColumnCount(int(columns.size()));
-    QTreeWidgetItem *header = lv->headerItem();
-    for (int i = 0; i < columns.size(); ++i) {
-        const ListColumn &c = columns[i];
-        header->setText(i, c.caption);
-        header->setData(i, ListKeyRole, QStringLiteral("K%1").arg(i + 1));
-        header->setTextAlignment(i, columnAlignment(i));
-        // A click on another column sorts it ascending whatever the last order was.
-        header->setData(i, Qt::InitialSortOrderRole, int(Qt::AscendingOrder));
-        const int width = twipsToPixels(c.width * 720);
-        lv->setColumnHidden(i, width <= 0);
-        if (width > 0)
-            lv->setColumnWidth(i, width);
+    QVector<int> fields;
+    for (const ListColumn &c : columns)
+        fields << source.fieldIndex(c.field);
+    const int keyIndex = source.fieldIndex(keyField);
+    const auto valueOf = [&](int index, const QString &field) {
+        return index >= 0 ? source.value(index) : source.value(field);
+    };
+    QSet<QString> keys;
+    for (int number = 1; source.next(); ++number) {
+        const QVariant keyValue = valueOf(keyIndex, keyField);
+        if (!keyValue.isValid() || keyValue.isNull())
+            throw RunError(ErrTypeMismatch);
+        const QString key = keyValue.toString();
+        const QString upper = key.toUpper();
+        if (keys.contains(upper))
+            throw RunError(ErrKeyNotUnique);
+        keys.insert(upper);
+
+        model.appendRow(key);
+        model.appendCell(runningNumber ? QString::number(number) : valueOf(fields[0], columns[0].field).toString());
+        for (int i = 1; i < columns.size(); ++i)
+            model.appendCell(GetFieldStr(valueOf(fields[i], columns[i].field), columns[i].mode));
     }
 }
 
-} // namespace
-
-void clsFillDataToListView::SetLstColumnHeaders(QTreeWidget *lv, const ListColumns &columns)
+void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QString &keyField, bool runningNumber)
 {
-    const Rebuild rebuild(lv);
-    buildColumns(lv, columns);
-}
-
-void clsFillDataToListView::FillLstvData(platform::db::RowSet &rs, QTreeWidget *lv, const ListColumns &columns,
-                                         const QString &keyField)
-{
-    fill(rs, lv, columns, keyField, false);
-}
-
-void clsFillDataToListView::FillLstvData1(platform::db::RowSet &rs, QTreeWidget *lv, const ListColumns &columns,
-                                          const QString &keyField)
-{
-    fill(rs, lv, columns, keyField, true);
-}
-
-void clsFillDataToListView::fill(platform::db::RowSet &rs, QTreeWidget *lv, const ListColumns &columns,
-                                 const QString &keyField, bool runningNumber)
-{
-    const Rebuild rebuild(lv);
     try {
-        buildColumns(lv, columns);
-        if (rs.recordCount() == 0 || columns.isEmpty())
+        const Rebuild rebuild(lv, columns);
+        if (columns.isEmpty())
             return;
-        const bool checkBoxes = listHasCheckBoxes(lv);
-        QSet<QString> keys;
-        int number = 1;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++number) {
-            const QVariant keyValue = rs.value(keyField);
-            if (!keyValue.isValid() || keyValue.isNull())
-                throw RunError(ErrTypeMismatch);
-            const QString key = keyValue.toString();
-            if (keys.contains(key.toUpper()))
-                throw RunError(ErrKeyNotUnique);
-            keys.insert(key.toUpper());
-
-            auto *item = new QTreeWidgetItem;
-            setListItemKey(item, key);
-            if (checkBoxes)
-                setListItemChecked(item, false);
-            lv->addTopLevelItem(item);
-            item->setText(0, runningNumber ? QString::number(number) : rs.value(columns[0].field).toString());
-            item->setTextAlignment(0, columnAlignment(0));
-            for (int i = 1; i < columns.size(); ++i) {
-                item->setText(i, GetFieldStr(rs.value(columns[i].field), columns[i].mode));
-                item->setTextAlignment(i, columnAlignment(i));
-            }
-        }
+        fillRows(source, *lv->listModel(), columns, keyField, runningNumber);
     } catch (const std::exception &e) {
         platform::showFailure(e, kFillTitle);
     }
 }
 
-int clsFillDataToListView::SetSelectRowInlv(QTreeWidget *lv, const QString &key)
+} // namespace
+
+void clsFillDataToListView::SetLstColumnHeaders(ListView *lv, const ListColumns &columns)
+{
+    const Rebuild rebuild(lv, columns);
+}
+
+void clsFillDataToListView::FillLstvData(platform::db::RowSet &rs, ListView *lv, const ListColumns &columns,
+                                         const QString &keyField)
+{
+    RowSetSource source(rs);
+    fill(source, lv, columns, keyField, false);
+}
+
+void clsFillDataToListView::FillLstvData(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
+                                         const QString &keyField)
+{
+    CursorSource source(rows);
+    fill(source, lv, columns, keyField, false);
+}
+
+void clsFillDataToListView::FillLstvData1(platform::db::RowSet &rs, ListView *lv, const ListColumns &columns,
+                                          const QString &keyField)
+{
+    RowSetSource source(rs);
+    fill(source, lv, columns, keyField, true);
+}
+
+void clsFillDataToListView::FillLstvData1(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
+                                          const QString &keyField)
+{
+    CursorSource source(rows);
+    fill(source, lv, columns, keyField, true);
+}
+
+int clsFillDataToListView::SetSelectRowInlv(ListView *lv, const QString &key)
 {
     lv->clearSelection();
-    const QString wanted = key.toUpper();
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = lv->topLevelItem(i);
-        if (listItemKey(item).toUpper() != wanted)
-            continue;
-        const bool autoScroll = lv->hasAutoScroll();
-        lv->setAutoScroll(false);
-        lv->setCurrentItem(item);
-        item->setSelected(true);
-        lv->setAutoScroll(autoScroll);
-        return i + 1;
-    }
-    return 0;
+    const int row = lv->listModel()->findKey(key);
+    if (row < 0)
+        return 0;
+    lv->selectRow(row, false);
+    return row + 1;
 }
 
 } // namespace quendal

@@ -1,16 +1,16 @@
 #pragma once
-// Fills a list view (a QTreeWidget in report form, see ModTreeViewOrListView.h)
-// from a row set and a column table: one column per table row, each cell
-// through GetFieldStr in its column's mode, each row keyed by a chosen field.
+// Fills a list view (ListView.h) from a query's rows and a column table: one
+// column per table row, each cell through GetFieldStr in its column's mode,
+// each row keyed by a chosen field.
 
 #include "platform/Db.h"
 
 #include <QString>
 #include <QVector>
 
-class QTreeWidget;
-
 namespace quendal {
+
+class ListView;
 
 // One column of a list: caption, field shown, GetFieldStr mode, and width in
 // units of 720 twips (1.5 = 1080 twips; 0 hides the column).
@@ -26,27 +26,29 @@ class clsFillDataToListView {
 public:
     // Removes all columns and rows and builds the columns: keys "K1", "K2", ...,
     // the first left-aligned, the others centred. The list's sort settings stay.
-    static void SetLstColumnHeaders(QTreeWidget *lv, const ListColumns &columns);
+    static void SetLstColumnHeaders(ListView *lv, const ListColumns &columns);
 
     // The columns, then one row per record from the first: key = the key
     // field's value, first cell = the first column's field as it is, further
     // cells through GetFieldStr. A failure (unknown field, duplicate or null
     // key) stops the filling and is shown under "填充 ListView 控件"; what was
-    // built stays. The row set is left at its end.
-    static void FillLstvData(platform::db::RowSet &rs, QTreeWidget *lv, const ListColumns &columns,
+    // built stays. The rows are read to their end. Rows with check boxes come
+    // unticked; a sorted list sorts the new rows by its column and order.
+    static void FillLstvData(platform::db::RowSet &rs, ListView *lv, const ListColumns &columns,
+                             const QString &keyField);
+    // The same straight from a query, row by row, without a copy of its result.
+    static void FillLstvData(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
                              const QString &keyField);
     // The same, with the running number 1, 2, 3, ... as the first cell.
-    static void FillLstvData1(platform::db::RowSet &rs, QTreeWidget *lv, const ListColumns &columns,
+    static void FillLstvData1(platform::db::RowSet &rs, ListView *lv, const ListColumns &columns,
+                              const QString &keyField);
+    static void FillLstvData1(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
                               const QString &keyField);
 
     // Selects (and makes current, without scrolling) the first row whose key
     // matches without regard to case, unselecting the rest; its position from
     // 1, or 0 when no row matches.
-    static int SetSelectRowInlv(QTreeWidget *lv, const QString &key);
-
-private:
-    static void fill(platform::db::RowSet &rs, QTreeWidget *lv, const ListColumns &columns, const QString &keyField,
-                     bool runningNumber);
+    static int SetSelectRowInlv(ListView *lv, const QString &key);
 };
 
 } // namespace quendal

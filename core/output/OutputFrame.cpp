@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace quendal {
@@ -87,7 +86,7 @@ QHBoxLayout *OutputFrame::unitRow(const PersonSelectionList &list, std::initiali
     return row;
 }
 
-void OutputFrame::column(QWidget &window, QHBoxLayout *top, QTreeWidget *list, QHBoxLayout *bottom, const Column &twips)
+void OutputFrame::column(QWidget &window, QHBoxLayout *top, QWidget *list, QHBoxLayout *bottom, const Column &twips)
 {
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, tw(twips.marginTop), 0, tw(twips.marginBottom));

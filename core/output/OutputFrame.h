@@ -19,7 +19,6 @@ class QCheckBox;
 class QCloseEvent;
 class QHBoxLayout;
 class QPushButton;
-class QTreeWidget;
 class QWidget;
 
 namespace quendal {
@@ -63,7 +62,7 @@ public:
         int belowList = 0;
         int marginBottom = 0;
     };
-    static void column(QWidget &window, QHBoxLayout *top, QTreeWidget *list, QHBoxLayout *bottom, const Column &twips);
+    static void column(QWidget &window, QHBoxLayout *top, QWidget *list, QHBoxLayout *bottom, const Column &twips);
 
     // The controls beside the list, with the captions and object names of every output window.
     static QCheckBox *previewBox(QWidget &window);     // 打印预览, ChkPrintView

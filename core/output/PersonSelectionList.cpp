@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QTreeWidget>
 
 namespace quendal {
 
@@ -68,10 +67,8 @@ PersonSelectionList::PersonSelectionList(const AppState &state, QWidget *window,
     m_ui.chkAllPerson = new QCheckBox(QStringLiteral("全部人员"), window);
     m_ui.chkAllPerson->setObjectName(QStringLiteral("chkAllPerson"));
     m_ui.chkAllPerson->setChecked(true);
-    m_ui.lvPerson = new QTreeWidget(window);
+    m_ui.lvPerson = new ListView(window);
     m_ui.lvPerson->setObjectName(QStringLiteral("lvPerson"));
-    m_ui.lvPerson->setRootIsDecorated(false);
-    m_ui.lvPerson->setUniformRowHeights(true);
     m_ui.lvPerson->setAllColumnsShowFocus(true);
     setListCheckBoxes(m_ui.lvPerson, true);
     if (m_options.sorting)
@@ -80,11 +77,7 @@ PersonSelectionList::PersonSelectionList(const AppState &state, QWidget *window,
     m_ui.lblSta->setObjectName(QStringLiteral("lblSta"));
 
     connect(m_ui.chkAllPerson, &QCheckBox::toggled, this, [this] { chkAllPerson_Click(); });
-    connect(m_ui.lvPerson, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        // Qt reports ticks set by code too; only the user's are reactions.
-        if (column == 0 && !m_codeTicks)
-            lvPerson_ItemCheck(item);
-    });
+    connect(m_ui.lvPerson, &ListView::checkedByUser, this, &PersonSelectionList::lvPerson_ItemCheck);
 
     setColumns(InitPersonListCols());
     if (m_options.followActivation) {
@@ -187,8 +180,8 @@ bool PersonSelectionList::FillPersonList()
 {
     try {
         const SqlCondition filter = unitFilter(m_state, m_ui.cmbUnitGK ? m_ui.cmbUnitGK->currentText() : QString());
-        platform::db::RowSet rs = platform::db::query(m_state.DbConn(), personListSql(m_state, filter), filter.values);
-        clsFillDataToListView::FillLstvData(rs, m_ui.lvPerson, m_columns, QStringLiteral("A00"));
+        platform::db::Cursor rows(m_state.DbConn(), personListSql(m_state, filter), filter.values);
+        clsFillDataToListView::FillLstvData(rows, m_ui.lvPerson, m_columns, QStringLiteral("A00"));
         tickAll();
         updatePrintButton();
         return true;
@@ -207,44 +200,36 @@ void PersonSelectionList::tickAll()
     chkAllPerson_Click();
 }
 
-void PersonSelectionList::setTicked(QTreeWidgetItem *item, bool ticked)
-{
-    const bool before = m_codeTicks;
-    m_codeTicks = true;
-    setListItemChecked(item, ticked);
-    m_codeTicks = before;
-}
-
 void PersonSelectionList::chkAllPerson_Click()
 {
     if (m_checkAllGuard)
         return;
     const bool all = m_ui.chkAllPerson->isChecked();
-    int count = 0;
-    for (int i = 0; i < m_ui.lvPerson->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = m_ui.lvPerson->topLevelItem(i);
-        try {
-            setTicked(item, all && (!m_options.mayTick || m_options.mayTick(item, false)));
-        } catch (const std::exception &) {
-            // A row that cannot be handled keeps its tick; the others are done.
+    ListModel *rows = m_ui.lvPerson->listModel();
+    if (!all || !m_options.mayTick) {
+        rows->setAllChecked(all);
+    } else {
+        for (int i = 0; i < rows->rows(); ++i) {
+            try {
+                rows->setChecked(i, m_options.mayTick(i, false));
+            } catch (const std::exception &) {
+                // A row that cannot be handled keeps its tick; the others are done.
+            }
         }
-        if (listItemChecked(item))
-            ++count;
     }
-    m_selected = count;
+    m_selected = rows->checkedCount();
     showCount();
 }
 
-void PersonSelectionList::lvPerson_ItemCheck(QTreeWidgetItem *item)
+void PersonSelectionList::lvPerson_ItemCheck(int row)
 {
     try {
-        if (item && listItemChecked(item) && m_options.mayTick && !m_options.mayTick(item, true))
-            setTicked(item, false);
-        int count = 0;
-        const int rows = m_ui.lvPerson->topLevelItemCount();
-        for (int i = 0; i < rows; ++i)
-            if (listItemChecked(m_ui.lvPerson->topLevelItem(i)))
-                ++count;
+        ListView *lv = m_ui.lvPerson;
+        if (row >= 0 && row < lv->rowCount() && lv->isChecked(row) && m_options.mayTick &&
+            !m_options.mayTick(row, true))
+            lv->setChecked(row, false);
+        const int count = lv->listModel()->checkedCount();
+        const int rows = lv->rowCount();
         m_selected = count;
         if (count == rows) {
             // Ticking the box runs its reaction, which ticks and counts again.
@@ -279,7 +264,7 @@ void PersonSelectionList::Form_Activate()
 {
     try {
         updatePrintButton();
-        if (m_ui.lvPerson->topLevelItemCount() > 0)
+        if (m_ui.lvPerson->rowCount() > 0)
             m_ui.lvPerson->setFocus();
         else if (m_exit)
             m_exit->setFocus();
@@ -305,7 +290,7 @@ void PersonSelectionList::showCount()
 void PersonSelectionList::updatePrintButton()
 {
     if (m_print)
-        m_print->setEnabled(m_ui.lvPerson->topLevelItemCount() > 0 && !m_outputRunning);
+        m_print->setEnabled(m_ui.lvPerson->rowCount() > 0 && !m_outputRunning);
 }
 
 bool PersonSelectionList::eventFilter(QObject *watched, QEvent *event)

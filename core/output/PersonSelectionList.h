@@ -23,13 +23,12 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace quendal {
 
 struct AppState;
+class ListView;
 
 class PersonSelectionList : public QObject {
     Q_OBJECT
@@ -47,13 +46,13 @@ public:
         std::function<QString(int count)> countText;
         // Asked before a row gets its tick: by the user (byUser true: it may say
         // why not) or by the check-all box. A refused row stays unticked.
-        std::function<bool(QTreeWidgetItem *row, bool byUser)> mayTick;
+        std::function<bool(int row, bool byUser)> mayTick;
     };
 
     struct Ui {
         QComboBox *cmbUnitGK = nullptr; // null without the drop-down
         QLabel *lblDataDesc = nullptr;  // null without the drop-down
-        QTreeWidget *lvPerson = nullptr;
+        ListView *lvPerson = nullptr;
         QCheckBox *chkAllPerson = nullptr;
         QLabel *lblSta = nullptr;
     };
@@ -111,8 +110,8 @@ public:
 public slots:
     // The check-all box was clicked (or set by code): every row takes its state.
     void chkAllPerson_Click();
-    // The user ticked or unticked a row.
-    void lvPerson_ItemCheck(QTreeWidgetItem *item);
+    // The user ticked or unticked a row (its shown position).
+    void lvPerson_ItemCheck(int row);
     // An entry of the drop-down was chosen.
     void cmbUnitGK_Click();
 
@@ -120,7 +119,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setTicked(QTreeWidgetItem *item, bool ticked);
     void showCount();
     void updatePrintButton();
 
@@ -134,8 +132,7 @@ private:
     int m_selected = 0;
     bool m_ready = false;
     bool m_outputRunning = false;
-    bool m_checkAllGuard = false; // set while the item reaction unticks the check-all box
-    bool m_codeTicks = false;     // set while code ticks rows: Qt reports them as changes
+    bool m_checkAllGuard = false; // set while the row reaction unticks the check-all box
 };
 
 } // namespace quendal

@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "ItemToolTip.h"
@@ -103,7 +104,7 @@ struct PersonWhTest : WindowFixture {
     QComboBox *cmbPerson() const { return child<QComboBox>(*w, "cmbPerson"); }
     QComboBox *cmbUnit() const { return child<QComboBox>(*w, "cmbUnit"); }
     QLabel *lblUnit() const { return child<QLabel>(*w, "lblUnit"); }
-    QTreeWidget *lstvPerson() const { return child<QTreeWidget>(*w, "lstvPerson"); }
+    ListView *lstvPerson() const { return child<ListView>(*w, "lstvPerson"); }
 
     PersonWhTest()
     {
@@ -146,15 +147,15 @@ struct PersonWhTest : WindowFixture {
     QStringList listedIds() const
     {
         QStringList ids;
-        for (int i = 0; i < lstvPerson()->topLevelItemCount(); ++i)
-            ids << listItemKey(lstvPerson()->topLevelItem(i));
+        for (int i = 0; i < lstvPerson()->rowCount(); ++i)
+            ids << listItemKey(shownRow(lstvPerson(), i));
         return ids;
     }
     QStringList listedNames() const
     {
         QStringList names;
-        for (int i = 0; i < lstvPerson()->topLevelItemCount(); ++i)
-            names << lstvPerson()->topLevelItem(i)->text(1);
+        for (int i = 0; i < lstvPerson()->rowCount(); ++i)
+            names << shownRow(lstvPerson(), i)->text(1);
         return names;
     }
     QTreeWidgetItem *treeItem(const QString &text) const
@@ -178,9 +179,8 @@ struct PersonWhTest : WindowFixture {
     }
     void clickRow(int row)
     {
-        QTreeWidgetItem *item = lstvPerson()->topLevelItem(row);
-        ASSERT_NE(item, nullptr);
-        emit lstvPerson()->itemClicked(item, 0);
+        ASSERT_LT(row, lstvPerson()->rowCount());
+        emit lstvPerson()->rowClicked(row);
     }
     // Gives the drop-down the keyboard focus, replaces its text by typing and
     // presses Enter, every key going to the focused widget as a keyboard sends it.
@@ -242,8 +242,8 @@ TEST_F(SmallTree, TheTreeShowsFirstLevelUnitsAndTheBranchesWithCandidatesAndActi
     // The first row is current; its kind is taken from the hidden column.
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->personType(), 2);
-    EXPECT_EQ(lstvPerson()->topLevelItem(0)->text(0), "1");
-    EXPECT_EQ(lstvPerson()->topLevelItem(0)->text(4), "1970-02-03");
+    EXPECT_EQ(shownRow(lstvPerson(), 0)->text(0), "1");
+    EXPECT_EQ(shownRow(lstvPerson(), 0)->text(4), "1970-02-03");
     EXPECT_EQ(lstvPerson()->columnCount(), 15);
     EXPECT_TRUE(lstvPerson()->isColumnHidden(13));
     EXPECT_TRUE(lstvPerson()->isColumnHidden(14));
@@ -325,7 +325,7 @@ TEST_F(PersonWhTest, AUnitNameOrWorkplaceCutByTheTreeOrItsColumnShowsWholeInAToo
     EXPECT_EQ(toolTipOf(*tree, tree->indexFromItem(treeItem("本单位"))), QString());
 
     // The candidate's workplace in the list's column 工作单位.
-    ASSERT_EQ(lstvPerson()->topLevelItemCount(), 1);
+    ASSERT_EQ(lstvPerson()->rowCount(), 1);
     EXPECT_EQ(toolTipOf(*lstvPerson(), lstvPerson()->model()->index(0, 2)), longName);
 
     // Dragged wider, the tree holds the name and shows no tooltip.
@@ -538,8 +538,8 @@ TEST_F(SmallTree, ChoosingANameOrClickingARowMakesItCurrent)
     emit cmbPerson()->activated(1);
     EXPECT_EQ(w->personID(), candidateId(1));
     EXPECT_EQ(w->personType(), 1);
-    EXPECT_EQ(lstvPerson()->selectedItems().size(), 1);
-    EXPECT_EQ(lstvPerson()->selectedItems()[0]->text(1), "赵一");
+    EXPECT_EQ(lstvPerson()->selectedRows().size(), 1);
+    EXPECT_EQ(shownRow(lstvPerson(), lstvPerson()->selectedRows()[0])->text(1), "赵一");
     clickRow(0);
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->personType(), 2);
@@ -624,7 +624,7 @@ TEST_F(SmallTree, AddingHandsTheValuesOverInOrderBackFillsTheUnitAndSelectsTheFo
     EXPECT_EQ(count("select count(*) from A01 where A0115A is null or trim(A0115A) = ''"), 0);
     EXPECT_EQ(listedNames(), (QStringList{"新人", "又一新人", "钱二", "赵一", "无单位者"}));
     EXPECT_EQ(w->personID(), current);
-    EXPECT_EQ(lstvPerson()->selectedItems().value(0)->text(1), "赵一");
+    EXPECT_EQ(shownRow(lstvPerson(), lstvPerson()->selectedRows().value(0))->text(1), "赵一");
     EXPECT_EQ(w->opType(), 5);
 }
 
@@ -683,7 +683,7 @@ TEST_F(SmallTree, ModifyingHandsOverTheCurrentCandidateAndItsKindAndReloadsTheUn
     // The kind comes from the row: 钱二 is of kind 2.
     editor.calls.clear();
     editor.onShow = {};
-    emit lstvPerson()->itemDoubleClicked(lstvPerson()->topLevelItem(0), 0);
+    emit lstvPerson()->rowDoubleClicked(0);
     EXPECT_EQ(editor.calls.mid(0, 3), (QStringList{"OperationType=3", "personID=" + candidateId(2), "PersonType=2"}));
     EXPECT_EQ(w->personID(), candidateId(2));
     EXPECT_EQ(w->opType(), 5);
@@ -694,7 +694,7 @@ TEST_F(SmallTree, ACandidateThatNoLongerExistsIsNeitherModifiedNorDoubleClicked)
     open();
     sql("delete from A01 where A00 = ?", {candidateId(2)});
     ModEdit()->trigger();
-    emit lstvPerson()->itemDoubleClicked(lstvPerson()->topLevelItem(0), 0);
+    emit lstvPerson()->rowDoubleClicked(0);
     EXPECT_EQ(editor.created, 0);
     // No reload either: the vanished row is still listed.
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));

@@ -1,5 +1,6 @@
 // What the program hands its subsystems at start-up: the browser's list export through
 // the hook, and the spreadsheet component's settings file in the program folder.
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "RecordingLauncher.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QDir>
 #include <QRegularExpression>
-#include <QTreeWidget>
 
 using namespace quendal;
 
@@ -70,9 +70,9 @@ TEST_F(SharedServicesTest, TheBrowsersExportButtonCopiesEveryListedRowIntoANewWo
     ScriptedMessages boxes;
     frmPersonWh *w = openBrowser();
     ASSERT_NE(w, nullptr);
-    const QTreeWidget *list = child<QTreeWidget>(*w, "lstvPerson");
+    const ListView *list = child<ListView>(*w, "lstvPerson");
     QAction *exportToExcel = child<QAction>(*w, "ExportToExcel");
-    ASSERT_EQ(list->topLevelItemCount(), 2);
+    ASSERT_EQ(list->rowCount(), 2);
     ASSERT_TRUE(exportToExcel->isEnabled());
 
     exportToExcel->trigger();
@@ -86,10 +86,10 @@ TEST_F(SharedServicesTest, TheBrowsersExportButtonCopiesEveryListedRowIntoANewWo
     EXPECT_EQ(columns, 15);
     // The captions as the list has them, hidden columns included; no number column of our own.
     for (int c = 0; c < columns; ++c)
-        EXPECT_EQ(sheet.cellValue(1, c + 1).toString(), list->headerItem()->text(c)) << c;
+        EXPECT_EQ(sheet.cellValue(1, c + 1).toString(), list->caption(c)) << c;
     EXPECT_FALSE(sheet.cellValue(1, columns + 1).isValid());
     for (int r = 0; r < 2; ++r) {
-        const QTreeWidgetItem *item = list->topLevelItem(r);
+        const ShownRow item = shownRow(list, r);
         for (int c = 0; c < columns; ++c) {
             const QVariant value = sheet.cellValue(r + 2, c + 1);
             EXPECT_EQ(value.toString(), item->text(c).trimmed()) << r << "," << c;

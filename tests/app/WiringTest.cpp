@@ -1,5 +1,6 @@
 // The program's wiring: every feature window it installs belongs to a menu item
 // of the table, opens as its row says, and the menus hold exactly the table's rows.
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
@@ -8,11 +9,10 @@
 #include "lists/frmPersonListOut.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
 
 using namespace quendal;
 
@@ -55,15 +55,14 @@ TEST_F(WindowFixture, TheProgramWiresEachWindowToTheItemThatOpensIt)
 {
     installFeatureWindows(state.Windows);
     const QStringList wired = state.Windows.installed();
-    EXPECT_EQ(QSet<QString>(wired.cbegin(), wired.cend()),
-              (QSet<QString>{QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"),
-                             QStringLiteral("MnuDataEdit"), QStringLiteral("MnuUnitCodEdit"),
-                             QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder"),
-                             QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport"),
-                             QStringLiteral("MnuPersonApplyOut"), QStringLiteral("mnuHXRCGSJHZB"),
-                             QStringLiteral("MnuPingShenBiao"), QStringLiteral("MnuFenZuPS"),
-                             QStringLiteral("MnuDataTongji"), QStringLiteral("MnuPersonTongji"),
-                             QStringLiteral("MnuPersonListOut")}));
+    EXPECT_EQ(
+        QSet<QString>(wired.cbegin(), wired.cend()),
+        (QSet<QString>{
+            QStringLiteral("MnuUserUnitSet"), QStringLiteral("MnuBrowseOption"), QStringLiteral("MnuDataEdit"),
+            QStringLiteral("MnuUnitCodEdit"), QStringLiteral("mnuCreateCode"), QStringLiteral("MnuPersonOrder"),
+            QStringLiteral("MnuDataEmport"), QStringLiteral("MnuDataImport"), QStringLiteral("MnuPersonApplyOut"),
+            QStringLiteral("mnuHXRCGSJHZB"), QStringLiteral("MnuPingShenBiao"), QStringLiteral("MnuFenZuPS"),
+            QStringLiteral("MnuDataTongji"), QStringLiteral("MnuPersonTongji"), QStringLiteral("MnuPersonListOut")}));
     for (const QString &name : wired) {
         const MenuRow *row = findMenuRow(name);
         ASSERT_NE(row, nullptr) << name.toStdString();
@@ -98,9 +97,9 @@ TEST_F(WindowFixture, TheOverviewListOpensAsAChildWindowWithTheUnitsCandidatesTi
     EXPECT_NE(qobject_cast<QMdiSubWindow *>(win->parentWidget()), nullptr);
     EXPECT_EQ(win->windowTitle(), "一览表输出");
     EXPECT_FALSE(w->menuItem("MnuPersonListOut")->isEnabled());
-    const auto *list = win->findChild<QTreeWidget *>("lvPerson");
-    ASSERT_EQ(list->topLevelItemCount(), 1);
-    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    const auto *list = win->findChild<ListView *>("lvPerson");
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(shownRow(list, 0)->checkState(0), Qt::Checked);
     win->cmdExit_Click();
     flushDeletes();
     EXPECT_EQ(w->findChild<frmPersonListOut *>(), nullptr);
@@ -122,5 +121,5 @@ TEST_F(WindowFixture, TheOverviewListWhoseListFailsToLoadSaysSoUnderItsCaption)
     EXPECT_EQ(messages.shown().at(1).icon, platform::Icon::Critical);
     auto *win = w->findChild<frmPersonListOut *>();
     ASSERT_NE(win, nullptr);
-    EXPECT_EQ(win->findChild<QTreeWidget *>("lvPerson")->topLevelItemCount(), 0);
+    EXPECT_EQ(win->findChild<ListView *>("lvPerson")->rowCount(), 0);
 }

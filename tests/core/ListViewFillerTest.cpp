@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
 #include "core/common/ModTreeViewOrListView.h"
@@ -7,7 +8,6 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace quendal;
@@ -37,15 +37,15 @@ protected:
     QStringList column(int c) const
     {
         QStringList texts;
-        for (int i = 0; i < lv.topLevelItemCount(); ++i)
-            texts << lv.topLevelItem(i)->text(c);
+        for (int i = 0; i < lv.rowCount(); ++i)
+            texts << lv.text(i, c);
         return texts;
     }
     QStringList keys() const
     {
         QStringList k;
-        for (int i = 0; i < lv.topLevelItemCount(); ++i)
-            k << listItemKey(lv.topLevelItem(i));
+        for (int i = 0; i < lv.rowCount(); ++i)
+            k << lv.key(i);
         return k;
     }
 
@@ -57,25 +57,26 @@ protected:
     };
     TestHome home;
     QSqlDatabase db;
-    QTreeWidget lv;
+    ListView lv;
 };
 
 } // namespace
 
 TEST_F(ListViewFiller, ColumnsFollowTheTable)
 {
-    lv.setColumnCount(7);
-    lv.addTopLevelItem(new QTreeWidgetItem(QStringList{"old"}));
+    fillByHand(lv, {"1", "2", "3", "4", "5", "6", "7"}, {{"old", {"old"}}});
     clsFillDataToListView::SetLstColumnHeaders(&lv, columns);
 
     ASSERT_EQ(lv.columnCount(), 4);
-    EXPECT_EQ(lv.topLevelItemCount(), 0);
+    EXPECT_EQ(lv.rowCount(), 0);
     const QStringList captions{"姓名", "工作单位", "出生日期", "推荐方式"};
     const int widths[] = {twipsToPixels(720), twipsToPixels(1080), twipsToPixels(2880)};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(lv.headerItem()->text(i), captions[i]);
+        EXPECT_EQ(lv.caption(i), captions[i]);
         EXPECT_EQ(listColumnKey(&lv, i), QString("K%1").arg(i + 1));
-        const Qt::Alignment horizontal = Qt::Alignment(lv.headerItem()->textAlignment(i)) & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment horizontal =
+            Qt::Alignment(lv.model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) &
+            Qt::AlignHorizontal_Mask;
         EXPECT_EQ(horizontal, i == 0 ? Qt::AlignLeft : Qt::AlignHCenter) << i;
         if (i < 3) {
             EXPECT_FALSE(lv.isColumnHidden(i));
@@ -95,9 +96,11 @@ TEST_F(ListViewFiller, RowsKeyedAndConvertedByColumnMode)
     EXPECT_EQ(column(1), (QStringList{"研究所", " ", "大学"}));
     EXPECT_EQ(column(2), (QStringList{"1960-05-03", "", "1970-01-02"}));
     EXPECT_EQ(column(3), (QStringList{"1", "0", "2"}));
-    const QTreeWidgetItem *first = lv.topLevelItem(0);
-    EXPECT_EQ(Qt::Alignment(first->textAlignment(0)) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    EXPECT_EQ(Qt::Alignment(first->textAlignment(2)) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const auto alignment = [&](int c) {
+        return Qt::Alignment(lv.model()->index(0, c).data(Qt::TextAlignmentRole).toInt());
+    };
+    EXPECT_EQ(alignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(alignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(rs.eof());
 }
 
@@ -121,7 +124,7 @@ TEST_F(ListViewFiller, EmptyResultGivesColumnsWithoutRows)
     RowSet rs = query("select A00,A0101,A0115,A0104,A0136 from A01 where 0");
     clsFillDataToListView::FillLstvData(rs, &lv, columns, "A00");
     EXPECT_EQ(lv.columnCount(), 4);
-    EXPECT_EQ(lv.topLevelItemCount(), 0);
+    EXPECT_EQ(lv.rowCount(), 0);
 }
 
 TEST_F(ListViewFiller, FailureStopsAndKeepsWhatWasBuilt)
@@ -178,16 +181,16 @@ TEST_F(ListViewFiller, CheckBoxesOnlyWhereTheListHasThem)
 {
     RowSet rs = query();
     clsFillDataToListView::FillLstvData(rs, &lv, columns, "A00");
-    EXPECT_FALSE(lv.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(lv.model()->index(0, 0).data(Qt::CheckStateRole).isValid());
 
     setListCheckBoxes(&lv, true);
-    QSignalSpy changed(&lv, &QTreeWidget::itemChanged);
+    QSignalSpy changed(&lv, &ListView::checkedByUser);
     RowSet again = query();
     clsFillDataToListView::FillLstvData(again, &lv, columns, "A00");
     EXPECT_EQ(changed.count(), 0) << "filling is no user tick";
-    for (int i = 0; i < lv.topLevelItemCount(); ++i)
-        EXPECT_EQ(lv.topLevelItem(i)->data(0, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    setListItemChecked(lv.topLevelItem(2), true);
+    for (int i = 0; i < lv.rowCount(); ++i)
+        EXPECT_EQ(lv.model()->index(i, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    lv.setChecked(2, true);
     QStringList ticked;
     EXPECT_TRUE(GetCheckedKeys(&lv, ticked));
     EXPECT_EQ(ticked, QStringList{"CCC-3"});
@@ -221,15 +224,15 @@ TEST_F(ListViewFiller, SetSelectRowInlvMatchesKeysWithoutCase)
 {
     RowSet rs = query();
     clsFillDataToListView::FillLstvData(rs, &lv, columns, "A00");
-    lv.topLevelItem(0)->setSelected(true);
+    lv.selectionModel()->select(lv.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     EXPECT_EQ(clsFillDataToListView::SetSelectRowInlv(&lv, "bbb-2"), 2);
-    ASSERT_EQ(lv.selectedItems().size(), 1);
-    EXPECT_EQ(lv.selectedItems().first(), lv.topLevelItem(1));
-    EXPECT_EQ(lv.currentItem(), lv.topLevelItem(1));
+    ASSERT_EQ(lv.selectedRows().size(), 1);
+    EXPECT_EQ(lv.selectedRows().first(), 1);
+    EXPECT_EQ(lv.currentRow(), 1);
 
     EXPECT_EQ(clsFillDataToListView::SetSelectRowInlv(&lv, "ZZZ"), 0);
-    EXPECT_TRUE(lv.selectedItems().isEmpty());
+    EXPECT_TRUE(lv.selectedRows().isEmpty());
 }
 
 TEST_F(ListViewFiller, HeaderClicksSortAfterRecordOrder)

@@ -1,29 +1,22 @@
 #include "core/common/ModTreeViewOrListView.h"
+#include "ListRows.h"
 
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace quendal;
 
 TEST(ModTreeViewOrListView, GetCheckedKeysTakesTickedRowsInOrder)
 {
-    QTreeWidget lv;
-    lv.setColumnCount(1);
+    ListView lv;
     setListCheckBoxes(&lv, true);
-    const char *keys[] = {"K-A", "K-B", "K-C", "K-D"};
-    for (const char *k : keys) {
-        auto *item = new QTreeWidgetItem(QStringList{k});
-        setListItemKey(item, k);
-        lv.addTopLevelItem(item);
-        setListItemChecked(item, false);
-    }
+    fillByHand(lv, {"K"}, {{"K-A", {"K-A"}}, {"K-B", {"K-B"}}, {"K-C", {"K-C"}}, {"K-D", {"K-D"}}});
 
     QStringList none{"old"};
     EXPECT_TRUE(GetCheckedKeys(&lv, none));
     EXPECT_EQ(none, QStringList{"old"});
 
-    setListItemChecked(lv.topLevelItem(3), true);
-    setListItemChecked(lv.topLevelItem(1), true);
+    lv.setChecked(3, true);
+    lv.setChecked(1, true);
     QStringList ticked;
     EXPECT_TRUE(GetCheckedKeys(&lv, ticked));
     EXPECT_EQ(ticked, (QStringList{"K-B", "K-D"}));
@@ -36,12 +29,12 @@ TEST(ModTreeViewOrListView, GetCheckedKeysTakesTickedRowsInOrder)
 
 TEST(ModTreeViewOrListView, ListCheckBoxesCanBeTakenAway)
 {
-    QTreeWidget lv;
-    auto *item = new QTreeWidgetItem(QStringList{"a"});
-    lv.addTopLevelItem(item);
+    ListView lv;
+    fillByHand(lv, {"A"}, {{"a", {"a"}}});
+    const QModelIndex item = lv.model()->index(0, 0);
     EXPECT_FALSE(listHasCheckBoxes(&lv));
     setListCheckBoxes(&lv, true);
-    EXPECT_TRUE(item->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(item.data(Qt::CheckStateRole).isValid());
     setListCheckBoxes(&lv, false);
-    EXPECT_FALSE(item->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(item.data(Qt::CheckStateRole).isValid());
 }

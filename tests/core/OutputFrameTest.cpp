@@ -1,15 +1,15 @@
 // The output windows' shared frame: a close during a run waits for the output and closes
 // once, the window comes back after a failed run, and the export's refusals and errors.
+#include "core/output/OutputFrame.h"
+#include "ListRows.h"
 #include "ScriptedMessages.h"
 #include "core/common/ModFilesOrPrinter.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/cError.h"
-#include "core/output/OutputFrame.h"
 #include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,9 +43,15 @@ struct OutputFrameTest : ::testing::Test {
 
     void addRow(const QString &key, bool ticked)
     {
-        auto *item = new QTreeWidgetItem(list->ui().lvPerson, {key});
-        setListItemKey(item, key);
-        setListItemChecked(item, ticked);
+        ListView *lv = list->ui().lvPerson;
+        QStringList captions;
+        for (int c = 0; c < lv->columnCount(); ++c)
+            captions << lv->caption(c);
+        QList<HandRow> rows;
+        for (int i = 0; i < lv->rowCount(); ++i)
+            rows.append({lv->key(i), {lv->text(i, 0)}, lv->isChecked(i)});
+        rows.append({key, {key}, ticked});
+        fillByHand(*lv, captions, rows);
     }
     // One click on 打印 whose output runs `during` while it works.
     void printRunning(const std::function<void()> &during)
@@ -142,7 +148,7 @@ TEST_F(OutputFrameTest, ExportRefusesNobodyAndTwiceTheSameIdAndShowsItsErrors)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        list->ui().lvPerson->clear();
+        list->ui().lvPerson->clearRows();
         for (const auto &[key, ticked] : c.rows)
             addRow(key, ticked);
         int exports = 0;

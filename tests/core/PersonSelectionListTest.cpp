@@ -3,6 +3,7 @@
 // drop-down's gate that opens with the window's activation.
 #include "WindowFixture.h"
 
+#include "ListRows.h"
 #include "ScriptedMessages.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/output/PersonSelectionList.h"
@@ -16,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace quendal;
@@ -89,8 +89,8 @@ struct PersonSelectionListTest : WindowFixture {
         return *win;
     }
     const PersonSelectionList::Ui &ui() const { return win->list->ui(); }
-    QTreeWidgetItem *row(int i) const { return ui().lvPerson->topLevelItem(i); }
-    int rows() const { return ui().lvPerson->topLevelItemCount(); }
+    ShownRow row(int i) const { return shownRow(ui().lvPerson, i); }
+    int rows() const { return ui().lvPerson->rowCount(); }
     QStringList keys() const
     {
         QStringList k;
@@ -206,10 +206,10 @@ TEST_F(PersonSelectionListTest, LoadingShowsThisUnitTickedWithCaptionsInTheColum
     EXPECT_TRUE(win->print->isEnabled());
 
     ASSERT_EQ(ui().lvPerson->columnCount(), 13);
-    const QStringList headers = {"姓名", "工作单位", "性别", "出生日期", "政治面目", "行政职务", "技术职称",
-                                 "文化程度", "学位", "毕业时间", "参加工作时间", "从事专业", "报送单位"};
+    const QStringList headers = {"姓名",     "工作单位", "性别",     "出生日期",     "政治面目", "行政职务", "技术职称",
+                                 "文化程度", "学位",     "毕业时间", "参加工作时间", "从事专业", "报送单位"};
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(ui().lvPerson->headerItem()->text(i), headers[i]);
+        EXPECT_EQ(ui().lvPerson->caption(i), headers[i]);
     EXPECT_EQ(row(0)->text(0), "甲");
     EXPECT_EQ(row(0)->text(2), "男");
     EXPECT_EQ(row(0)->text(3), "1960-05-03");
@@ -301,7 +301,8 @@ TEST_F(PersonSelectionListTest, HeaderClicksSortAndAReloadKeepsTheOrder)
     win->show();
     QHeaderView *header = ui().lvPerson->header();
     const auto clickHeader = [&](int column) {
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
     const auto names = [&] {
@@ -365,8 +366,8 @@ TEST_F(PersonSelectionListTest, AChosenUnitReloadsOnlyAfterTheWindowWasActivated
     auto *host = static_cast<HostWindow *>(frame->widget());
     const auto listed = [&] {
         QStringList k;
-        for (int i = 0; i < host->list->ui().lvPerson->topLevelItemCount(); ++i)
-            k << listItemKey(host->list->ui().lvPerson->topLevelItem(i));
+        for (int i = 0; i < host->list->ui().lvPerson->rowCount(); ++i)
+            k << host->list->ui().lvPerson->key(i);
         return k;
     };
     const auto chooseIn = [&](int index) {
@@ -432,25 +433,26 @@ TEST_F(PersonSelectionListTest, ARefusedTickStaysOffAndCheckAllSkipsRefusedRows)
     options.unitDropDown = false;
     options.countText = [](int n) { return QString::number(n) + "个人被选中"; };
     QList<bool> askedByUser;
-    options.mayTick = [&](QTreeWidgetItem *item, bool byUser) {
-        if (item->text(0) != "丙")
+    ListView *lv = nullptr;
+    options.mayTick = [&](int item, bool byUser) {
+        if (lv->text(item, 0) != "丙")
             return true;
         askedByUser << byUser;
         return false;
     };
     PersonSelectionList list(state, &host, options);
+    lv = list.ui().lvPerson;
     EXPECT_EQ(list.ui().cmbUnitGK, nullptr);
     auto rs = platform::db::query(db(), "select A00, A0101, A0115 from A01 order by A0199");
     clsFillDataToListView::FillLstvData(rs, list.ui().lvPerson, {{"姓名", "A0101", 0, 1.5}}, "A00");
     list.tickAll();
-    QTreeWidget *lv = list.ui().lvPerson;
-    ASSERT_EQ(lv->topLevelItemCount(), 5);
-    EXPECT_FALSE(listItemChecked(lv->topLevelItem(2)));
+    ASSERT_EQ(lv->rowCount(), 5);
+    EXPECT_FALSE(listItemChecked(shownRow(lv, 2)));
     EXPECT_EQ(list.ui().lblSta->text(), "4个人被选中");
     EXPECT_EQ(askedByUser, QList<bool>{false});
 
-    lv->topLevelItem(2)->setCheckState(0, Qt::Checked);
-    EXPECT_FALSE(listItemChecked(lv->topLevelItem(2)));
+    shownRow(lv, 2)->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(listItemChecked(shownRow(lv, 2)));
     EXPECT_EQ(askedByUser, (QList<bool>{false, true}));
     EXPECT_EQ(list.ui().lblSta->text(), "4个人被选中");
 }

@@ -1,6 +1,7 @@
 // The two document output windows: the checks before an output, what the
 // output object is handed, the print button and caption around it, and
 // closing the window while the output runs.
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "ScriptedDialogs.h"
@@ -18,12 +19,11 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLayout>
 #include <QComboBox>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
 
 using namespace quendal;
 using platform::Icon;
@@ -43,8 +43,7 @@ class RecordingOutput : public DocumentOutput {
 public:
     RecordingOutput(OutputRecord &record, std::function<void(const QString &)> during)
         : m_record(record), m_during(std::move(during))
-    {
-    }
+    {}
     bool PrinterOut() override
     {
         m_record.clsName = ClsName();
@@ -125,12 +124,12 @@ struct DocumentOutputWindowTest : WindowFixture {
         return *win;
     }
     const PersonSelectionList::Ui &list() const { return win->selectionList().ui(); }
-    void tick(int i, bool on) { list().lvPerson->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
+    void tick(int i, bool on) { shownRow(list().lvPerson, i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
     QList<bool> ticks() const
     {
         QList<bool> t;
-        for (int i = 0; i < list().lvPerson->topLevelItemCount(); ++i)
-            t << listItemChecked(list().lvPerson->topLevelItem(i));
+        for (int i = 0; i < list().lvPerson->rowCount(); ++i)
+            t << listItemChecked(shownRow(list().lvPerson, i));
         return t;
     }
     // The window as the main window activates it.
@@ -158,7 +157,7 @@ TEST_F(DocumentOutputWindowTest, EachMenuItemOpensItsWindowAsTheMenuTableSays)
         EXPECT_EQ(win->isWindow(), c.separate);
         EXPECT_EQ(qobject_cast<QMdiSubWindow *>(win->parentWidget()) != nullptr, !c.separate);
         EXPECT_FALSE(main->menuItem(c.menuItem)->isEnabled());
-        EXPECT_EQ(list().lvPerson->topLevelItemCount(), 3);
+        EXPECT_EQ(list().lvPerson->rowCount(), 3);
         EXPECT_EQ(list().cmbUnitGK->currentText(), "001|本单位");
         EXPECT_EQ(win->ui().cmdPrint->text(), "打印(&P)");
         EXPECT_EQ(win->ui().cmdExit->text(), "返回(&X)");

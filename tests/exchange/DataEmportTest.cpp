@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "ScopedDocuments.h"
@@ -17,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
 
 using namespace quendal;
 using platform::Answer;
@@ -51,7 +51,7 @@ struct DataEmportTest : WindowFixture {
     QCheckBox *chkAllPerson() const { return child<QCheckBox>(*win, "chkAllPerson"); }
     QPushButton *cmdBrowse() const { return child<QPushButton>(*win, "cmdBrowse"); }
     QLabel *lblSta() const { return child<QLabel>(*win, "lblSta"); }
-    QTreeWidget *lvPerson() const { return child<QTreeWidget>(*win, "lvPerson"); }
+    ListView *lvPerson() const { return child<ListView>(*win, "lvPerson"); }
     QLineEdit *txtFileDir() const { return child<QLineEdit>(*win, "txtFileDir"); }
     QPushButton *cmdNav(int index) const { return child<QPushButton>(*win, QStringLiteral("cmdNav_%1").arg(index)); }
     QGroupBox *fraStep(int step) const { return child<QGroupBox>(*win, QStringLiteral("fraStep_%1").arg(step)); }
@@ -80,11 +80,11 @@ struct DataEmportTest : WindowFixture {
         win->show();
         return *win;
     }
-    QTreeWidgetItem *row(int i) const { return lvPerson()->topLevelItem(i); }
+    ShownRow row(int i) const { return shownRow(lvPerson(), i); }
     QList<bool> ticks() const
     {
         QList<bool> t;
-        for (int i = 0; i < lvPerson()->topLevelItemCount(); ++i)
+        for (int i = 0; i < lvPerson()->rowCount(); ++i)
             t << listItemChecked(row(i));
         return t;
     }
@@ -120,7 +120,7 @@ TEST_F(DataEmportTest, LoadingTicksEveryoneButLaterDoublesWithoutAWord)
     open();
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 简介");
     EXPECT_EQ(win->CurrentStep(), 0);
-    ASSERT_EQ(lvPerson()->topLevelItemCount(), 5);
+    ASSERT_EQ(lvPerson()->rowCount(), 5);
     EXPECT_EQ(listItemKey(row(0)), idOf(1));
     EXPECT_EQ(row(0)->text(0), "张三");
     EXPECT_EQ(row(0)->text(1), "男");
@@ -140,7 +140,7 @@ TEST_F(DataEmportTest, TheListShowsTheUnitAndItsCodeAndOnlyTheGivenCandidates)
     win = std::make_unique<frmDataEmport>(state);
     win->PersonCollection = {idOf(3), idOf(1)};
     win->LoadForm();
-    ASSERT_EQ(lvPerson()->topLevelItemCount(), 2);
+    ASSERT_EQ(lvPerson()->rowCount(), 2);
     EXPECT_EQ(listItemKey(row(0)), idOf(1));
     EXPECT_EQ(row(1)->text(4), "本单位");
     EXPECT_EQ(row(1)->text(5), "001000000000000");
@@ -425,6 +425,6 @@ TEST_F(DataEmportTest, AListThatCannotBeReadIsReportedUnderTheDesignCaptionAndTh
     open();
     EXPECT_EQ(messages.only().icon, Icon::Critical);
     EXPECT_EQ(messages.only().title, "数据上报、数据导出");
-    EXPECT_EQ(lvPerson()->topLevelItemCount(), 0);
+    EXPECT_EQ(lvPerson()->rowCount(), 0);
     EXPECT_EQ(win->windowTitle(), "数据导出向导 - 简介");
 }

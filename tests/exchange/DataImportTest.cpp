@@ -1,3 +1,4 @@
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "ScriptedFileDialogs.h"
@@ -24,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <unistd.h>
 
@@ -54,9 +54,9 @@ struct PackageSpec {
     QString senderName = "下级单位";
     QStringList unitLevCods = {"001", "001001"}; // KDTB76.xml's rows, in file order
     QVector<PackPerson> persons = {{1, "张三", "男", "1960-03-01"}, {2, "李四", "女", "1970-01-02"}};
-    QStringList omit;                    // entries left out
-    bool lowerCaseNames = false;         // entry names as a peer might spell them
-    QMap<QString, QByteArray> rawFiles;  // further files, as they are
+    QStringList omit;                   // entries left out
+    bool lowerCaseNames = false;        // entry names as a peer might spell them
+    QMap<QString, QByteArray> rawFiles; // further files, as they are
 };
 
 void writeRowset(const QString &path, const QVector<RowsetColumn> &columns, const QVector<QVector<QVariant>> &rows)
@@ -181,7 +181,7 @@ struct DataImportTest : WindowFixture {
     QCheckBox *chkAllPerson() const { return child<QCheckBox>(*win, "chkAllPerson"); }
     QComboBox *cmbUnitGK() const { return child<QComboBox>(*win, "cmbUnitGK"); }
     QLabel *lblSta() const { return child<QLabel>(*win, "lblSta"); }
-    QTreeWidget *lvPerson() const { return child<QTreeWidget>(*win, "lvPerson"); }
+    ListView *lvPerson() const { return child<ListView>(*win, "lvPerson"); }
     QLineEdit *txtFileDir() const { return child<QLineEdit>(*win, "txtFileDir"); }
     QPushButton *cmdNav(int index) const { return child<QPushButton>(*win, QStringLiteral("cmdNav_%1").arg(index)); }
 
@@ -254,8 +254,8 @@ struct DataImportTest : WindowFixture {
     QList<bool> ticks() const
     {
         QList<bool> t;
-        for (int i = 0; i < lvPerson()->topLevelItemCount(); ++i)
-            t << listItemChecked(lvPerson()->topLevelItem(i));
+        for (int i = 0; i < lvPerson()->rowCount(); ++i)
+            t << listItemChecked(shownRow(lvPerson(), i));
         return t;
     }
     // Every row of the tables a merge writes, to show that nothing changed.
@@ -360,20 +360,31 @@ TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
     const QString tooDeep = "系统允许的推选单位编码最高为5级15位。\n\r"
                             "该上报数据包中含有5级15位的单位信息，数据不能导入！";
     const Case cases[] = {
-        {"no Version.xml", [](PackageSpec &s) { s.omit << "Version.xml"; },
-         {{missingVersion, "数据导入"}, {kVersionMessage, "注意"}}, 0},
+        {"no Version.xml",
+         [](PackageSpec &s) { s.omit << "Version.xml"; },
+         {{missingVersion, "数据导入"}, {kVersionMessage, "注意"}},
+         0},
         {"version 07", [](PackageSpec &s) { s.versions = {"07"}; }, {{kVersionMessage, "注意"}}, 0},
         {"no version row", [](PackageSpec &s) { s.versions.clear(); }, {{kVersionMessage, "注意"}}, 0},
-        {"no PersonLst.xml", [](PackageSpec &s) { s.omit << "PersonLst.xml"; },
-         {{missing.arg("PersonLst.xml"), "数据导入"}}, 0},
-        {"no UnitCod.xml", [](PackageSpec &s) { s.omit << "UnitCod.xml"; },
-         {{missing.arg("UnitCod.xml"), "数据导入"}}, 2},
-        {"sender of 15", [](PackageSpec &s) { s.senderLevCod = "001001001001001"; },
-         {{tooLongSender, kFileStepCaption}}, 2},
-        {"no KDTB76.xml", [](PackageSpec &s) { s.omit << "KDTB76.xml"; },
-         {{missing.arg("KDTB76.xml"), "数据导入"}}, 2},
-        {"deepest unit of 15", [](PackageSpec &s) { s.unitLevCods = {"001", "001001", "001001001001001"}; },
-         {{tooDeep, kFileStepCaption}}, 2},
+        {"no PersonLst.xml",
+         [](PackageSpec &s) { s.omit << "PersonLst.xml"; },
+         {{missing.arg("PersonLst.xml"), "数据导入"}},
+         0},
+        {"no UnitCod.xml",
+         [](PackageSpec &s) { s.omit << "UnitCod.xml"; },
+         {{missing.arg("UnitCod.xml"), "数据导入"}},
+         2},
+        {"sender of 15",
+         [](PackageSpec &s) { s.senderLevCod = "001001001001001"; },
+         {{tooLongSender, kFileStepCaption}},
+         2},
+        {"no KDTB76.xml", [](PackageSpec &s) { s.omit << "KDTB76.xml"; }, {{missing.arg("KDTB76.xml"), "数据导入"}}, 2},
+        {"deepest unit of 15",
+         [](PackageSpec &s) {
+             s.unitLevCods = {"001", "001001", "001001001001001"};
+         },
+         {{tooDeep, kFileStepCaption}},
+         2},
     };
     open();
     for (const Case &c : cases) {
@@ -396,7 +407,7 @@ TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
         EXPECT_EQ(txtFileDir()->text(), path) << "a failed package check keeps the path";
         EXPECT_FALSE(QFileInfo::exists(workFolder())) << "a refused package is not kept unpacked";
         if (c.listed) {
-            EXPECT_EQ(lvPerson()->topLevelItemCount(), c.listed);
+            EXPECT_EQ(lvPerson()->rowCount(), c.listed);
         }
     }
 }
@@ -413,11 +424,11 @@ TEST_F(DataImportTest, APeersPackageWithoutUnitsAndWithOtherCaseNamesPasses)
     EXPECT_EQ(win->windowTitle(), "数据导入向导 - 选择人员");
     EXPECT_EQ(win->SenderLevCod(), "001");
     EXPECT_EQ(cmbUnitGK()->currentText(), "下级单位");
-    ASSERT_EQ(lvPerson()->topLevelItemCount(), 2);
-    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(0), "李四");
-    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(1), "女");
-    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(2), "1970-01-02");
-    EXPECT_EQ(lvPerson()->topLevelItem(1)->text(5), "001001000000000");
+    ASSERT_EQ(lvPerson()->rowCount(), 2);
+    EXPECT_EQ(shownRow(lvPerson(), 1)->text(0), "李四");
+    EXPECT_EQ(shownRow(lvPerson(), 1)->text(1), "女");
+    EXPECT_EQ(shownRow(lvPerson(), 1)->text(2), "1970-01-02");
+    EXPECT_EQ(shownRow(lvPerson(), 1)->text(5), "001001000000000");
     EXPECT_EQ(lblSta()->text(), "2个人被选中");
 }
 
@@ -454,7 +465,7 @@ TEST_F(DataImportTest, DoublesAreLeftUntickedAtLoadAndRefusedWhenTicked)
     EXPECT_EQ(lblSta()->text(), "2个人被选中");
 
     messages.expect("所以当前人员不能被导入！");
-    lvPerson()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    shownRow(lvPerson(), 1)->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(messages.only().text.startsWith("当前人员与编号为 " + idOf(1) + " 的人"));
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
 }
@@ -482,7 +493,7 @@ TEST_F(DataImportTest, TheCandidateStepWantsAUnitAndSomeone)
         EXPECT_EQ(messages.only().title, "选择人员");
         EXPECT_EQ(win->CurrentStep(), 2);
     }
-    lvPerson()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    shownRow(lvPerson(), 1)->setCheckState(0, Qt::Checked);
     next();
     EXPECT_EQ(win->CurrentStep(), 3);
     EXPECT_EQ(win->PersonCollection, QStringList{idOf(2)});
@@ -575,7 +586,7 @@ TEST_F(DataImportTest, TheCheckedPackageIsKeptUntilTheWindowIsActivatedAgain)
     txtFileDir()->setText(path);
     next();
     ASSERT_EQ(win->CurrentStep(), 2);
-    lvPerson()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    shownRow(lvPerson(), 0)->setCheckState(0, Qt::Unchecked);
     cmbUnitGK()->setEditText("乙单位");
 
     // Back and on again: nothing is unpacked or read again (the file is gone by now).
@@ -881,13 +892,13 @@ TEST_F(DataImportTest, ACandidateListLongerThanAnInstallationHoldsIsRefusedBefor
         load(path);
         if (c.message.isEmpty()) {
             EXPECT_EQ(win->CurrentStep(), 2);
-            EXPECT_EQ(lvPerson()->topLevelItemCount(), c.listed);
+            EXPECT_EQ(lvPerson()->rowCount(), c.listed);
             continue;
         }
         EXPECT_EQ(messages.only().title, "数据导入");
         EXPECT_EQ(messages.only().icon, Icon::Information);
         EXPECT_EQ(win->CurrentStep(), 1);
-        EXPECT_EQ(lvPerson()->topLevelItemCount(), 0);
+        EXPECT_EQ(lvPerson()->rowCount(), 0);
         EXPECT_FALSE(QFileInfo::exists(workFolder()));
     }
 }

@@ -1,5 +1,6 @@
 #include "tests/lists/ListExportFixture.h"
 
+#include "ListRows.h"
 #include "TestFiles.h"
 #include "core/common/ModTreeViewOrListView.h"
 
@@ -19,19 +20,14 @@ ListExportTest::ListExportTest() : documents(dir.filePath(QStringLiteral("user")
 
 ListExportTest::~ListExportTest() { platform::Clock::reset(); }
 
-std::unique_ptr<QTreeWidget> ListExportTest::makeList(const QStringList &captions, const QList<ListRow> &rows)
+std::unique_ptr<quendal::ListView> ListExportTest::makeList(const QStringList &captions, const QList<ListRow> &rows)
 {
-    auto lv = std::make_unique<QTreeWidget>();
-    lv->setRootIsDecorated(false);
-    lv->setColumnCount(int(captions.size()));
-    lv->setHeaderLabels(captions);
+    auto lv = std::make_unique<quendal::ListView>();
     quendal::setListCheckBoxes(lv.get(), true);
-    for (const ListRow &row : rows) {
-        auto *item = new QTreeWidgetItem(lv.get());
-        for (int c = 0; c < row.texts.size(); ++c)
-            item->setText(c, row.texts[c]);
-        quendal::setListItemChecked(item, row.checked);
-    }
+    QList<HandRow> handRows;
+    for (const ListRow &row : rows)
+        handRows.append({QString(), row.texts, row.checked});
+    fillByHand(*lv, captions, handRows);
     return lv;
 }
 

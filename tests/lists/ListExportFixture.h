@@ -9,9 +9,10 @@
 
 #include "formats/xlsx/Workbook.h"
 
+#include "core/common/ListView.h"
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,7 +29,7 @@ protected:
     // 2024-03-05 14:07:09: the time every export of a test is made at.
     static QDateTime fixedTime();
     // A list with check boxes, the captions and rows given, in the order added.
-    std::unique_ptr<QTreeWidget> makeList(const QStringList &captions, const QList<ListRow> &rows);
+    std::unique_ptr<quendal::ListView> makeList(const QStringList &captions, const QList<ListRow> &rows);
 
     QString documentsFolder() const { return documents.expectedFolder(); }
     QString expectedFile(const QString &name) const;

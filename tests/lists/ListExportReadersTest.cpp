@@ -2,6 +2,7 @@
 // CSV and printing it to PDF, and openpyxl reading values and number formats. Each test
 // skips when its reader is not installed.
 
+#include "ListRows.h"
 #include "tests/lists/ListExportFixture.h"
 
 #include "TestFiles.h"
@@ -64,10 +65,10 @@ protected:
     QString exportSample()
     {
         auto lv = makeList({"姓名", "代码", "出生日期", "公式"}, {
-                                                                    {{" 张三 ", "01", "1990-03-01", "=1+1"}, true},
-                                                                    {{"李四", "x", "y", "z"}},
-                                                                    {{"王五", " ", "1990-03", "-5"}, true},
-                                                                });
+                                                                     {{" 张三 ", "01", "1990-03-01", "=1+1"}, true},
+                                                                     {{"李四", "x", "y", "z"}},
+                                                                     {{"王五", " ", "1990-03", "-5"}, true},
+                                                                 });
         ListViewToExcel(lv.get(), true, QStringLiteral("一览表输出"));
         EXPECT_EQ(launcher.opened.size(), 1);
         return launcher.opened.value(0);
@@ -100,11 +101,11 @@ TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
     // UTF-8 (76).
     ASSERT_TRUE(convert(soffice, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), file, outDir, &log))
         << log.toStdString();
-    const QString csv = QString::fromUtf8(readFile(QDir(outDir).filePath(QStringLiteral("一览表输出_20240305-140709.csv"))));
+    const QString csv =
+        QString::fromUtf8(readFile(QDir(outDir).filePath(QStringLiteral("一览表输出_20240305-140709.csv"))));
     const QStringList lines = csv.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{QStringLiteral("序号,姓名,代码,出生日期,公式"),
-                                  QStringLiteral("1,张三,01,1990-03-01,=1+1"),
-                                  QStringLiteral("2,王五,,1990-03,-5")}))
+                                  QStringLiteral("1,张三,01,1990-03-01,=1+1"), QStringLiteral("2,王五,,1990-03,-5")}))
         << csv.toStdString();
 }
 
@@ -152,13 +153,13 @@ TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
         GTEST_SKIP() << "openpyxl is not installed";
     const QString file = exportSample();
     ASSERT_FALSE(file.isEmpty());
-    const QString script = QStringLiteral(
-        "import json, sys, openpyxl\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-        "cells = [[{'v': c.value, 't': type(c.value).__name__, 'f': c.number_format} for c in row]\n"
-        "         for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=5)]\n"
-        "print(json.dumps({'cells': cells, 'active': ws.active_cell,\n"
-        "                  'cols': [ws.column_dimensions[k].number_format for k in 'ABCDE']}))\n");
+    const QString script =
+        QStringLiteral("import json, sys, openpyxl\n"
+                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                       "cells = [[{'v': c.value, 't': type(c.value).__name__, 'f': c.number_format} for c in row]\n"
+                       "         for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=5)]\n"
+                       "print(json.dumps({'cells': cells, 'active': ws.active_cell,\n"
+                       "                  'cols': [ws.column_dimensions[k].number_format for k in 'ABCDE']}))\n");
     QByteArray out;
     QString log;
     ASSERT_TRUE(run(python(), {QStringLiteral("-c"), script, file}, &out, &log)) << log.toStdString();
@@ -171,9 +172,9 @@ TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
         QString value; // empty: an empty cell
         QString type;
     } cells[] = {
-        {0, 0, "序号", "str"},      {0, 1, "姓名", "str"},       {1, 0, "1", "int"},   {1, 1, "张三", "str"},
-        {1, 2, "01", "str"},        {1, 3, "1990-03-01", "str"}, {1, 4, "=1+1", "str"}, {2, 0, "2", "int"},
-        {2, 2, "", "NoneType"},     {2, 4, "-5", "str"},
+        {0, 0, "序号", "str"},  {0, 1, "姓名", "str"},       {1, 0, "1", "int"},    {1, 1, "张三", "str"},
+        {1, 2, "01", "str"},    {1, 3, "1990-03-01", "str"}, {1, 4, "=1+1", "str"}, {2, 0, "2", "int"},
+        {2, 2, "", "NoneType"}, {2, 4, "-5", "str"},
     };
     for (const Expected &e : cells) {
         SCOPED_TRACE(testing::Message() << "row " << e.row << " column " << e.column);

@@ -2,6 +2,7 @@
 // the order shown, the file it goes to, and what happens when it cannot be written or
 // opened.
 
+#include "ListRows.h"
 #include "tests/lists/ListExportFixture.h"
 
 #include "TestFiles.h"
@@ -142,7 +143,7 @@ TEST_F(ListExportTest, ASortedListGoesInTheOrderShown)
     auto lv = makeList({"序号", "代码"}, {{{"1", "b"}}, {{"2", "c"}}, {{"3", "a"}}});
     setListColumnSorting(lv.get());
     lv->header()->setSortIndicator(1, Qt::DescendingOrder); // as a click on the caption does
-    ASSERT_EQ(lv->topLevelItem(0)->text(1), "c");
+    ASSERT_EQ(shownRow(lv.get(), 0)->text(1), "c");
 
     ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
 
@@ -151,8 +152,8 @@ TEST_F(ListExportTest, ASortedListGoesInTheOrderShown)
     for (int r = 2; r <= 4; ++r)
         column2 << book->sheet(1)->cellValue(r, 2).toString();
     QStringList shown;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        shown << lv->topLevelItem(i)->text(1);
+    for (int i = 0; i < lv->rowCount(); ++i)
+        shown << shownRow(lv.get(), i)->text(1);
     EXPECT_EQ(column2, shown);
     EXPECT_EQ(shown, (QStringList{"c", "b", "a"}));
 }

@@ -1,6 +1,7 @@
 // The review tables written into their templates: the ticked rows in the order shown,
 // without gaps, the footer right below, the group's caption, the output's name, empty
 // values, a missing template, the template left as it was, and an independent reader.
+#include "ListRows.h"
 #include "tests/lists/ReviewFixture.h"
 
 #include "lists/ReviewTableExport.h"
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTreeWidget>
 
 using namespace quendal;
 using namespace reviewfixture;

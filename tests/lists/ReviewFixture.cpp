@@ -1,4 +1,5 @@
 #include "tests/lists/ReviewFixture.h"
+#include "ListRows.h"
 
 #include "core/common/ModGetSystemPath.h"
 #include "core/output/PersonSelectionList.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTreeWidget>
 
 namespace reviewfixture {
 
@@ -50,12 +50,12 @@ ReviewTableWindow &ReviewTest::open(ReviewTableWindow::Mode mode)
     return *win;
 }
 
-QTreeWidget *ReviewTest::list() const { return win->selectionList().ui().lvPerson; }
+quendal::ListView *ReviewTest::list() const { return win->selectionList().ui().lvPerson; }
 
 QStringList ReviewTest::rowTexts(int row) const
 {
     QStringList texts;
-    const QTreeWidgetItem *item = list()->topLevelItem(row);
+    const ShownRow item = shownRow(list(), row);
     for (int c = 0; c < list()->columnCount(); ++c)
         texts << item->text(c);
     return texts;
@@ -64,15 +64,12 @@ QStringList ReviewTest::rowTexts(int row) const
 QStringList ReviewTest::column(int column) const
 {
     QStringList texts;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i)
-        texts << list()->topLevelItem(i)->text(column);
+    for (int i = 0; i < list()->rowCount(); ++i)
+        texts << shownRow(list(), i)->text(column);
     return texts;
 }
 
-void ReviewTest::tick(int row, bool on)
-{
-    list()->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-}
+void ReviewTest::tick(int row, bool on) { shownRow(list(), row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
 
 QString ReviewTest::documentsFolder() const { return quendal::GetMyDocumentsPath(); }
 

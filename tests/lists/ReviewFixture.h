@@ -8,6 +8,7 @@
 #include "ScriptedMessages.h"
 #include "TestRows.h"
 #include "WindowFixture.h"
+#include "core/common/ListView.h"
 #include "lists/ReviewTableWindow.h"
 
 #include "formats/xlsx/Workbook.h"
@@ -34,7 +35,7 @@ struct ReviewTest : WindowFixture {
     quendal::ReviewTableWindow &load(quendal::ReviewTableWindow::Mode mode);
     // The same, shown and activated as the main window does.
     quendal::ReviewTableWindow &open(quendal::ReviewTableWindow::Mode mode);
-    QTreeWidget *list() const;
+    quendal::ListView *list() const;
     QStringList rowTexts(int row) const;
     QStringList column(int column) const;
     void tick(int row, bool on);

@@ -1,6 +1,7 @@
 // The review windows: what the list shows per candidate (age, counts, trainees, captions),
 // who is listed for a unit or a group and in which order, the ticks after loading, the
 // selector's gate, the sort rule of the first column and the export button's checks.
+#include "ListRows.h"
 #include "tests/lists/ReviewFixture.h"
 
 #include "core/common/ModTreeViewOrListView.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 using namespace quendal;
 using namespace reviewfixture;
@@ -70,7 +70,7 @@ TEST_F(ReviewListTest, EachCandidateShowsAgeCountsTraineesAndCaptions)
 {
     threeCandidates();
     open(Mode::Comprehensive);
-    ASSERT_EQ(list()->topLevelItemCount(), 3);
+    ASSERT_EQ(list()->rowCount(), 3);
     // The year of 2024 less the year of birth, whatever the day; the counts of the four
     // sets, 0 without rows; the trainees empty when a number or the row is missing.
     EXPECT_EQ(rowTexts(0), (QStringList{"B02", "张三", "某研究所", "44", "中国共产党党员", "教授", "2", "0", "1", "3",
@@ -78,7 +78,7 @@ TEST_F(ReviewListTest, EachCandidateShowsAgeCountsTraineesAndCaptions)
     EXPECT_EQ(rowTexts(1), (QStringList{"A01", "李四", " ", "34", " ", " ", "0", "0", "0", "0", " ", " ", "教育"}));
     // Without a selection code the candidate is still listed, with an empty first cell.
     EXPECT_EQ(rowTexts(2), (QStringList{"", "王五", " ", " ", " ", " ", "0", "0", "0", "0", " ", " ", " "}));
-    EXPECT_EQ(listItemKey(list()->topLevelItem(0)), candidateId(1));
+    EXPECT_EQ(listItemKey(shownRow(list(), 0)), candidateId(1));
 }
 
 TEST_F(ReviewListTest, TheWindowsCarryTheirControlsCaptionsAndColumns)
@@ -105,7 +105,7 @@ TEST_F(ReviewListTest, TheWindowsCarryTheirControlsCaptionsAndColumns)
         EXPECT_EQ(listUi().chkAllPerson->text(), "全部人员");
         QStringList headings;
         for (int i = 0; i < list()->columnCount(); ++i)
-            headings << list()->headerItem()->text(i);
+            headings << list()->caption(i);
         EXPECT_EQ(headings, c.headings);
     }
 }
@@ -180,7 +180,7 @@ TEST_F(ReviewListTest, AfterLoadingEveryRowIsTickedAndCounted)
     threeCandidates();
     open(Mode::Comprehensive);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(listItemChecked(list()->topLevelItem(i)));
+        EXPECT_TRUE(listItemChecked(shownRow(list(), i)));
     EXPECT_TRUE(listUi().chkAllPerson->isChecked());
     EXPECT_EQ(listUi().lblSta->text(), "被选中的人数：3");
     tick(1, false);
@@ -250,7 +250,7 @@ TEST_F(ReviewListTest, TheExportButtonWantsATickedRow)
     };
     for (const Case &c : {Case{Mode::Comprehensive, "输出到Excel文件"}, Case{Mode::Group, "分组评审输出到Excel文件"}}) {
         open(c.mode);
-        ASSERT_EQ(list()->topLevelItemCount(), 1);
+        ASSERT_EQ(list()->rowCount(), 1);
         int exports = 0;
         win->setExporter([&](const ReviewTableWindow &) { ++exports; });
         tick(0, false);

@@ -1,6 +1,7 @@
 // The statistics: counts per cell on a fixture with a known number in each, the unit
 // choice under both browse options, drill-downs and their refusals, the counts by unit
 // category, the drill-down list's outputs and the printed sheet.
+#include "ListRows.h"
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
@@ -27,7 +28,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 using namespace quendal;
 using Tab = StatisticsEngine::Tab;
@@ -98,9 +98,9 @@ struct ListCapture {
         previous = platform::setModalHook([this](QDialog &d) {
             ++shown;
             names.clear();
-            auto *lv = d.findChild<QTreeWidget *>(QStringLiteral("lvPerson"));
-            for (int i = 0; lv && i < lv->topLevelItemCount(); ++i)
-                names << lv->topLevelItem(i)->text(0);
+            auto *lv = d.findChild<ListView *>(QStringLiteral("lvPerson"));
+            for (int i = 0; lv && i < lv->rowCount(); ++i)
+                names << shownRow(lv, i)->text(0);
             return 0;
         });
     }
@@ -321,7 +321,7 @@ struct ReQueryFixture : StatisticsFixture {
         RecordedOutput::calls.clear();
         frmPersonReQuery::setOutputs({[](bool preview) { return std::make_unique<RecordedOutput>(preview); },
                                       {},
-                                      [this](QTreeWidget *lv, bool ticked, const QString &name) {
+                                      [this](ListView *lv, bool ticked, const QString &name) {
                                           exports
                                               << QStringLiteral("%1|%2|%3").arg(lv->objectName()).arg(ticked).arg(name);
                                       }});
@@ -345,8 +345,8 @@ TEST_F(ReQueryFixture, TheListShowsItsQueryOnceTicksAllAndHandsThemToPrintAndExp
     frmPersonReQuery dlg(state);
     dlg.LoadForm();
     state.ReQuerySql = q.sql; // read at load only
-    QTreeWidget *lv = dlg.selectionList().ui().lvPerson;
-    EXPECT_EQ(lv->topLevelItemCount(), 2);
+    ListView *lv = dlg.selectionList().ui().lvPerson;
+    EXPECT_EQ(lv->rowCount(), 2);
     EXPECT_EQ(dlg.selectionList().selectedCount(), 2);
     EXPECT_FALSE(lv->isSortingEnabled());
     EXPECT_TRUE(dlg.ui().cmdPrint->isEnabled());
@@ -382,7 +382,7 @@ TEST_F(ReQueryFixture, AFailingQueryLeavesAnEmptyListThatStillOpens)
     dlg.LoadForm();
     EXPECT_EQ(messages.only().title, QStringLiteral("人员一览表"));
     EXPECT_EQ(messages.only().icon, platform::Icon::Critical);
-    EXPECT_EQ(dlg.selectionList().ui().lvPerson->topLevelItemCount(), 0);
+    EXPECT_EQ(dlg.selectionList().ui().lvPerson->rowCount(), 0);
     EXPECT_FALSE(dlg.ui().cmdPrint->isEnabled());
     EXPECT_EQ(dlg.selectionList().ui().lblSta->text(), QStringLiteral("被选中的人数：0"));
 }

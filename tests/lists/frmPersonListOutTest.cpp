@@ -1,6 +1,7 @@
 // The overview list window: the messages before a print, what a print or preview produces,
 // the caption and the print button around a run, closing the window during a run, and the
 // export of the ticked rows.
+#include "ListRows.h"
 #include "tests/lists/ListOutFixture.h"
 
 #include "ScriptedDialogs.h"
@@ -17,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
 
 using namespace quendal;
 using platform::Icon;
@@ -42,7 +42,7 @@ struct FrmPersonListOutTest : ListOutFixture {
         return *win;
     }
     const PersonSelectionList::Ui &list() const { return win->selectionList().ui(); }
-    void tick(int i, bool on) { list().lvPerson->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
+    void tick(int i, bool on) { shownRow(list().lvPerson, i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
     void activate() { emit main->mdiArea()->subWindowActivated(qobject_cast<QMdiSubWindow *>(win->parentWidget())); }
     // Runs f once the run has begun: inside the wait after the first printed page.
     void duringRun(std::function<void()> f) { QMetaObject::invokeMethod(win, std::move(f), Qt::QueuedConnection); }
@@ -63,7 +63,7 @@ TEST_F(FrmPersonListOutTest, OpensWithItsControlsAndEveryRowTicked)
     EXPECT_EQ(win->ui().cmdPrint->text(), "打印(&P)");
     EXPECT_EQ(win->ui().cmdExportToFile->text(), "输出到 EXCEL");
     EXPECT_EQ(win->ui().cmdExit->text(), "返回(&X)");
-    EXPECT_EQ(list().lvPerson->topLevelItemCount(), 3);
+    EXPECT_EQ(list().lvPerson->rowCount(), 3);
     EXPECT_EQ(win->selectionList().selectedCount(), 3);
     EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
 }
@@ -85,7 +85,7 @@ TEST_F(FrmPersonListOutTest, EachRefusalShowsItsMessageAndLeavesTheWindowAsItWas
         {"nothing ticked to export", true, true, "没有选择人员！", "输出到文件"},
     };
     int exports = 0;
-    win->setListExport([&](QTreeWidget *, bool) { ++exports; });
+    win->setListExport([&](ListView *, bool) { ++exports; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         recorder.setHasPrinter(c.printer);
@@ -103,7 +103,7 @@ TEST_F(FrmPersonListOutTest, EachRefusalShowsItsMessageAndLeavesTheWindowAsItWas
         EXPECT_EQ(messages.only().icon, Icon::Information);
         EXPECT_EQ(win->windowTitle(), "一览表输出");
         EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
-        EXPECT_EQ(list().lvPerson->topLevelItemCount(), 2);
+        EXPECT_EQ(list().lvPerson->rowCount(), 2);
     }
     EXPECT_EQ(recorder.pageCount(), 0);
     EXPECT_EQ(exports, 0);
@@ -194,8 +194,8 @@ TEST_F(FrmPersonListOutTest, ExportCopiesTheTickedRowsOfTheList)
     open();
     activate();
     tick(1, false);
-    QList<QPair<QTreeWidget *, bool>> calls;
-    win->setListExport([&](QTreeWidget *lv, bool onlyChecked) { calls.append({lv, onlyChecked}); });
+    QList<QPair<ListView *, bool>> calls;
+    win->setListExport([&](ListView *lv, bool onlyChecked) { calls.append({lv, onlyChecked}); });
     win->cmdExportToFile_Click();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.at(0).first, list().lvPerson);
