@@ -53,7 +53,10 @@ QDate readDate(const QVariant &value)
 
 QString GetFieldStr(const QVariant &value, int mode)
 {
-    if (isBlankValue(value)) {
+    // The text is read and trimmed once: this runs for every cell of a list.
+    const QString text = !value.isValid() || value.isNull() ? QString() : value.toString();
+    QString trimmed = trimSpaces(text);
+    if (trimmed.isEmpty()) {
         switch (mode) {
         case 0: return QStringLiteral(" ");
         case 1: return QStringLiteral("0");
@@ -61,12 +64,12 @@ QString GetFieldStr(const QVariant &value, int mode)
         }
     }
     switch (mode) {
-    case 0: return trimSpaces(value.toString());
+    case 0: return trimmed;
     case 2: {
         const QDate d = readDate(value);
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : value.toString();
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
     }
-    default: return value.toString();
+    default: return text;
     }
 }
 
