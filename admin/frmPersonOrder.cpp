@@ -6,6 +6,7 @@
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
 #include "core/shell/AppState.h"
+#include "platform/Db.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -108,15 +111,25 @@ void frmPersonOrder::loadPersons()
     FlexGrdPerson->setUpdatesEnabled(false);
     try {
         FlexGrdPerson->setRowCount(0);
-        const platform::db::RowSet rs = GetRecordset(m_state.DbConn(), kPersonOrderSql);
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            const QVector<QVariant> &row = rs.row(r);
-            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102.
-            FillFlxFromArray::FillGrid(FlexGrdPerson,
-                                       {GetFieldStr(row[2], 0), GetFieldStr(row[5], 0), GetFieldStr(row[4], 0),
-                                        GetFieldStr(row[3], 0), GetFieldStr(row[1], 0), GetFieldStr(row[0], 1),
-                                        GetFieldStr(row[0], 1)});
+        // The query is stepped straight into the grid's rows: a long list is
+        // held once, not once more as a row set.
+        QSqlQuery q(m_state.DbConn());
+        q.setForwardOnly(true);
+        if (!q.exec(kPersonOrderSql))
+            throw platform::db::DbError(q.lastError());
+        QVector<QVariantList> rows;
+        while (q.next()) {
+            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. The
+            // filler shows every value as GetFieldStr mode 0 gives it, which a
+            // second pass leaves as it is; only the order numbers need mode 1
+            // first (an empty number reads "0").
+            const QString number = GetFieldStr(q.value(0), 1);
+            rows.append({q.value(2), q.value(5), q.value(4), q.value(3), q.value(1), number, number});
         }
+        if (q.lastError().isValid())
+            throw platform::db::DbError(q.lastError());
+        // All rows at once: the grid ends as row-by-row filling leaves it.
+        FillFlxFromArray::FillGrid(FlexGrdPerson, rows);
     } catch (const std::exception &e) {
         showFailure(e, kCaption);
     }
