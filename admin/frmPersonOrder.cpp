@@ -10,8 +10,10 @@
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlError>
@@ -33,6 +35,28 @@ namespace {
 
 const QString kCaption = QStringLiteral("人员排序");
 
+// The style's arrow for a move button. The style decodes its images anew for
+// every icon it gives, most of the cost of opening this window on a short
+// list, so the application keeps the arrows once decoded (with itself, so
+// that they go before the window system does).
+QIcon arrowIcon(const QWidget *window, QStyle::StandardPixmap arrow)
+{
+    const QString holderName = QStringLiteral("frmPersonOrderArrows");
+    QObject *app = QCoreApplication::instance();
+    QObject *holder = app->findChild<QObject *>(holderName, Qt::FindDirectChildrenOnly);
+    if (!holder) {
+        holder = new QObject(app);
+        holder->setObjectName(holderName);
+    }
+    const QByteArray key = QByteArray::number(int(arrow));
+    QVariant icon = holder->property(key.constData());
+    if (!icon.isValid()) {
+        icon = QVariant::fromValue(window->style()->standardIcon(arrow));
+        holder->setProperty(key.constData(), icon);
+    }
+    return icon.value<QIcon>();
+}
+
 } // namespace
 
 frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -47,11 +71,11 @@ frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(paren
     FlexGrdPerson->setObjectName(QStringLiteral("FlexGrdPerson"));
     cmdUp = new QPushButton(this);
     cmdUp->setObjectName(QStringLiteral("cmdUp"));
-    cmdUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    cmdUp->setIcon(arrowIcon(this, QStyle::SP_ArrowUp));
     cmdUp->setToolTip(QStringLiteral("上移"));
     cmdDown = new QPushButton(this);
     cmdDown->setObjectName(QStringLiteral("cmdDown"));
-    cmdDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    cmdDown->setIcon(arrowIcon(this, QStyle::SP_ArrowDown));
     cmdDown->setToolTip(QStringLiteral("下移"));
     for (QPushButton *b : {cmdUp, cmdDown})
         b->setIconSize(QSize(32, 32));
@@ -124,7 +148,12 @@ void frmPersonOrder::loadPersons()
             // second pass leaves as it is; only the order numbers need mode 1
             // first (an empty number reads "0").
             const QString number = GetFieldStr(q.value(0), 1);
-            rows.append({q.value(2), q.value(5), q.value(4), q.value(3), q.value(1), number, number});
+            QVariantList &row = rows.emplace_back();
+            row.reserve(7);
+            for (int column : {2, 5, 4, 3, 1})
+                row.append(q.value(column));
+            row.append(number);
+            row.append(number);
         }
         if (q.lastError().isValid())
             throw platform::db::DbError(q.lastError());

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -180,6 +181,20 @@ TEST_F(PersonOrderTest, AWorkplaceCutByItsColumnShowsWholeInATooltipAndTheColumn
     EXPECT_EQ(toolTipOf(*g, g->model()->index(0, unitColumn)), longName);
     EXPECT_EQ(toolTipOf(*g, g->model()->index(1, unitColumn)), QString());
     EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(unitColumn), QHeaderView::Interactive);
+}
+
+TEST_F(PersonOrderTest, TheMoveButtonsShowTheStylesArrowsInEveryWindow)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        open();
+        const QIcon up = cmdUp()->icon();
+        const QIcon down = cmdDown()->icon();
+        EXPECT_EQ(up.pixmap(32, 32).toImage(), win->style()->standardIcon(QStyle::SP_ArrowUp).pixmap(32, 32).toImage());
+        EXPECT_EQ(down.pixmap(32, 32).toImage(),
+                  win->style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32).toImage());
+        EXPECT_NE(up.pixmap(32, 32).toImage(), down.pixmap(32, 32).toImage());
+        EXPECT_EQ(cmdUp()->iconSize(), QSize(32, 32));
+    }
 }
 
 TEST_F(PersonOrderTest, ButtonsFollowTheCurrentRow)
