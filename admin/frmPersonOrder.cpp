@@ -135,8 +135,8 @@ void frmPersonOrder::loadPersons()
     FlexGrdPerson->setUpdatesEnabled(false);
     try {
         FlexGrdPerson->setRowCount(0);
-        // The query is stepped straight into the grid's rows: a long list is
-        // held once, not once more as a row set.
+        // The query is stepped straight into the rows handed to the grid,
+        // without a row set in between.
         QSqlQuery q(m_state.DbConn());
         q.setForwardOnly(true);
         if (!q.exec(kPersonOrderSql))
