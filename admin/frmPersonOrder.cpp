@@ -6,13 +6,18 @@
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
 #include "core/shell/AppState.h"
+#include "platform/Db.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,6 +35,28 @@ namespace {
 
 const QString kCaption = QStringLiteral("人员排序");
 
+// The style's arrow for a move button. The style decodes its images anew for
+// every icon it gives, most of the cost of opening this window on a short
+// list, so the application keeps the arrows once decoded (with itself, so
+// that they go before the window system does).
+QIcon arrowIcon(const QWidget *window, QStyle::StandardPixmap arrow)
+{
+    const QString holderName = QStringLiteral("frmPersonOrderArrows");
+    QObject *app = QCoreApplication::instance();
+    QObject *holder = app->findChild<QObject *>(holderName, Qt::FindDirectChildrenOnly);
+    if (!holder) {
+        holder = new QObject(app);
+        holder->setObjectName(holderName);
+    }
+    const QByteArray key = QByteArray::number(int(arrow));
+    QVariant icon = holder->property(key.constData());
+    if (!icon.isValid()) {
+        icon = QVariant::fromValue(window->style()->standardIcon(arrow));
+        holder->setProperty(key.constData(), icon);
+    }
+    return icon.value<QIcon>();
+}
+
 } // namespace
 
 frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -44,11 +71,11 @@ frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(paren
     FlexGrdPerson->setObjectName(QStringLiteral("FlexGrdPerson"));
     cmdUp = new QPushButton(this);
     cmdUp->setObjectName(QStringLiteral("cmdUp"));
-    cmdUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    cmdUp->setIcon(arrowIcon(this, QStyle::SP_ArrowUp));
     cmdUp->setToolTip(QStringLiteral("上移"));
     cmdDown = new QPushButton(this);
     cmdDown->setObjectName(QStringLiteral("cmdDown"));
-    cmdDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    cmdDown->setIcon(arrowIcon(this, QStyle::SP_ArrowDown));
     cmdDown->setToolTip(QStringLiteral("下移"));
     for (QPushButton *b : {cmdUp, cmdDown})
         b->setIconSize(QSize(32, 32));
@@ -108,15 +135,30 @@ void frmPersonOrder::loadPersons()
     FlexGrdPerson->setUpdatesEnabled(false);
     try {
         FlexGrdPerson->setRowCount(0);
-        const platform::db::RowSet rs = GetRecordset(m_state.DbConn(), kPersonOrderSql);
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            const QVector<QVariant> &row = rs.row(r);
-            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102.
-            FillFlxFromArray::FillGrid(FlexGrdPerson,
-                                       {GetFieldStr(row[2], 0), GetFieldStr(row[5], 0), GetFieldStr(row[4], 0),
-                                        GetFieldStr(row[3], 0), GetFieldStr(row[1], 0), GetFieldStr(row[0], 1),
-                                        GetFieldStr(row[0], 1)});
+        // The query is stepped straight into the rows handed to the grid,
+        // without a row set in between.
+        QSqlQuery q(m_state.DbConn());
+        q.setForwardOnly(true);
+        if (!q.exec(kPersonOrderSql))
+            throw platform::db::DbError(q.lastError());
+        QVector<QVariantList> rows;
+        while (q.next()) {
+            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. The
+            // filler shows every value as GetFieldStr mode 0 gives it, which a
+            // second pass leaves as it is; only the order numbers need mode 1
+            // first (an empty number reads "0").
+            const QString number = GetFieldStr(q.value(0), 1);
+            QVariantList &row = rows.emplace_back();
+            row.reserve(7);
+            for (int column : {2, 5, 4, 3, 1})
+                row.append(q.value(column));
+            row.append(number);
+            row.append(number);
         }
+        if (q.lastError().isValid())
+            throw platform::db::DbError(q.lastError());
+        // All rows at once: the grid ends as row-by-row filling leaves it.
+        FillFlxFromArray::FillGrid(FlexGrdPerson, rows);
     } catch (const std::exception &e) {
         showFailure(e, kCaption);
     }

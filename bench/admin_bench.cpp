@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     {
         const double window = medianMicros(5, nullptr, [&] { orderingWindow(largeState); });
         const double base = medianMicros(5, nullptr, [&] { stepThrough(large.db(), kPersonOrderSql); });
-        ok &= report({sized("ordering load, %n candidates", large.count), window, base, 15.0});
+        ok &= report({sized("ordering load, %n candidates", large.count), window, base, 3.0});
     }
     // One move in a grid of 10,000 rows against one in a grid of 100.
     {

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quendal {
@@ -109,6 +111,62 @@ void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVariantList &values)
         last = i;
     }
     grid->setCurrentCell(row - 1, last);
+    grid->viewport()->update();
+}
+
+void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVector<QVariantList> &rows)
+{
+    const int columns = grid->columnCount();
+    const bool fit = std::all_of(rows.cbegin(), rows.cend(),
+                                 [columns](const QVariantList &values) { return values.size() < columns; });
+    // A sorted grid moves rows as their cells arrive: only the one-by-one fill
+    // says where they end.
+    if (!fit || grid->isSortingEnabled()) {
+        for (const QVariantList &values : rows)
+            FillGrid(grid, values);
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+
+    const int first = grid->rowCount();
+    grid->setRowCount(first + int(rows.size()));
+    {
+        // Every new cell would tell the view on its own; the view hears of the
+        // new rows' cells once, below.
+        const QSignalBlocker quiet(grid->model());
+        // Each cell starts as a copy of one centred cell: the copies share its
+        // roles until their text is set, one allocation where building every
+        // cell role by role took two.
+        QTableWidgetItem centred(QString{});
+        centred.setTextAlignment(kCentred);
+        // A cell whose text equals that of the last cell written to its left
+        // or above is a copy of that cell and shares its text: long lists
+        // repeat sexes and numbers.
+        struct Written {
+            const QTableWidgetItem *item = nullptr;
+            QString text;
+        };
+        std::vector<Written> last(columns);
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVariantList &values = rows[r];
+            grid->setItem(first + r, 0, new QTableWidgetItem(QString::number(first + r + 1)));
+            for (int i = 1; i <= values.size(); ++i) {
+                QString text = GetFieldStr(values[i - 1], 0);
+                const Written *same = i > 1 && text == last[i - 1].text      ? &last[i - 1]
+                                      : last[i].item && text == last[i].text ? &last[i]
+                                                                             : nullptr;
+                QTableWidgetItem *item = new QTableWidgetItem(same ? *same->item : centred);
+                if (!same)
+                    item->setText(text);
+                grid->setItem(first + r, i, item);
+                last[i] = {item, std::move(text)};
+            }
+        }
+    }
+    QAbstractItemModel *model = grid->model();
+    emit model->dataChanged(model->index(first, 0), model->index(grid->rowCount() - 1, columns - 1));
+    grid->setCurrentCell(grid->rowCount() - 1, int(rows.last().size()));
     grid->viewport()->update();
 }
 

@@ -29,6 +29,13 @@ public:
     // ("FillControl:"); what was written stays.
     static void FillGrid(QTableWidget *grid, const QVariantList &values);
 
+    // Appends the rows as FillGrid would one call at a time, ending in the
+    // same rows, current cell and selection, but makes the last row current
+    // once: moving the current row along a long grid costs a pass over all
+    // its rows each time. With a row of more values than columns every row
+    // goes through FillGrid, failure reports included.
+    static void FillGrid(QTableWidget *grid, const QVector<QVariantList> &rows);
+
     // Exchanges the current data row with the one above (below) in every
     // column but `fixedColumn`, which keeps its values in row order; with
     // `renumber` column 0 keeps showing the row numbers. The moved row stays

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -144,6 +145,31 @@ TEST_F(PersonOrderTest, LoadsEveryCandidateInOrderWithTheHiddenNumbers)
     EXPECT_EQ(cell(5, 7), "5");
 }
 
+// Padded and blank values show as the grid filler shows them; loading leaves
+// the last row the grid's current one, alone selected, and no row chosen.
+TEST_F(PersonOrderTest, LoadedValuesAreTrimmedAndTheLastRowIsTheGridsCurrent)
+{
+    addPersons({{"a", 1}});
+    sql("insert into A01 (A00, A0101, A0102, A0104, A0115, A0199) values ('p', ' 王五 ', '2', ' ', '   ', 4.0)");
+    sql("insert into A01 (A00, A0101, A0199) values ('q', '赵六  ', 7)");
+    win = std::make_unique<frmPersonOrder>(state);
+    win->LoadForm();
+    ASSERT_EQ(dataRows(), 3);
+    const QStringList padded{"2", "王五", "女", " ", " ", "p", "4", "4"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(cell(2, c), padded[c]) << c;
+    EXPECT_EQ(cell(3, 1), "赵六");
+    EXPECT_EQ(cell(3, 7), "7");
+
+    EXPECT_EQ(flxRow(grid()), 3);
+    EXPECT_EQ(grid()->currentColumn(), frmPersonOrder::kPositionNumberColumn);
+    QSet<int> selectedRows;
+    for (const QModelIndex &index : grid()->selectionModel()->selectedIndexes())
+        selectedRows << index.row();
+    EXPECT_EQ(selectedRows, QSet<int>{2});
+    EXPECT_EQ(win->currentRow(), 0);
+}
+
 TEST_F(PersonOrderTest, AWorkplaceCutByItsColumnShowsWholeInATooltipAndTheColumnStaysDraggable)
 {
     const QString longName = QStringLiteral("某某省某某市科学技术研究院新材料与先进制造研究所");
@@ -155,6 +181,20 @@ TEST_F(PersonOrderTest, AWorkplaceCutByItsColumnShowsWholeInATooltipAndTheColumn
     EXPECT_EQ(toolTipOf(*g, g->model()->index(0, unitColumn)), longName);
     EXPECT_EQ(toolTipOf(*g, g->model()->index(1, unitColumn)), QString());
     EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(unitColumn), QHeaderView::Interactive);
+}
+
+TEST_F(PersonOrderTest, TheMoveButtonsShowTheStylesArrowsInEveryWindow)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        open();
+        const QIcon up = cmdUp()->icon();
+        const QIcon down = cmdDown()->icon();
+        EXPECT_EQ(up.pixmap(32, 32).toImage(), win->style()->standardIcon(QStyle::SP_ArrowUp).pixmap(32, 32).toImage());
+        EXPECT_EQ(down.pixmap(32, 32).toImage(),
+                  win->style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32).toImage());
+        EXPECT_NE(up.pixmap(32, 32).toImage(), down.pixmap(32, 32).toImage());
+        EXPECT_EQ(cmdUp()->iconSize(), QSize(32, 32));
+    }
 }
 
 TEST_F(PersonOrderTest, ButtonsFollowTheCurrentRow)

@@ -4,9 +4,13 @@
 #include "core/common/cError.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quendal;
 
@@ -159,4 +163,166 @@ TEST(GridFiller, DownWithoutRenumberingMovesColumnZeroToo)
     EXPECT_EQ(rowTexts(grid, 1), (QStringList{"2", "r2c1", "r2c2", "r2c3", "r2c4", "r2c5", "2", "1"}));
     EXPECT_EQ(rowTexts(grid, 2), (QStringList{"1", "r1c1", "r1c2", "r1c3", "r1c4", "r1c5", "1", "2"}));
     EXPECT_EQ(flxRow(&grid), 2);
+}
+
+namespace {
+
+// What a fill decides about a grid: every cell's text and alignment, the
+// current cell, the selected cells and the scroll position.
+struct GridState {
+    QList<QStringList> cells; // per row: "text|alignment" of each column
+    int currentRow = -1;
+    int currentColumn = -1;
+    QList<QPair<int, int>> selected;
+    int scroll = 0;
+};
+
+GridState stateOf(const QTableWidget &grid)
+{
+    GridState s;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QTableWidgetItem *item = grid.item(r, c);
+            row << (item ? item->text() + "|" + item->data(Qt::TextAlignmentRole).toString() : QString("none"));
+        }
+        s.cells << row;
+    }
+    s.currentRow = grid.currentRow();
+    s.currentColumn = grid.currentColumn();
+    for (const QModelIndex &index : grid.selectionModel()->selectedIndexes())
+        s.selected << qMakePair(index.row(), index.column());
+    std::sort(s.selected.begin(), s.selected.end());
+    s.scroll = grid.verticalScrollBar()->value();
+    return s;
+}
+
+// `rows` data rows of the ordering window's shape whose sexes and units repeat,
+// as a long list's do, with the order number twice.
+QVector<QVariantList> orderingRows(int rows)
+{
+    QVector<QVariantList> out;
+    for (int r = 1; r <= rows; ++r)
+        out << QVariantList{QString("姓名%1").arg(r),
+                            r % 3 ? "男" : "女",
+                            "1960-03-15",
+                            QString("单位%1").arg(r / 4),
+                            QString("id%1").arg(r),
+                            r,
+                            r};
+    return out;
+}
+
+} // namespace
+
+// Filling rows all at once leaves the grid as filling them one call at a time
+// does, whatever the grid held before and however long the rows are.
+TEST(GridFiller, AllRowsAtOnceEndAsOneByOne)
+{
+    struct Case {
+        const char *name;
+        int rowsBefore;   // filled one by one first
+        int chosenBefore; // grid row made current before the fill, -1 for none
+        QVector<QVariantList> rows;
+        bool visible; // shown in a short window
+    };
+    const Case cases[] = {
+        {"rows of the ordering window", 0, -1, orderingRows(12), false},
+        {"after rows already there, one chosen", 3, 1, orderingRows(4), false},
+        {"no rows", 2, 0, {}, false},
+        {"rows of different lengths, the last the shortest",
+         0,
+         -1,
+         {{"a", "b", "c", "d", "e", "f", "g"}, {"a", "a"}, {"x", "a", "b"}, {}},
+         false},
+        {"blank, Null, padded and numeric values",
+         0,
+         -1,
+         {{QVariant(), "  ", " 王五 ", 12, 2.5, QVariant(QString()), "王五"},
+          {" 王五", "王五 ", QVariant(), "", 12, 12, 2.5}},
+         false},
+        {"a long list in a short window", 0, -1, orderingRows(200), true},
+        {"more rows below a chosen one in a short window", 150, 10, orderingRows(100), true},
+    };
+    for (const Case &c : cases) {
+        QTableWidget oneByOne, atOnce;
+        for (QTableWidget *grid : {&oneByOne, &atOnce}) {
+            fillRows(*grid, c.rowsBefore);
+            if (c.chosenBefore >= 0)
+                grid->setCurrentCell(c.chosenBefore, 2);
+            if (c.visible) {
+                grid->resize(400, 150);
+                grid->show();
+                QApplication::processEvents();
+            }
+        }
+        for (const QVariantList &values : c.rows)
+            FillFlxFromArray::FillGrid(&oneByOne, values);
+        FillFlxFromArray::FillGrid(&atOnce, c.rows);
+        QApplication::processEvents();
+
+        const GridState expected = stateOf(oneByOne);
+        const GridState actual = stateOf(atOnce);
+        EXPECT_EQ(actual.cells, expected.cells) << c.name;
+        EXPECT_EQ(actual.currentRow, expected.currentRow) << c.name;
+        EXPECT_EQ(actual.currentColumn, expected.currentColumn) << c.name;
+        EXPECT_EQ(actual.selected, expected.selected) << c.name;
+        EXPECT_EQ(actual.scroll, expected.scroll) << c.name;
+    }
+}
+
+// Rows with more values than columns go in as one-by-one filling puts them:
+// what fits is written and each such row is reported.
+TEST(GridFiller, AllRowsAtOnceReportRowsThatDoNotFitAsOneByOne)
+{
+    platform::setApplicationTitle("测试系统");
+    const QVector<QVariantList> rows{{"a", "b"}, {"a", "b", "c"}, {"d"}, {"e", "f", "g", "h"}};
+    QTableWidget oneByOne, atOnce;
+    ScriptedMessages boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.expect("FillControl: ");
+    FillFlxFromArray::FillGridtitle(&oneByOne, kTitles.mid(0, 3));
+    for (const QVariantList &values : rows)
+        FillFlxFromArray::FillGrid(&oneByOne, values);
+    FillFlxFromArray::FillGridtitle(&atOnce, kTitles.mid(0, 3));
+    FillFlxFromArray::FillGrid(&atOnce, rows);
+
+    EXPECT_TRUE(boxes.allAnswered());
+    ASSERT_EQ(boxes.shown().size(), 4);
+    EXPECT_EQ(boxes.shown()[2].text, boxes.shown()[0].text);
+    EXPECT_EQ(rowTexts(atOnce, 2), (QStringList{"2", "a", "b"}));
+    EXPECT_EQ(rowTexts(atOnce, 4), (QStringList{"4", "e", "f"}));
+    EXPECT_EQ(stateOf(atOnce).cells, stateOf(oneByOne).cells);
+    EXPECT_EQ(flxRow(&atOnce), flxRow(&oneByOne));
+    EXPECT_EQ(atOnce.currentColumn(), oneByOne.currentColumn());
+}
+
+// Cells filled with the same text as a neighbour are cells of their own: one
+// changes alone, and the moves carry each candidate's own values.
+TEST(GridFiller, CellsOfEqualTextChangeAlone)
+{
+    QTableWidget grid;
+    FillFlxFromArray::FillGridtitle(&grid, kTitles);
+    FillFlxFromArray::FillGrid(&grid, QVector<QVariantList>{{"甲", "男", "x", "某所", "a", 1, 1},
+                                                            {"乙", "男", "x", "某所", "b", 2, 2},
+                                                            {"丙", "男", "x", "某所", "c", 3, 3}});
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < flxCols(&grid); ++c)
+            for (int o = c + 1; o < flxCols(&grid); ++o)
+                EXPECT_NE(grid.item(r, c), grid.item(r, o)) << r << ":" << c;
+    EXPECT_NE(grid.item(0, 2), grid.item(1, 2));
+
+    flxSetText(&grid, 2, 2, "女");
+    grid.item(0, 6)->setText("7");
+    EXPECT_EQ(rowTexts(grid, 1), (QStringList{"1", "甲", "男", "x", "某所", "a", "7", "1"}));
+    EXPECT_EQ(rowTexts(grid, 2), (QStringList{"2", "乙", "女", "x", "某所", "b", "2", "2"}));
+    EXPECT_EQ(rowTexts(grid, 3), (QStringList{"3", "丙", "男", "x", "某所", "c", "3", "3"}));
+
+    flxSetRow(&grid, 3);
+    FillFlxFromArray::FlxCurRowUp(&grid, true, 7);
+    EXPECT_EQ(rowTexts(grid, 2), (QStringList{"2", "丙", "男", "x", "某所", "c", "3", "2"}));
+    EXPECT_EQ(rowTexts(grid, 3), (QStringList{"3", "乙", "女", "x", "某所", "b", "2", "3"}));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c < flxCols(&grid); ++c)
+            EXPECT_EQ(Qt::Alignment(grid.item(r, c)->textAlignment()), Qt::AlignHCenter | Qt::AlignVCenter);
 }
