@@ -16,8 +16,6 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -137,10 +135,7 @@ void frmPersonOrder::loadPersons()
         FlexGrdPerson->setRowCount(0);
         // The query is stepped straight into the rows handed to the grid,
         // without a row set in between.
-        QSqlQuery q(m_state.DbConn());
-        q.setForwardOnly(true);
-        if (!q.exec(kPersonOrderSql))
-            throw platform::db::DbError(q.lastError());
+        platform::db::Cursor q(m_state.DbConn(), kPersonOrderSql);
         QVector<QVariantList> rows;
         while (q.next()) {
             // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. The
@@ -155,8 +150,6 @@ void frmPersonOrder::loadPersons()
             row.append(number);
             row.append(number);
         }
-        if (q.lastError().isValid())
-            throw platform::db::DbError(q.lastError());
         // All rows at once: the grid ends as row-by-row filling leaves it.
         FillFlxFromArray::FillGrid(FlexGrdPerson, rows);
     } catch (const std::exception &e) {
