@@ -13,11 +13,13 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace xlsx {
 
 using namespace detail;
+using detail::AppendedRows;
 
 namespace {
 
@@ -85,6 +87,8 @@ int orderOf(const char *local)
 
 constexpr double kDefaultColumnWidth = 9.140625;
 
+const char kAppendedRowsMarker[] = "appended-rows";
+
 const char kCommentsRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
 
 // The column of a cell from its reference, 0 when it has none that reads.
@@ -129,6 +133,16 @@ QString richText(const pugi::xml_node &is)
             text += QString::fromUtf8(child(c, "t").text().get());
     }
     return decodeCellText(text);
+}
+
+// A value as a cell shows it, for measuring.
+QString shownText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return numberText(value.toDouble());
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return value.toString();
 }
 
 QString formatWidth(double width) { return QString::number(width, 'g', 15); }
@@ -203,6 +217,9 @@ pugi::xml_node Worksheet::rowNode(int row) const
 
 pugi::xml_node Worksheet::ensureRow(int row)
 {
+    // An XML row below the appended ones would break their order.
+    if (!m_appended.isEmpty() && isAppended(row))
+        materializeAppendedRows();
     const auto next = m_rows.lower_bound(row);
     if (next != m_rows.end() && next->first == row)
         return next->second;
@@ -229,6 +246,54 @@ pugi::xml_node Worksheet::ensureCell(int row, int column)
     }
     cell.append_attribute("r") = cellName(row, column).toLatin1().constData();
     return cell;
+}
+
+QByteArray Worksheet::elementPrefix() const
+{
+    const char *name = m_sheetData.name();
+    const char *colon = std::strchr(name, ':');
+    return colon ? QByteArray(name, colon - name + 1) : QByteArray();
+}
+
+const AppendedRows::Cell *Worksheet::appendedCell(int row, int column) const { return m_appended.find(row, column); }
+
+void Worksheet::setAppendedValue(int row, int column, AppendedRows::Kind kind, int shared, double number,
+                                 const QString &shown)
+{
+    AppendedRows::Cell &cell = m_appended.ensure(row, column);
+    if (cell.kind != AppendedRows::Kind::Empty)
+        m_appended.noteValueReplaced();
+    cell.kind = kind;
+    cell.shared = shared;
+    cell.number = number;
+    m_appended.noteWidth(column, columnWidthFor(shown));
+    m_changed = true;
+}
+
+void Worksheet::materializeAppendedRows()
+{
+    if (m_appended.isEmpty())
+        return;
+    AppendedRows appended = std::move(m_appended);
+    m_appended.clear();
+    // Every appended row lies below the XML's rows, so each goes at the end.
+    for (const AppendedRows::Row &row : appended.rows()) {
+        pugi::xml_node r = appendChild(m_sheetData, "row");
+        r.append_attribute("r") = row.number;
+        m_rows.emplace(row.number, r);
+        for (const AppendedRows::Cell &cell : row.cells) {
+            pugi::xml_node c = appendChild(r, "c");
+            c.append_attribute("r") = cellName(row.number, cell.column).toLatin1().constData();
+            if (cell.style >= 0)
+                c.append_attribute("s") = cell.style;
+            if (cell.kind == AppendedRows::Kind::Shared) {
+                c.append_attribute("t") = "s";
+                appendChild(c, "v").text().set(cell.shared);
+            } else if (cell.kind == AppendedRows::Kind::Number) {
+                appendChild(c, "v").text().set(numberText(cell.number).toLatin1().constData());
+            }
+        }
+    }
 }
 
 void Worksheet::clearValue(pugi::xml_node cell)
@@ -261,6 +326,14 @@ pugi::xml_node Worksheet::ensureChild(const char *local)
 
 QVariant Worksheet::cellValue(int row, int column) const
 {
+    if (isAppended(row)) {
+        const AppendedRows::Cell *cell = appendedCell(row, column);
+        if (!cell || cell->kind == AppendedRows::Kind::Empty)
+            return {};
+        if (cell->kind == AppendedRows::Kind::Number)
+            return QVariant(cell->number);
+        return QVariant(m_book->m_state->strings.text(cell->shared));
+    }
     const pugi::xml_node c = cellNode(row, column);
     if (!c)
         return {};
@@ -303,6 +376,10 @@ bool Worksheet::setText(int row, int column, const QString &text)
                         .arg(text.size())
                         .arg(kMaxCellText));
     const int index = m_book->m_state->strings.add(text);
+    if (isAppended(row)) {
+        setAppendedValue(row, column, AppendedRows::Kind::Shared, index, 0, text);
+        return true;
+    }
     pugi::xml_node c = ensureCell(row, column);
     clearValue(c);
     c.append_attribute("t") = "s";
@@ -317,6 +394,10 @@ bool Worksheet::setNumber(int row, int column, double value)
         return false;
     if (!std::isfinite(value))
         return fail(QStringLiteral("单元格 %1 不能保存这个数值。").arg(cellName(row, column)));
+    if (isAppended(row)) {
+        setAppendedValue(row, column, AppendedRows::Kind::Number, 0, value, numberText(value));
+        return true;
+    }
     pugi::xml_node c = ensureCell(row, column);
     clearValue(c);
     appendChild(c, "v").text().set(numberText(value).toLatin1().constData());
@@ -328,6 +409,7 @@ bool Worksheet::clearContents(const CellArea &area)
 {
     if (area.wholeColumns() || area.wholeRows())
         return fail(QStringLiteral("只能清除单元格区域的内容。"));
+    m_appended.clearValues(area);
     for (auto it = m_rows.lower_bound(area.firstRow); it != m_rows.end() && it->first <= area.lastRow; ++it) {
         for (pugi::xml_node c = it->second.first_child(); c; c = c.next_sibling()) {
             const int column = isElement(c, "c") ? cellColumn(c) : 0;
@@ -341,6 +423,11 @@ bool Worksheet::clearContents(const CellArea &area)
 
 int Worksheet::cellStyle(int row, int column) const
 {
+    if (isAppended(row)) {
+        // An appended row has no format of its own.
+        const AppendedRows::Cell *cell = appendedCell(row, column);
+        return cell && cell->style >= 0 ? cell->style : qMax(0, columnStyle(column));
+    }
     if (const pugi::xml_node c = cellNode(row, column); c && c.attribute("s"))
         return c.attribute("s").as_int();
     if (const int s = rowStyle(row); s >= 0)
@@ -354,6 +441,11 @@ bool Worksheet::setCellStyle(int row, int column, int xf)
         return false;
     if (xf < 0 || xf >= m_book->m_state->styles.cellFormatCount())
         return fail(QStringLiteral("没有第 %1 号单元格格式。").arg(xf));
+    if (isAppended(row)) {
+        m_appended.ensure(row, column).style = xf == 0 ? -1 : xf;
+        m_changed = true;
+        return true;
+    }
     pugi::xml_node c = ensureCell(row, column);
     if (xf == 0)
         c.remove_attribute("s");
@@ -493,6 +585,7 @@ bool Worksheet::insertRows(int row, int count)
 {
     if (row < 1 || row > kMaxRows || count < 1)
         return fail(QStringLiteral("不能在第 %1 行插入 %2 行。").arg(row).arg(count));
+    materializeAppendedRows();
     if (!m_rows.empty() && m_rows.rbegin()->first >= row && m_rows.rbegin()->first + count > kMaxRows)
         return fail(QStringLiteral("插入 %1 行会把内容移出工作表的最后一行。").arg(count));
     if (!checkRowsMovable(row))
@@ -527,6 +620,7 @@ bool Worksheet::deleteRows(int first, int last)
 {
     if (first < 1 || last < first || last > kMaxRows)
         return fail(QStringLiteral("不能删除第 %1 至 %2 行。").arg(first).arg(last));
+    materializeAppendedRows();
     if (!checkRowsMovable(first))
         return false;
     for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first <= last;) {
@@ -611,6 +705,7 @@ bool Worksheet::copyRows(int first, int last)
 {
     if (first < 1 || last < first || last > kMaxRows)
         return fail(QStringLiteral("不能复制第 %1 至 %2 行。").arg(first).arg(last));
+    materializeAppendedRows();
     if (!checkNoFormula(first, last))
         return false;
     Workbook::RowBuffer &buffer = m_book->rowBuffer();
@@ -635,6 +730,7 @@ bool Worksheet::pasteRows(int row)
     const int last = row + buffer.count - 1;
     if (row < 1 || last > kMaxRows)
         return fail(QStringLiteral("不能粘贴到第 %1 行。").arg(row));
+    materializeAppendedRows();
     const CellArea band{row, 0, last, 0};
     QList<CellArea> kept;
     for (const CellArea &merge : mergedAreas()) {
@@ -781,6 +877,7 @@ pugi::xml_node Worksheet::columnAt(int column) const
 // The col element for exactly this column, split off a wider one or made new.
 pugi::xml_node Worksheet::columnNode(int column)
 {
+    m_columnStyles.clear();
     if (pugi::xml_node found = columnAt(column)) {
         pugi::xml_node cols = found.parent();
         const int min = found.attribute("min").as_int();
@@ -842,16 +939,18 @@ bool Worksheet::fitColumns(int first, int last)
             const int column = isElement(c, "c") ? cellColumn(c) : 0;
             if (column < first || column > last)
                 continue;
-            const QVariant value = cellValue(r, column);
-            QString shown;
-            if (value.typeId() == QMetaType::Double)
-                shown = numberText(value.toDouble());
-            else if (value.typeId() == QMetaType::Bool)
-                shown = value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            else
-                shown = value.toString();
-            widths[column - first] = qMax(widths[column - first], columnWidthFor(shown));
+            widths[column - first] = qMax(widths[column - first], columnWidthFor(shownText(cellValue(r, column))));
         }
+    }
+    if (m_appended.widthsExact()) {
+        for (int column = first; column <= last; ++column)
+            widths[column - first] = qMax(widths[column - first], m_appended.notedWidth(column));
+    } else {
+        for (const AppendedRows::Row &row : m_appended.rows())
+            for (const AppendedRows::Cell &cell : row.cells)
+                if (cell.column >= first && cell.column <= last && cell.kind != AppendedRows::Kind::Empty)
+                    widths[cell.column - first] = qMax(widths[cell.column - first],
+                                                       columnWidthFor(shownText(cellValue(row.number, cell.column))));
     }
     for (int column = first; column <= last; ++column)
         if (widths[column - first] > 0)
@@ -861,8 +960,31 @@ bool Worksheet::fitColumns(int first, int last)
 
 int Worksheet::columnStyle(int column) const
 {
-    const pugi::xml_node c = columnAt(column);
-    return c.attribute("style") ? c.attribute("style").as_int() : -1;
+    if (column < 1 || column > kMaxColumns)
+        return -1;
+    // Asked for every cell a list writes; the col elements are read once until they change.
+    if (m_columnStyles.empty()) {
+        m_columnStyles.assign(kMaxColumns + 1, -1);
+        std::vector<bool> seen(kMaxColumns + 1, false);
+        // The first col element that covers a column is the one that counts.
+        for (pugi::xml_node cols = m_root.first_child(); cols; cols = cols.next_sibling()) {
+            if (!isElement(cols, "cols"))
+                continue;
+            for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
+                if (!isElement(c, "col"))
+                    continue;
+                const int style = c.attribute("style") ? c.attribute("style").as_int() : -1;
+                const int min = qMax(1, c.attribute("min").as_int());
+                const int max = qMin(kMaxColumns, c.attribute("max").as_int());
+                for (int k = min; k <= max; ++k) {
+                    if (!seen[k])
+                        m_columnStyles[k] = style;
+                    seen[k] = true;
+                }
+            }
+        }
+    }
+    return m_columnStyles[column];
 }
 
 bool Worksheet::setColumnTextFormat(int column)
@@ -872,6 +994,7 @@ bool Worksheet::setColumnTextFormat(int column)
     const int xf = m_book->m_state->styles.withTextFormat(qMax(0, columnStyle(column)));
     if (xf < 0)
         return fail(QStringLiteral("第 %1 列的格式不存在。").arg(column));
+    materializeAppendedRows();
     setAttribute(columnNode(column), "style", QString::number(xf));
     for (const auto &[r, row] : m_rows)
         if (cellNode(r, column))
@@ -1037,6 +1160,14 @@ QByteArray Worksheet::bytes() const
         firstColumn = firstColumn ? qMin(firstColumn, rowFirst) : rowFirst;
         lastColumn = qMax(lastColumn, rowLast);
     }
+    if (!m_appended.isEmpty()) {
+        // Appended rows lie below every XML row and each holds a cell.
+        const auto [spanFirst, spanLast] = m_appended.columnSpan();
+        firstRow = firstRow ? firstRow : m_appended.firstRow();
+        lastRow = m_appended.rows().back().number;
+        firstColumn = firstColumn ? qMin(firstColumn, spanFirst) : spanFirst;
+        lastColumn = qMax(lastColumn, spanLast);
+    }
     pugi::xml_node dimension = child(root, "dimension");
     if (!dimension) {
         pugi::xml_node before;
@@ -1061,7 +1192,25 @@ QByteArray Worksheet::bytes() const
     std::stable_sort(children.begin(), children.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[k, node] : children)
         root.append_move(node);
-    return ooxml::xmlBytes(m_doc);
+    if (m_appended.isEmpty())
+        return ooxml::xmlBytes(m_doc);
+
+    // The appended rows are written as text where a marker stands at the end of sheetData.
+    // The marker carries a random word, so no text of the sheet's own can be taken for it.
+    const QByteArray word = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    pugi::xml_node data = m_sheetData;
+    pugi::xml_node marker = data.append_child(pugi::node_pi);
+    marker.set_name(kAppendedRowsMarker);
+    marker.set_value(word.constData());
+    QByteArray out = ooxml::xmlBytes(m_doc);
+    data.remove_child(marker);
+    const QByteArray markerText = QByteArray("<?") + kAppendedRowsMarker + ' ' + word + "?>";
+    const qsizetype at = out.indexOf(markerText);
+    Q_ASSERT(at >= 0);
+    QByteArray rows;
+    m_appended.writeXml(rows, elementPrefix());
+    out.replace(at, markerText.size(), rows);
+    return out;
 }
 
 } // namespace xlsx

@@ -8,6 +8,7 @@
 // Elements the sheet does not know are kept, and the sheet is written back with its
 // elements in the order readers require.
 
+#include "formats/xlsx/AppendedRows.h"
 #include "formats/xlsx/CellAlignment.h"
 #include "formats/xlsx/CellArea.h"
 #include "formats/xlsx/PageSetup.h"
@@ -19,6 +20,7 @@
 #include <QVariant>
 #include <map>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace xlsx {
 
@@ -122,6 +124,17 @@ private:
     bool checkRowsMovable(int row);
     bool checkNoFormula(int first, int last);
 
+    // The last row the XML holds; every row below it is an appended one.
+    int lastXmlRow() const { return m_rows.empty() ? 0 : m_rows.rbegin()->first; }
+    bool isAppended(int row) const { return row > lastXmlRow(); }
+    // Makes the appended rows XML rows, for the operations that work on elements.
+    void materializeAppendedRows();
+    const detail::AppendedRows::Cell *appendedCell(int row, int column) const;
+    // Sets a value of an appended cell and notes its shown width.
+    void setAppendedValue(int row, int column, detail::AppendedRows::Kind kind, int shared, double number,
+                          const QString &shown);
+    QByteArray elementPrefix() const;
+
     pugi::xml_node rowNode(int row) const;
     pugi::xml_node ensureRow(int row);
     pugi::xml_node cellNode(int row, int column) const;
@@ -144,6 +157,11 @@ private:
     pugi::xml_node m_root;
     pugi::xml_node m_sheetData;
     std::map<int, pugi::xml_node> m_rows;
+    // Rows below the XML's last row, kept as plain cells until the sheet is written.
+    detail::AppendedRows m_appended;
+    // Each column's format (-1 for none) as the cols elements give it; empty when it
+    // has to be read again.
+    mutable std::vector<int> m_columnStyles;
     bool m_changed = false;
     mutable QString m_error;
 };
