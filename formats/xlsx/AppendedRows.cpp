@@ -1,5 +1,7 @@
 #include "formats/xlsx/AppendedRows.h"
 
+#include "formats/xlsx/SheetXml.h"
+
 #include <QLocale>
 #include <QString>
 #include <algorithm>
@@ -106,27 +108,36 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
     const QByteArray rowOpen = '<' + prefix + "row r=\"";
     const QByteArray rowClose = "</" + prefix + "row>";
     const QByteArray cellOpen = '<' + prefix + "c r=\"";
-    const QByteArray cellClose = "</" + prefix + "c>";
     const QByteArray valueOpen = '<' + prefix + "v>";
-    const QByteArray valueClose = "</" + prefix + "v>";
+    const QByteArray valueClose = "</" + prefix + "v></" + prefix + "c>";
     for (const Row &row : m_rows) {
-        const QByteArray number = QByteArray::number(row.number);
-        out += rowOpen + number + "\">";
+        out += rowOpen;
+        appendNumber(out, row.number);
+        out += "\">";
         for (const Cell &cell : row.cells) {
             out += cellOpen;
             appendColumnName(out, cell.column);
-            out += number;
+            appendNumber(out, row.number);
             out += '"';
-            if (cell.style >= 0)
-                out += " s=\"" + QByteArray::number(cell.style) + '"';
+            if (cell.style >= 0) {
+                out += " s=\"";
+                appendNumber(out, cell.style);
+                out += '"';
+            }
             switch (cell.kind) {
             case Kind::Empty: out += "/>"; continue;
-            case Kind::Shared: out += " t=\"s\">" + valueOpen + QByteArray::number(cell.shared); break;
+            case Kind::Shared:
+                out += " t=\"s\">";
+                out += valueOpen;
+                appendNumber(out, cell.shared);
+                break;
             case Kind::Number:
-                out += '>' + valueOpen + QString::number(cell.number, 'g', QLocale::FloatingPointShortest).toLatin1();
+                out += '>';
+                out += valueOpen;
+                out += QString::number(cell.number, 'g', QLocale::FloatingPointShortest).toLatin1();
                 break;
             }
-            out += valueClose + cellClose;
+            out += valueClose;
         }
         out += rowClose;
     }

@@ -32,6 +32,9 @@ private:
     pugi::xml_node m_table;
     pugi::xml_node m_lastItem;
     QStringList m_texts;
+    // Texts from this index on were added here; they are written as text by bytes() after
+    // the last item, without element nodes of their own.
+    qsizetype m_firstAdded = 0;
     QHash<QString, int> m_plainItems; // text of a plain item -> its index
     bool m_changed = false;
 };

@@ -1,5 +1,9 @@
 #include "formats/xlsx/SheetXml.h"
 
+#include "formats/ooxml/Xml.h"
+
+#include <QRandomGenerator>
+#include <charconv>
 #include <cstring>
 
 namespace xlsx::detail {
@@ -54,7 +58,10 @@ void setAttribute(pugi::xml_node node, const char *name, const QString &value)
     a.set_value(value.toUtf8().constData());
 }
 
-QString attribute(const pugi::xml_node &node, const char *name) { return QString::fromUtf8(node.attribute(name).value()); }
+QString attribute(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
 
 QString relationshipId(const pugi::xml_node &node)
 {
@@ -64,6 +71,55 @@ QString relationshipId(const pugi::xml_node &node)
             return QString::fromUtf8(a.value());
     }
     return QString();
+}
+
+QByteArray prefixOf(const pugi::xml_node &node)
+{
+    const char *name = node.name();
+    const char *colon = std::strchr(name, ':');
+    return colon ? QByteArray(name, colon - name + 1) : QByteArray();
+}
+
+QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, const pugi::xml_node &before,
+                        const QByteArray &markup)
+{
+    // A processing instruction holds the place; its random word keeps any text of the
+    // document's own from being taken for it.
+    static const char kName[] = "insert-here";
+    const QByteArray word = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    pugi::xml_node marker =
+        before ? parent.insert_child_before(pugi::node_pi, before) : parent.append_child(pugi::node_pi);
+    marker.set_name(kName);
+    marker.set_value(word.constData());
+    QByteArray out = ooxml::xmlBytes(doc);
+    parent.remove_child(marker);
+    const QByteArray markerText = QByteArray("<?") + kName + ' ' + word + "?>";
+    const qsizetype at = out.indexOf(markerText);
+    Q_ASSERT(at >= 0);
+    return out.replace(at, markerText.size(), markup);
+}
+
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+        if (!entity)
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        out.append(entity);
+        plain = i + 1;
+    }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
+}
+
+void appendNumber(QByteArray &out, qint64 number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end.ptr - digits);
 }
 
 void removeChildren(pugi::xml_node node)

@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace xlsx {
@@ -86,8 +85,6 @@ int orderOf(const char *local)
 }
 
 constexpr double kDefaultColumnWidth = 9.140625;
-
-const char kAppendedRowsMarker[] = "appended-rows";
 
 const char kCommentsRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
 
@@ -246,13 +243,6 @@ pugi::xml_node Worksheet::ensureCell(int row, int column)
     }
     cell.append_attribute("r") = cellName(row, column).toLatin1().constData();
     return cell;
-}
-
-QByteArray Worksheet::elementPrefix() const
-{
-    const char *name = m_sheetData.name();
-    const char *colon = std::strchr(name, ':');
-    return colon ? QByteArray(name, colon - name + 1) : QByteArray();
 }
 
 const AppendedRows::Cell *Worksheet::appendedCell(int row, int column) const { return m_appended.find(row, column); }
@@ -1195,22 +1185,9 @@ QByteArray Worksheet::bytes() const
     if (m_appended.isEmpty())
         return ooxml::xmlBytes(m_doc);
 
-    // The appended rows are written as text where a marker stands at the end of sheetData.
-    // The marker carries a random word, so no text of the sheet's own can be taken for it.
-    const QByteArray word = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    pugi::xml_node data = m_sheetData;
-    pugi::xml_node marker = data.append_child(pugi::node_pi);
-    marker.set_name(kAppendedRowsMarker);
-    marker.set_value(word.constData());
-    QByteArray out = ooxml::xmlBytes(m_doc);
-    data.remove_child(marker);
-    const QByteArray markerText = QByteArray("<?") + kAppendedRowsMarker + ' ' + word + "?>";
-    const qsizetype at = out.indexOf(markerText);
-    Q_ASSERT(at >= 0);
     QByteArray rows;
-    m_appended.writeXml(rows, elementPrefix());
-    out.replace(at, markerText.size(), rows);
-    return out;
+    m_appended.writeXml(rows, prefixOf(m_sheetData));
+    return xmlBytesWith(m_doc, m_sheetData, pugi::xml_node(), rows);
 }
 
 } // namespace xlsx

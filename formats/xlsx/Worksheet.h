@@ -133,7 +133,6 @@ private:
     // Sets a value of an appended cell and notes its shown width.
     void setAppendedValue(int row, int column, detail::AppendedRows::Kind kind, int shared, double number,
                           const QString &shown);
-    QByteArray elementPrefix() const;
 
     pugi::xml_node rowNode(int row) const;
     pugi::xml_node ensureRow(int row);
