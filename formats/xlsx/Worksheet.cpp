@@ -247,10 +247,12 @@ pugi::xml_node Worksheet::ensureCell(int row, int column)
 
 const AppendedRows::Cell *Worksheet::appendedCell(int row, int column) const { return m_appended.find(row, column); }
 
-void Worksheet::setAppendedValue(int row, int column, AppendedRows::Kind kind, int shared, double number,
+void Worksheet::setAppendedValue(int row, int column, int xf, AppendedRows::Kind kind, int shared, double number,
                                  const QString &shown)
 {
     AppendedRows::Cell &cell = m_appended.ensure(row, column);
+    if (xf != 0)
+        cell.style = xf;
     if (cell.kind != AppendedRows::Kind::Empty)
         m_appended.noteValueReplaced();
     cell.kind = kind;
@@ -356,9 +358,31 @@ QVariant Worksheet::cellValue(int row, int column) const
     return ok ? QVariant(number) : QVariant(value);
 }
 
-bool Worksheet::setText(int row, int column, const QString &text)
+bool Worksheet::checkFormat(int xf) const
 {
-    if (!checkCell(row, column))
+    if (xf < 0 || xf >= m_book->m_state->styles.cellFormatCount())
+        return fail(QStringLiteral("没有第 %1 号单元格格式。").arg(xf));
+    return true;
+}
+
+// The cell of an XML row made ready for a new value, with xf as its own format unless 0.
+pugi::xml_node Worksheet::valueCell(int row, int column, int xf)
+{
+    pugi::xml_node c = ensureCell(row, column);
+    if (xf != 0) {
+        pugi::xml_attribute s = c.attribute("s");
+        if (!s)
+            s = c.append_attribute("s");
+        s.set_value(xf);
+    }
+    clearValue(c);
+    m_changed = true;
+    return c;
+}
+
+bool Worksheet::setText(int row, int column, const QString &text, int xf)
+{
+    if (!checkCell(row, column) || !checkFormat(xf))
         return false;
     if (text.size() > kMaxCellText)
         return fail(QStringLiteral("单元格 %1 的文字有 %2 个字符，超过一个单元格能容纳的 %3 个。")
@@ -367,31 +391,26 @@ bool Worksheet::setText(int row, int column, const QString &text)
                         .arg(kMaxCellText));
     const int index = m_book->m_state->strings.add(text);
     if (isAppended(row)) {
-        setAppendedValue(row, column, AppendedRows::Kind::Shared, index, 0, text);
+        setAppendedValue(row, column, xf, AppendedRows::Kind::Shared, index, 0, text);
         return true;
     }
-    pugi::xml_node c = ensureCell(row, column);
-    clearValue(c);
+    pugi::xml_node c = valueCell(row, column, xf);
     c.append_attribute("t") = "s";
     appendChild(c, "v").text().set(index);
-    m_changed = true;
     return true;
 }
 
-bool Worksheet::setNumber(int row, int column, double value)
+bool Worksheet::setNumber(int row, int column, double value, int xf)
 {
-    if (!checkCell(row, column))
+    if (!checkCell(row, column) || !checkFormat(xf))
         return false;
     if (!std::isfinite(value))
         return fail(QStringLiteral("单元格 %1 不能保存这个数值。").arg(cellName(row, column)));
     if (isAppended(row)) {
-        setAppendedValue(row, column, AppendedRows::Kind::Number, 0, value, numberText(value));
+        setAppendedValue(row, column, xf, AppendedRows::Kind::Number, 0, value, numberText(value));
         return true;
     }
-    pugi::xml_node c = ensureCell(row, column);
-    clearValue(c);
-    appendChild(c, "v").text().set(numberText(value).toLatin1().constData());
-    m_changed = true;
+    appendChild(valueCell(row, column, xf), "v").text().set(numberText(value).toLatin1().constData());
     return true;
 }
 
@@ -427,10 +446,8 @@ int Worksheet::cellStyle(int row, int column) const
 
 bool Worksheet::setCellStyle(int row, int column, int xf)
 {
-    if (!checkCell(row, column))
+    if (!checkCell(row, column) || !checkFormat(xf))
         return false;
-    if (xf < 0 || xf >= m_book->m_state->styles.cellFormatCount())
-        return fail(QStringLiteral("没有第 %1 号单元格格式。").arg(xf));
     if (isAppended(row)) {
         m_appended.ensure(row, column).style = xf == 0 ? -1 : xf;
         m_changed = true;
@@ -628,18 +645,24 @@ void Worksheet::shiftReferences(int row, int delta)
 {
     // Merges: one that is gone or shrinks to a single cell is no merge any more.
     if (pugi::xml_node merges = child(m_root, "mergeCells")) {
+        // Rows go in one at a time below a template's header: merges above them stay.
+        bool changed = false;
         for (pugi::xml_node m = merges.first_child(), next; m; m = next) {
             next = m.next_sibling();
             if (!isElement(m, "mergeCell"))
                 continue;
             const std::optional<CellArea> area = parseArea(attribute(m, "ref"));
             const std::optional<CellArea> moved = area ? shiftArea(*area, row, delta) : std::nullopt;
+            if (area && moved == area)
+                continue;
+            changed = true;
             if (moved && !(moved->firstRow == moved->lastRow && moved->firstColumn == moved->lastColumn))
                 setAttribute(m, "ref", areaName(*moved));
             else if (area)
                 merges.remove_child(m);
         }
-        writeMerges(mergedAreas());
+        if (changed)
+            writeMerges(mergedAreas());
     }
     // A break above a deleted row goes with it.
     if (pugi::xml_node breaks = child(m_root, "rowBreaks")) {

@@ -43,9 +43,10 @@ public:
     // an empty or missing cell.
     QVariant cellValue(int row, int column) const;
     // Writes text as text, never as a formula, whatever its first character. False over
-    // kMaxCellText characters. The cell keeps its format.
-    bool setText(int row, int column, const QString &text);
-    bool setNumber(int row, int column, double value);
+    // kMaxCellText characters. The cell keeps its format, or with an xf other than 0 takes
+    // that one as its own in the same step.
+    bool setText(int row, int column, const QString &text, int xf = 0);
+    bool setNumber(int row, int column, double value, int xf = 0);
     // Removes the value (and any formula) of each cell in the area; formats stay.
     bool clearContents(const CellArea &area);
     // The cell's format index in the workbook's cellXfs: its own, else its row's, else
@@ -131,8 +132,10 @@ private:
     void materializeAppendedRows();
     const detail::AppendedRows::Cell *appendedCell(int row, int column) const;
     // Sets a value of an appended cell and notes its shown width.
-    void setAppendedValue(int row, int column, detail::AppendedRows::Kind kind, int shared, double number,
+    void setAppendedValue(int row, int column, int xf, detail::AppendedRows::Kind kind, int shared, double number,
                           const QString &shown);
+    bool checkFormat(int xf) const;
+    pugi::xml_node valueCell(int row, int column, int xf);
 
     pugi::xml_node rowNode(int row) const;
     pugi::xml_node ensureRow(int row);
