@@ -110,6 +110,11 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
     const QByteArray cellOpen = '<' + prefix + "c r=\"";
     const QByteArray valueOpen = '<' + prefix + "v>";
     const QByteArray valueClose = "</" + prefix + "v></" + prefix + "c>";
+    // About the size of a cell holding a shared text, so the text grows in one step.
+    qsizetype cells = 0;
+    for (const Row &row : m_rows)
+        cells += qsizetype(row.cells.size());
+    out.reserve(out.size() + cells * (32 + 3 * prefix.size()) + qsizetype(m_rows.size()) * 24);
     for (const Row &row : m_rows) {
         out += rowOpen;
         appendNumber(out, row.number);

@@ -48,14 +48,14 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
         return false;
     }
     QStringList texts;
-    QHash<QString, int> plainItems;
+    TextIndex plainItems;
     for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
         if (!isElement(si, "si"))
             continue;
         bool plain = false;
         const QString text = itemText(si, &plain);
-        if (plain && !plainItems.contains(text))
-            plainItems.insert(text, int(texts.size()));
+        if (plain)
+            plainItems.try_emplace(text, int(texts.size()));
         texts << text;
     }
     m_doc.reset(doc);
@@ -78,15 +78,13 @@ QString SharedStrings::text(int index) const
 
 int SharedStrings::add(const QString &text)
 {
-    // One look-up for every cell written: the slot is made when the text is new.
-    const qsizetype known = m_plainItems.size();
-    int &index = m_plainItems[text];
-    if (m_plainItems.size() == known)
-        return index;
-    index = int(m_texts.size());
+    // One look-up for every cell written: the entry is made when the text is new.
+    const auto [entry, added] = m_plainItems.try_emplace(text, int(m_texts.size()));
+    if (!added)
+        return entry->second;
     m_texts << text;
     m_changed = true;
-    return index;
+    return entry->second;
 }
 
 QByteArray SharedStrings::bytes() const
