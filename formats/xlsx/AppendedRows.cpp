@@ -18,6 +18,14 @@ void appendColumnName(QByteArray &out, int column)
         out += letters[--n];
 }
 
+QByteArray cellReference(int row, int column)
+{
+    QByteArray reference;
+    appendColumnName(reference, column);
+    appendNumber(reference, row);
+    return reference;
+}
+
 void AppendedRows::clear()
 {
     m_rows.clear();

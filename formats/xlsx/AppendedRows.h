@@ -61,5 +61,7 @@ private:
 
 // The letters of a column (1 is "A") appended to out.
 void appendColumnName(QByteArray &out, int column);
+// A cell's reference as a cell element carries it ("B7").
+QByteArray cellReference(int row, int column);
 
 } // namespace xlsx::detail

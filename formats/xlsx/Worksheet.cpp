@@ -241,7 +241,7 @@ pugi::xml_node Worksheet::ensureCell(int row, int column)
         pugi::xml_node first = child(r, "c");
         cell = first ? insertChildBefore(r, "c", first) : insertChildBefore(r, "c", child(r, "extLst"));
     }
-    cell.append_attribute("r") = cellName(row, column).toLatin1().constData();
+    cell.append_attribute("r") = cellReference(row, column).constData();
     return cell;
 }
 
@@ -275,7 +275,7 @@ void Worksheet::materializeAppendedRows()
         m_rows.emplace(row.number, r);
         for (const AppendedRows::Cell &cell : row.cells) {
             pugi::xml_node c = appendChild(r, "c");
-            c.append_attribute("r") = cellName(row.number, cell.column).toLatin1().constData();
+            c.append_attribute("r") = cellReference(row.number, cell.column).constData();
             if (cell.style >= 0)
                 c.append_attribute("s") = cell.style;
             if (cell.kind == AppendedRows::Kind::Shared) {
@@ -613,7 +613,7 @@ bool Worksheet::insertRows(int row, int count)
                 if (!isElement(c, "c") || !c.attribute("s"))
                     continue;
                 pugi::xml_node copy = appendChild(r, "c");
-                copy.append_attribute("r") = cellName(row + i, cellColumn(c)).toLatin1().constData();
+                copy.append_attribute("r") = cellReference(row + i, cellColumn(c)).constData();
                 copy.append_attribute("s") = c.attribute("s").value();
             }
         }
@@ -661,8 +661,14 @@ void Worksheet::shiftReferences(int row, int delta)
             else if (area)
                 merges.remove_child(m);
         }
-        if (changed)
-            writeMerges(mergedAreas());
+        // The merges were moved where they are; only their count is left to bring up to date.
+        int count = 0;
+        for (pugi::xml_node m = merges.first_child(); m && changed; m = m.next_sibling())
+            count += isElement(m, "mergeCell") ? 1 : 0;
+        if (changed && count == 0)
+            m_root.remove_child(merges);
+        else if (changed)
+            setAttribute(merges, "count", QString::number(count));
     }
     // A break above a deleted row goes with it.
     if (pugi::xml_node breaks = child(m_root, "rowBreaks")) {
