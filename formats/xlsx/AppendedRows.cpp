@@ -48,7 +48,7 @@ AppendedRows::Cell &AppendedRows::ensure(int row, int column)
 {
     auto r = m_rows.end();
     if (m_rows.empty() || m_rows.back().number < row) {
-        m_rows.push_back({row, {}});
+        m_rows.push_back(Row{row, {}});
         r = m_rows.end() - 1;
     } else if (m_rows.back().number == row) {
         r = m_rows.end() - 1;
@@ -56,20 +56,19 @@ AppendedRows::Cell &AppendedRows::ensure(int row, int column)
         r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
                              [](const Row &a, int number) { return a.number < number; });
         if (r->number != row)
-            r = m_rows.insert(r, {row, {}});
+            r = m_rows.insert(r, Row{row, {}});
     }
     std::vector<Cell> &cells = r->cells;
+    Cell added;
+    added.column = column;
     if (cells.empty() || cells.back().column < column) {
-        cells.push_back({});
-        cells.back().column = column;
+        cells.push_back(added);
         return cells.back();
     }
     auto c = std::lower_bound(cells.begin(), cells.end(), column,
                               [](const Cell &a, int number) { return a.column < number; });
-    if (c->column != column) {
-        c = cells.insert(c, {});
-        c->column = column;
-    }
+    if (c->column != column)
+        c = cells.insert(c, added);
     return *c;
 }
 
