@@ -108,16 +108,21 @@ bool isWideCharacter(char32_t c)
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-double columnWidthFor(const QString &text)
+namespace {
+
+// The units the longest line of text takes, counted without copying the text (this runs
+// for every cell of a filled list); *lines says how many lines it has.
+int longestLineUnits(const QString &text, int *lines)
 {
-    // Measured for every cell of a filled list, so without copying the text.
     int longest = 0;
     int units = 0;
+    *lines = 1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (c == u'\n') {
             longest = qMax(longest, units);
             units = 0;
+            ++*lines;
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -125,7 +130,15 @@ double columnWidthFor(const QString &text)
         // Control characters (the CR of a CR LF) take no room.
         units += c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1;
     }
-    longest = qMax(longest, units);
+    return qMax(longest, units);
+}
+
+} // namespace
+
+double columnWidthFor(const QString &text)
+{
+    int lines = 0;
+    const int longest = longestLineUnits(text, &lines);
     if (longest == 0)
         return 0;
     const double width = std::trunc((longest * kDigitPixels + kPaddingPixels) / kDigitPixels * 256.0) / 256.0;
@@ -135,6 +148,9 @@ double columnWidthFor(const QString &text)
 int wrappedLineCount(const QString &text, double columnWidth)
 {
     const double room = qMax(1.0, columnWidth - kPaddingPixels / kDigitPixels);
+    int paragraphs = 0;
+    if (longestLineUnits(text, &paragraphs) <= room && paragraphs == 1)
+        return 1;
     const auto units = [](char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; };
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t'; };
     int lines = 0;

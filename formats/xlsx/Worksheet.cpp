@@ -98,11 +98,35 @@ int cellColumn(const pugi::xml_node &c)
     return column;
 }
 
-// The cell of column in row r, or null; then *after, when asked, is the nearest cell to its left. Cells are mostly
-// written left to right, so the search starts at the end.
+// The cell of column in row r, or null; then *after, when asked, is the nearest cell to its left. A row holds few
+// cells; the search starts at the end nearer to the column, judged by the columns of the first and last cell.
 pugi::xml_node findCell(const pugi::xml_node &r, int column, pugi::xml_node *after)
 {
-    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
+    pugi::xml_node last = r.last_child();
+    while (last && !isElement(last, "c"))
+        last = last.previous_sibling();
+    if (!last)
+        return {};
+    pugi::xml_node first = r.first_child();
+    while (!isElement(first, "c"))
+        first = first.next_sibling();
+    if (column - cellColumn(first) < cellColumn(last) - column) {
+        pugi::xml_node left;
+        for (pugi::xml_node c = first; c; c = c.next_sibling()) {
+            if (!isElement(c, "c"))
+                continue;
+            const int at = cellColumn(c);
+            if (at == column)
+                return c;
+            if (at > column)
+                break;
+            left = c;
+        }
+        if (after && left)
+            *after = left;
+        return {};
+    }
+    for (pugi::xml_node c = last; c; c = c.previous_sibling()) {
         if (!isElement(c, "c"))
             continue;
         const int at = cellColumn(c);
@@ -573,7 +597,10 @@ bool Worksheet::checkRowsMovable(int row)
                 return fail(refused.arg(QStringLiteral("图形")));
         }
     }
-    const QString comments = package.relatedPart(m_partName, QString::fromLatin1(kCommentsRelationship));
+    // Asked for every row a table inserts; nothing here adds relationships to a sheet.
+    if (!m_commentsPart)
+        m_commentsPart = package.relatedPart(m_partName, QString::fromLatin1(kCommentsRelationship));
+    const QString &comments = *m_commentsPart;
     if (!comments.isEmpty()) {
         pugi::xml_document doc;
         if (!package.readXml(comments, doc))

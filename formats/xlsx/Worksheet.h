@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -164,6 +165,8 @@ private:
     // Each column's format (-1 for none) as the cols elements give it; empty when it
     // has to be read again.
     mutable std::vector<int> m_columnStyles;
+    // The sheet's comments part, once looked up; empty when it has none.
+    std::optional<QString> m_commentsPart;
     bool m_changed = false;
     mutable QString m_error;
 };
