@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace xlsx {
@@ -361,14 +362,16 @@ QVariant Worksheet::cellValue(int row, int column) const
     }
     if (!v)
         return {};
-    const QString value = QString::fromUtf8(v.text().get());
     if (type == QLatin1String("s")) {
+        // Read for every cell when rows are fitted: the index is read from the bytes as they are.
         bool ok = false;
-        const int index = value.trimmed().toInt(&ok);
+        const int index =
+            QByteArray::fromRawData(v.text().get(), qsizetype(std::strlen(v.text().get()))).trimmed().toInt(&ok);
         return ok && index >= 0 && index < m_book->m_state->strings.count()
                    ? QVariant(m_book->m_state->strings.text(index))
                    : QVariant();
     }
+    const QString value = QString::fromUtf8(v.text().get());
     if (type == QLatin1String("b"))
         return QVariant(value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"));
     if (type == QLatin1String("str"))
