@@ -27,7 +27,11 @@ QByteArray prefixedLike(const pugi::xml_node &parent, const char *local)
 
 bool isElement(const pugi::xml_node &node, const char *local)
 {
-    return node.type() == pugi::node_element && std::strcmp(localOf(node.name()), local) == 0;
+    if (node.type() != pugi::node_element)
+        return false;
+    // Asked for every cell a row operation passes; most names have no prefix.
+    const char *name = node.name();
+    return std::strcmp(name, local) == 0 || std::strcmp(localOf(name), local) == 0;
 }
 
 pugi::xml_node child(const pugi::xml_node &parent, const char *local)

@@ -315,9 +315,11 @@ void Worksheet::materializeAppendedRows()
 
 void Worksheet::clearValue(pugi::xml_node cell)
 {
-    for (const char *name : {"f", "v", "is"})
-        while (pugi::xml_node n = child(cell, name))
+    for (pugi::xml_node n = cell.first_child(), next; n; n = next) {
+        next = n.next_sibling();
+        if (isElement(n, "f") || isElement(n, "v") || isElement(n, "is"))
             cell.remove_child(n);
+    }
     cell.remove_attribute("t");
     cell.remove_attribute("cm");
     cell.remove_attribute("vm");
