@@ -55,11 +55,13 @@ Saved build(const Steps &steps, bool xmlRows)
     auto book = std::make_unique<Workbook>();
     book->createNew();
     Worksheet &sheet = *book->sheet(1);
-    if (xmlRows)
+    if (xmlRows) {
         EXPECT_TRUE(sheet.setRowHeight(kSpacerRow, 20));
+    }
     fill(sheet);
-    if (xmlRows)
+    if (xmlRows) {
         EXPECT_TRUE(sheet.deleteRows(kSpacerRow, kSpacerRow));
+    }
     steps(sheet);
     result.zip = saved(*book);
     result.book = opened(result.zip);
@@ -155,4 +157,25 @@ TEST(AppendedRows, CellsReadBackBeforeSavingAndTheTextsComeBackExactly)
     for (pugi::xml_node si : strings->document_element().children("si"))
         items += QString::fromUtf8(si.child("t").text().get()) == QLatin1String("01") ? 1 : 0;
     EXPECT_EQ(items, 1);
+}
+
+// Some programs write the main namespace under a prefix; appended rows take the same one.
+TEST(AppendedRows, TakeThePrefixOfTheSheetsElements)
+{
+    auto book = opened(workbookBytesWith(
+        dataSheetSource(), "xl/worksheets/sheet2.xml",
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:sheetData><x:row r=\"2\"><x:c r=\"B2\"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>"));
+    Worksheet &sheet = *book->sheet(2);
+    ASSERT_TRUE(sheet.setText(5, 1, QStringLiteral("追加")));
+    ASSERT_TRUE(sheet.setNumber(6, 3, 7));
+    const QByteArray bytes = saved(*book);
+    const QByteArray xml = partOf(bytes, QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_TRUE(xml.contains("<x:row r=\"5\"><x:c r=\"A5\" t=\"s\"><x:v>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<x:row r=\"6\"><x:c r=\"C6\"><x:v>7</x:v></x:c></x:row></x:sheetData>"));
+    EXPECT_TRUE(xml.contains("<x:dimension ref=\"A2:C6\""));
+    const auto again = opened(bytes);
+    EXPECT_EQ(again->sheet(2)->cellValue(5, 1), QVariant(QStringLiteral("追加")));
+    EXPECT_EQ(again->sheet(2)->cellValue(6, 3), QVariant(7.0));
+    EXPECT_EQ(again->sheet(2)->cellValue(2, 2), QVariant(1.0));
 }
