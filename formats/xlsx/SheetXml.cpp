@@ -105,18 +105,39 @@ QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, co
 
 void appendEscaped(QByteArray &out, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
-        if (!entity)
+    // Written straight into out, as it runs for every text of a filled list: at most five
+    // bytes ("&amp;") for each UTF-16 unit.
+    const qsizetype start = out.size();
+    out.resize(start + 5 * text.size());
+    char *p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+            if (!entity)
+                *p++ = char(c);
+            for (; entity && *entity; ++entity)
+                *p++ = *entity;
             continue;
-        out.append(utf8.constData() + plain, i - plain);
-        out.append(entity);
-        plain = i + 1;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD; // cell texts come here encoded, without lone surrogates
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+        } else {
+            if (c < 0x10000) {
+                *p++ = char(0xE0 | (c >> 12));
+            } else {
+                *p++ = char(0xF0 | (c >> 18));
+                *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            }
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
     }
-    out.append(utf8.constData() + plain, utf8.size() - plain);
+    out.truncate(p - out.constData());
 }
 
 void appendNumber(QByteArray &out, qint64 number)

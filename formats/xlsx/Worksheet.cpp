@@ -356,7 +356,9 @@ QVariant Worksheet::cellValue(int row, int column) const
     const pugi::xml_node c = cellNode(row, column);
     if (!c)
         return {};
-    const QString type = attribute(c, "t");
+    // Read for every cell when rows are fitted: the type and a shared text's index are
+    // read from the bytes as they are.
+    const QLatin1StringView type(c.attribute("t").value());
     const pugi::xml_node v = child(c, "v");
     if (type == QLatin1String("inlineStr")) {
         const pugi::xml_node is = child(c, "is");
@@ -365,7 +367,6 @@ QVariant Worksheet::cellValue(int row, int column) const
     if (!v)
         return {};
     if (type == QLatin1String("s")) {
-        // Read for every cell when rows are fitted: the index is read from the bytes as they are.
         bool ok = false;
         const int index =
             QByteArray::fromRawData(v.text().get(), qsizetype(std::strlen(v.text().get()))).trimmed().toInt(&ok);
@@ -535,15 +536,20 @@ int Worksheet::rowStyle(int row) const
 void Worksheet::renumberRow(pugi::xml_node row, int to)
 {
     row.attribute("r").set_value(to);
-    const QByteArray number = QByteArray::number(to);
+    // The rows below a table move for every row it inserts: one buffer serves every cell.
+    QByteArray reference;
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
         if (!isElement(c, "c"))
             continue;
-        const char *r = c.attribute("r").value();
-        const char *digits = r;
+        pugi::xml_attribute r = c.attribute("r");
+        const char *letters = r.value();
+        const char *digits = letters;
         while (*digits >= 'A' && *digits <= 'Z')
             ++digits;
-        c.attribute("r").set_value((QByteArray(r, digits - r) + number).constData());
+        reference.truncate(0);
+        reference.append(letters, digits - letters);
+        appendNumber(reference, to);
+        r.set_value(reference.constData());
     }
 }
 

@@ -143,8 +143,11 @@ TEST(AppendedRows, CellsReadBackBeforeSavingAndTheTextsComeBackExactly)
     EXPECT_EQ(book.numberFormatId(sheet.cellStyle(5, 5)), kTextNumberFormat) << "a format without a value";
     EXPECT_EQ(sheet.cellStyle(5, 6), 0);
 
+    const QString beyondTheBasicPlane = QStringLiteral("𠀀𪚥<é>");
+    ASSERT_TRUE(sheet.setText(9, 1, beyondTheBasicPlane));
     const auto again = opened(saved(book));
     Worksheet &read = *again->sheet(1);
+    EXPECT_EQ(read.cellValue(9, 1), QVariant(beyondTheBasicPlane));
     EXPECT_EQ(read.cellValue(2, 2), QVariant(QStringLiteral("a&b<c>\"d\"")));
     EXPECT_EQ(read.cellValue(4, 2), QVariant(QStringLiteral(" 张三 ")));
     EXPECT_EQ(read.cellValue(5, 2), QVariant(QStringLiteral("_x0041_")));
