@@ -7,10 +7,7 @@ namespace xlsx {
 
 namespace {
 
-bool isLetter(QChar c)
-{
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
+bool isLetter(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // One end of a reference: a column, a row or both, each optionally with "$".
@@ -185,8 +182,7 @@ QString shiftAreaList(const QString &list, int row, int delta)
 
 QString quotedSheetName(const QString &name)
 {
-    static const QRegularExpression plain(
-        QStringLiteral("^[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_.\\x{80}-\\x{FFFF}]*$"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_.\\x{80}-\\x{FFFF}]*$"));
     // A name that reads as a cell ("A1", "R1C1") would be taken for one.
     const bool looksLikeCell = parseArea(name).has_value() || name.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
     if (plain.match(name).hasMatch() && !looksLikeCell)

@@ -11,8 +11,8 @@ namespace xlsx {
 struct SheetProtection {
     enum class Hash { Legacy, Sha512 };
 
-    QString password;    // empty: protected without a password
-    bool objects = true; // drawing objects
+    QString password; // empty: protected without a password
+    bool objects = true;   // drawing objects
     bool scenarios = true;
     Hash hash = Hash::Legacy;
     QByteArray salt; // for Sha512; 16 random bytes when empty

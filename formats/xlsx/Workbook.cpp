@@ -64,10 +64,11 @@ bool isPrintName(const QString &name)
 QByteArray newWorkbookPackage()
 {
     ooxml::Package package;
-    const QByteArray workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                                "<bookViews><workbookView activeTab=\"0\"/></bookViews>"
-                                "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<bookViews><workbookView activeTab=\"0\"/></bookViews>"
+        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                              "<dimension ref=\"A1\"/>"
@@ -284,10 +285,7 @@ int Workbook::alignedStyle(int xf, const CellAlignment &alignment)
 
 int Workbook::numberFormatId(int xf) const { return m_state ? m_state->styles.numberFormatId(xf) : 0; }
 
-CellAlignment Workbook::cellAlignment(int xf) const
-{
-    return m_state ? m_state->styles.alignment(xf) : CellAlignment();
-}
+CellAlignment Workbook::cellAlignment(int xf) const { return m_state ? m_state->styles.alignment(xf) : CellAlignment(); }
 
 void Workbook::setNormalAlignment(const CellAlignment &alignment)
 {
@@ -427,13 +425,13 @@ bool Workbook::prepareOutput(ooxml::Package &out) const
         if (!part.isEmpty())
             return out.replacePart(part, bytes);
         const QString folder = m_state->workbookPart.left(m_state->workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
-        return !out.addRelatedPart(m_state->workbookPart, relationshipType(kind),
-                                   out.uniquePartName(folder + stem, QStringLiteral(".xml")), bytes,
-                                   QString::fromLatin1(contentType))
+        return !out.addRelatedPart(m_state->workbookPart, relationshipType(kind), out.uniquePartName(folder + stem, QStringLiteral(".xml")),
+                                   bytes, QString::fromLatin1(contentType))
                     .isEmpty();
     };
-    if (m_state->strings.isChanged() && !writePart(m_state->stringsPart, "sharedStrings", kSharedStringsType,
-                                                   QStringLiteral("sharedStrings"), m_state->strings.bytes()))
+    if (m_state->strings.isChanged() &&
+        !writePart(m_state->stringsPart, "sharedStrings", kSharedStringsType, QStringLiteral("sharedStrings"),
+                   m_state->strings.bytes()))
         return failed();
     if (m_state->styles.isChanged() &&
         !writePart(m_state->stylesPart, "styles", kStylesType, QStringLiteral("styles"), m_state->styles.bytes()))
