@@ -319,8 +319,9 @@ void mClass::fitRowHeights(int first, int last, int lastColumn)
     }
     for (int r = first; r <= last; ++r) {
         int lines = 1;
+        const QList<QVariant> values = sheet.rowValues(r, lastColumn);
         for (int c = 1; c <= lastColumn; ++c) {
-            const QVariant value = sheet.cellValue(r, c);
+            const QVariant &value = values.at(c - 1);
             if (value.typeId() == QMetaType::QString)
                 lines = std::max(lines, xlsx::wrappedLineCount(value.toString(), widths.at(c - 1)));
         }

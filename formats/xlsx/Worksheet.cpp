@@ -345,15 +345,38 @@ pugi::xml_node Worksheet::ensureChild(const char *local)
 
 QVariant Worksheet::cellValue(int row, int column) const
 {
+    if (isAppended(row))
+        return appendedValue(appendedCell(row, column));
+    return valueOf(cellNode(row, column));
+}
+
+QList<QVariant> Worksheet::rowValues(int row, int lastColumn) const
+{
+    QList<QVariant> values(qBound(0, lastColumn, kMaxColumns));
     if (isAppended(row)) {
-        const AppendedRows::Cell *cell = appendedCell(row, column);
-        if (!cell || cell->kind == AppendedRows::Kind::Empty)
-            return {};
-        if (cell->kind == AppendedRows::Kind::Number)
-            return QVariant(cell->number);
-        return QVariant(m_book->m_state->strings.text(cell->shared));
+        for (int column = 1; column <= values.size(); ++column)
+            values[column - 1] = appendedValue(appendedCell(row, column));
+        return values;
     }
-    const pugi::xml_node c = cellNode(row, column);
+    for (pugi::xml_node c = rowNode(row).first_child(); c; c = c.next_sibling()) {
+        const int column = isElement(c, "c") ? cellColumn(c) : 0;
+        if (column >= 1 && column <= values.size())
+            values[column - 1] = valueOf(c);
+    }
+    return values;
+}
+
+QVariant Worksheet::appendedValue(const AppendedRows::Cell *cell) const
+{
+    if (!cell || cell->kind == AppendedRows::Kind::Empty)
+        return {};
+    if (cell->kind == AppendedRows::Kind::Number)
+        return QVariant(cell->number);
+    return QVariant(m_book->m_state->strings.text(cell->shared));
+}
+
+QVariant Worksheet::valueOf(const pugi::xml_node &c) const
+{
     if (!c)
         return {};
     // Read for every cell when rows are fitted: the type and a shared text's index are

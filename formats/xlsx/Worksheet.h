@@ -43,6 +43,9 @@ public:
     // text result) as a QString, an error value as its text ("#N/A"); a null QVariant for
     // an empty or missing cell.
     QVariant cellValue(int row, int column) const;
+    // The values of columns 1 to lastColumn of a row, as cellValue gives them, read in one
+    // pass over the row.
+    QList<QVariant> rowValues(int row, int lastColumn) const;
     // Writes text as text, never as a formula, whatever its first character. False over
     // kMaxCellText characters. The cell keeps its format, or with an xf other than 0 takes
     // that one as its own in the same step.
@@ -136,6 +139,8 @@ private:
     void setAppendedValue(int row, int column, int xf, detail::AppendedRows::Kind kind, int shared, double number,
                           const QString &shown);
     bool checkFormat(int xf) const;
+    QVariant appendedValue(const detail::AppendedRows::Cell *cell) const;
+    QVariant valueOf(const pugi::xml_node &c) const;
     pugi::xml_node valueCell(int row, int column, int xf);
 
     pugi::xml_node rowNode(int row) const;

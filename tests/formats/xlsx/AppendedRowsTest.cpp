@@ -121,6 +121,10 @@ TEST(AppendedRows, SaveAndReadBackAsXmlRowsDoAfterEveryOperation)
         EXPECT_EQ(partOf(appended.zip, kStrings), partOf(xml.zip, kStrings));
         Worksheet &a = *appended.book->sheet(1);
         Worksheet &x = *xml.book->sheet(1);
+        for (int r = 1; r <= 14; ++r) {
+            EXPECT_EQ(a.rowValues(r, 6), x.rowValues(r, 6)) << "row " << r;
+            EXPECT_EQ(a.rowValues(r, 6).value(3), a.cellValue(r, 4)) << "row " << r;
+        }
         for (int r = 1; r <= 14; ++r)
             for (int col = 1; col <= 6; ++col) {
                 SCOPED_TRACE(testing::Message() << "row " << r << " column " << col);
