@@ -146,6 +146,12 @@ TEST(AppendedRows, CellsReadBackBeforeSavingAndTheTextsComeBackExactly)
     EXPECT_EQ(book.numberFormatId(sheet.cellStyle(3, 2)), kTextNumberFormat);
     EXPECT_EQ(book.numberFormatId(sheet.cellStyle(5, 5)), kTextNumberFormat) << "a format without a value";
     EXPECT_EQ(sheet.cellStyle(5, 6), 0);
+    for (int r = 1; r <= 8; ++r) {
+        const QList<QVariant> values = sheet.rowValues(r, 5);
+        ASSERT_EQ(values.size(), 5);
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_EQ(values[c - 1], sheet.cellValue(r, c)) << "row " << r << " column " << c;
+    }
 
     const QString beyondTheBasicPlane = QStringLiteral("𠀀𪚥<é>");
     ASSERT_TRUE(sheet.setText(9, 1, beyondTheBasicPlane));
