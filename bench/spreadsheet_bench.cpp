@@ -132,7 +132,7 @@ int main(int argc, char **argv)
     std::printf("(the workbook: %lld bytes)\n", QFileInfo(launcher.opened.last()).size());
     const QString csv = QDir(work).filePath(QStringLiteral("list.csv"));
     const double csvTime = medianMicros(5, nullptr, [&] { writeCsv(list, csv); });
-    ok &= report({sized("browser list export, %n rows / the cells as CSV", large.count), exportTime, csvTime, 20.0});
+    ok &= report({sized("browser list export, %n rows / the cells as CSV", large.count), exportTime, csvTime, 5.0});
 
     // The same against LibreOffice making a workbook of that CSV.
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));

@@ -1,9 +1,5 @@
 #include "spreadsheet/mClass.h"
 
-#include "formats/xlsx/CellText.h"
-
-#include <cmath>
-
 #include "spreadsheet/CellInput.h"
 
 #include "formats/xlsx/CellText.h"
@@ -106,7 +102,9 @@ struct mClass::Session {
     }
 
     // The value of typed text: the cell's "@" format keeps it text, a plain number becomes
-    // a number, an empty text empties the cell.
+    // a number, an empty text empties the cell. A value written into a formatted row or
+    // column takes that format as its own, as typed input does, so that readers which look
+    // only at the cell see it too.
     void write(int row, int column, const QString &text) const
     {
         checkCell(row, column);
@@ -115,24 +113,15 @@ struct mClass::Session {
         bool done = false;
         if (text.isEmpty()) {
             done = sheet.clearContents({row, column, row, column});
-        } else if (!takeFormat(sheet, row, column, xf)) {
-            done = false;
         } else if (book->numberFormatId(xf) == xlsx::kTextNumberFormat) {
-            done = sheet.setText(row, column, text);
+            done = sheet.setText(row, column, text, xf);
         } else if (const std::optional<double> number = plainDecimalNumber(text)) {
-            done = sheet.setNumber(row, column, *number);
+            done = sheet.setNumber(row, column, *number, xf);
         } else {
-            done = sheet.setText(row, column, text);
+            done = sheet.setText(row, column, text, xf);
         }
         if (!done)
             raise(sheet.errorString());
-    }
-
-    // A value written into a formatted row or column takes that format as its own, as
-    // typed input does, so that readers which look only at the cell see it too.
-    static bool takeFormat(xlsx::Worksheet &sheet, int row, int column, int xf)
-    {
-        return xf == 0 || sheet.setCellStyle(row, column, xf);
     }
 };
 
@@ -304,7 +293,7 @@ void mClass::addNumber(int Row, int col, double value)
 {
     checkCell(Row, col);
     xlsx::Worksheet &sheet = d->inUse();
-    if (!Session::takeFormat(sheet, Row, col, sheet.cellStyle(Row, col)) || !sheet.setNumber(Row, col, value))
+    if (!sheet.setNumber(Row, col, value, sheet.cellStyle(Row, col)))
         raise(sheet.errorString());
 }
 
@@ -330,8 +319,9 @@ void mClass::fitRowHeights(int first, int last, int lastColumn)
     }
     for (int r = first; r <= last; ++r) {
         int lines = 1;
+        const QList<QVariant> values = sheet.rowValues(r, lastColumn);
         for (int c = 1; c <= lastColumn; ++c) {
-            const QVariant value = sheet.cellValue(r, c);
+            const QVariant &value = values.at(c - 1);
             if (value.typeId() == QMetaType::QString)
                 lines = std::max(lines, xlsx::wrappedLineCount(value.toString(), widths.at(c - 1)));
         }

@@ -37,26 +37,38 @@ constexpr double kDigitPixels = 7.0;
 constexpr double kPaddingPixels = 5.0;
 constexpr double kMaxWidth = 255.0;
 
+// Whether the character at i has to be written as "_xHHHH_".
+bool needsEscape(const QString &text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    const bool control = c < 0x20 && c != u'\t' && c != u'\n';
+    const bool nonCharacter = c == 0xFFFE || c == 0xFFFF;
+    // A surrogate is only writable as half of a pair.
+    bool loneSurrogate = false;
+    if (QChar::isHighSurrogate(c))
+        loneSurrogate = i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    else if (QChar::isLowSurrogate(c))
+        loneSurrogate = i == 0 || !text[i - 1].isHighSurrogate();
+    return control || nonCharacter || loneSurrogate || (c == u'_' && escapeAt(text, i));
+}
+
 } // namespace
 
 QString encodeCellText(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool control = c < 0x20 && c != u'\t' && c != u'\n';
-        const bool nonCharacter = c == 0xFFFE || c == 0xFFFF;
-        // A surrogate is only writable as half of a pair.
-        bool loneSurrogate = false;
-        if (QChar::isHighSurrogate(c))
-            loneSurrogate = i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
-        else if (QChar::isLowSurrogate(c))
-            loneSurrogate = i == 0 || !text[i - 1].isHighSurrogate();
-        if (control || nonCharacter || loneSurrogate || (c == u'_' && escapeAt(text, i)))
-            out += escaped(c);
+    // Most texts need no escape and are returned as they are.
+    qsizetype first = 0;
+    while (first < text.size() && !needsEscape(text, first))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out = text.left(first);
+    out.reserve(text.size() + 6);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (needsEscape(text, i))
+            out += escaped(text[i].unicode());
         else
-            out += QChar(c);
+            out += text[i];
     }
     return out;
 }
@@ -82,7 +94,9 @@ bool needsSpacePreserved(const QString &stored)
 {
     if (stored.isEmpty())
         return false;
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n'); };
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+    };
     return blank(stored.front()) || blank(stored.back()) || stored.contains(QLatin1String("  ")) ||
            stored.contains(QLatin1Char('\n')) || stored.contains(QLatin1Char('\t'));
 }
@@ -94,16 +108,37 @@ bool isWideCharacter(char32_t c)
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-double columnWidthFor(const QString &text)
+namespace {
+
+// The units the longest line of text takes, counted without copying the text (this runs
+// for every cell of a filled list); *lines says how many lines it has.
+int longestLineUnits(const QString &text, int *lines)
 {
     int longest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        int units = 0;
+    int units = 0;
+    *lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (c == u'\n') {
+            longest = qMax(longest, units);
+            units = 0;
+            ++*lines;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         // Control characters (the CR of a CR LF) take no room.
-        for (const char32_t c : line.toUcs4())
-            units += c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1;
-        longest = qMax(longest, units);
+        units += c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1;
     }
+    return qMax(longest, units);
+}
+
+} // namespace
+
+double columnWidthFor(const QString &text)
+{
+    int lines = 0;
+    const int longest = longestLineUnits(text, &lines);
     if (longest == 0)
         return 0;
     const double width = std::trunc((longest * kDigitPixels + kPaddingPixels) / kDigitPixels * 256.0) / 256.0;
@@ -113,6 +148,9 @@ double columnWidthFor(const QString &text)
 int wrappedLineCount(const QString &text, double columnWidth)
 {
     const double room = qMax(1.0, columnWidth - kPaddingPixels / kDigitPixels);
+    int paragraphs = 0;
+    if (longestLineUnits(text, &paragraphs) <= room && paragraphs == 1)
+        return 1;
     const auto units = [](char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; };
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t'; };
     int lines = 0;

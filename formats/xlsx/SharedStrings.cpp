@@ -48,14 +48,14 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
         return false;
     }
     QStringList texts;
-    QHash<QString, int> plainItems;
+    TextIndex plainItems;
     for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
         if (!isElement(si, "si"))
             continue;
         bool plain = false;
         const QString text = itemText(si, &plain);
-        if (plain && !plainItems.contains(text))
-            plainItems.insert(text, int(texts.size()));
+        if (plain)
+            plainItems.try_emplace(text, int(texts.size()));
         texts << text;
     }
     m_doc.reset(doc);
@@ -65,32 +65,26 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
         if (isElement(si, "si"))
             m_lastItem = si;
     m_texts = std::move(texts);
+    m_firstAdded = m_texts.size();
     m_plainItems = std::move(plainItems);
     m_changed = false;
     return true;
 }
 
-QString SharedStrings::text(int index) const { return index >= 0 && index < m_texts.size() ? m_texts[index] : QString(); }
+QString SharedStrings::text(int index) const
+{
+    return index >= 0 && index < m_texts.size() ? m_texts[index] : QString();
+}
 
 int SharedStrings::add(const QString &text)
 {
-    const auto found = m_plainItems.constFind(text);
-    if (found != m_plainItems.cend())
-        return *found;
-    // Items are appended after the last one, ahead of any extension list.
-    pugi::xml_node si = m_lastItem ? m_table.insert_child_after(m_lastItem.name(), m_lastItem)
-                                   : insertChildBefore(m_table, "si", child(m_table, "extLst"));
-    m_lastItem = si;
-    pugi::xml_node t = appendChild(si, "t");
-    const QString stored = encodeCellText(text);
-    if (needsSpacePreserved(stored))
-        t.append_attribute("xml:space") = "preserve";
-    t.text().set(stored.toUtf8().constData());
-    const int index = int(m_texts.size());
+    // One look-up for every cell written: the entry is made when the text is new.
+    const auto [entry, added] = m_plainItems.try_emplace(text, int(m_texts.size()));
+    if (!added)
+        return entry->second;
     m_texts << text;
-    m_plainItems.insert(text, index);
     m_changed = true;
-    return index;
+    return entry->second;
 }
 
 QByteArray SharedStrings::bytes() const
@@ -100,7 +94,21 @@ QByteArray SharedStrings::bytes() const
     setAttribute(table, "uniqueCount", QString::number(m_texts.size()));
     if (table.attribute("count").as_llong() < m_texts.size())
         setAttribute(table, "count", QString::number(m_texts.size()));
-    return ooxml::xmlBytes(m_doc);
+    if (m_firstAdded == m_texts.size())
+        return ooxml::xmlBytes(m_doc);
+    // The added items follow the last item, ahead of any extension list.
+    const QByteArray prefix = prefixOf(m_table);
+    const QByteArray open = '<' + prefix + "si><" + prefix + "t";
+    const QByteArray close = "</" + prefix + "t></" + prefix + "si>";
+    QByteArray items;
+    for (qsizetype i = m_firstAdded; i < m_texts.size(); ++i) {
+        const QString stored = encodeCellText(m_texts[i]);
+        items += open;
+        items += needsSpacePreserved(stored) ? " xml:space=\"preserve\">" : ">";
+        appendEscaped(items, stored);
+        items += close;
+    }
+    return xmlBytesWith(m_doc, m_table, m_lastItem ? m_lastItem.next_sibling() : child(m_table, "extLst"), items);
 }
 
 } // namespace xlsx

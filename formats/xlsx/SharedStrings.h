@@ -4,10 +4,11 @@
 // added as plain items, an equal plain item is reused.
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <pugixml.hpp>
+#include <string_view>
+#include <unordered_map>
 
 namespace xlsx {
 
@@ -32,7 +33,20 @@ private:
     pugi::xml_node m_table;
     pugi::xml_node m_lastItem;
     QStringList m_texts;
-    QHash<QString, int> m_plainItems; // text of a plain item -> its index
+    // Texts from this index on were added here; they are written as text by bytes() after
+    // the last item, without element nodes of their own.
+    qsizetype m_firstAdded = 0;
+    // A look-up for every cell a list writes: hashed over the text's UTF-16 units, much
+    // cheaper per text than QHash's seeded hash.
+    struct TextHash {
+        size_t operator()(const QString &text) const noexcept
+        {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())));
+        }
+    };
+    using TextIndex = std::unordered_map<QString, int, TextHash>;
+    TextIndex m_plainItems; // text of a plain item -> its index
     bool m_changed = false;
 };
 

@@ -1,5 +1,9 @@
 #include "formats/xlsx/SheetXml.h"
 
+#include "formats/ooxml/Xml.h"
+
+#include <QRandomGenerator>
+#include <charconv>
 #include <cstring>
 
 namespace xlsx::detail {
@@ -23,7 +27,11 @@ QByteArray prefixedLike(const pugi::xml_node &parent, const char *local)
 
 bool isElement(const pugi::xml_node &node, const char *local)
 {
-    return node.type() == pugi::node_element && std::strcmp(localOf(node.name()), local) == 0;
+    if (node.type() != pugi::node_element)
+        return false;
+    // Asked for every cell a row operation passes; most names have no prefix.
+    const char *name = node.name();
+    return std::strcmp(name, local) == 0 || std::strcmp(localOf(name), local) == 0;
 }
 
 pugi::xml_node child(const pugi::xml_node &parent, const char *local)
@@ -54,7 +62,10 @@ void setAttribute(pugi::xml_node node, const char *name, const QString &value)
     a.set_value(value.toUtf8().constData());
 }
 
-QString attribute(const pugi::xml_node &node, const char *name) { return QString::fromUtf8(node.attribute(name).value()); }
+QString attribute(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
 
 QString relationshipId(const pugi::xml_node &node)
 {
@@ -64,6 +75,76 @@ QString relationshipId(const pugi::xml_node &node)
             return QString::fromUtf8(a.value());
     }
     return QString();
+}
+
+QByteArray prefixOf(const pugi::xml_node &node)
+{
+    const char *name = node.name();
+    const char *colon = std::strchr(name, ':');
+    return colon ? QByteArray(name, colon - name + 1) : QByteArray();
+}
+
+QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, const pugi::xml_node &before,
+                        const QByteArray &markup)
+{
+    // A processing instruction holds the place; its random word keeps any text of the
+    // document's own from being taken for it.
+    static const char kName[] = "insert-here";
+    const QByteArray word = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    pugi::xml_node marker =
+        before ? parent.insert_child_before(pugi::node_pi, before) : parent.append_child(pugi::node_pi);
+    marker.set_name(kName);
+    marker.set_value(word.constData());
+    QByteArray out = ooxml::xmlBytes(doc);
+    parent.remove_child(marker);
+    const QByteArray markerText = QByteArray("<?") + kName + ' ' + word + "?>";
+    const qsizetype at = out.indexOf(markerText);
+    Q_ASSERT(at >= 0);
+    return out.replace(at, markerText.size(), markup);
+}
+
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    // Written straight into out, as it runs for every text of a filled list: at most five
+    // bytes ("&amp;") for each UTF-16 unit.
+    const qsizetype start = out.size();
+    out.resize(start + 5 * text.size());
+    char *p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+            if (!entity)
+                *p++ = char(c);
+            for (; entity && *entity; ++entity)
+                *p++ = *entity;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD; // cell texts come here encoded, without lone surrogates
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+        } else {
+            if (c < 0x10000) {
+                *p++ = char(0xE0 | (c >> 12));
+            } else {
+                *p++ = char(0xF0 | (c >> 18));
+                *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            }
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
+    }
+    out.truncate(p - out.constData());
+}
+
+void appendNumber(QByteArray &out, qint64 number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end.ptr - digits);
 }
 
 void removeChildren(pugi::xml_node node)

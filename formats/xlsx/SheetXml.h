@@ -10,8 +10,7 @@
 namespace xlsx::detail {
 
 inline constexpr char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-inline constexpr char kRelationshipsNamespace[] =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr char kRelationshipsNamespace[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // Whether node is an element with that local name.
 bool isElement(const pugi::xml_node &node, const char *local);
@@ -27,5 +26,17 @@ QString attribute(const pugi::xml_node &node, const char *name);
 QString relationshipId(const pugi::xml_node &node);
 // Removes every child node.
 void removeChildren(pugi::xml_node node);
+// The prefix of node's name with its colon ("x:"), empty when it has none.
+QByteArray prefixOf(const pugi::xml_node &node);
+
+// The document as ooxml::xmlBytes writes it, with markup written as it is among parent's
+// children, before `before` (at the end when null). Large runs of elements written as text
+// this way need no element nodes of their own.
+QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, const pugi::xml_node &before,
+                        const QByteArray &markup);
+// Appends text to out as UTF-8 escaped for element content.
+void appendEscaped(QByteArray &out, const QString &text);
+// Appends a non-negative number in decimal.
+void appendNumber(QByteArray &out, qint64 number);
 
 } // namespace xlsx::detail

@@ -36,7 +36,10 @@ QByteArray nodeBytes(const pugi::xml_node &node)
 {
     struct Writer : pugi::xml_writer {
         QByteArray out;
-        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
+        void write(const void *data, size_t size) override
+        {
+            out.append(static_cast<const char *>(data), qsizetype(size));
+        }
     } writer;
     node.print(writer, "", pugi::format_raw);
     return writer.out;
@@ -61,6 +64,7 @@ bool Styles::load(const QByteArray &bytes, QString *error)
         return false;
     }
     m_doc.reset(doc);
+    m_formats.clear();
     m_formatIndex.clear();
     m_textFormatOf.clear();
     m_changed = false;
@@ -83,17 +87,26 @@ bool Styles::attach(QString *)
         for (const char *a : {"numFmtId", "fontId", "fillId", "borderId", "xfId"})
             xf.append_attribute(a) = 0;
         m_cellXfs.append_attribute("count") = 1;
+        m_formats.clear();
         m_changed = true;
     }
     return true;
 }
 
-int Styles::cellFormatCount() const { return int(xfs(m_cellXfs).size()); }
+const std::vector<pugi::xml_node> &Styles::formats() const
+{
+    if (m_formats.empty())
+        for (const pugi::xml_node &xf : xfs(m_cellXfs))
+            m_formats.push_back(xf);
+    return m_formats;
+}
+
+int Styles::cellFormatCount() const { return int(formats().size()); }
 
 pugi::xml_node Styles::cellFormat(int xf) const
 {
-    const QList<pugi::xml_node> all = xfs(m_cellXfs);
-    return xf >= 0 && xf < all.size() ? all[xf] : pugi::xml_node();
+    const std::vector<pugi::xml_node> &all = formats();
+    return xf >= 0 && xf < int(all.size()) ? all[xf] : pugi::xml_node();
 }
 
 int Styles::numberFormatId(int xf) const { return cellFormat(xf).attribute("numFmtId").as_int(); }
@@ -111,9 +124,9 @@ int Styles::derive(int xf, Edit edit)
     if (!source)
         return -1;
     if (m_formatIndex.isEmpty()) {
-        const QList<pugi::xml_node> all = xfs(m_cellXfs);
-        for (qsizetype i = all.size() - 1; i >= 0; --i)
-            m_formatIndex.insert(nodeBytes(all[i]), int(i));
+        const std::vector<pugi::xml_node> &all = formats();
+        for (int i = int(all.size()) - 1; i >= 0; --i)
+            m_formatIndex.insert(nodeBytes(all[i]), i);
     }
     pugi::xml_document scratch;
     pugi::xml_node candidate = scratch.append_copy(source);
@@ -121,9 +134,8 @@ int Styles::derive(int xf, Edit edit)
     const QByteArray key = nodeBytes(candidate);
     if (const auto found = m_formatIndex.constFind(key); found != m_formatIndex.cend())
         return *found;
-    const QList<pugi::xml_node> all = xfs(m_cellXfs);
-    m_cellXfs.insert_copy_after(candidate, all.last());
-    const int index = int(all.size());
+    const int index = cellFormatCount();
+    m_formats.push_back(m_cellXfs.insert_copy_after(candidate, m_formats.back()));
     setAttribute(m_cellXfs, "count", QString::number(index + 1));
     m_formatIndex.insert(key, index);
     m_changed = true;
@@ -172,7 +184,8 @@ int Styles::normalStyleIndex() const
         if (isElement(s, "cellStyle") && s.attribute("builtinId") && s.attribute("builtinId").as_int() == 0)
             return s.attribute("xfId").as_int();
     for (pugi::xml_node s = styles.first_child(); s; s = s.next_sibling())
-        if (isElement(s, "cellStyle") && attribute(s, "name").compare(QLatin1String("Normal"), Qt::CaseInsensitive) == 0)
+        if (isElement(s, "cellStyle") &&
+            attribute(s, "name").compare(QLatin1String("Normal"), Qt::CaseInsensitive) == 0)
             return s.attribute("xfId").as_int();
     return 0;
 }

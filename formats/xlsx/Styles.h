@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace xlsx {
 
@@ -42,6 +43,7 @@ public:
 
 private:
     bool attach(QString *error);
+    const std::vector<pugi::xml_node> &formats() const;
     pugi::xml_node cellFormat(int xf) const;
     int normalStyleIndex() const;
     template <typename Edit>
@@ -52,6 +54,8 @@ private:
     pugi::xml_node m_cellXfs;
     QHash<QByteArray, int> m_formatIndex; // a format's XML -> its index, built on first use
     QHash<int, int> m_textFormatOf;       // xf -> the same with "@", as derived so far
+    // The cellXfs elements in order, read on first use; asked for every cell written.
+    mutable std::vector<pugi::xml_node> m_formats;
     bool m_changed = false;
 };
 

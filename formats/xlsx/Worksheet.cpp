@@ -13,11 +13,13 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace xlsx {
 
 using namespace detail;
+using detail::AppendedRows;
 
 namespace {
 
@@ -97,11 +99,35 @@ int cellColumn(const pugi::xml_node &c)
     return column;
 }
 
-// The cell of column in row r, or null; then *after, when asked, is the nearest cell to its left. Cells are mostly
-// written left to right, so the search starts at the end.
+// The cell of column in row r, or null; then *after, when asked, is the nearest cell to its left. A row holds few
+// cells; the search starts at the end nearer to the column, judged by the columns of the first and last cell.
 pugi::xml_node findCell(const pugi::xml_node &r, int column, pugi::xml_node *after)
 {
-    for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
+    pugi::xml_node last = r.last_child();
+    while (last && !isElement(last, "c"))
+        last = last.previous_sibling();
+    if (!last)
+        return {};
+    pugi::xml_node first = r.first_child();
+    while (!isElement(first, "c"))
+        first = first.next_sibling();
+    if (column - cellColumn(first) < cellColumn(last) - column) {
+        pugi::xml_node left;
+        for (pugi::xml_node c = first; c; c = c.next_sibling()) {
+            if (!isElement(c, "c"))
+                continue;
+            const int at = cellColumn(c);
+            if (at == column)
+                return c;
+            if (at > column)
+                break;
+            left = c;
+        }
+        if (after && left)
+            *after = left;
+        return {};
+    }
+    for (pugi::xml_node c = last; c; c = c.previous_sibling()) {
         if (!isElement(c, "c"))
             continue;
         const int at = cellColumn(c);
@@ -129,6 +155,16 @@ QString richText(const pugi::xml_node &is)
             text += QString::fromUtf8(child(c, "t").text().get());
     }
     return decodeCellText(text);
+}
+
+// A value as a cell shows it, for measuring.
+QString shownText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return numberText(value.toDouble());
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return value.toString();
 }
 
 QString formatWidth(double width) { return QString::number(width, 'g', 15); }
@@ -203,6 +239,9 @@ pugi::xml_node Worksheet::rowNode(int row) const
 
 pugi::xml_node Worksheet::ensureRow(int row)
 {
+    // An XML row below the appended ones would break their order.
+    if (!m_appended.isEmpty() && isAppended(row))
+        materializeAppendedRows();
     const auto next = m_rows.lower_bound(row);
     if (next != m_rows.end() && next->first == row)
         return next->second;
@@ -227,15 +266,60 @@ pugi::xml_node Worksheet::ensureCell(int row, int column)
         pugi::xml_node first = child(r, "c");
         cell = first ? insertChildBefore(r, "c", first) : insertChildBefore(r, "c", child(r, "extLst"));
     }
-    cell.append_attribute("r") = cellName(row, column).toLatin1().constData();
+    cell.append_attribute("r") = cellReference(row, column).constData();
     return cell;
+}
+
+const AppendedRows::Cell *Worksheet::appendedCell(int row, int column) const { return m_appended.find(row, column); }
+
+void Worksheet::setAppendedValue(int row, int column, int xf, AppendedRows::Kind kind, int shared, double number,
+                                 const QString &shown)
+{
+    AppendedRows::Cell &cell = m_appended.ensure(row, column);
+    if (xf != 0)
+        cell.style = xf;
+    if (cell.kind != AppendedRows::Kind::Empty)
+        m_appended.noteValueReplaced();
+    cell.kind = kind;
+    cell.shared = shared;
+    cell.number = number;
+    m_appended.noteWidth(column, columnWidthFor(shown));
+    m_changed = true;
+}
+
+void Worksheet::materializeAppendedRows()
+{
+    if (m_appended.isEmpty())
+        return;
+    AppendedRows appended = std::move(m_appended);
+    m_appended.clear();
+    // Every appended row lies below the XML's rows, so each goes at the end.
+    for (const AppendedRows::Row &row : appended.rows()) {
+        pugi::xml_node r = appendChild(m_sheetData, "row");
+        r.append_attribute("r") = row.number;
+        m_rows.emplace(row.number, r);
+        for (const AppendedRows::Cell &cell : row.cells) {
+            pugi::xml_node c = appendChild(r, "c");
+            c.append_attribute("r") = cellReference(row.number, cell.column).constData();
+            if (cell.style >= 0)
+                c.append_attribute("s") = cell.style;
+            if (cell.kind == AppendedRows::Kind::Shared) {
+                c.append_attribute("t") = "s";
+                appendChild(c, "v").text().set(cell.shared);
+            } else if (cell.kind == AppendedRows::Kind::Number) {
+                appendChild(c, "v").text().set(numberText(cell.number).toLatin1().constData());
+            }
+        }
+    }
 }
 
 void Worksheet::clearValue(pugi::xml_node cell)
 {
-    for (const char *name : {"f", "v", "is"})
-        while (pugi::xml_node n = child(cell, name))
+    for (pugi::xml_node n = cell.first_child(), next; n; n = next) {
+        next = n.next_sibling();
+        if (isElement(n, "f") || isElement(n, "v") || isElement(n, "is"))
             cell.remove_child(n);
+    }
     cell.remove_attribute("t");
     cell.remove_attribute("cm");
     cell.remove_attribute("vm");
@@ -261,10 +345,43 @@ pugi::xml_node Worksheet::ensureChild(const char *local)
 
 QVariant Worksheet::cellValue(int row, int column) const
 {
-    const pugi::xml_node c = cellNode(row, column);
+    if (isAppended(row))
+        return appendedValue(appendedCell(row, column));
+    return valueOf(cellNode(row, column));
+}
+
+QList<QVariant> Worksheet::rowValues(int row, int lastColumn) const
+{
+    QList<QVariant> values(qBound(0, lastColumn, kMaxColumns));
+    if (isAppended(row)) {
+        for (int column = 1; column <= values.size(); ++column)
+            values[column - 1] = appendedValue(appendedCell(row, column));
+        return values;
+    }
+    for (pugi::xml_node c = rowNode(row).first_child(); c; c = c.next_sibling()) {
+        const int column = isElement(c, "c") ? cellColumn(c) : 0;
+        if (column >= 1 && column <= values.size())
+            values[column - 1] = valueOf(c);
+    }
+    return values;
+}
+
+QVariant Worksheet::appendedValue(const AppendedRows::Cell *cell) const
+{
+    if (!cell || cell->kind == AppendedRows::Kind::Empty)
+        return {};
+    if (cell->kind == AppendedRows::Kind::Number)
+        return QVariant(cell->number);
+    return QVariant(m_book->m_state->strings.text(cell->shared));
+}
+
+QVariant Worksheet::valueOf(const pugi::xml_node &c) const
+{
     if (!c)
         return {};
-    const QString type = attribute(c, "t");
+    // Read for every cell when rows are fitted: the type and a shared text's index are
+    // read from the bytes as they are.
+    const QLatin1StringView type(c.attribute("t").value());
     const pugi::xml_node v = child(c, "v");
     if (type == QLatin1String("inlineStr")) {
         const pugi::xml_node is = child(c, "is");
@@ -272,14 +389,15 @@ QVariant Worksheet::cellValue(int row, int column) const
     }
     if (!v)
         return {};
-    const QString value = QString::fromUtf8(v.text().get());
     if (type == QLatin1String("s")) {
         bool ok = false;
-        const int index = value.trimmed().toInt(&ok);
+        const int index =
+            QByteArray::fromRawData(v.text().get(), qsizetype(std::strlen(v.text().get()))).trimmed().toInt(&ok);
         return ok && index >= 0 && index < m_book->m_state->strings.count()
                    ? QVariant(m_book->m_state->strings.text(index))
                    : QVariant();
     }
+    const QString value = QString::fromUtf8(v.text().get());
     if (type == QLatin1String("b"))
         return QVariant(value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"));
     if (type == QLatin1String("str"))
@@ -293,9 +411,31 @@ QVariant Worksheet::cellValue(int row, int column) const
     return ok ? QVariant(number) : QVariant(value);
 }
 
-bool Worksheet::setText(int row, int column, const QString &text)
+bool Worksheet::checkFormat(int xf) const
 {
-    if (!checkCell(row, column))
+    if (xf < 0 || xf >= m_book->m_state->styles.cellFormatCount())
+        return fail(QStringLiteral("没有第 %1 号单元格格式。").arg(xf));
+    return true;
+}
+
+// The cell of an XML row made ready for a new value, with xf as its own format unless 0.
+pugi::xml_node Worksheet::valueCell(int row, int column, int xf)
+{
+    pugi::xml_node c = ensureCell(row, column);
+    if (xf != 0) {
+        pugi::xml_attribute s = c.attribute("s");
+        if (!s)
+            s = c.append_attribute("s");
+        s.set_value(xf);
+    }
+    clearValue(c);
+    m_changed = true;
+    return c;
+}
+
+bool Worksheet::setText(int row, int column, const QString &text, int xf)
+{
+    if (!checkCell(row, column) || !checkFormat(xf))
         return false;
     if (text.size() > kMaxCellText)
         return fail(QStringLiteral("单元格 %1 的文字有 %2 个字符，超过一个单元格能容纳的 %3 个。")
@@ -303,24 +443,27 @@ bool Worksheet::setText(int row, int column, const QString &text)
                         .arg(text.size())
                         .arg(kMaxCellText));
     const int index = m_book->m_state->strings.add(text);
-    pugi::xml_node c = ensureCell(row, column);
-    clearValue(c);
+    if (isAppended(row)) {
+        setAppendedValue(row, column, xf, AppendedRows::Kind::Shared, index, 0, text);
+        return true;
+    }
+    pugi::xml_node c = valueCell(row, column, xf);
     c.append_attribute("t") = "s";
     appendChild(c, "v").text().set(index);
-    m_changed = true;
     return true;
 }
 
-bool Worksheet::setNumber(int row, int column, double value)
+bool Worksheet::setNumber(int row, int column, double value, int xf)
 {
-    if (!checkCell(row, column))
+    if (!checkCell(row, column) || !checkFormat(xf))
         return false;
     if (!std::isfinite(value))
         return fail(QStringLiteral("单元格 %1 不能保存这个数值。").arg(cellName(row, column)));
-    pugi::xml_node c = ensureCell(row, column);
-    clearValue(c);
-    appendChild(c, "v").text().set(numberText(value).toLatin1().constData());
-    m_changed = true;
+    if (isAppended(row)) {
+        setAppendedValue(row, column, xf, AppendedRows::Kind::Number, 0, value, numberText(value));
+        return true;
+    }
+    appendChild(valueCell(row, column, xf), "v").text().set(numberText(value).toLatin1().constData());
     return true;
 }
 
@@ -328,6 +471,7 @@ bool Worksheet::clearContents(const CellArea &area)
 {
     if (area.wholeColumns() || area.wholeRows())
         return fail(QStringLiteral("只能清除单元格区域的内容。"));
+    m_appended.clearValues(area);
     for (auto it = m_rows.lower_bound(area.firstRow); it != m_rows.end() && it->first <= area.lastRow; ++it) {
         for (pugi::xml_node c = it->second.first_child(); c; c = c.next_sibling()) {
             const int column = isElement(c, "c") ? cellColumn(c) : 0;
@@ -341,6 +485,11 @@ bool Worksheet::clearContents(const CellArea &area)
 
 int Worksheet::cellStyle(int row, int column) const
 {
+    if (isAppended(row)) {
+        // An appended row has no format of its own.
+        const AppendedRows::Cell *cell = appendedCell(row, column);
+        return cell && cell->style >= 0 ? cell->style : qMax(0, columnStyle(column));
+    }
     if (const pugi::xml_node c = cellNode(row, column); c && c.attribute("s"))
         return c.attribute("s").as_int();
     if (const int s = rowStyle(row); s >= 0)
@@ -350,10 +499,13 @@ int Worksheet::cellStyle(int row, int column) const
 
 bool Worksheet::setCellStyle(int row, int column, int xf)
 {
-    if (!checkCell(row, column))
+    if (!checkCell(row, column) || !checkFormat(xf))
         return false;
-    if (xf < 0 || xf >= m_book->m_state->styles.cellFormatCount())
-        return fail(QStringLiteral("没有第 %1 号单元格格式。").arg(xf));
+    if (isAppended(row)) {
+        m_appended.ensure(row, column).style = xf == 0 ? -1 : xf;
+        m_changed = true;
+        return true;
+    }
     pugi::xml_node c = ensureCell(row, column);
     if (xf == 0)
         c.remove_attribute("s");
@@ -407,15 +559,20 @@ int Worksheet::rowStyle(int row) const
 void Worksheet::renumberRow(pugi::xml_node row, int to)
 {
     row.attribute("r").set_value(to);
-    const QByteArray number = QByteArray::number(to);
+    // The rows below a table move for every row it inserts: one buffer serves every cell.
+    QByteArray reference;
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
         if (!isElement(c, "c"))
             continue;
-        const char *r = c.attribute("r").value();
-        const char *digits = r;
+        pugi::xml_attribute r = c.attribute("r");
+        const char *letters = r.value();
+        const char *digits = letters;
         while (*digits >= 'A' && *digits <= 'Z')
             ++digits;
-        c.attribute("r").set_value((QByteArray(r, digits - r) + number).constData());
+        reference.truncate(0);
+        reference.append(letters, digits - letters);
+        appendNumber(reference, to);
+        r.set_value(reference.constData());
     }
 }
 
@@ -474,7 +631,10 @@ bool Worksheet::checkRowsMovable(int row)
                 return fail(refused.arg(QStringLiteral("图形")));
         }
     }
-    const QString comments = package.relatedPart(m_partName, QString::fromLatin1(kCommentsRelationship));
+    // Asked for every row a table inserts; nothing here adds relationships to a sheet.
+    if (!m_commentsPart)
+        m_commentsPart = package.relatedPart(m_partName, QString::fromLatin1(kCommentsRelationship));
+    const QString &comments = *m_commentsPart;
     if (!comments.isEmpty()) {
         pugi::xml_document doc;
         if (!package.readXml(comments, doc))
@@ -493,6 +653,7 @@ bool Worksheet::insertRows(int row, int count)
 {
     if (row < 1 || row > kMaxRows || count < 1)
         return fail(QStringLiteral("不能在第 %1 行插入 %2 行。").arg(row).arg(count));
+    materializeAppendedRows();
     if (!m_rows.empty() && m_rows.rbegin()->first >= row && m_rows.rbegin()->first + count > kMaxRows)
         return fail(QStringLiteral("插入 %1 行会把内容移出工作表的最后一行。").arg(count));
     if (!checkRowsMovable(row))
@@ -513,7 +674,7 @@ bool Worksheet::insertRows(int row, int count)
                 if (!isElement(c, "c") || !c.attribute("s"))
                     continue;
                 pugi::xml_node copy = appendChild(r, "c");
-                copy.append_attribute("r") = cellName(row + i, cellColumn(c)).toLatin1().constData();
+                copy.append_attribute("r") = cellReference(row + i, cellColumn(c)).constData();
                 copy.append_attribute("s") = c.attribute("s").value();
             }
         }
@@ -527,6 +688,7 @@ bool Worksheet::deleteRows(int first, int last)
 {
     if (first < 1 || last < first || last > kMaxRows)
         return fail(QStringLiteral("不能删除第 %1 至 %2 行。").arg(first).arg(last));
+    materializeAppendedRows();
     if (!checkRowsMovable(first))
         return false;
     for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first <= last;) {
@@ -544,18 +706,30 @@ void Worksheet::shiftReferences(int row, int delta)
 {
     // Merges: one that is gone or shrinks to a single cell is no merge any more.
     if (pugi::xml_node merges = child(m_root, "mergeCells")) {
+        // Rows go in one at a time below a template's header: merges above them stay.
+        bool changed = false;
         for (pugi::xml_node m = merges.first_child(), next; m; m = next) {
             next = m.next_sibling();
             if (!isElement(m, "mergeCell"))
                 continue;
             const std::optional<CellArea> area = parseArea(attribute(m, "ref"));
             const std::optional<CellArea> moved = area ? shiftArea(*area, row, delta) : std::nullopt;
+            if (area && moved == area)
+                continue;
+            changed = true;
             if (moved && !(moved->firstRow == moved->lastRow && moved->firstColumn == moved->lastColumn))
                 setAttribute(m, "ref", areaName(*moved));
             else if (area)
                 merges.remove_child(m);
         }
-        writeMerges(mergedAreas());
+        // The merges were moved where they are; only their count is left to bring up to date.
+        int count = 0;
+        for (pugi::xml_node m = merges.first_child(); m && changed; m = m.next_sibling())
+            count += isElement(m, "mergeCell") ? 1 : 0;
+        if (changed && count == 0)
+            m_root.remove_child(merges);
+        else if (changed)
+            setAttribute(merges, "count", QString::number(count));
     }
     // A break above a deleted row goes with it.
     if (pugi::xml_node breaks = child(m_root, "rowBreaks")) {
@@ -611,6 +785,7 @@ bool Worksheet::copyRows(int first, int last)
 {
     if (first < 1 || last < first || last > kMaxRows)
         return fail(QStringLiteral("不能复制第 %1 至 %2 行。").arg(first).arg(last));
+    materializeAppendedRows();
     if (!checkNoFormula(first, last))
         return false;
     Workbook::RowBuffer &buffer = m_book->rowBuffer();
@@ -635,6 +810,7 @@ bool Worksheet::pasteRows(int row)
     const int last = row + buffer.count - 1;
     if (row < 1 || last > kMaxRows)
         return fail(QStringLiteral("不能粘贴到第 %1 行。").arg(row));
+    materializeAppendedRows();
     const CellArea band{row, 0, last, 0};
     QList<CellArea> kept;
     for (const CellArea &merge : mergedAreas()) {
@@ -781,6 +957,7 @@ pugi::xml_node Worksheet::columnAt(int column) const
 // The col element for exactly this column, split off a wider one or made new.
 pugi::xml_node Worksheet::columnNode(int column)
 {
+    m_columnStyles.clear();
     if (pugi::xml_node found = columnAt(column)) {
         pugi::xml_node cols = found.parent();
         const int min = found.attribute("min").as_int();
@@ -842,16 +1019,18 @@ bool Worksheet::fitColumns(int first, int last)
             const int column = isElement(c, "c") ? cellColumn(c) : 0;
             if (column < first || column > last)
                 continue;
-            const QVariant value = cellValue(r, column);
-            QString shown;
-            if (value.typeId() == QMetaType::Double)
-                shown = numberText(value.toDouble());
-            else if (value.typeId() == QMetaType::Bool)
-                shown = value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            else
-                shown = value.toString();
-            widths[column - first] = qMax(widths[column - first], columnWidthFor(shown));
+            widths[column - first] = qMax(widths[column - first], columnWidthFor(shownText(cellValue(r, column))));
         }
+    }
+    if (m_appended.widthsExact()) {
+        for (int column = first; column <= last; ++column)
+            widths[column - first] = qMax(widths[column - first], m_appended.notedWidth(column));
+    } else {
+        for (const AppendedRows::Row &row : m_appended.rows())
+            for (const AppendedRows::Cell &cell : row.cells)
+                if (cell.column >= first && cell.column <= last && cell.kind != AppendedRows::Kind::Empty)
+                    widths[cell.column - first] = qMax(widths[cell.column - first],
+                                                       columnWidthFor(shownText(cellValue(row.number, cell.column))));
     }
     for (int column = first; column <= last; ++column)
         if (widths[column - first] > 0)
@@ -861,8 +1040,31 @@ bool Worksheet::fitColumns(int first, int last)
 
 int Worksheet::columnStyle(int column) const
 {
-    const pugi::xml_node c = columnAt(column);
-    return c.attribute("style") ? c.attribute("style").as_int() : -1;
+    if (column < 1 || column > kMaxColumns)
+        return -1;
+    // Asked for every cell a list writes; the col elements are read once until they change.
+    if (m_columnStyles.empty()) {
+        m_columnStyles.assign(kMaxColumns + 1, -1);
+        std::vector<bool> seen(kMaxColumns + 1, false);
+        // The first col element that covers a column is the one that counts.
+        for (pugi::xml_node cols = m_root.first_child(); cols; cols = cols.next_sibling()) {
+            if (!isElement(cols, "cols"))
+                continue;
+            for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
+                if (!isElement(c, "col"))
+                    continue;
+                const int style = c.attribute("style") ? c.attribute("style").as_int() : -1;
+                const int min = qMax(1, c.attribute("min").as_int());
+                const int max = qMin(kMaxColumns, c.attribute("max").as_int());
+                for (int k = min; k <= max; ++k) {
+                    if (!seen[k])
+                        m_columnStyles[k] = style;
+                    seen[k] = true;
+                }
+            }
+        }
+    }
+    return m_columnStyles[column];
 }
 
 bool Worksheet::setColumnTextFormat(int column)
@@ -872,6 +1074,7 @@ bool Worksheet::setColumnTextFormat(int column)
     const int xf = m_book->m_state->styles.withTextFormat(qMax(0, columnStyle(column)));
     if (xf < 0)
         return fail(QStringLiteral("第 %1 列的格式不存在。").arg(column));
+    materializeAppendedRows();
     setAttribute(columnNode(column), "style", QString::number(xf));
     for (const auto &[r, row] : m_rows)
         if (cellNode(r, column))
@@ -1037,6 +1240,14 @@ QByteArray Worksheet::bytes() const
         firstColumn = firstColumn ? qMin(firstColumn, rowFirst) : rowFirst;
         lastColumn = qMax(lastColumn, rowLast);
     }
+    if (!m_appended.isEmpty()) {
+        // Appended rows lie below every XML row and each holds a cell.
+        const auto [spanFirst, spanLast] = m_appended.columnSpan();
+        firstRow = firstRow ? firstRow : m_appended.firstRow();
+        lastRow = m_appended.rows().back().number;
+        firstColumn = firstColumn ? qMin(firstColumn, spanFirst) : spanFirst;
+        lastColumn = qMax(lastColumn, spanLast);
+    }
     pugi::xml_node dimension = child(root, "dimension");
     if (!dimension) {
         pugi::xml_node before;
@@ -1061,7 +1272,12 @@ QByteArray Worksheet::bytes() const
     std::stable_sort(children.begin(), children.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[k, node] : children)
         root.append_move(node);
-    return ooxml::xmlBytes(m_doc);
+    if (m_appended.isEmpty())
+        return ooxml::xmlBytes(m_doc);
+
+    QByteArray rows;
+    m_appended.writeXml(rows, prefixOf(m_sheetData));
+    return xmlBytesWith(m_doc, m_sheetData, pugi::xml_node(), rows);
 }
 
 } // namespace xlsx

@@ -8,6 +8,7 @@
 // Elements the sheet does not know are kept, and the sheet is written back with its
 // elements in the order readers require.
 
+#include "formats/xlsx/AppendedRows.h"
 #include "formats/xlsx/CellAlignment.h"
 #include "formats/xlsx/CellArea.h"
 #include "formats/xlsx/PageSetup.h"
@@ -18,7 +19,9 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace xlsx {
 
@@ -40,10 +43,14 @@ public:
     // text result) as a QString, an error value as its text ("#N/A"); a null QVariant for
     // an empty or missing cell.
     QVariant cellValue(int row, int column) const;
+    // The values of columns 1 to lastColumn of a row, as cellValue gives them, read in one
+    // pass over the row.
+    QList<QVariant> rowValues(int row, int lastColumn) const;
     // Writes text as text, never as a formula, whatever its first character. False over
-    // kMaxCellText characters. The cell keeps its format.
-    bool setText(int row, int column, const QString &text);
-    bool setNumber(int row, int column, double value);
+    // kMaxCellText characters. The cell keeps its format, or with an xf other than 0 takes
+    // that one as its own in the same step.
+    bool setText(int row, int column, const QString &text, int xf = 0);
+    bool setNumber(int row, int column, double value, int xf = 0);
     // Removes the value (and any formula) of each cell in the area; formats stay.
     bool clearContents(const CellArea &area);
     // The cell's format index in the workbook's cellXfs: its own, else its row's, else
@@ -122,6 +129,20 @@ private:
     bool checkRowsMovable(int row);
     bool checkNoFormula(int first, int last);
 
+    // The last row the XML holds; every row below it is an appended one.
+    int lastXmlRow() const { return m_rows.empty() ? 0 : m_rows.rbegin()->first; }
+    bool isAppended(int row) const { return row > lastXmlRow(); }
+    // Makes the appended rows XML rows, for the operations that work on elements.
+    void materializeAppendedRows();
+    const detail::AppendedRows::Cell *appendedCell(int row, int column) const;
+    // Sets a value of an appended cell and notes its shown width.
+    void setAppendedValue(int row, int column, int xf, detail::AppendedRows::Kind kind, int shared, double number,
+                          const QString &shown);
+    bool checkFormat(int xf) const;
+    QVariant appendedValue(const detail::AppendedRows::Cell *cell) const;
+    QVariant valueOf(const pugi::xml_node &c) const;
+    pugi::xml_node valueCell(int row, int column, int xf);
+
     pugi::xml_node rowNode(int row) const;
     pugi::xml_node ensureRow(int row);
     pugi::xml_node cellNode(int row, int column) const;
@@ -144,6 +165,13 @@ private:
     pugi::xml_node m_root;
     pugi::xml_node m_sheetData;
     std::map<int, pugi::xml_node> m_rows;
+    // Rows below the XML's last row, kept as plain cells until the sheet is written.
+    detail::AppendedRows m_appended;
+    // Each column's format (-1 for none) as the cols elements give it; empty when it
+    // has to be read again.
+    mutable std::vector<int> m_columnStyles;
+    // The sheet's comments part, once looked up; empty when it has none.
+    std::optional<QString> m_commentsPart;
     bool m_changed = false;
     mutable QString m_error;
 };

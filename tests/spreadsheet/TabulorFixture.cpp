@@ -5,6 +5,16 @@
 #include "spreadsheet/TabulorSettings.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+QString pythonWithOpenpyxl()
+{
+    for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")})
+        if (!python.isEmpty() && QProcess::execute(python, {"-c", "import openpyxl"}) == 0)
+            return python;
+    return QString();
+}
 
 TabulorTest::TabulorTest()
 {
@@ -55,13 +65,9 @@ std::string cellDescription(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return "empty";
     switch (value.typeId()) {
-    case QMetaType::Double:
-        return "number " + QString::number(value.toDouble(), 'g', 17).toStdString();
-    case QMetaType::Bool:
-        return value.toBool() ? "bool true" : "bool false";
-    case QMetaType::QString:
-        return "text \"" + value.toString().toStdString() + "\"";
-    default:
-        return std::string(value.typeName()) + " " + value.toString().toStdString();
+    case QMetaType::Double: return "number " + QString::number(value.toDouble(), 'g', 17).toStdString();
+    case QMetaType::Bool: return value.toBool() ? "bool true" : "bool false";
+    case QMetaType::QString: return "text \"" + value.toString().toStdString() + "\"";
+    default: return std::string(value.typeName()) + " " + value.toString().toStdString();
     }
 }

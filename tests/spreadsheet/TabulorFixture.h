@@ -37,6 +37,10 @@ public:
     bool openFile(const QString &path) override;
 };
 
+// A python3 that has openpyxl, for reading outputs back independently; empty when there is
+// none. Debian's own comes first: another python3 on the path may lack the module.
+QString pythonWithOpenpyxl();
+
 // A cell value with its kind ("empty", "number 12", "text \"01\"", "bool true"), so that a
 // comparison also tells a number from a text holding the same digits.
 std::string cellDescription(const QVariant &value);

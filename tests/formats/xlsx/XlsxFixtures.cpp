@@ -105,6 +105,15 @@ QList<RawPart> workbookParts(const WorkbookSource &source)
 
 QByteArray workbookBytes(const WorkbookSource &source) { return zipOf(workbookParts(source)); }
 
+QByteArray workbookBytesWith(const WorkbookSource &source, const QByteArray &part, const QByteArray &data)
+{
+    QList<RawPart> parts = workbookParts(source);
+    for (RawPart &p : parts)
+        if (p.name == part)
+            p.data = data;
+    return zipOf(parts);
+}
+
 QByteArray printerSettingsBytes()
 {
     QByteArray bytes(700, '\0');

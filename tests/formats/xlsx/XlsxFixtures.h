@@ -42,6 +42,8 @@ struct WorkbookSource {
 
 QList<RawPart> workbookParts(const WorkbookSource &source);
 QByteArray workbookBytes(const WorkbookSource &source);
+// The same with the bytes of one part replaced, for parts the source cannot describe.
+QByteArray workbookBytesWith(const WorkbookSource &source, const QByteArray &part, const QByteArray &data);
 
 // The sheet used by the row tests: title in A1, data in rows 4 to 6 (row 4 formatted,
 // 20 points high), a footer merged over A7:C7 with a page break above it, print titles

@@ -1,0 +1,158 @@
+#include "formats/xlsx/AppendedRows.h"
+
+#include "formats/xlsx/SheetXml.h"
+
+#include <QLocale>
+#include <QString>
+#include <algorithm>
+
+namespace xlsx::detail {
+
+void appendColumnName(QByteArray &out, int column)
+{
+    char letters[4];
+    int n = 0;
+    for (; column > 0 && n < 4; column = (column - 1) / 26)
+        letters[n++] = char('A' + (column - 1) % 26);
+    while (n > 0)
+        out += letters[--n];
+}
+
+QByteArray cellReference(int row, int column)
+{
+    QByteArray reference;
+    appendColumnName(reference, column);
+    appendNumber(reference, row);
+    return reference;
+}
+
+void AppendedRows::clear()
+{
+    m_rows.clear();
+    m_widths.clear();
+    m_widthsExact = true;
+}
+
+const AppendedRows::Cell *AppendedRows::find(int row, int column) const
+{
+    const auto r =
+        std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row &a, int number) { return a.number < number; });
+    if (r == m_rows.end() || r->number != row)
+        return nullptr;
+    const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+                                    [](const Cell &a, int number) { return a.column < number; });
+    return c == r->cells.end() || c->column != column ? nullptr : &*c;
+}
+
+AppendedRows::Cell &AppendedRows::ensure(int row, int column)
+{
+    auto r = m_rows.end();
+    if (m_rows.empty() || m_rows.back().number < row) {
+        m_rows.push_back(Row{row, {}});
+        r = m_rows.end() - 1;
+    } else if (m_rows.back().number == row) {
+        r = m_rows.end() - 1;
+    } else {
+        r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                             [](const Row &a, int number) { return a.number < number; });
+        if (r->number != row)
+            r = m_rows.insert(r, Row{row, {}});
+    }
+    std::vector<Cell> &cells = r->cells;
+    Cell added;
+    added.column = column;
+    if (cells.empty() || cells.back().column < column) {
+        cells.push_back(added);
+        return cells.back();
+    }
+    auto c = std::lower_bound(cells.begin(), cells.end(), column,
+                              [](const Cell &a, int number) { return a.column < number; });
+    if (c->column != column)
+        c = cells.insert(c, added);
+    return *c;
+}
+
+void AppendedRows::clearValues(const CellArea &area)
+{
+    for (Row &row : m_rows) {
+        if (row.number < area.firstRow || row.number > area.lastRow)
+            continue;
+        for (Cell &cell : row.cells) {
+            if (cell.column < area.firstColumn || cell.column > area.lastColumn || cell.kind == Kind::Empty)
+                continue;
+            cell.kind = Kind::Empty;
+            m_widthsExact = false;
+        }
+    }
+}
+
+void AppendedRows::noteWidth(int column, double width)
+{
+    if (column > int(m_widths.size()))
+        m_widths.resize(column, 0.0);
+    m_widths[column - 1] = std::max(m_widths[column - 1], width);
+}
+
+double AppendedRows::notedWidth(int column) const
+{
+    return column >= 1 && column <= int(m_widths.size()) ? m_widths[column - 1] : 0.0;
+}
+
+std::pair<int, int> AppendedRows::columnSpan() const
+{
+    int first = 0, last = 0;
+    for (const Row &row : m_rows) {
+        if (row.cells.empty())
+            continue;
+        first = first ? std::min(first, row.cells.front().column) : row.cells.front().column;
+        last = std::max(last, row.cells.back().column);
+    }
+    return {first, last};
+}
+
+void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
+{
+    const QByteArray rowOpen = '<' + prefix + "row r=\"";
+    const QByteArray rowClose = "</" + prefix + "row>";
+    const QByteArray cellOpen = '<' + prefix + "c r=\"";
+    const QByteArray valueOpen = '<' + prefix + "v>";
+    const QByteArray valueClose = "</" + prefix + "v></" + prefix + "c>";
+    // About the size of a cell holding a shared text, so the text grows in one step.
+    qsizetype cells = 0;
+    for (const Row &row : m_rows)
+        cells += qsizetype(row.cells.size());
+    out.reserve(out.size() + cells * (32 + 3 * prefix.size()) + qsizetype(m_rows.size()) * 24);
+    for (const Row &row : m_rows) {
+        out += rowOpen;
+        appendNumber(out, row.number);
+        out += "\">";
+        for (const Cell &cell : row.cells) {
+            out += cellOpen;
+            appendColumnName(out, cell.column);
+            appendNumber(out, row.number);
+            out += '"';
+            if (cell.style >= 0) {
+                out += " s=\"";
+                appendNumber(out, cell.style);
+                out += '"';
+            }
+            switch (cell.kind) {
+            case Kind::Empty: out += "/>"; continue;
+            case Kind::Shared:
+                out += " t=\"s\">";
+                out += valueOpen;
+                appendNumber(out, cell.shared);
+                break;
+            case Kind::Number:
+                out += '>';
+                out += valueOpen;
+                out += QString::number(cell.number, 'g', QLocale::FloatingPointShortest).toLatin1();
+                break;
+            }
+            out += valueClose;
+        }
+        out += rowClose;
+    }
+}
+
+} // namespace xlsx::detail
