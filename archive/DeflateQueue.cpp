@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace bundra::detail {
@@ -67,7 +68,12 @@ std::unique_ptr<DeflatedFile> DeflatedFile::deflate(const QByteArray &path)
         zip_source_free(buffer);
         return nullptr;
     }
-    return std::unique_ptr<DeflatedFile>(new DeflatedFile(path, stamp, st.mtime, reading));
+    try {
+        return std::unique_ptr<DeflatedFile>(new DeflatedFile(path, stamp, st.mtime, reading));
+    } catch (...) {
+        zip_discard(reading);
+        throw;
+    }
 }
 
 bool DeflatedFile::unchanged() const { return stampOf(m_path) == m_stamp; }
@@ -92,7 +98,14 @@ void DeflateQueue::add(const QByteArray &canonicalPath)
     // QThreadPool copies the job, so the promise is shared.
     auto promise = std::make_shared<std::promise<std::unique_ptr<DeflatedFile>>>();
     m_jobs.emplace(canonicalPath, promise->get_future());
-    m_pool.start([promise, canonicalPath] { promise->set_value(DeflatedFile::deflate(canonicalPath)); });
+    m_pool.start([promise, canonicalPath] {
+        // Out of memory on a worker leaves the file to Zip, which reports it on its own thread.
+        std::unique_ptr<DeflatedFile> deflated;
+        try {
+            deflated = DeflatedFile::deflate(canonicalPath);
+        } catch (const std::bad_alloc &) {}
+        promise->set_value(std::move(deflated));
+    });
 }
 
 std::unique_ptr<DeflatedFile> DeflateQueue::take(const QByteArray &canonicalPath)
