@@ -93,7 +93,8 @@ public:
     // after another and zips them at the end: the next Zip() copies what was deflated instead of
     // deflating the file again, and forgets what it did not take. A file changed since, or one
     // that could not be read, is deflated by Zip() as any other (and fails it as any other).
-    // Encrypted archives deflate every file themselves.
+    // Encrypted archives deflate every file themselves. What is deflated is held in memory
+    // until the archive is written: about the deflated size of the files.
     void DeflateAhead(const QString &path);
     // Removes the entries the FileSpec list names (patterns allowed) from ZipFile. When none
     // matches, ZipFile is left untouched and that is no error.
