@@ -1,5 +1,6 @@
 #include "archive/cZip.h"
 
+#include "archive/DeflateQueue.h"
 #include "archive/FolderListing.h"
 #include "archive/ZipSupport.h"
 
@@ -12,6 +13,9 @@
 #include <QSet>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace bundra {
 
@@ -96,7 +100,8 @@ private:
 };
 
 struct SourceFile {
-    QByteArray path; // as the file system spells it
+    QByteArray path;      // as the file system spells it
+    QByteArray canonical; // every link resolved
     QString entryName;
     QDateTime modified;
 };
@@ -114,6 +119,10 @@ struct cZip::Operation {
     QStringList folders;
     QSet<QString> folderSet;
     QHash<QString, QByteArray> pathOfEntry; // entry name -> source file
+    // Files deflated on worker threads, and those taken from it: the archive reads them until
+    // it is closed or discarded, so they are declared before it and outlive it.
+    std::shared_ptr<DeflateQueue> deflating;
+    std::vector<std::unique_ptr<DeflatedFile>> deflated;
     ZipHandle za;
     // Entry name -> its indexes in the working copy; other tools may store a name more than once.
     QHash<QString, QList<zip_uint64_t>> existing;
@@ -122,7 +131,14 @@ struct cZip::Operation {
     OperationPassword password;
     bool cancelled = false;
 
-    Operation(cZip &z, bool deleting) : zip(z), deleting(deleting) {}
+    Operation(cZip &z, bool deleting) : zip(z), deleting(deleting)
+    {
+        // What was deflated ahead belongs to the next Zip; the one after starts afresh.
+        if (!deleting)
+            deflating = std::move(zip.m_deflateAhead);
+        if (!deflating)
+            deflating = std::make_shared<DeflateQueue>();
+    }
 
     void progress()
     {
@@ -189,7 +205,7 @@ struct cZip::Operation {
         const int slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0)
             collectFolder(name.left(slash));
-        files.append({file.path, name, file.modified});
+        files.append({file.path, canonical, name, file.modified});
     }
 
     void walk(const QByteArray &folder, const QString &storedFolder, const QByteArray &unreadablePart,
@@ -347,16 +363,47 @@ struct cZip::Operation {
         });
     }
 
-    void addFile(const SourceFile &file)
+    // UpdateOnlyIfNewer and FreshenFiles leave some files out.
+    bool isTaken(const SourceFile &file)
     {
         const QList<zip_uint64_t> copies = existing.value(file.entryName);
         if (zip.m_freshen && copies.isEmpty())
-            return;
-        if ((zip.m_freshen || zip.m_update) && !copies.isEmpty() && entryIsCurrent(copies, file))
-            return;
+            return false;
+        return !((zip.m_freshen || zip.m_update) && !copies.isEmpty() && entryIsCurrent(copies, file));
+    }
+
+    // Deflated on a worker thread unless it is stored or encrypted: those the archive itself writes.
+    bool deflatesAhead(const SourceFile &file) const { return !zip.m_encrypt && !isJpegName(file.entryName); }
+
+    [[noreturn]] void failCancelled() { fail(QStringLiteral("压缩已取消，“%1”未改动。").arg(target)); }
+
+    // The file's data: deflated already when a worker did it (then *modified is the time for its
+    // entry), else read while the archive is written.
+    zip_source_t *sourceOf(const SourceFile &file, std::optional<time_t> *modified)
+    {
+        if (deflatesAhead(file) && deflating->contains(file.canonical)) {
+            std::unique_ptr<DeflatedFile> done = deflating->take(file.canonical);
+            if (askCancel())
+                failCancelled();
+            if (done) {
+                if (zip_source_t *src = done->source(za.get())) {
+                    *modified = done->modified();
+                    deflated.push_back(std::move(done));
+                    return src;
+                }
+            }
+        }
         zip_source_t *src = zip_source_file(za.get(), file.path.constData(), 0, -1);
         if (!src)
             fail(QStringLiteral("无法读取文件“%1”：%2").arg(shownPath(file.path), zipErrorText(za.get())));
+        return src;
+    }
+
+    void addFile(const SourceFile &file)
+    {
+        const QList<zip_uint64_t> copies = existing.value(file.entryName);
+        std::optional<time_t> modified;
+        zip_source_t *src = sourceOf(file, &modified);
         const auto failed = [&] {
             fail(QStringLiteral("无法加入文件“%1”：%2").arg(shownPath(file.path), zipErrorText(za.get())));
         };
@@ -389,6 +436,8 @@ struct cZip::Operation {
             peerNames.insert(name.bytes);
         if (!setPeerAttributes(za.get(), zip_uint64_t(index), false))
             failed();
+        if (modified && zip_file_set_mtime(za.get(), zip_uint64_t(index), *modified, 0) < 0)
+            failed();
         // JPEG data does not deflate; storing it saves the time and every reader takes stored entries.
         if (isJpegName(file.entryName) && zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
             failed();
@@ -405,8 +454,18 @@ struct cZip::Operation {
     void addCollected()
     {
         addFolders();
-        for (const SourceFile &file : std::as_const(files))
-            addFile(file);
+        QList<const SourceFile *> taken;
+        for (const SourceFile &file : std::as_const(files)) {
+            if (isTaken(file))
+                taken << &file;
+        }
+        // Every worker starts before the first entry is added; entries still go in in their order.
+        for (const SourceFile *file : std::as_const(taken)) {
+            if (deflatesAhead(*file))
+                deflating->add(file->canonical);
+        }
+        for (const SourceFile *file : std::as_const(taken))
+            addFile(*file);
         if (zip_get_num_entries(za.get(), 0) == 0)
             fail(QStringLiteral("没有找到要压缩的文件。"));
     }
@@ -424,7 +483,7 @@ struct cZip::Operation {
         QString error;
         if (!za.close(&error)) {
             if (cancelled)
-                fail(QStringLiteral("压缩已取消，“%1”未改动。").arg(target));
+                failCancelled();
             fail(QStringLiteral("无法写入压缩文件“%1”：%2").arg(target, error));
         }
 
@@ -485,6 +544,16 @@ QString cZip::FileSpec(int nIndex) const
 }
 
 void cZip::Zip() { run(false); }
+
+void cZip::DeflateAhead(const QString &path)
+{
+    if (isJpegName(path))
+        return; // stored, never deflated
+    if (!m_deflateAhead)
+        m_deflateAhead = std::make_shared<DeflateQueue>();
+    m_deflateAhead->add(
+        canonicalPath(QFile::encodeName(QDir(withSlashes(m_basePath)).absoluteFilePath(withSlashes(path)))));
+}
 
 void cZip::Delete() { run(true); }
 

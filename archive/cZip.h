@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace bundra {
+
+namespace detail {
+class DeflateQueue;
+}
 
 enum EZPMsgLevel : int { ezpAllMessages = 0, ezpPartialMessages = 1, ezpNoMessages = 2 };
 
@@ -22,7 +27,8 @@ enum EZPMsgLevel : int { ezpAllMessages = 0, ezpPartialMessages = 1, ezpNoMessag
 // them: made on MS-DOS, names in GBK without the UTF-8 flag; a name GBK cannot hold is
 // stored as flagged UTF-8.
 //
-// JPEG files (".jpg", ".jpeg") are stored as they are, every other file is deflated.
+// JPEG files (".jpg", ".jpeg") are stored as they are, every other file is deflated, several
+// at a time on worker threads (QThread::idealThreadCount()), each entry as libzip deflates it.
 //
 // Zip and Delete build the new archive in a temporary file beside ZipFile and put it in
 // place only when it is complete; on any failure ZipFile is left as it was and ArchiveError
@@ -83,6 +89,13 @@ public:
     void setAllowAppend(bool on) { m_append = on; }
 
     void Zip();
+    // Starts deflating the file now, on a worker thread, for a caller that writes its files one
+    // after another and zips them at the end: the next Zip() copies what was deflated instead of
+    // deflating the file again, and forgets what it did not take. A file changed since, or one
+    // that could not be read, is deflated by Zip() as any other (and fails it as any other).
+    // Encrypted archives deflate every file themselves. What is deflated is held in memory
+    // until the archive is written: about the deflated size of the files.
+    void DeflateAhead(const QString &path);
     // Removes the entries the FileSpec list names (patterns allowed) from ZipFile. When none
     // matches, ZipFile is left untouched and that is no error.
     void Delete();
@@ -112,6 +125,7 @@ private:
     bool m_crlfToLf = false;
     bool m_lfToCrlf = false;
     bool m_append = false;
+    std::shared_ptr<detail::DeflateQueue> m_deflateAhead;
 };
 
 } // namespace bundra

@@ -3,6 +3,9 @@
 // photos) and checks each measurement against its target:
 //   - writing the package of every candidate against the same rows read by
 //     plain queries, written by the rowset writer and packed with the photos;
+//   - the same package against reading every set row and writing the same XML
+//     (the package's queries and column declarations, no zip, the photos not
+//     copied): what packing and the photos add to writing the XML;
 //   - merging the unpacked package into an empty receiver against the same rows
 //     inserted by plain prepared statements in one transaction;
 //   - the peak memory each of the two adds, against the size of the package's
@@ -29,6 +32,7 @@
 #include "core/shell/UserUnit.h"
 #include "exchange/DataPackage.h"
 #include "exchange/InfoTableList.h"
+#include "exchange/PackageColumns.h"
 #include "exchange/PackageMerge.h"
 
 #include "archive/Bundra.h"
@@ -111,31 +115,115 @@ QStringList allIds(const QSqlDatabase &db)
     return ids;
 }
 
+// One file of the package: its query and how the package declares the columns
+// of the query's result.
+struct PackageQuery {
+    QString name;
+    QString sql;
+    std::function<QVector<rowset::RowsetColumn>(const QStringList &)> columns;
+};
+
 // The queries a package of every candidate reads, without the id filter (every
 // candidate is in it), keyed by the file they fill.
-QVector<std::pair<QString, QString>> packageQueries(const InfoTableList &sets)
+QVector<PackageQuery> packageQueries(const QSqlDatabase &db, const InfoTableList &sets)
 {
-    QVector<std::pair<QString, QString>> q;
-    q.append({QStringLiteral("PersonLst"),
-              QStringLiteral("SELECT A01.A0199, A01.A00, A01.A0101, A01.A0115, A01.A0104, GB2261_A0102.DmCpt AS A0102, "
-                             "KDTB76_A0115A.DmCod AS dmCod, KDTB76_A0115A.DmCpt AS A0115A FROM A01 "
-                             "LEFT JOIN GB2261 AS GB2261_A0102 ON A01.A0102 = GB2261_A0102.DmCod "
-                             "LEFT JOIN KDTB76 AS KDTB76_A0115A ON A01.A0115A = KDTB76_A0115A.DmCod "
-                             "ORDER BY A01.A0199")});
-    q.append({QStringLiteral("UnitCod"), QStringLiteral("SELECT DmCod AS Dmcod, DmCpt, DmLevCod FROM KDTB76 WHERE "
-                                                        "DmCod = '001000000000000'")});
+    const auto fixed = [](const QVector<rowset::RowsetColumn> &columns) {
+        return [columns](const QStringList &) { return columns; };
+    };
+    QStringList unitColumns;
+    for (const rowset::RowsetColumn &c : PackageColumns::units())
+        unitColumns << c.name;
+    QVector<PackageQuery> q;
+    q.append(
+        {QStringLiteral("PersonLst"),
+         QStringLiteral("SELECT A01.A0199, A01.A00, A01.A0101, A01.A0115, strftime('%Y-%m-%d', A01.A0104) AS A0104, "
+                        "GB2261_A0102.DmCpt AS A0102, "
+                        "KDTB76_A0115A.DmCod AS dmCod, KDTB76_A0115A.DmCpt AS A0115A FROM A01 "
+                        "LEFT JOIN GB2261 AS GB2261_A0102 ON A01.A0102 = GB2261_A0102.DmCod "
+                        "LEFT JOIN KDTB76 AS KDTB76_A0115A ON A01.A0115A = KDTB76_A0115A.DmCod "
+                        "ORDER BY A01.A0199"),
+         fixed(PackageColumns::personList())});
+    q.append({QStringLiteral("UnitCod"),
+              QStringLiteral("SELECT DmCod AS Dmcod, DmCpt, DmLevCod FROM KDTB76 WHERE DmCod = '001000000000000'"),
+              fixed(PackageColumns::unitCode())});
     for (const InfoTableEntry &e : sets) {
-        if (e.isUnitTable())
-            q.append({e.TblName, QStringLiteral("SELECT * FROM KDTB76 ORDER BY length(DmLevCod), DmLevCod")});
-        else if (e.TblName.compare(QStringLiteral("A01"), Qt::CaseInsensitive) == 0)
-            q.append({e.TblName, QStringLiteral("SELECT * FROM A01 ORDER BY A0199")});
+        if (e.isUnitTable()) {
+            q.append({e.TblName,
+                      QStringLiteral("SELECT %1 FROM KDTB76 ORDER BY length(DmLevCod), DmLevCod")
+                          .arg(unitColumns.join(QStringLiteral(", "))),
+                      fixed(PackageColumns::units())});
+            continue;
+        }
+        const PackageColumns kinds = PackageColumns::forSet(db, e.TblName);
+        const auto declared = [kinds](const QStringList &names) { return kinds.columns(names); };
+        if (e.TblName.compare(QStringLiteral("A01"), Qt::CaseInsensitive) == 0)
+            q.append({e.TblName, QStringLiteral("SELECT * FROM A01 ORDER BY A0199"), declared});
         else if (e.MultiRow)
-            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%2\"").arg(e.TblName, e.TblName + "99")});
+            q.append({e.TblName,
+                      QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%2\"").arg(e.TblName, e.TblName + "99"),
+                      declared});
         else
-            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00").arg(e.TblName)});
+            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00").arg(e.TblName), declared});
     }
-    q.append({QStringLiteral("Version"), QStringLiteral("SELECT * FROM Version ORDER BY VerCod")});
+    q.append({QStringLiteral("Version"),
+              QStringLiteral("SELECT VerCod, Ver, VerRemark, VerValue FROM Version ORDER BY VerCod"),
+              fixed(PackageColumns::version())});
     return q;
+}
+
+// How the plain writers declare their columns.
+enum class Declared { AsLongText, AsThePackage };
+
+// Reads every row of the package's files by plain queries and writes them with
+// the rowset writer into `work`, each column declared as long text or as the
+// package declares it.
+void writePlainXml(const QSqlDatabase &db, const InfoTableList &sets, const QString &work, Declared declared)
+{
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    for (const PackageQuery &file : packageQueries(db, sets)) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(file.sql)) {
+            std::fprintf(stderr, "baseline query failed: %s\n", qPrintable(q.lastError().text()));
+            std::exit(2);
+        }
+        QFile out(QDir(work).filePath(file.name + QStringLiteral(".xml")));
+        out.open(QIODevice::WriteOnly);
+        rowset::RowsetWriter writer(&out);
+        const QSqlRecord record = q.record();
+        QStringList names;
+        for (int c = 0; c < record.count(); ++c)
+            names << record.fieldName(c);
+        QVector<rowset::RowsetColumn> columns;
+        if (declared == Declared::AsThePackage) {
+            columns = file.columns(names);
+        } else {
+            for (const QString &name : std::as_const(names))
+                columns.append(rowset::RowsetColumn::longText(name));
+        }
+        writer.begin(columns);
+        // As the package writes them, a blank in a number, date or yes/no column is no value.
+        QVector<bool> blankIsNull(columns.size());
+        for (int c = 0; c < columns.size(); ++c)
+            blankIsNull[c] = declared == Declared::AsThePackage &&
+                             columns[c].kind != rowset::RowsetColumn::Kind::Text &&
+                             columns[c].kind != rowset::RowsetColumn::Kind::LongText;
+        QVector<QVariant> row(record.count());
+        while (q.next()) {
+            for (int c = 0; c < row.size(); ++c) {
+                row[c] = q.value(c);
+                if (blankIsNull[c] && row[c].typeId() == QMetaType::QString && row[c].toString().trimmed().isEmpty())
+                    row[c] = QVariant();
+            }
+            writer.writeRow(row);
+        }
+        if (!writer.finish()) {
+            std::fprintf(stderr, "baseline write of %s failed: %s\n", qPrintable(file.name),
+                         qPrintable(writer.errorString()));
+            std::exit(2);
+        }
+    }
 }
 
 // The baseline of the package: plain queries, every column written as long
@@ -143,34 +231,7 @@ QVector<std::pair<QString, QString>> packageQueries(const InfoTableList &sets)
 void plainPackage(const QSqlDatabase &db, const InfoTableList &sets, const QString &work, const QString &photos,
                   const QString &zipPath)
 {
-    QDir(work).removeRecursively();
-    QDir().mkpath(work);
-    for (const auto &[name, sql] : packageQueries(sets)) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) {
-            std::fprintf(stderr, "baseline query failed: %s\n", qPrintable(q.lastError().text()));
-            std::exit(2);
-        }
-        QFile file(QDir(work).filePath(name + QStringLiteral(".xml")));
-        file.open(QIODevice::WriteOnly);
-        rowset::RowsetWriter writer(&file);
-        QVector<rowset::RowsetColumn> columns;
-        const QSqlRecord record = q.record();
-        for (int c = 0; c < record.count(); ++c)
-            columns.append(rowset::RowsetColumn::longText(record.fieldName(c)));
-        writer.begin(columns);
-        QVector<QVariant> row(record.count());
-        while (q.next()) {
-            for (int c = 0; c < row.size(); ++c)
-                row[c] = q.value(c);
-            writer.writeRow(row);
-        }
-        if (!writer.finish()) {
-            std::fprintf(stderr, "baseline write failed: %s\n", qPrintable(writer.errorString()));
-            std::exit(2);
-        }
-    }
+    writePlainXml(db, sets, work, Declared::AsLongText);
     QFile::remove(zipPath);
     bundra::cZip zip;
     zip.ClearFileSpecs();
@@ -363,6 +424,10 @@ int main(int argc, char **argv)
         runs, nullptr, [&] { plainPackage(sender.db(), sets, plainWork, senderState.PhotoPath, plainZip); });
     ok &= report(
         {sized("package of %n candidates (plain queries, writer, zip)", sender.count), exportUs, plainExportUs, 2.0});
+    const QString xmlWork = QDir(root).filePath(QStringLiteral("xmlTemp"));
+    const double xmlUs =
+        medianMicros(runs, nullptr, [&] { writePlainXml(sender.db(), sets, xmlWork, Declared::AsThePackage); });
+    ok &= report({sized("package of %n (set rows read, same XML written)", sender.count), exportUs, xmlUs, 2.0});
 
     const QString unpacked = QDir(root).filePath(QStringLiteral("unpacked"));
     unpack(package, unpacked);

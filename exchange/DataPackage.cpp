@@ -145,10 +145,13 @@ QVariant packageValue(const QVariant &value, const RowsetColumn &column)
 }
 
 // Writes the rowset files into the work folder, one query each, read forward only and
-// written row by row, so only the row in hand is held in memory.
+// written row by row, so only the row in hand is held in memory. Each file is handed to
+// the package's zip as soon as it is complete, to be deflated while the next is written.
 class PackageFiles {
 public:
-    PackageFiles(const QSqlDatabase &db, const WorkFolder &folder) : m_db(db), m_folder(folder) {}
+    PackageFiles(const QSqlDatabase &db, const WorkFolder &folder, bundra::cZip &zip)
+        : m_db(db), m_folder(folder), m_zip(zip)
+    {}
 
     QStringList written() const { return m_written; }
 
@@ -195,6 +198,8 @@ public:
             throw platform::db::DbError(query.lastError());
         if (!writer.finish())
             throw failed();
+        file.close();
+        m_zip.DeflateAhead(file.fileName());
         m_written << fileName;
     }
 
@@ -241,6 +246,7 @@ private:
 
     QSqlDatabase m_db;
     const WorkFolder &m_folder;
+    bundra::cZip &m_zip;
     QStringList m_written;
 };
 
@@ -377,15 +383,14 @@ QStringList sortedNames(QStringList names)
     return names;
 }
 
-// Packs the work folder into a new archive beside the target and puts it in place only
-// once it holds every file: an earlier package at `path` stays as it was otherwise, and
-// never keeps entries of its own.
-void pack(const WorkFolder &folder, const QStringList &files, const QString &path)
+// Packs the work folder with `zip` (which may have deflated files already) into a new
+// archive beside the target and puts it in place only once it holds every file: an
+// earlier package at `path` stays as it was otherwise, and never keeps entries of its own.
+void pack(bundra::cZip &zip, const WorkFolder &folder, const QStringList &files, const QString &path)
 {
     const QFileInfo target(path);
     PartialFile partial(target.absoluteFilePath());
 
-    bundra::cZip zip;
     zip.ClearFileSpecs();
     zip.AddFileSpec(folder.filePath(QStringLiteral("*.*")));
     zip.setAllowAppend(false);
@@ -427,7 +432,8 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
         if (!GetInfoTableList(db, sets))
             return false;
         const SelectedIds selected(db, ids);
-        PackageFiles files(db, folder);
+        bundra::cZip zip;
+        PackageFiles files(db, folder, zip);
         writePersonList(files);
         if (!writeUnitCode(files, state))
             return false;
@@ -440,7 +446,7 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
                              QStringLiteral(" FROM Version ORDER BY VerCod"),
                          {}, PackageColumns::version());
         copyPhotos(files, folder, state.PhotoPath, ids);
-        pack(folder, files.written(), path);
+        pack(zip, folder, files.written(), path);
         return true;
     } catch (const ExportError &e) {
         failure =

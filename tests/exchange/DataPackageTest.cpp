@@ -6,6 +6,8 @@
 #include "archive/Bundra.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
+#include "exchange/PackageMerge.h"
+#include "exchange/UnzipToFolder.h"
 #include "formats/rowset/RowsetReader.h"
 #include "platform/CleanText.h"
 #include "platform/Db.h"
@@ -238,6 +240,72 @@ TEST_F(DataPackageTest, PhotosAreStoredRowsetsDeflatedAndAnotherReaderTakesThePa
     }
     read.sort();
     EXPECT_EQ(read, entries(packagePath()));
+}
+
+// The rows of a query, one line a row, its values joined by "|".
+QStringList rowsOf(const QSqlDatabase &conn, const QString &sql)
+{
+    QStringList rows;
+    for (auto rs = db::query(conn, sql); !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.value(i).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// A package of many files, the rowsets deflated on worker threads while the next is written,
+// the photos stored: Info-ZIP's unzip tests it clean, and the import unpacks and merges it into
+// another installation with every row and photo as sent.
+TEST_F(DataPackageTest, APackageOfManyCandidatesTestsCleanAndMergesIntoAnotherInstallation)
+{
+    QStringList ids;
+    QHash<QString, QByteArray> photos;
+    for (int n = 1; n <= 40; ++n) {
+        const QString id = addCandidate(n, QStringLiteral("候选人%1").arg(n), unitCode("001001"));
+        for (int record = 1; record <= 3; ++record)
+            db::exec(conn, "insert into A02(A00, A0299, A0202) values(?,?,?)",
+                     {id, record, QStringLiteral("学校%1-%2").arg(n).arg(record)});
+        if (n % 2) {
+            photos.insert(id, QByteArray::fromHex("FFD8FFE0") + QByteArray::number(n).repeated(500));
+            writeFile(QDir(state.PhotoPath).filePath(id + ".jpg"), photos.value(id));
+        }
+        ids << id;
+    }
+    ASSERT_TRUE(exportIds(ids));
+
+    const QString infoZip = QStandardPaths::findExecutable("unzip");
+    if (!infoZip.isEmpty()) {
+        QProcess test;
+        test.start(infoZip, {"-tq", packagePath()});
+        ASSERT_TRUE(test.waitForFinished(60000));
+        EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
+    }
+
+    TestHome receiver;
+    QSqlDatabase to = receiver.db();
+    AppState toState;
+    toState.ProgramDir = receiver.path();
+    toState.DbConnName = to.connectionName();
+    toState.UserUnitCode = unitCode("001");
+    toState.PhotoPath = receiver.file(files::Photos);
+    // The sender's own unit comes in under a unit of its own name: nothing here is renamed.
+    for (const auto &[level, name] : {std::pair{"001", "接收单位"}, std::pair{"001002", "本单位"}})
+        db::exec(to, "insert into KDTB76(DmCod, DmLevCod, DmCpt) values(?,?,?)", {unitCode(level), level, name});
+    const QString folder = receiver.file("inputTemp");
+    ASSERT_TRUE(UnzipToFolder(to, packagePath(), folder));
+    ASSERT_EQ(MergePackage(toState, folder, ids, "001002"), MergeOutcome::Merged);
+
+    for (const char *sql : {"select A00, A0199, A0101, A0104 from A01 order by A0199",
+                            "select A00, A0299, A0202 from A02 order by A00, A0299"}) {
+        SCOPED_TRACE(sql);
+        const QStringList sent = rowsOf(conn, sql);
+        EXPECT_EQ(sent.size(), QString(sql).contains("A02") ? 120 : 40);
+        EXPECT_EQ(rowsOf(to, sql), sent);
+    }
+    for (const QString &id : std::as_const(ids))
+        EXPECT_EQ(readFile(QDir(toState.PhotoPath).filePath(id + ".jpg")), photos.value(id)) << id.toStdString();
 }
 
 TEST_F(DataPackageTest, PersonListCarriesCaptionsDateTextAndNullsForAMissingUnit)
