@@ -212,12 +212,14 @@ int main(int argc, char **argv)
     // One re-parenting move with every candidate under the moved unit.
     {
         const QSqlDatabase db = large.db();
-        // A unit without sub-units two levels down, moved between two units of the
-        // second level that are not its parent: every code stays within five levels.
+        // A unit without sub-units two levels down (else one level down, as a small
+        // folder may only have), moved between two units of the second level that are
+        // neither it nor its parent: every code stays within five levels.
         const QString unitLev =
             platform::db::scalar(
-                db, QStringLiteral("select min(u.DmLevCod) from KDTB76 u where length(u.DmLevCod) = 9 and not exists "
-                                   "(select 1 from KDTB76 c where c.DmLevCod like u.DmLevCod || '_%')"))
+                db, QStringLiteral("select u.DmLevCod from KDTB76 u where length(u.DmLevCod) in (6, 9) and not exists "
+                                   "(select 1 from KDTB76 c where c.DmLevCod like u.DmLevCod || '_%') "
+                                   "order by length(u.DmLevCod) desc, u.DmLevCod limit 1"))
                 .toString();
         const QString unitCod = unitCodeOf(unitLev);
         platform::db::exec(db, QStringLiteral("update A01 set A0115A = ?"), {unitCod});
@@ -234,8 +236,8 @@ int main(int argc, char **argv)
         }();
         // A ready folder of another shape may lack them.
         if (unitLev.isEmpty() || superiors.size() < 2) {
-            std::fprintf(stderr, "re-parenting: no unit without sub-units two levels down, or fewer than two "
-                                 "second-level units beside it\n");
+            std::fprintf(stderr, "re-parenting: no unit without sub-units one or two levels down, or fewer "
+                                 "than two second-level units beside it\n");
             return 2;
         }
         QString current = unitLev;
