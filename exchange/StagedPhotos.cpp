@@ -160,7 +160,9 @@ StagedPhotos::Settled StagedPhotos::finishInterrupted(const QSqlDatabase &db, co
         QString mergeId;
     };
     QVector<Waiting> waiting;
-    for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    // Only the waiting photos' names, unsorted: the folder holds a photo per candidate.
+    for (const QString &file :
+         folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         const QRegularExpressionMatch m = staged.match(file);
         if (m.hasMatch() && platform::isCandidateId(m.captured(1)))
             waiting.append({file, m.captured(1), m.captured(2).toLower()});
