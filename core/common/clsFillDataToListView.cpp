@@ -6,11 +6,14 @@
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "platform/FailureBox.h"
+#include "platform/FreedMemory.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSet>
 #include <QSignalBlocker>
+
+#include <optional>
 
 namespace quendal {
 
@@ -208,8 +211,10 @@ class IdleFill : public PendingRows {
 public:
     IdleFill(std::unique_ptr<platform::db::Cursor> rows, ListView *lv, const ListColumns &columns,
              const QString &keyField, bool runningNumber)
-        : m_rows(std::move(rows)), m_source(*m_rows), m_filler(m_source, columns, keyField, runningNumber), m_lv(lv)
-    {}
+        : m_rows(std::move(rows)), m_source(*m_rows), m_lv(lv)
+    {
+        m_filler.emplace(m_source, columns, keyField, runningNumber);
+    }
 
     // The first rows, with the list rebuilt around them; whether rows may be left.
     bool addFirst(const ListColumns &columns, int firstRows)
@@ -218,7 +223,7 @@ public:
             const Rebuild rebuild(m_lv, columns);
             if (columns.isEmpty())
                 return false;
-            return m_filler.addRows(*m_lv->listModel(), firstRows, -1);
+            return m_filler->addRows(*m_lv->listModel(), firstRows, -1);
         } catch (const std::exception &e) {
             platform::showFailure(e, kFillTitle);
             return false;
@@ -229,7 +234,7 @@ public:
     {
         bool more = false;
         try {
-            more = m_filler.addRows(*m_lv->listModel(), -1, budgetMs);
+            more = m_filler->addRows(*m_lv->listModel(), -1, budgetMs);
         } catch (const std::exception &) {
             m_failure = std::current_exception();
         }
@@ -240,6 +245,10 @@ public:
     void finish() override
     {
         m_lv->listModel()->squeeze();
+        // The grown buffers, the keys seen and the query's own are garbage now.
+        m_filler.reset();
+        m_rows.reset();
+        platform::releaseFreedMemory();
         if (!m_failure)
             return;
         try {
@@ -252,7 +261,7 @@ public:
 private:
     std::unique_ptr<platform::db::Cursor> m_rows;
     CursorSource m_source;
-    RowFiller m_filler;
+    std::optional<RowFiller> m_filler;
     ListView *m_lv;
     std::exception_ptr m_failure;
 };
