@@ -3,6 +3,7 @@
 #include "exchange/MergePlan.h"
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
+#include "platform/FolderNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,9 +161,8 @@ StagedPhotos::Settled StagedPhotos::finishInterrupted(const QSqlDatabase &db, co
         QString mergeId;
     };
     QVector<Waiting> waiting;
-    // Only the waiting photos' names, unsorted: the folder holds a photo per candidate.
-    for (const QString &file :
-         folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+    // Only the waiting photos' names: the folder holds a photo per candidate.
+    for (const QString &file : platform::namesEndingWith(photoFolder, QStringLiteral(".part"))) {
         const QRegularExpressionMatch m = staged.match(file);
         if (m.hasMatch() && platform::isCandidateId(m.captured(1)))
             waiting.append({file, m.captured(1), m.captured(2).toLower()});
