@@ -121,11 +121,15 @@ int main(int argc, char **argv)
                 fresh = std::make_unique<frmPersonWh>(largeState);
                 fresh->LoadForm();
             },
-            [&] { fresh->Form_Activate(); });
+            [&] {
+                fresh->Form_Activate();
+                // A long list fills while the program is idle; here every row counts.
+                child<ListView>(*fresh, "lstvPerson")->finishRows();
+            });
         frmPersonWh &browser = *fresh;
         ListView *persons = child<ListView>(browser, "lstvPerson");
         const int listed = persons->rowCount();
-        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod);
+        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod, true);
         const double listBase =
             medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(all, false), all.values); });
         std::printf("(the list shows %d candidates)\n", listed);
@@ -137,6 +141,7 @@ int main(int argc, char **argv)
             measured.LoadForm();
             const qint64 empty = residentBytes(true);
             measured.Form_Activate();
+            child<ListView>(measured, "lstvPerson")->finishRows();
             const qint64 full = residentBytes();
             const int rows = child<ListView>(measured, "lstvPerson")->rowCount();
             ok &= reportBytes(sized("browser: resident memory a listed candidate, %n listed", rows),
@@ -148,6 +153,7 @@ int main(int argc, char **argv)
             names->setEditText(QStringLiteral("张"));
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(names->lineEdit(), &enter);
+            persons->finishRows();
         });
         const SqlCondition name = personNameCondition(QStringLiteral("张"));
         const double searchBase =

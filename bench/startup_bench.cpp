@@ -4,15 +4,19 @@
 // by the tests.
 //
 // Each start-up is a fresh process (this program again, with --child), timed from
-// its launch: "shown" when the main window is on screen, "listed" when the browser
-// holds every candidate.
+// its launch: "shown" when the main window is on screen with the list's first
+// screenful, "listed" when the browser holds every candidate (the rest of a long
+// list comes while the program is idle). The whole list is held against an empty
+// start-up plus the browser's query stepped through on its own.
 
 #include "bench/BenchSupport.h"
 
+#include "admin/PersonBrowserData.h"
 #include "app/FeatureWiring.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
 #include "core/shell/Startup.h"
+#include "core/shell/UserUnit.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractItemView>
@@ -66,6 +70,11 @@ int runChild(int argc, char **argv, const QString &home, int expected)
         return 2;
     }
     QCoreApplication::processEvents();
+    QAbstractItemView *shown = browserList();
+    if (expected > 0 && (!shown || !shown->model() || shown->model()->rowCount() == 0)) {
+        std::fprintf(stderr, "the main window came without the list's first rows\n");
+        return 2;
+    }
     std::printf("shown\n");
     std::fflush(stdout);
 
@@ -102,8 +111,7 @@ StartupRun startOnce(const QString &home, int expected)
     StartupRun run;
     QElapsedTimer t;
     t.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), home, QString::number(expected)});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, QString::number(expected)});
     QByteArray pending;
     while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
         child.waitForReadyRead(50);
@@ -156,7 +164,8 @@ StartupRun startMedian(const QString &home, int expected)
 void listEveryone(const QString &home)
 {
     const QString file = QDir(home).filePath(quendal::files::BrowseOptions);
-    if (!platform::writeProfileString(file, QStringLiteral("Person"), QStringLiteral("ListType"), QStringLiteral("2"))) {
+    if (!platform::writeProfileString(file, QStringLiteral("Person"), QStringLiteral("ListType"),
+                                      QStringLiteral("2"))) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         std::exit(2);
     }
@@ -173,6 +182,12 @@ int main(int argc, char **argv)
     std::printf("preparing the folders in %s ...\n", qPrintable(start.root));
     bench::Folder empty = bench::makeFolder(start.root, QStringLiteral("empty"), 0);
     bench::Folder full = bench::benchFolder(start.options, start.root, QStringLiteral("full"), bench::Photos::Shared);
+    // The browser's list of everyone as the program opens it, stepped through on its own.
+    const quendal::SqlCondition everyone =
+        quendal::personUnitCondition(2, quendal::kUserUnitCode, quendal::kUserUnitLevCod, true);
+    const double queryUs = bench::medianMicros(kRuns, nullptr, [&] {
+        bench::stepThrough(full.db(), quendal::personListSql(everyone, false), everyone.values);
+    });
     // The children open the databases themselves.
     const int count = full.count;
     for (bench::Folder *f : {&empty, &full}) {
@@ -184,19 +199,23 @@ int main(int argc, char **argv)
 
     const StartupRun bare = startMedian(empty.dir, 0);
     const StartupRun listed = startMedian(full.dir, count);
-    std::printf("(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms, %d listed at %.0f ms, %.1f MiB)\n",
+    std::printf("(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms, %d listed at %.0f ms, %.1f MiB; "
+                "the list's query %.0f ms)\n",
                 bare.shownUs / 1000, bare.rssMiB, listed.shownUs / 1000, listed.rows, listed.listedUs / 1000,
-                listed.rssMiB);
+                listed.rssMiB, queryUs / 1000);
     if (listed.rows < count) {
         std::fprintf(stderr, "the browser listed %d of %d candidates\n", listed.rows, count);
         return 1;
     }
 
     bool ok = true;
-    ok &= bench::report({bench::sized("start-up, main window shown / empty folder (%n)", count), listed.shownUs,
-                         bare.shownUs, 2.0});
-    ok &= bench::report({bench::sized("start-up, all %n listed / empty folder", count), listed.listedUs,
-                         bare.listedUs, 2.0});
+    ok &= bench::report({bench::sized("start-up with all %n listed: main window with the list's first screenful "
+                                      "/ empty folder",
+                                      count),
+                         listed.shownUs, bare.shownUs, 2.0});
+    ok &= bench::report(
+        {bench::sized("the whole list in, while idle / (empty start-up + the list's bare query) (%n)", count),
+         listed.listedUs, bare.shownUs + queryUs, 2.0});
     const double perCandidateKiB = (listed.rssMiB - bare.rssMiB) * 1024.0 / count;
     const bool memoryOk = perCandidateKiB <= 1.0;
     std::printf("%-58s %11.2f KiB  resident %8.1f MiB  empty %8.1f MiB  target <= 1.00 KiB  %s\n",
