@@ -48,9 +48,30 @@ QAbstractItemView *browserList()
     return nullptr;
 }
 
-// One start-up of the program on `home`, as its main() runs it; prints "shown",
-// then "listed ROWS" once the browser holds `expected` rows (or the wait ends),
-// then "rss MIB".
+// Prints "shown" as the browser's list first paints: the main window is on
+// screen with the list's first rows (none on an empty folder).
+class FirstPaint : public QObject {
+public:
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!shown && event->type() == QEvent::Paint) {
+            QAbstractItemView *list = browserList();
+            if (list && watched == list->viewport()) {
+                shown = true;
+                std::printf("shown %d\n", list->model() ? list->model()->rowCount() : 0);
+                std::fflush(stdout);
+            }
+        }
+        return false;
+    }
+};
+
+// One start-up of the program on `home`, as its main() runs it; prints "shown
+// ROWS", then "listed ROWS" once the browser holds `expected` rows (or the wait
+// ends), then "rss MIB".
 int runChild(int argc, char **argv, const QString &home, int expected)
 {
     bench::BenchStart::offscreen(argc);
@@ -59,6 +80,8 @@ int runChild(int argc, char **argv, const QString &home, int expected)
     bench::YesToAll yes;
     platform::setMessageService(&yes);
     quendal::InstallChineseTranslations(app);
+    FirstPaint firstPaint;
+    app.installEventFilter(&firstPaint);
     quendal::AppState state;
     state.ProgramDir = home;
     quendal::installFeatureWindows(state.Windows);
@@ -69,14 +92,11 @@ int runChild(int argc, char **argv, const QString &home, int expected)
         std::fprintf(stderr, "the start-up on %s ended the program\n", qPrintable(home));
         return 2;
     }
-    QCoreApplication::processEvents();
-    QAbstractItemView *shown = browserList();
-    if (expected > 0 && (!shown || !shown->model() || shown->model()->rowCount() == 0)) {
-        std::fprintf(stderr, "the main window came without the list's first rows\n");
-        return 2;
-    }
-    std::printf("shown\n");
-    std::fflush(stdout);
+    QElapsedTimer painting;
+    painting.start();
+    while (!firstPaint.shown && painting.elapsed() < kListWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    app.removeEventFilter(&firstPaint);
 
     QElapsedTimer waited;
     waited.start();
@@ -99,6 +119,7 @@ int runChild(int argc, char **argv, const QString &home, int expected)
 
 struct StartupRun {
     double shownUs = 0;
+    int shownRows = 0;
     double listedUs = 0;
     int rows = 0;
     double rssMiB = 0;
@@ -120,9 +141,10 @@ StartupRun startOnce(const QString &home, int expected)
         for (int nl = pending.indexOf('\n'); nl >= 0; nl = pending.indexOf('\n')) {
             const QByteArray line = pending.left(nl).trimmed();
             pending.remove(0, nl + 1);
-            if (line == "shown")
+            if (line.startsWith("shown ")) {
                 run.shownUs = now;
-            else if (line.startsWith("listed ")) {
+                run.shownRows = line.mid(6).toInt();
+            } else if (line.startsWith("listed ")) {
                 run.listedUs = now;
                 run.rows = line.mid(7).toInt();
             } else if (line.startsWith("rss "))
@@ -157,6 +179,7 @@ StartupRun startMedian(const QString &home, int expected)
     m.listedUs = median(&StartupRun::listedUs);
     m.rssMiB = median(&StartupRun::rssMiB);
     m.rows = runs.front().rows;
+    m.shownRows = runs.front().shownRows;
     return m;
 }
 
@@ -199,10 +222,15 @@ int main(int argc, char **argv)
 
     const StartupRun bare = startMedian(empty.dir, 0);
     const StartupRun listed = startMedian(full.dir, count);
-    std::printf("(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms, %d listed at %.0f ms, %.1f MiB; "
-                "the list's query %.0f ms)\n",
-                bare.shownUs / 1000, bare.rssMiB, listed.shownUs / 1000, listed.rows, listed.listedUs / 1000,
-                listed.rssMiB, queryUs / 1000);
+    std::printf(
+        "(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms with %d rows, %d listed at %.0f ms, %.1f MiB; "
+        "the list's query %.0f ms)\n",
+        bare.shownUs / 1000, bare.rssMiB, listed.shownUs / 1000, listed.shownRows, listed.rows, listed.listedUs / 1000,
+        listed.rssMiB, queryUs / 1000);
+    if (listed.shownRows == 0 && count > 0) {
+        std::fprintf(stderr, "the main window came without the list's first rows\n");
+        return 1;
+    }
     if (listed.rows < count) {
         std::fprintf(stderr, "the browser listed %d of %d candidates\n", listed.rows, count);
         return 1;
