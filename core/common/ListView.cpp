@@ -19,6 +19,7 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(t
     // A zero timer runs when the event queue is empty: user input goes first.
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &ListView::addIdleSlice);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &ListView::dropPendingRows);
     connect(m_model, &ListModel::checkedByUser, this, &ListView::checkedByUser);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { emit rowClicked(i.row()); });
     connect(this, &QAbstractItemView::doubleClicked, this,

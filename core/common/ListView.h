@@ -42,15 +42,12 @@ public:
     QString caption(int column) const { return m_model->caption(column); }
     bool isChecked(int row) const { return m_model->isChecked(row); }
     void setChecked(int row, bool on) { m_model->setChecked(row, on); }
-    void clearRows()
-    {
-        dropPendingRows();
-        m_model->clearRows();
-    }
+    void clearRows() { m_model->clearRows(); }
 
     // Rows still to come: they are added in short slices while the program is
-    // idle, then rowsComplete is sent. A list has one fill at a time: a new fill
-    // drops the rows the old one has not added yet.
+    // idle, then rowsComplete is sent. A list has one fill at a time: a new fill,
+    // or anything else that resets the model, drops the rows the old one has not
+    // added yet.
     void setPendingRows(std::unique_ptr<PendingRows> rows);
     bool rowsPending() const { return bool(m_pending); }
     void dropPendingRows();

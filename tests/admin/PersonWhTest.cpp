@@ -6,6 +6,7 @@
 #include "ScriptedMessages.h"
 #include "TestRows.h"
 #include "WindowChild.h"
+#include "admin/ListExportHook.h"
 #include "admin/PersonBrowserData.h"
 #include "admin/PersonEditor.h"
 #include "admin/frmPersonWh.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -918,4 +920,25 @@ TEST_F(LongList, DeletingDuringTheFillListsTheRestWithoutTheDeletedCandidate)
     EXPECT_EQ(listedNames().first(), "人2");
     EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(kPersons - 1));
     EXPECT_EQ(cmbPerson()->count(), kPersons - 1);
+}
+
+TEST_F(LongList, TheExportWaitsForTheWholeListAndClosingDuringTheFillEndsIt)
+{
+    int exported = -1;
+    const ListExportHook before = listExportHook();
+    setListExportHook([&](ListView *lv, bool, const QString &) { exported = lv->rowCount(); });
+    open();
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    ExportToExcel()->trigger();
+    EXPECT_EQ(exported, kPersons);
+    setListExportHook(before);
+
+    // A fill still running when the window closes goes with the window.
+    search("人");
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    const QPointer<frmPersonWh> window(w);
+    Close()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
 }
