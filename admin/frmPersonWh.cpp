@@ -311,7 +311,9 @@ void frmPersonWh::LoadUnitTree()
     root->setText(0, m_state.UnitKind == UnitKind::SectorGroup ? QStringLiteral("推选界别列表") : kUnitRootTag);
     root->setData(0, KeyRole, kRootKey);
     root->setData(0, TagRole, kUnitRootTag);
-    root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    // One icon for every node, made once.
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    root->setIcon(0, folderIcon);
     m_nodes << root;
     try {
         QVector<CodeLevel> levels;
@@ -334,7 +336,7 @@ void frmPersonWh::LoadUnitTree()
             item->setText(0, unit.text);
             item->setData(0, KeyRole, unit.key);
             item->setData(0, TagRole, unit.tag);
-            item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            item->setIcon(0, folderIcon);
             byKey.insert(unit.key.toUpper(), item);
             m_nodes << item;
             cmbUnit->addItem(unit.text);
