@@ -16,7 +16,8 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(t
     setItemsExpandable(false);
     // Every row is one line high: the view need not measure rows it does not show.
     setUniformRowHeights(true);
-    // A zero timer runs when the event queue is empty: user input goes first.
+    // A zero timer fires each time round the event loop: input and painting are
+    // handled between the slices.
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &ListView::addIdleSlice);
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &ListView::dropPendingRows);
