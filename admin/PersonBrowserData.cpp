@@ -44,8 +44,9 @@ SqlCondition unitLevelQuery(const CodeLevel &level)
                                  " where length(dmlevcod) = ?");
     QVariantList params{level.bit};
     if (level.levelNum != 1) {
-        sql += QStringLiteral(" and dmlevcod in (select substr(DmLevCod,1,?) from KDTB76,A01"
-                              " where KDTB76.DmCod = A01.A0115A)");
+        // One look into the candidates' unit index per unit, not a walk over every candidate.
+        sql += QStringLiteral(" and dmlevcod in (select substr(DmLevCod,1,?) from KDTB76"
+                              " where exists (select 1 from A01 where KDTB76.DmCod = A01.A0115A))");
         params << level.bit;
     }
     sql += QStringLiteral(" order by dmlevcod");
@@ -80,7 +81,7 @@ QVector<UnitNode> readUnitNodes(const QSqlDatabase &conn, const QVector<CodeLeve
     return nodes;
 }
 
-SqlCondition personUnitCondition(int listType, const QString &dmCod, const QString &levCod)
+SqlCondition personUnitCondition(int listType, const QString &dmCod, const QString &levCod, bool inListOrder)
 {
     if (dmCod.isEmpty())
         return {};
@@ -88,7 +89,9 @@ SqlCondition personUnitCondition(int listType, const QString &dmCod, const QStri
     if (listType == 1)
         return where(unitMemberCondition(dmCod, QStringLiteral("A01.A0115A")));
     if (listType == 2)
-        return where(unitTreeCondition(levCod, QStringLiteral("A01.A0115A")));
+        // The unary "+" leaves the column's index unused.
+        return where(
+            unitTreeCondition(levCod, inListOrder ? QStringLiteral("+A01.A0115A") : QStringLiteral("A01.A0115A")));
     return {};
 }
 

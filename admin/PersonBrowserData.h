@@ -43,8 +43,10 @@ SqlCondition unitLevelQuery(const CodeLevel &level);
 QVector<UnitNode> readUnitNodes(const QSqlDatabase &db, const QVector<CodeLevel> &levels);
 
 // The browser's unit condition (a where clause, empty for none): list type 1 the unit alone, 2 the unit and its
-// subordinates; no condition while no unit is open.
-SqlCondition personUnitCondition(int listType, const QString &dmCod, const QString &levCod);
+// subordinates; no condition while no unit is open. `inListOrder` keeps the unit index out of list type 2, so
+// that a list ordered by A0199 is read along that order's index: its first rows come at once however many
+// candidates the units have, where the unit index would have them all found and sorted first.
+SqlCondition personUnitCondition(int listType, const QString &dmCod, const QString &levCod, bool inListOrder = false);
 // The name search (a where clause): names that begin with the typed text ("%" and "_" in it
 // stay wildcards).
 SqlCondition personNameCondition(const QString &typed);

@@ -60,6 +60,9 @@ constexpr int OpModify = 3;
 constexpr int OpNone = 5;
 // The list's hidden column of the candidate kind.
 constexpr int KindColumn = 14;
+// The rows listed at once, a screenful and more; a longer list takes the rest
+// while the program is idle.
+constexpr int FirstRows = 256;
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
@@ -197,6 +200,9 @@ frmPersonWh::frmPersonWh(AppState &state, QWidget *parent) : QWidget(parent), m_
         }
     });
     connect(lstvPerson, &ListView::rowDoubleClicked, this, &frmPersonWh::lstvPerson_DblClick);
+    // The count grows with a list filled while the program is idle.
+    connect(lstvPerson->model(), &QAbstractItemModel::rowsInserted, this, &frmPersonWh::showPersonCount);
+    connect(lstvPerson, &ListView::rowsComplete, this, &frmPersonWh::personListComplete);
     connect(cmbUnit, &QComboBox::activated, this, &frmPersonWh::chooseUnit);
     connect(cmbPerson, &QComboBox::activated, this, [this](int index) {
         try {
@@ -305,7 +311,9 @@ void frmPersonWh::LoadUnitTree()
     root->setText(0, m_state.UnitKind == UnitKind::SectorGroup ? QStringLiteral("推选界别列表") : kUnitRootTag);
     root->setData(0, KeyRole, kRootKey);
     root->setData(0, TagRole, kUnitRootTag);
-    root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    // One icon for every node, made once.
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    root->setIcon(0, folderIcon);
     m_nodes << root;
     try {
         QVector<CodeLevel> levels;
@@ -328,7 +336,7 @@ void frmPersonWh::LoadUnitTree()
             item->setText(0, unit.text);
             item->setData(0, KeyRole, unit.key);
             item->setData(0, TagRole, unit.tag);
-            item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            item->setIcon(0, folderIcon);
             byKey.insert(unit.key.toUpper(), item);
             m_nodes << item;
             cmbUnit->addItem(unit.text);
@@ -359,33 +367,51 @@ void frmPersonWh::openNode(QTreeWidgetItem *item)
     FillPersonList();
 }
 
-void frmPersonWh::FillPersonList() { FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod)); }
+void frmPersonWh::FillPersonList()
+{
+    FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod, !personsByUnit()));
+}
+
+bool frmPersonWh::personsByUnit() const { return m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit; }
 
 void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {
     cmbPerson->clear();
-    const bool byUnit = m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit;
-    db::Cursor rows(m_state.DbConn(), personListSql(filter, byUnit), filter.values);
-    clsFillDataToListView::FillLstvData1(rows, lstvPerson, m_Columns, QStringLiteral("A00"));
+    auto rows = std::make_unique<db::Cursor>(m_state.DbConn(), personListSql(filter, personsByUnit()), filter.values);
+    clsFillDataToListView::FillLstvData1Idle(std::move(rows), lstvPerson, m_Columns, QStringLiteral("A00"), FirstRows);
     const int count = lstvPerson->rowCount();
-    setStatusPanel(2, QStringLiteral("人数:") + QString::number(count));
-    QStringList names;
-    names.reserve(count);
-    for (int i = 0; i < count; ++i)
-        names << lstvPerson->text(i, 1);
-    static_cast<QStringListModel *>(cmbPerson->model())->setStringList(names);
-    if (count > 0) {
-        const QSignalBlocker block(cmbPerson);
-        cmbPerson->setCurrentIndex(0);
+    showPersonCount();
+    if (count > 0)
         choosePerson(0);
-    } else {
-        cmbPerson->setCurrentIndex(-1);
-    }
     SetCtlsEnabled({{AddNew, true}, {ModEdit, count > 0}, {Delete, count > 0}});
     if (!fmList->isHidden() && lstvPerson->isVisible())
         lstvPerson->setFocus();
     else if (cmbPerson->isVisible() && cmbPerson->isEnabled())
         cmbPerson->setFocus();
+    if (!lstvPerson->rowsPending())
+        personListComplete();
+}
+
+void frmPersonWh::showPersonCount()
+{
+    setStatusPanel(2, QStringLiteral("人数:") + QString::number(lstvPerson->rowCount()));
+}
+
+// The names' drop-down follows the whole list, its current name the list's current row.
+void frmPersonWh::personListComplete()
+{
+    const int count = lstvPerson->rowCount();
+    showPersonCount();
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names << lstvPerson->text(i, 1);
+    static_cast<QStringListModel *>(cmbPerson->model())->setStringList(names);
+    const QSignalBlocker block(cmbPerson);
+    cmbPerson->setCurrentIndex(count > 0 ? std::max(lstvPerson->currentRow(), 0) : -1);
+    // A long list has read most of the database through: its pages need not stay.
+    if (count > FirstRows)
+        db::releaseCacheMemory(m_state.DbConn());
 }
 
 void frmPersonWh::choosePerson(int index)
@@ -480,6 +506,8 @@ void frmPersonWh::ShowBrowseOptions()
 
 void frmPersonWh::ListType_Click()
 {
+    // What needs the list or changes the database waits for the rows still to come.
+    lstvPerson->finishRows();
     ShowBrowseOptions();
     try {
         FillPersonList();
@@ -490,6 +518,7 @@ void frmPersonWh::ListType_Click()
 
 void frmPersonWh::ExportToExcel_Click()
 {
+    lstvPerson->finishRows();
     // The list's own "序号" column numbers the rows, so every row goes as it is.
     if (const ListExportHook &exportList = listExportHook())
         exportList(lstvPerson, false, windowTitle());
@@ -575,6 +604,7 @@ void frmPersonWh::closingSteps(const QString &rememberedId)
 
 void frmPersonWh::AddNew_Click()
 {
+    lstvPerson->finishRows();
     const QString rememberedId = m_PersonID;
     const int rememberedType = m_PersonType;
     try {
@@ -601,6 +631,7 @@ void frmPersonWh::AddNew_Click()
 
 void frmPersonWh::ModEdit_Click()
 {
+    lstvPerson->finishRows();
     const QString rememberedId = m_PersonID;
     try {
         if (m_PersonID.isEmpty()) {
@@ -622,6 +653,7 @@ void frmPersonWh::ModEdit_Click()
 
 void frmPersonWh::Delete_Click()
 {
+    lstvPerson->finishRows();
     try {
         m_OpType = OpNone;
         if (m_PersonID.isEmpty()) {
@@ -645,6 +677,7 @@ void frmPersonWh::Delete_Click()
 
 void frmPersonWh::lstvPerson_DblClick()
 {
+    lstvPerson->finishRows();
     try {
         if (m_PersonID.isEmpty() || !PersonExists(m_PersonID)) {
             m_OpType = OpNone;

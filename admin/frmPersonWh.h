@@ -59,6 +59,10 @@ private:
     void openNode(QTreeWidgetItem *item);
     void FillPersonList(const SqlCondition &filter);
     void FillPersonList();
+    // Whether the list is ordered by unit first.
+    bool personsByUnit() const;
+    void showPersonCount();
+    void personListComplete();
     void choosePerson(int index);
     void itemClick(int row);
     void chooseUnit(int index);

@@ -102,10 +102,11 @@ int main(int argc, char **argv)
     {
         largeState.ListType = 2;
         const QVector<CodeLevel> levels = readCodeLevels(large.db(), QStringLiteral("KDTB76"));
-        const double tree = medianMicros(5, nullptr, [&] {
-            frmPersonWh browser(largeState);
-            browser.LoadForm();
-        });
+        // The window's widgets are made untimed: the line is the loading of its tree.
+        std::unique_ptr<frmPersonWh> loading;
+        const double tree = medianMicros(
+            5, [&] { loading = std::make_unique<frmPersonWh>(largeState); }, [&] { loading->LoadForm(); });
+        loading.reset();
         const double treeBase = medianMicros(5, nullptr, [&] {
             for (const CodeLevel &level : levels) {
                 const SqlCondition q = unitLevelQuery(level);
@@ -121,11 +122,15 @@ int main(int argc, char **argv)
                 fresh = std::make_unique<frmPersonWh>(largeState);
                 fresh->LoadForm();
             },
-            [&] { fresh->Form_Activate(); });
+            [&] {
+                fresh->Form_Activate();
+                // A long list fills while the program is idle; here every row counts.
+                child<ListView>(*fresh, "lstvPerson")->finishRows();
+            });
         frmPersonWh &browser = *fresh;
         ListView *persons = child<ListView>(browser, "lstvPerson");
         const int listed = persons->rowCount();
-        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod);
+        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod, true);
         const double listBase =
             medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(all, false), all.values); });
         std::printf("(the list shows %d candidates)\n", listed);
@@ -137,6 +142,7 @@ int main(int argc, char **argv)
             measured.LoadForm();
             const qint64 empty = residentBytes(true);
             measured.Form_Activate();
+            child<ListView>(measured, "lstvPerson")->finishRows();
             const qint64 full = residentBytes();
             const int rows = child<ListView>(measured, "lstvPerson")->rowCount();
             ok &= reportBytes(sized("browser: resident memory a listed candidate, %n listed", rows),
@@ -148,6 +154,7 @@ int main(int argc, char **argv)
             names->setEditText(QStringLiteral("张"));
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(names->lineEdit(), &enter);
+            persons->finishRows();
         });
         const SqlCondition name = personNameCondition(QStringLiteral("张"));
         const double searchBase =

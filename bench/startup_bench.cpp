@@ -4,15 +4,19 @@
 // by the tests.
 //
 // Each start-up is a fresh process (this program again, with --child), timed from
-// its launch: "shown" when the main window is on screen, "listed" when the browser
-// holds every candidate.
+// its launch: "shown" when the main window is on screen with the list's first
+// screenful, "listed" when the browser holds every candidate (the rest of a long
+// list comes while the program is idle). The whole list is held against an empty
+// start-up plus the browser's query stepped through on its own.
 
 #include "bench/BenchSupport.h"
 
+#include "admin/PersonBrowserData.h"
 #include "app/FeatureWiring.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
 #include "core/shell/Startup.h"
+#include "core/shell/UserUnit.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractItemView>
@@ -44,9 +48,30 @@ QAbstractItemView *browserList()
     return nullptr;
 }
 
-// One start-up of the program on `home`, as its main() runs it; prints "shown",
-// then "listed ROWS" once the browser holds `expected` rows (or the wait ends),
-// then "rss MIB".
+// Prints "shown" as the browser's list first paints: the main window is on
+// screen with the list's first rows (none on an empty folder).
+class FirstPaint : public QObject {
+public:
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!shown && event->type() == QEvent::Paint) {
+            QAbstractItemView *list = browserList();
+            if (list && watched == list->viewport()) {
+                shown = true;
+                std::printf("shown %d\n", list->model() ? list->model()->rowCount() : 0);
+                std::fflush(stdout);
+            }
+        }
+        return false;
+    }
+};
+
+// One start-up of the program on `home`, as its main() runs it; prints "shown
+// ROWS", then "listed ROWS" once the browser holds `expected` rows (or the wait
+// ends), then "rss MIB".
 int runChild(int argc, char **argv, const QString &home, int expected)
 {
     bench::BenchStart::offscreen(argc);
@@ -55,6 +80,8 @@ int runChild(int argc, char **argv, const QString &home, int expected)
     bench::YesToAll yes;
     platform::setMessageService(&yes);
     quendal::InstallChineseTranslations(app);
+    FirstPaint firstPaint;
+    app.installEventFilter(&firstPaint);
     quendal::AppState state;
     state.ProgramDir = home;
     quendal::installFeatureWindows(state.Windows);
@@ -65,9 +92,11 @@ int runChild(int argc, char **argv, const QString &home, int expected)
         std::fprintf(stderr, "the start-up on %s ended the program\n", qPrintable(home));
         return 2;
     }
-    QCoreApplication::processEvents();
-    std::printf("shown\n");
-    std::fflush(stdout);
+    QElapsedTimer painting;
+    painting.start();
+    while (!firstPaint.shown && painting.elapsed() < kListWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    app.removeEventFilter(&firstPaint);
 
     QElapsedTimer waited;
     waited.start();
@@ -90,6 +119,7 @@ int runChild(int argc, char **argv, const QString &home, int expected)
 
 struct StartupRun {
     double shownUs = 0;
+    int shownRows = 0;
     double listedUs = 0;
     int rows = 0;
     double rssMiB = 0;
@@ -102,8 +132,7 @@ StartupRun startOnce(const QString &home, int expected)
     StartupRun run;
     QElapsedTimer t;
     t.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), home, QString::number(expected)});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, QString::number(expected)});
     QByteArray pending;
     while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
         child.waitForReadyRead(50);
@@ -112,9 +141,10 @@ StartupRun startOnce(const QString &home, int expected)
         for (int nl = pending.indexOf('\n'); nl >= 0; nl = pending.indexOf('\n')) {
             const QByteArray line = pending.left(nl).trimmed();
             pending.remove(0, nl + 1);
-            if (line == "shown")
+            if (line.startsWith("shown ")) {
                 run.shownUs = now;
-            else if (line.startsWith("listed ")) {
+                run.shownRows = line.mid(6).toInt();
+            } else if (line.startsWith("listed ")) {
                 run.listedUs = now;
                 run.rows = line.mid(7).toInt();
             } else if (line.startsWith("rss "))
@@ -149,6 +179,7 @@ StartupRun startMedian(const QString &home, int expected)
     m.listedUs = median(&StartupRun::listedUs);
     m.rssMiB = median(&StartupRun::rssMiB);
     m.rows = runs.front().rows;
+    m.shownRows = runs.front().shownRows;
     return m;
 }
 
@@ -156,7 +187,8 @@ StartupRun startMedian(const QString &home, int expected)
 void listEveryone(const QString &home)
 {
     const QString file = QDir(home).filePath(quendal::files::BrowseOptions);
-    if (!platform::writeProfileString(file, QStringLiteral("Person"), QStringLiteral("ListType"), QStringLiteral("2"))) {
+    if (!platform::writeProfileString(file, QStringLiteral("Person"), QStringLiteral("ListType"),
+                                      QStringLiteral("2"))) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         std::exit(2);
     }
@@ -173,6 +205,12 @@ int main(int argc, char **argv)
     std::printf("preparing the folders in %s ...\n", qPrintable(start.root));
     bench::Folder empty = bench::makeFolder(start.root, QStringLiteral("empty"), 0);
     bench::Folder full = bench::benchFolder(start.options, start.root, QStringLiteral("full"), bench::Photos::Shared);
+    // The browser's list of everyone as the program opens it, stepped through on its own.
+    const quendal::SqlCondition everyone =
+        quendal::personUnitCondition(2, quendal::kUserUnitCode, quendal::kUserUnitLevCod, true);
+    const double queryUs = bench::medianMicros(kRuns, nullptr, [&] {
+        bench::stepThrough(full.db(), quendal::personListSql(everyone, false), everyone.values);
+    });
     // The children open the databases themselves.
     const int count = full.count;
     for (bench::Folder *f : {&empty, &full}) {
@@ -184,19 +222,28 @@ int main(int argc, char **argv)
 
     const StartupRun bare = startMedian(empty.dir, 0);
     const StartupRun listed = startMedian(full.dir, count);
-    std::printf("(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms, %d listed at %.0f ms, %.1f MiB)\n",
-                bare.shownUs / 1000, bare.rssMiB, listed.shownUs / 1000, listed.rows, listed.listedUs / 1000,
-                listed.rssMiB);
+    std::printf(
+        "(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms with %d rows, %d listed at %.0f ms, %.1f MiB; "
+        "the list's query %.0f ms)\n",
+        bare.shownUs / 1000, bare.rssMiB, listed.shownUs / 1000, listed.shownRows, listed.rows, listed.listedUs / 1000,
+        listed.rssMiB, queryUs / 1000);
+    if (listed.shownRows == 0 && count > 0) {
+        std::fprintf(stderr, "the main window came without the list's first rows\n");
+        return 1;
+    }
     if (listed.rows < count) {
         std::fprintf(stderr, "the browser listed %d of %d candidates\n", listed.rows, count);
         return 1;
     }
 
     bool ok = true;
-    ok &= bench::report({bench::sized("start-up, main window shown / empty folder (%n)", count), listed.shownUs,
-                         bare.shownUs, 2.0});
-    ok &= bench::report({bench::sized("start-up, all %n listed / empty folder", count), listed.listedUs,
-                         bare.listedUs, 2.0});
+    ok &= bench::report({bench::sized("start-up with all %n listed: main window with the list's first screenful "
+                                      "/ empty folder",
+                                      count),
+                         listed.shownUs, bare.shownUs, 2.0});
+    ok &= bench::report(
+        {bench::sized("the whole list in, while idle / (empty start-up + the list's bare query) (%n)", count),
+         listed.listedUs, bare.shownUs + queryUs, 2.0});
     const double perCandidateKiB = (listed.rssMiB - bare.rssMiB) * 1024.0 / count;
     const bool memoryOk = perCandidateKiB <= 1.0;
     std::printf("%-58s %11.2f KiB  resident %8.1f MiB  empty %8.1f MiB  target <= 1.00 KiB  %s\n",

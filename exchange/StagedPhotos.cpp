@@ -3,6 +3,7 @@
 #include "exchange/MergePlan.h"
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
+#include "platform/FolderNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,7 +161,8 @@ StagedPhotos::Settled StagedPhotos::finishInterrupted(const QSqlDatabase &db, co
         QString mergeId;
     };
     QVector<Waiting> waiting;
-    for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    // Only the waiting photos' names: the folder holds a photo per candidate.
+    for (const QString &file : platform::namesEndingWith(photoFolder, QStringLiteral(".part"))) {
         const QRegularExpressionMatch m = staged.match(file);
         if (m.hasMatch() && platform::isCandidateId(m.captured(1)))
             waiting.append({file, m.captured(1), m.captured(2).toLower()});

@@ -1,5 +1,7 @@
 #include "platform/Db.h"
 
+#include "platform/FreedMemory.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -175,6 +177,17 @@ QVariant Cursor::value(const QString &field) const
 int exec(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
 {
     return run(db, sql, params).numRowsAffected();
+}
+
+void releaseCacheMemory(const QSqlDatabase &db) noexcept
+{
+    try {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA shrink_memory"));
+    } catch (...) {
+        // The cache stays.
+    }
+    releaseFreedMemory();
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &params)

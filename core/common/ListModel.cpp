@@ -37,6 +37,7 @@ void ListModel::beginFill(const QStringList &captions)
     m_order.clear();
     m_checked.clear();
     m_owed = 0;
+    m_sortColumn = -1;
 }
 
 void ListModel::appendString(QStringView text)
@@ -54,7 +55,6 @@ void ListModel::finishRow()
 void ListModel::appendRow(const QString &key)
 {
     finishRow();
-    m_order.push_back(quint32(m_order.size()));
     m_checked.push_back(false);
     appendString(key);
     m_owed = columns();
@@ -71,12 +71,41 @@ void ListModel::appendCell(QStringView text)
 void ListModel::endFill()
 {
     finishRow();
+    for (int row = rows(); row < storedRows(); ++row)
+        m_order.push_back(quint32(row));
+    squeeze();
+    m_filling = false;
+    endResetModel();
+}
+
+void ListModel::showAddedRows()
+{
+    finishRow();
+    const int first = rows();
+    if (first >= storedRows())
+        return;
+    beginInsertRows(QModelIndex(), first, storedRows() - 1);
+    for (int row = first; row < storedRows(); ++row)
+        m_order.push_back(quint32(row));
+    endInsertRows();
+    if (m_sortColumn < 0 || first == 0)
+        return;
+    // The shown rows are in order already: the new ones are sorted and merged in.
+    changeOrder([&] {
+        const auto less = [this](quint32 a, quint32 b) { return lessThan(a, b); };
+        const auto middle = m_order.begin() + first;
+        std::stable_sort(middle, m_order.end(), less);
+        std::inplace_merge(m_order.begin(), middle, m_order.end(), less);
+    });
+}
+
+void ListModel::squeeze()
+{
     // A fill's vectors grow by doubling; a long list keeps only what it holds.
     m_text.shrink_to_fit();
     m_offsets.shrink_to_fit();
     m_order.shrink_to_fit();
-    m_filling = false;
-    endResetModel();
+    m_checked.shrink_to_fit();
 }
 
 QStringView ListModel::cell(size_t stringIndex) const
@@ -190,10 +219,17 @@ bool ListModel::setData(const QModelIndex &index, const QVariant &value, int rol
     return true;
 }
 
-void ListModel::sort(int column, Qt::SortOrder order)
+bool ListModel::lessThan(quint32 a, quint32 b) const
 {
-    if (column < 0 || column >= columns() || rows() < 2)
-        return;
+    const size_t stride = size_t(columns()) + 1;
+    const QStringView left = cell(a * stride + 1 + m_sortColumn);
+    const QStringView right = cell(b * stride + 1 + m_sortColumn);
+    return m_sortOrder == Qt::AscendingOrder ? left.compare(right) < 0 : right.compare(left) < 0;
+}
+
+template <typename Reorder>
+void ListModel::changeOrder(Reorder reorder)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The current row and the selection follow their rows.
     const QModelIndexList before = persistentIndexList();
@@ -202,14 +238,7 @@ void ListModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &i : before)
         storedBefore.push_back(stored(i.row()));
 
-    const size_t stride = size_t(columns()) + 1;
-    const auto textOf = [&](quint32 s) { return cell(s * stride + 1 + column); };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [&](quint32 a, quint32 b) { return textOf(a).compare(textOf(b)) < 0; });
-    else
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [&](quint32 a, quint32 b) { return textOf(b).compare(textOf(a)) < 0; });
+    reorder();
 
     std::vector<quint32> position(m_order.size());
     for (size_t row = 0; row < m_order.size(); ++row)
@@ -220,6 +249,20 @@ void ListModel::sort(int column, Qt::SortOrder order)
         after << index(int(position[storedBefore[size_t(i)]]), before[i].column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columns())
+        return;
+    // Rows added later go to their place in this sort.
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (rows() < 2)
+        return;
+    changeOrder([&] {
+        std::stable_sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return lessThan(a, b); });
+    });
 }
 
 } // namespace quendal

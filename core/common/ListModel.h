@@ -42,6 +42,11 @@ public:
     void appendCell(QStringView text);
     void endFill();
     bool filling() const { return m_filling; }
+    // Rows appended after endFill wait until showAddedRows, which inserts them
+    // after the rows shown (in a sorted list, each at its place in the sort).
+    void showAddedRows();
+    // Gives back what a fill's growing took beyond what the rows hold.
+    void squeeze();
 
     int rows() const { return int(m_order.size()); }
     int columns() const { return int(m_captions.size()); }
@@ -80,6 +85,12 @@ signals:
 
 private:
     quint32 stored(int row) const { return m_order[size_t(row)]; }
+    int storedRows() const { return int(m_checked.size()); }
+    // Runs `reorder` on the shown order and moves the current row and the
+    // selection with their rows.
+    template <typename Reorder>
+    void changeOrder(Reorder reorder);
+    bool lessThan(quint32 a, quint32 b) const;
     QStringView cell(size_t stringIndex) const;
     void finishRow();
     void appendString(QStringView text);
@@ -91,6 +102,8 @@ private:
     std::vector<bool> m_checked;       // by stored row
     bool m_checkBoxes = false;
     bool m_filling = false;
+    int m_sortColumn = -1; // the column of the last sort, -1 while unsorted
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_owed = 0; // cells the row being filled has not had yet
 };
 

@@ -4,6 +4,11 @@
 
 namespace quendal {
 
+namespace {
+// A slice short enough that scrolling and clicks stay smooth while a list fills.
+constexpr int kIdleSliceMs = 15;
+} // namespace
+
 ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(this))
 {
     setModel(m_model);
@@ -11,10 +16,70 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(t
     setItemsExpandable(false);
     // Every row is one line high: the view need not measure rows it does not show.
     setUniformRowHeights(true);
+    // A zero timer fires each time round the event loop: input and painting are
+    // handled between the slices.
+    m_idle.setInterval(0);
+    connect(&m_idle, &QTimer::timeout, this, &ListView::addIdleSlice);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &ListView::dropPendingRows);
     connect(m_model, &ListModel::checkedByUser, this, &ListView::checkedByUser);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { emit rowClicked(i.row()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { emit rowDoubleClicked(i.row()); });
+}
+
+ListView::~ListView() = default;
+
+void ListView::setPendingRows(std::unique_ptr<PendingRows> rows)
+{
+    dropPendingRows();
+    m_pending = std::move(rows);
+    if (m_pending)
+        m_idle.start();
+}
+
+void ListView::dropPendingRows()
+{
+    m_idle.stop();
+    m_pending.reset();
+}
+
+void ListView::addIdleSlice()
+{
+    if (!m_pending || !m_pending->addSome(kIdleSliceMs))
+        endPendingRows();
+}
+
+void ListView::finishRows()
+{
+    m_idle.stop();
+    if (m_pending)
+        m_pending->addSome(-1);
+    endPendingRows();
+}
+
+bool ListView::addRowsUntil(const std::function<bool()> &found)
+{
+    while (!found()) {
+        if (!m_pending)
+            return false;
+        if (!m_pending->addSome(kIdleSliceMs)) {
+            endPendingRows();
+            return found();
+        }
+    }
+    return true;
+}
+
+void ListView::endPendingRows()
+{
+    m_idle.stop();
+    // Held here: what the end shows or starts (a message box, a new fill) may
+    // set other rows pending meanwhile.
+    const std::unique_ptr<PendingRows> ended = std::move(m_pending);
+    if (!ended)
+        return;
+    ended->finish();
+    emit rowsComplete();
 }
 
 int ListView::currentRow() const

@@ -7,14 +7,31 @@
 #include "core/common/ListModel.h"
 
 #include <QList>
+#include <QTimer>
 #include <QTreeView>
 
+#include <functional>
+#include <memory>
+
 namespace quendal {
+
+// The rest of a long fill, added to a list's model while the program is idle
+// (clsFillDataToListView).
+class PendingRows {
+public:
+    virtual ~PendingRows() = default;
+    // Adds rows for about `budgetMs` milliseconds (all of them for a negative
+    // budget) and shows them; false once no row is left or the filling failed.
+    virtual bool addSome(int budgetMs) = 0;
+    // The end: the rows are in; a failure on the way is shown now.
+    virtual void finish() = 0;
+};
 
 class ListView : public QTreeView {
     Q_OBJECT
 public:
     explicit ListView(QWidget *parent = nullptr);
+    ~ListView() override;
 
     ListModel *listModel() const { return m_model; }
 
@@ -26,6 +43,18 @@ public:
     bool isChecked(int row) const { return m_model->isChecked(row); }
     void setChecked(int row, bool on) { m_model->setChecked(row, on); }
     void clearRows() { m_model->clearRows(); }
+
+    // Rows still to come: they are added in short slices while the program is
+    // idle, then rowsComplete is sent. A list has one fill at a time: a new fill,
+    // or anything else that resets the model, drops the rows the old one has not
+    // added yet.
+    void setPendingRows(std::unique_ptr<PendingRows> rows);
+    bool rowsPending() const { return bool(m_pending); }
+    void dropPendingRows();
+    // Adds every row still to come now (for what needs the whole list).
+    void finishRows();
+    // Adds rows still to come until `found` holds or none is left; whether it holds.
+    bool addRowsUntil(const std::function<bool()> &found);
 
     // The current row, or -1.
     int currentRow() const;
@@ -39,9 +68,17 @@ signals:
     void rowClicked(int row);
     void rowDoubleClicked(int row);
     void checkedByUser(int row);
+    // The last rows of a fill are in (also when it failed on the way); not
+    // sent for a fill dropped unfinished.
+    void rowsComplete();
 
 private:
+    void addIdleSlice();
+    void endPendingRows();
+
     ListModel *m_model;
+    std::unique_ptr<PendingRows> m_pending;
+    QTimer m_idle;
 };
 
 } // namespace quendal

@@ -6,10 +6,14 @@
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "platform/FailureBox.h"
+#include "platform/FreedMemory.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSet>
 #include <QSignalBlocker>
+
+#include <optional>
 
 namespace quendal {
 
@@ -80,6 +84,8 @@ public:
         : m_lv(lv), m_columns(columns), m_blocker(lv), m_sorting(lv->isSortingEnabled()),
           m_sortColumn(lv->header()->sortIndicatorSection()), m_sortOrder(lv->header()->sortIndicatorOrder())
     {
+        // The rows an earlier fill still had to come go with it.
+        m_lv->dropPendingRows();
         m_lv->setUpdatesEnabled(false);
         if (m_sorting)
             m_lv->setSortingEnabled(false);
@@ -120,35 +126,71 @@ private:
     Qt::SortOrder m_sortOrder;
 };
 
-// The rows into the model. Fields are looked up once; an unknown one fails at
-// its first cell, after the cells before it.
-void fillRows(FillSource &source, ListModel &model, const ListColumns &columns, const QString &keyField,
-              bool runningNumber)
-{
-    QVector<int> fields;
-    for (const ListColumn &c : columns)
-        fields << source.fieldIndex(c.field);
-    const int keyIndex = source.fieldIndex(keyField);
-    const auto valueOf = [&](int index, const QString &field) {
-        return index >= 0 ? source.value(index) : source.value(field);
-    };
-    QSet<QString> keys;
-    for (int number = 1; source.next(); ++number) {
-        const QVariant keyValue = valueOf(keyIndex, keyField);
+// Adds a source's rows to a model. Fields are looked up once; an unknown one
+// fails at its first cell, after the cells before it.
+class RowFiller {
+public:
+    RowFiller(FillSource &source, const ListColumns &columns, const QString &keyField, bool runningNumber)
+        : m_source(source), m_columns(columns), m_keyField(keyField), m_runningNumber(runningNumber)
+    {
+        for (const ListColumn &c : columns)
+            m_fields << source.fieldIndex(c.field);
+        m_keyIndex = source.fieldIndex(keyField);
+    }
+
+    // Adds up to `maxRows` rows (no limit when negative), stopping once about
+    // `budgetMs` milliseconds are spent (no limit when negative); whether rows
+    // may be left. Throws on a failure, with the rows before it added.
+    bool addRows(ListModel &model, int maxRows, int budgetMs)
+    {
+        QElapsedTimer spent;
+        spent.start();
+        for (int added = 0;; ++added) {
+            if (maxRows >= 0 && added >= maxRows)
+                return true;
+            // The clock is read now and then: a row takes a few microseconds.
+            if (budgetMs >= 0 && added % 32 == 31 && spent.elapsed() >= budgetMs)
+                return true;
+            if (!m_source.next())
+                return false;
+            addRow(model);
+        }
+    }
+
+private:
+    QVariant valueOf(int index, const QString &field) const
+    {
+        return index >= 0 ? m_source.value(index) : m_source.value(field);
+    }
+
+    void addRow(ListModel &model)
+    {
+        ++m_number;
+        const QVariant keyValue = valueOf(m_keyIndex, m_keyField);
         if (!keyValue.isValid() || keyValue.isNull())
             throw RunError(ErrTypeMismatch);
         const QString key = keyValue.toString();
         const QString upper = key.toUpper();
-        if (keys.contains(upper))
+        if (m_keys.contains(upper))
             throw RunError(ErrKeyNotUnique);
-        keys.insert(upper);
+        m_keys.insert(upper);
 
         model.appendRow(key);
-        model.appendCell(runningNumber ? QString::number(number) : valueOf(fields[0], columns[0].field).toString());
-        for (int i = 1; i < columns.size(); ++i)
-            model.appendCell(GetFieldStr(valueOf(fields[i], columns[i].field), columns[i].mode));
+        model.appendCell(m_runningNumber ? QString::number(m_number)
+                                         : valueOf(m_fields[0], m_columns[0].field).toString());
+        for (int i = 1; i < m_columns.size(); ++i)
+            model.appendCell(GetFieldStr(valueOf(m_fields[i], m_columns[i].field), m_columns[i].mode));
     }
-}
+
+    FillSource &m_source;
+    const ListColumns m_columns;
+    const QString m_keyField;
+    const bool m_runningNumber;
+    QVector<int> m_fields;
+    int m_keyIndex = -1;
+    int m_number = 0;
+    QSet<QString> m_keys;
+};
 
 void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QString &keyField, bool runningNumber)
 {
@@ -156,11 +198,73 @@ void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QS
         const Rebuild rebuild(lv, columns);
         if (columns.isEmpty())
             return;
-        fillRows(source, *lv->listModel(), columns, keyField, runningNumber);
+        RowFiller(source, columns, keyField, runningNumber).addRows(*lv->listModel(), -1, -1);
     } catch (const std::exception &e) {
         platform::showFailure(e, kFillTitle);
     }
 }
+
+// A query whose first rows are in a list and the rest to come while the
+// program is idle. A failure on the way keeps the rows before it and is shown
+// at the end, once.
+class IdleFill : public PendingRows {
+public:
+    IdleFill(std::unique_ptr<platform::db::Cursor> rows, ListView *lv, const ListColumns &columns,
+             const QString &keyField, bool runningNumber)
+        : m_rows(std::move(rows)), m_source(*m_rows), m_lv(lv)
+    {
+        m_filler.emplace(m_source, columns, keyField, runningNumber);
+    }
+
+    // The first rows, with the list rebuilt around them; whether rows may be left.
+    bool addFirst(const ListColumns &columns, int firstRows)
+    {
+        try {
+            const Rebuild rebuild(m_lv, columns);
+            if (columns.isEmpty())
+                return false;
+            return m_filler->addRows(*m_lv->listModel(), firstRows, -1);
+        } catch (const std::exception &e) {
+            platform::showFailure(e, kFillTitle);
+            return false;
+        }
+    }
+
+    bool addSome(int budgetMs) override
+    {
+        bool more = false;
+        try {
+            more = m_filler->addRows(*m_lv->listModel(), -1, budgetMs);
+        } catch (const std::exception &) {
+            m_failure = std::current_exception();
+        }
+        m_lv->listModel()->showAddedRows();
+        return more;
+    }
+
+    void finish() override
+    {
+        m_lv->listModel()->squeeze();
+        // The grown buffers, the keys seen and the query's own are garbage now.
+        m_filler.reset();
+        m_rows.reset();
+        platform::releaseFreedMemory();
+        if (!m_failure)
+            return;
+        try {
+            std::rethrow_exception(m_failure);
+        } catch (const std::exception &e) {
+            platform::showFailure(e, kFillTitle);
+        }
+    }
+
+private:
+    std::unique_ptr<platform::db::Cursor> m_rows;
+    CursorSource m_source;
+    std::optional<RowFiller> m_filler;
+    ListView *m_lv;
+    std::exception_ptr m_failure;
+};
 
 } // namespace
 
@@ -183,6 +287,14 @@ void clsFillDataToListView::FillLstvData(platform::db::Cursor &rows, ListView *l
     fill(source, lv, columns, keyField, false);
 }
 
+void clsFillDataToListView::FillLstvData1Idle(std::unique_ptr<platform::db::Cursor> rows, ListView *lv,
+                                              const ListColumns &columns, const QString &keyField, int firstRows)
+{
+    auto fill = std::make_unique<IdleFill>(std::move(rows), lv, columns, keyField, true);
+    if (fill->addFirst(columns, firstRows))
+        lv->setPendingRows(std::move(fill));
+}
+
 void clsFillDataToListView::FillLstvData1(platform::db::RowSet &rs, ListView *lv, const ListColumns &columns,
                                           const QString &keyField)
 {
@@ -200,7 +312,9 @@ void clsFillDataToListView::FillLstvData1(platform::db::Cursor &rows, ListView *
 int clsFillDataToListView::SetSelectRowInlv(ListView *lv, const QString &key)
 {
     lv->clearSelection();
-    const int row = lv->listModel()->findKey(key);
+    int row = -1;
+    // Rows still to come are added until the key's row is in.
+    lv->addRowsUntil([&] { return (row = lv->listModel()->findKey(key)) >= 0; });
     if (row < 0)
         return 0;
     lv->selectRow(row, false);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 namespace quendal {
 
 class ListView;
@@ -44,10 +46,17 @@ public:
                               const QString &keyField);
     static void FillLstvData1(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
                               const QString &keyField);
+    // FillLstvData1 for a list that may be long: the first `firstRows` rows go
+    // in now, the rest while the program is idle (ListView::setPendingRows), the
+    // list keeping the query till its end. A failure on the way is shown once
+    // the rows before it are in.
+    static void FillLstvData1Idle(std::unique_ptr<platform::db::Cursor> rows, ListView *lv, const ListColumns &columns,
+                                  const QString &keyField, int firstRows);
 
     // Selects (and makes current, without scrolling) the first row whose key
     // matches without regard to case, unselecting the rest; its position from
-    // 1, or 0 when no row matches.
+    // 1, or 0 when no row matches. Rows still to come are added until the row
+    // is in.
     static int SetSelectRowInlv(ListView *lv, const QString &key);
 };
 

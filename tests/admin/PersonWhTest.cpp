@@ -6,6 +6,7 @@
 #include "ScriptedMessages.h"
 #include "TestRows.h"
 #include "WindowChild.h"
+#include "admin/ListExportHook.h"
 #include "admin/PersonBrowserData.h"
 #include "admin/PersonEditor.h"
 #include "admin/frmPersonWh.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -837,3 +839,106 @@ TEST_F(SmallTree, AFailedDeleteShowsItsTextAndStillReloads)
 }
 
 } // namespace
+
+// More candidates than the browser lists at once: 600 in unit 001, in order.
+struct LongList : PersonWhTest {
+    static constexpr int kPersons = 600;
+    LongList()
+    {
+        unit("001", "本单位");
+        platform::db::Transaction t(db());
+        for (int n = 1; n <= kPersons; ++n)
+            person(n, QStringLiteral("人%1").arg(n), unitCodeOf("001"), n);
+        t.commit();
+    }
+    void runUntilListed()
+    {
+        while (lstvPerson()->rowsPending())
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(LongList, TheFirstRowsComeAtOnceTheRestWhileIdleAndTheCountAndNamesFollowTheWholeList)
+{
+    open();
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    const int first = lstvPerson()->rowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kPersons);
+    EXPECT_EQ(w->personID(), candidateId(1));
+    EXPECT_TRUE(ModEdit()->isEnabled());
+    EXPECT_EQ(lstvPerson()->currentRow(), 0);
+
+    runUntilListed();
+    EXPECT_EQ(lstvPerson()->rowCount(), kPersons);
+    EXPECT_EQ(listedNames().last(), QStringLiteral("人%1").arg(kPersons));
+    EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(kPersons));
+    EXPECT_EQ(cmbPerson()->count(), kPersons);
+    EXPECT_EQ(cmbPerson()->currentText(), "人1");
+    EXPECT_EQ(w->personID(), candidateId(1));
+}
+
+TEST_F(LongList, AnActionDuringTheFillWaitsForTheWholeListAndTheRememberedCandidateIsSelectedOnceItsRowIsIn)
+{
+    open();
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    clickRow(100);
+    ASSERT_EQ(w->personID(), candidateId(101));
+    editor.onShow = [this](const QSqlDatabase &) {
+        EXPECT_FALSE(lstvPerson()->rowsPending()) << "the editor opens over the whole list";
+        EXPECT_EQ(lstvPerson()->rowCount(), kPersons);
+    };
+    ModEdit()->trigger();
+    EXPECT_EQ(w->personID(), candidateId(101));
+    EXPECT_EQ(lstvPerson()->key(lstvPerson()->currentRow()), candidateId(101));
+
+    // The reload after the editor lists the rows up to the remembered one at once.
+    runUntilListed();
+    editor.onShow = nullptr;
+    clickRow(499);
+    ModEdit()->trigger();
+    EXPECT_EQ(w->personID(), candidateId(500));
+    EXPECT_EQ(lstvPerson()->key(lstvPerson()->currentRow()), candidateId(500));
+    runUntilListed();
+    EXPECT_EQ(lstvPerson()->key(lstvPerson()->currentRow()), candidateId(500));
+    EXPECT_EQ(lstvPerson()->selectedRows(), QList<int>{499});
+    EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(kPersons));
+    EXPECT_EQ(cmbPerson()->currentText(), "人500");
+}
+
+TEST_F(LongList, DeletingDuringTheFillListsTheRestWithoutTheDeletedCandidate)
+{
+    open();
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    {
+        ScriptedMessages boxes;
+        boxes.expect("删除当前人员吗？", Answer::Yes);
+        Delete()->trigger();
+    }
+    runUntilListed();
+    EXPECT_EQ(lstvPerson()->rowCount(), kPersons - 1);
+    EXPECT_EQ(listedNames().first(), "人2");
+    EXPECT_EQ(main->statusPanelText(2), QStringLiteral("人数:%1").arg(kPersons - 1));
+    EXPECT_EQ(cmbPerson()->count(), kPersons - 1);
+}
+
+TEST_F(LongList, TheExportWaitsForTheWholeListAndClosingDuringTheFillEndsIt)
+{
+    int exported = -1;
+    const ListExportHook before = listExportHook();
+    setListExportHook([&](ListView *lv, bool, const QString &) { exported = lv->rowCount(); });
+    open();
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    ExportToExcel()->trigger();
+    EXPECT_EQ(exported, kPersons);
+    setListExportHook(before);
+
+    // A fill still running when the window closes goes with the window.
+    search("人");
+    ASSERT_TRUE(lstvPerson()->rowsPending());
+    const QPointer<frmPersonWh> window(w);
+    Close()->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
+}

@@ -260,3 +260,161 @@ TEST_F(ListViewFiller, HeaderClicksSortAfterRecordOrder)
     clsFillDataToListView::FillLstvData(again, &lv, columns, "A00");
     EXPECT_EQ(keys(), (QStringList{"BBB-2", "CCC-3", "AAA-1"})) << "a refill keeps the user's order";
 }
+
+namespace {
+
+// A long list: keys "K0001" ... with names in another order ("N0037",
+// "N0074", ...); a key may come twice to make the fill fail there.
+QString longListSql(int rows, int repeatedKeyAt = 0)
+{
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                          " select case when i = %2 then 'K0001' else printf('K%04d', i) end as A00,"
+                          " printf('N%04d', i * 37 % 1000) as A0101 from n order by i")
+        .arg(rows)
+        .arg(repeatedKeyAt);
+}
+
+class IdleListFill : public ::testing::Test {
+protected:
+    void fillLong(int rows, int firstRows, int repeatedKeyAt = 0)
+    {
+        clsFillDataToListView::FillLstvData1Idle(
+            std::make_unique<platform::db::Cursor>(home.db(), longListSql(rows, repeatedKeyAt)), &lv, columns, "A00",
+            firstRows);
+    }
+    void runUntilListed()
+    {
+        while (lv.rowsPending())
+            QCoreApplication::processEvents();
+    }
+    QStringList keys() const
+    {
+        QStringList k;
+        for (int i = 0; i < lv.rowCount(); ++i)
+            k << lv.key(i);
+        return k;
+    }
+    static QStringList keysUpTo(int rows)
+    {
+        QStringList k;
+        for (int i = 1; i <= rows; ++i)
+            k << QString::asprintf("K%04d", i);
+        return k;
+    }
+
+    const ListColumns columns{{"序号", "A00", 0, 0.8}, {"姓名", "A0101", 0, 1.5}};
+    TestHome home;
+    ListView lv;
+};
+
+} // namespace
+
+TEST_F(IdleListFill, FirstRowsAtOnceTheRestWhileIdle)
+{
+    QSignalSpy complete(&lv, &ListView::rowsComplete);
+    fillLong(1000, 100);
+    EXPECT_EQ(keys(), keysUpTo(100));
+    EXPECT_EQ(lv.columnCount(), 2);
+    EXPECT_TRUE(lv.rowsPending());
+    EXPECT_EQ(complete.count(), 0);
+
+    runUntilListed();
+    EXPECT_EQ(keys(), keysUpTo(1000));
+    EXPECT_EQ(lv.text(999, 0), "1000") << "the running number goes on across the slices";
+    EXPECT_EQ(lv.text(998, 1), "N0963");
+    EXPECT_EQ(complete.count(), 1);
+}
+
+TEST_F(IdleListFill, ShortListIsCompleteAtOnce)
+{
+    QSignalSpy complete(&lv, &ListView::rowsComplete);
+    fillLong(99, 100);
+    EXPECT_FALSE(lv.rowsPending());
+    EXPECT_EQ(keys(), keysUpTo(99));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(complete.count(), 0) << "nothing came later";
+}
+
+TEST_F(IdleListFill, FinishRowsAddsTheRestNow)
+{
+    QSignalSpy complete(&lv, &ListView::rowsComplete);
+    fillLong(1000, 100);
+    lv.finishRows();
+    EXPECT_FALSE(lv.rowsPending());
+    EXPECT_EQ(keys(), keysUpTo(1000));
+    EXPECT_EQ(complete.count(), 1);
+}
+
+TEST_F(IdleListFill, NewFillDropsTheRowsTheOldOneHadToCome)
+{
+    QSignalSpy complete(&lv, &ListView::rowsComplete);
+    fillLong(1000, 100);
+    ASSERT_TRUE(lv.rowsPending());
+    // A refill of any kind ends the old one: a long one, then a plain one.
+    fillLong(500, 50);
+    RowSet rs = platform::db::query(home.db(), longListSql(3));
+    clsFillDataToListView::FillLstvData1(rs, &lv, columns, "A00");
+    EXPECT_FALSE(lv.rowsPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys(), keysUpTo(3));
+    EXPECT_EQ(complete.count(), 0) << "a dropped fill never completes";
+
+    fillLong(400, 50);
+    lv.clearRows();
+    EXPECT_FALSE(lv.rowsPending());
+    EXPECT_EQ(lv.rowCount(), 0);
+}
+
+TEST_F(IdleListFill, SelectingAKeyAddsRowsUntilItsRowIsIn)
+{
+    fillLong(1000, 100);
+    EXPECT_EQ(clsFillDataToListView::SetSelectRowInlv(&lv, "k0321"), 321);
+    EXPECT_EQ(lv.currentRow(), 320);
+    EXPECT_EQ(lv.selectedRows(), QList<int>{320});
+    EXPECT_GE(lv.rowCount(), 321);
+
+    runUntilListed();
+    EXPECT_EQ(lv.rowCount(), 1000);
+    EXPECT_EQ(lv.key(lv.currentRow()), "K0321") << "the selection stays on its row";
+
+    fillLong(1000, 100);
+    EXPECT_EQ(clsFillDataToListView::SetSelectRowInlv(&lv, "K9999"), 0) << "a key in no row reads the whole list";
+    EXPECT_FALSE(lv.rowsPending());
+    EXPECT_EQ(lv.rowCount(), 1000);
+}
+
+TEST_F(IdleListFill, SortChosenDuringTheFillOrdersTheWholeList)
+{
+    lv.setSortingEnabled(true);
+    lv.sortByColumn(0, Qt::AscendingOrder);
+    fillLong(1000, 100);
+    ASSERT_TRUE(lv.rowsPending());
+    clsFillDataToListView::SetSelectRowInlv(&lv, "K0050");
+    lv.sortByColumn(1, Qt::DescendingOrder);
+    runUntilListed();
+
+    // The names descending, the rows that came after the click among them.
+    QStringList expected = keysUpTo(1000);
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        return a.mid(1).toInt() * 37 % 1000 > b.mid(1).toInt() * 37 % 1000;
+    });
+    EXPECT_EQ(keys(), expected);
+    EXPECT_EQ(lv.key(lv.currentRow()), "K0050");
+    EXPECT_EQ(lv.selectedRows().size(), 1);
+}
+
+TEST_F(IdleListFill, FailureOnTheWayIsShownOnceWithTheRowsBeforeIt)
+{
+    QSignalSpy complete(&lv, &ListView::rowsComplete);
+    ScriptedMessages boxes;
+    fillLong(1000, 100, 500);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    boxes.expect("");
+    runUntilListed();
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.title, kTitle);
+    EXPECT_EQ(box.icon, platform::Icon::Critical);
+    EXPECT_EQ(keys(), keysUpTo(499));
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_TRUE(lv.updatesEnabled());
+}
