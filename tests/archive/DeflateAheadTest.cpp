@@ -176,10 +176,16 @@ TEST_F(DeflateAheadTest, TheQueueHandsOverOnlyWhatItDeflatedOfTheFileAsItIs)
     EXPECT_FALSE(queue.contains(file));
     EXPECT_EQ(queue.take(file), nullptr); // handed over already
 
-    queue.add(file);
+    // A file changed after its deflating is not handed over (take() asks unchanged()).
     writeStampedFile(path("work/A11.xml"), "changed", stamp(8));
-    EXPECT_EQ(queue.take(file), nullptr);
     EXPECT_FALSE(deflated->unchanged());
+    // Changed while queued: the worker may read it before or after the change, and what it
+    // hands over, if anything, is the file as it is now.
+    writeStampedFile(path("work/A11.xml"), "changed again", stamp(9));
+    queue.add(file);
+    writeStampedFile(path("work/A11.xml"), "changed once more", stamp(10));
+    if (const std::unique_ptr<detail::DeflatedFile> raced = queue.take(file))
+        EXPECT_TRUE(raced->unchanged());
 
     // Dropping a queue with work in it waits for its workers.
     auto busy = std::make_unique<detail::DeflateQueue>();
