@@ -34,20 +34,21 @@ QString outputPath(const ReviewTableSpec &spec, const QString &caption)
                                       platform::Clock::now(), kWorkbookExtension);
 }
 
-// The rows go one after another from the data row: the k-th row into r0 + k - 1, after an
-// empty row was inserted below it (the copy of its format the next row takes). Unticked
-// rows never reach here, so the table has no gaps. The last inserted row and the
-// template's spare row are deleted, so the template's footer follows the table.
+// The rows go one after another from the data row, the k-th into r0 + k - 1. Below the
+// data row as many rows are inserted in one step as there are rows, each a copy of its
+// format, so the last one stays empty. Unticked rows never reach here, so the table has
+// no gaps. That last inserted row and the template's spare row are deleted, so the
+// template's footer follows the table.
 void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
 {
-    int k = 0;
-    for (const QStringList &cells : rows) {
-        ++k;
-        book.addrow(r0 + k);
+    const int m = int(rows.size());
+    if (m > 0)
+        book.addrow(r0 + 1, m);
+    for (int k = 0; k < m; ++k) {
+        const QStringList &cells = rows[k];
         for (qsizetype j = 0; j < cells.size(); ++j)
-            book.Addcell(r0 + k - 1, int(j + 1), trimSpaces(cells[j]));
+            book.Addcell(r0 + k, int(j + 1), trimSpaces(cells[j]));
     }
-    const int m = k;
     if (m > 0)
         book.fitRowHeights(r0, r0 + m - 1, int(rows.first().size()));
     book.Deleterow(r0 + m, r0 + m + 1);

@@ -211,11 +211,13 @@ QVariant mClass::readcell(int Row, int col) const
     return d->inUse().cellValue(Row, col);
 }
 
-void mClass::addrow(int Mrow)
+void mClass::addrow(int Mrow) { addrow(Mrow, 1); }
+
+void mClass::addrow(int Mrow, int count)
 {
     checkRow(Mrow);
     xlsx::Worksheet &sheet = d->active();
-    if (!sheet.insertRows(Mrow, 1))
+    if (!sheet.insertRows(Mrow, count))
         raise(sheet.errorString());
 }
 

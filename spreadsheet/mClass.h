@@ -80,6 +80,9 @@ public:
     // Inserts an empty row before Mrow; it takes the formats and height of the row above.
     // Merges, page breaks and print ranges below move with their rows.
     void addrow(int Mrow);
+    // Inserts count empty rows before Mrow in one step, each taking the formats and height
+    // of the row above, as count calls of addrow(Mrow) would; below, things move as there.
+    void addrow(int Mrow, int count);
     // Empties the range s:e ("A1", "C3") and merges it.
     void unitecell(const QString &s, const QString &e);
     // A page break above row Row. Cloum is not used.

@@ -148,6 +148,10 @@ double columnWidthFor(const QString &text)
 int wrappedLineCount(const QString &text, double columnWidth)
 {
     const double room = qMax(1.0, columnWidth - kPaddingPixels / kDigitPixels);
+    // No character takes more than two units: most cells of a table are shorter than that
+    // counts and are done without measuring.
+    if (2.0 * double(text.size()) <= room && !text.contains(QLatin1Char('\n')))
+        return 1;
     int paragraphs = 0;
     if (longestLineUnits(text, &paragraphs) <= room && paragraphs == 1)
         return 1;

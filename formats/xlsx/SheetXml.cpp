@@ -16,11 +16,16 @@ const char *localOf(const char *name)
     return colon ? colon + 1 : name;
 }
 
-QByteArray prefixedLike(const pugi::xml_node &parent, const char *local)
+// The name of a child of parent called local, with the parent's prefix; buffer holds
+// the name when there is one. Asked for every element a row operation adds.
+const char *prefixedLike(const pugi::xml_node &parent, const char *local, QByteArray &buffer)
 {
     const char *name = parent.name();
     const char *colon = std::strchr(name, ':');
-    return (colon ? QByteArray(name, colon - name + 1) : QByteArray()) + local;
+    if (!colon)
+        return local;
+    buffer = QByteArray(name, colon - name + 1) + local;
+    return buffer.constData();
 }
 
 } // namespace
@@ -31,7 +36,10 @@ bool isElement(const pugi::xml_node &node, const char *local)
         return false;
     // Asked for every cell a row operation passes; most names have no prefix.
     const char *name = node.name();
-    return std::strcmp(name, local) == 0 || std::strcmp(localOf(name), local) == 0;
+    const char *a = name, *b = local;
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b || std::strcmp(localOf(name), local) == 0;
 }
 
 pugi::xml_node child(const pugi::xml_node &parent, const char *local)
@@ -44,14 +52,16 @@ pugi::xml_node child(const pugi::xml_node &parent, const char *local)
 
 pugi::xml_node appendChild(pugi::xml_node parent, const char *local)
 {
-    return parent.append_child(prefixedLike(parent, local).constData());
+    QByteArray buffer;
+    return parent.append_child(prefixedLike(parent, local, buffer));
 }
 
 pugi::xml_node insertChildBefore(pugi::xml_node parent, const char *local, const pugi::xml_node &before)
 {
     if (!before)
         return appendChild(parent, local);
-    return parent.insert_child_before(prefixedLike(parent, local).constData(), before);
+    QByteArray buffer;
+    return parent.insert_child_before(prefixedLike(parent, local, buffer), before);
 }
 
 void setAttribute(pugi::xml_node node, const char *name, const QString &value)

@@ -92,7 +92,12 @@ const char kCommentsRelationship[] = "http://schemas.openxmlformats.org/officeDo
 // The column of a cell from its reference, 0 when it has none that reads.
 int cellColumn(const pugi::xml_node &c)
 {
-    const char *r = c.attribute("r").value();
+    // The reference is the first attribute of nearly every cell.
+    pugi::xml_attribute reference = c.first_attribute();
+    const char *name = reference.name();
+    if (!(name[0] == 'r' && name[1] == '\0'))
+        reference = c.attribute("r");
+    const char *r = reference.value();
     int column = 0;
     for (; *r >= 'A' && *r <= 'Z'; ++r)
         column = column * 26 + (*r - 'A' + 1);
@@ -111,7 +116,18 @@ pugi::xml_node findCell(const pugi::xml_node &r, int column, pugi::xml_node *aft
     pugi::xml_node first = r.first_child();
     while (!isElement(first, "c"))
         first = first.next_sibling();
-    if (column - cellColumn(first) < cellColumn(last) - column) {
+    const int firstColumn = cellColumn(first);
+    const int lastColumn = cellColumn(last);
+    // A table's row holds a cell in every column: the cell sits as many places after the
+    // first as its column lies to the right of the first's.
+    if (column >= firstColumn && column <= lastColumn) {
+        pugi::xml_node guess = first;
+        for (int i = firstColumn; i < column && guess; ++i)
+            guess = guess.next_sibling();
+        if (guess && isElement(guess, "c") && cellColumn(guess) == column)
+            return guess;
+    }
+    if (column - firstColumn < lastColumn - column) {
         pugi::xml_node left;
         for (pugi::xml_node c = first; c; c = c.next_sibling()) {
             if (!isElement(c, "c"))
@@ -665,17 +681,30 @@ bool Worksheet::insertRows(int row, int count)
     for (pugi::xml_node c = above.first_child(); c; c = c.next_sibling())
         styledCells = styledCells || (isElement(c, "c") && c.attribute("s"));
     if (above && (above.attribute("s") || above.attribute("ht") || styledCells)) {
+        // What each new row copies, gathered once for a table's many rows.
+        std::vector<pugi::xml_attribute> rowAttributes;
+        for (const char *a : {"spans", "s", "customFormat", "ht", "customHeight"})
+            if (const pugi::xml_attribute found = above.attribute(a))
+                rowAttributes.push_back(found);
+        std::vector<std::pair<QByteArray, pugi::xml_attribute>> cells; // column letters, format
+        for (pugi::xml_node c = above.first_child(); c; c = c.next_sibling()) {
+            if (!isElement(c, "c") || !c.attribute("s"))
+                continue;
+            QByteArray letters;
+            appendColumnName(letters, cellColumn(c));
+            cells.emplace_back(letters, c.attribute("s"));
+        }
+        QByteArray reference;
         for (int i = 0; i < count; ++i) {
             pugi::xml_node r = ensureRow(row + i);
-            for (const char *a : {"spans", "s", "customFormat", "ht", "customHeight"})
-                if (above.attribute(a))
-                    r.append_attribute(a) = above.attribute(a).value();
-            for (pugi::xml_node c = above.first_child(); c; c = c.next_sibling()) {
-                if (!isElement(c, "c") || !c.attribute("s"))
-                    continue;
+            for (const pugi::xml_attribute &a : rowAttributes)
+                r.append_attribute(a.name()) = a.value();
+            for (const auto &[letters, format] : cells) {
                 pugi::xml_node copy = appendChild(r, "c");
-                copy.append_attribute("r") = cellReference(row + i, cellColumn(c)).constData();
-                copy.append_attribute("s") = c.attribute("s").value();
+                reference = letters;
+                appendNumber(reference, row + i);
+                copy.append_attribute("r") = reference.constData();
+                copy.append_attribute("s") = format.value();
             }
         }
     }

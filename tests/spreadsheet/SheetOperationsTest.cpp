@@ -253,3 +253,76 @@ TEST_F(TabulorRowsTest, RowsGrowToTheLinesTheirWrappedTextsNeed)
     EXPECT_EQ(out->rowHeight(3), 3 * 14.25);
     EXPECT_EQ(out->rowHeight(4), 60.0); // never lower than the row was
 }
+
+namespace {
+
+// A table filled below a template's data row r0 as a review table is: a row inserted below
+// each row before it is written, or all rows inserted in one step first; then the rows'
+// heights fitted and the spare rows below the table deleted.
+void fillTable(mClass &m, int r0, const QList<QStringList> &rows, bool oneStep)
+{
+    const int count = int(rows.size());
+    if (oneStep && count > 0)
+        m.addrow(r0 + 1, count);
+    for (int k = 0; k < count; ++k) {
+        if (!oneStep)
+            m.addrow(r0 + k + 1);
+        for (int j = 0; j < rows[k].size(); ++j)
+            m.Addcell(r0 + k, j + 1, rows[k][j]);
+    }
+    if (count > 0)
+        m.fitRowHeights(r0, r0 + count - 1, int(rows.first().size()));
+    m.Deleterow(r0 + count, r0 + count + 1);
+}
+
+// Rows of codes, numbers, empty values, a text over several lines and one longer than the
+// tallest row shows.
+QList<QStringList> tableRows(int count)
+{
+    QList<QStringList> rows;
+    for (int k = 0; k < count; ++k)
+        rows << QStringList{QStringLiteral("%1").arg(k + 1, 3, 10, QChar(u'0')), QStringLiteral("姓名%1").arg(k),
+                            k % 2 ? QString() : QStringLiteral("某研究所"), QString::number(40 + k),
+                            k == 1 ? QString(3000, QChar(0x4E2D)) : QStringLiteral("第一行\r\n第二行")};
+    return rows;
+}
+
+} // namespace
+
+TEST_F(TabulorRowsTest, RowsInsertedInOneStepGiveTheSameWorkbookAsOneByOne)
+{
+    const struct {
+        const char *name;
+        QString model;
+        int dataRow;
+    } templates[] = {
+        {"fixture", modelFile, 4},
+        {"comprehensive review", QStringLiteral(QUENDAL_STAGE_DIR "/SyndicColligate.xlsx"), 4},
+        {"group review", QStringLiteral(QUENDAL_STAGE_DIR "/SyndicGroup.xlsx"), 5},
+    };
+    for (const auto &t : templates) {
+        for (const int count : {0, 1, 2, 5}) {
+            SCOPED_TRACE(std::string(t.name) + ", " + std::to_string(count) + " rows");
+            std::unique_ptr<xlsx::Workbook> books[2];
+            for (const bool oneStep : {false, true}) {
+                mClass m;
+                m.StartModel(t.model, 1);
+                fillTable(m, t.dataRow, tableRows(count), oneStep);
+                m.IsProtect(false);
+                const QString out =
+                    path(QStringLiteral("%1-%2-%3.xlsx").arg(QLatin1String(t.name)).arg(count).arg(oneStep));
+                m.setOutputFile(out);
+                ASSERT_TRUE(m.Release().opened);
+                books[oneStep] = reopen(out);
+                ASSERT_TRUE(books[oneStep]);
+            }
+            EXPECT_EQ(books[0]->sheet(1)->bytes().toStdString(), books[1]->sheet(1)->bytes().toStdString());
+            for (const char *name : {"_xlnm.Print_Area", "_xlnm.Print_Titles"})
+                EXPECT_EQ(books[0]->definedName(QString::fromLatin1(name), 1),
+                          books[1]->definedName(QString::fromLatin1(name), 1))
+                    << name;
+            if (count > 1)
+                EXPECT_EQ(books[1]->sheet(1)->rowHeight(t.dataRow + 1), xlsx::kMaxRowHeight) << "the long text";
+        }
+    }
+}

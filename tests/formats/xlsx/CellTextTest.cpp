@@ -63,6 +63,10 @@ TEST(CellText, WrappedLinesBreakBetweenWordsAndAnywhereBetweenWideCharacters)
         {QStringLiteral("一\n二\r\n三"), 3},
         {QStringLiteral("中文中文中\n"), 2},
         {QStringLiteral("中文中文中          "), 1}, // blanks at a line's end hang over
+        {QStringLiteral("abcdefghij"), 1},           // ten narrow characters fit as well
+        {QStringLiteral("abcdefghijk"), 2},
+        {QString::fromUcs4(U"\U00020000\U00020000\U00020000\U00020000\U00020000"), 1}, // wide, two code units each
+        {QString::fromUcs4(U"\U00020000\U00020000\U00020000\U00020000\U00020000\U00020000"), 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(wrappedLineCount(c.text, column), c.lines) << c.text.left(20).toStdString();

@@ -173,8 +173,7 @@ TEST_F(RowOperations, MergeRefusesOverlapAndClearsWhenAsked)
     ASSERT_TRUE(sheet->mergeCells(CellArea{5, 1, 6, 1}));
     EXPECT_EQ(sheet->cellValue(5, 1), QVariant(QStringLiteral("乙")));
     Worksheet *s = reread();
-    EXPECT_EQ(s->mergedAreas(),
-              (QList<CellArea>{CellArea{7, 1, 7, 3}, CellArea{4, 1, 4, 3}, CellArea{5, 1, 6, 1}}));
+    EXPECT_EQ(s->mergedAreas(), (QList<CellArea>{CellArea{7, 1, 7, 3}, CellArea{4, 1, 4, 3}, CellArea{5, 1, 6, 1}}));
     EXPECT_EQ(xmlOf(bytes, kSheet1)->document_element().child("mergeCells").attribute("count").as_int(), 3);
 }
 
@@ -191,4 +190,49 @@ TEST_F(RowOperations, PageBreaksAreKeptInOrderOnce)
     EXPECT_EQ(breaks.attribute("manualBreakCount").as_int(), 3);
     EXPECT_EQ(QByteArray(breaks.first_child().attribute("id").value()), "2");
     EXPECT_EQ(QByteArray(breaks.first_child().attribute("max").value()), "16383");
+}
+
+// Rows with gaps, references that are not a cell's first attribute and rows full from
+// their first cell: every cell is found, and new ones go in column order.
+TEST(CellLookup, CellsOfRowsWithGapsAreFoundAndNewOnesGoInColumnOrder)
+{
+    WorkbookSource source;
+    source.sheets << WorkbookSource::Sheet{
+        QStringLiteral("表"),
+        "<sheetData>"
+        "<row r=\"1\"><c r=\"B1\"><v>2</v></c><c s=\"0\" r=\"D1\"><v>4</v></c><c r=\"E1\"><v>5</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>2</v></c><c r=\"C2\"><v>3</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"C3\"><v>3</v></c><c r=\"D3\"><v>4</v></c></row>"
+        "</sheetData>",
+        {}};
+    const std::unique_ptr<Workbook> book = opened(workbookBytes(source));
+    Worksheet *sheet = book->sheet(1);
+    ASSERT_NE(sheet, nullptr);
+    const QVariant none;
+    const QList<QList<QVariant>> before{
+        {none, 2.0, none, 4.0, 5.0, none}, {1.0, 2.0, 3.0, none, none, none}, {1.0, none, 3.0, 4.0, none, none}};
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 6; ++column)
+            EXPECT_EQ(sheet->cellValue(row, column), before[row - 1][column - 1]) << row << "," << column;
+
+    // Each row gets every column from A to F, existing cells overwritten.
+    for (int row = 1; row <= 3; ++row)
+        for (const int column : {6, 1, 3, 2, 5, 4})
+            ASSERT_TRUE(sheet->setNumber(row, column, row * 10 + column));
+    const QByteArray bytes = saved(*book);
+    const std::unique_ptr<pugi::xml_document> xml = xmlOf(bytes, QStringLiteral("xl/worksheets/sheet1.xml"));
+    int row = 0;
+    for (pugi::xml_node r : xml->document_element().child("sheetData").children("row")) {
+        ++row;
+        QStringList references;
+        for (pugi::xml_node c : r.children("c"))
+            references << QString::fromUtf8(c.attribute("r").value());
+        const QString n = QString::number(row);
+        EXPECT_EQ(references, QStringList({"A" + n, "B" + n, "C" + n, "D" + n, "E" + n, "F" + n}));
+    }
+    EXPECT_EQ(row, 3);
+    const std::unique_ptr<Workbook> again = opened(bytes);
+    for (int r = 1; r <= 3; ++r)
+        for (int column = 1; column <= 6; ++column)
+            EXPECT_EQ(again->sheet(1)->cellValue(r, column), QVariant(double(r * 10 + column))) << r << "," << column;
 }
