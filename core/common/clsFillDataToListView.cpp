@@ -192,6 +192,9 @@ private:
     QSet<QString> m_keys;
 };
 
+// A list this long leaves enough garbage behind (the keys seen, grown buffers) to give back.
+constexpr int LongList = 256;
+
 void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QString &keyField, bool runningNumber)
 {
     try {
@@ -202,6 +205,8 @@ void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QS
     } catch (const std::exception &e) {
         platform::showFailure(e, kFillTitle);
     }
+    if (lv->rowCount() > LongList)
+        platform::releaseFreedMemory();
 }
 
 // A query whose first rows are in a list and the rest to come while the
