@@ -101,14 +101,14 @@ int main(int argc, char **argv)
     // The candidate browser: its tree, the list of every candidate, the name search.
     {
         largeState.ListType = 2;
-        const QVector<CodeLevel> levels = readCodeLevels(large.db(), QStringLiteral("KDTB76"));
         // The window's widgets are made untimed: the line is the loading of its tree.
         std::unique_ptr<frmPersonWh> loading;
         const double tree = medianMicros(
             5, [&] { loading = std::make_unique<frmPersonWh>(largeState); }, [&] { loading->LoadForm(); });
         loading.reset();
+        // The same reads bare: the unit code's levels, then the units of each level.
         const double treeBase = medianMicros(5, nullptr, [&] {
-            for (const CodeLevel &level : levels) {
+            for (const CodeLevel &level : readCodeLevels(large.db(), QStringLiteral("KDTB76"))) {
                 const SqlCondition q = unitLevelQuery(level);
                 stepThrough(large.db(), q.sql, q.values);
             }
