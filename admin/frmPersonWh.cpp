@@ -409,9 +409,6 @@ void frmPersonWh::personListComplete()
     static_cast<QStringListModel *>(cmbPerson->model())->setStringList(names);
     const QSignalBlocker block(cmbPerson);
     cmbPerson->setCurrentIndex(count > 0 ? std::max(lstvPerson->currentRow(), 0) : -1);
-    // A long list has read most of the database through: its pages need not stay.
-    if (count > FirstRows)
-        db::releaseCacheMemory(m_state.DbConn());
 }
 
 void frmPersonWh::choosePerson(int index)

@@ -138,7 +138,7 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
 }
 
 Cursor::Cursor(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
-    : m_query(std::make_unique<QSqlQuery>(run(db, sql, params)))
+    : m_db(db), m_query(std::make_unique<QSqlQuery>(run(db, sql, params)))
 {
     const QSqlRecord rec = m_query->record();
     for (int i = 0; i < rec.count(); ++i) {

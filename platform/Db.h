@@ -84,6 +84,9 @@ public:
     // The value as text, Null as empty text.
     QString text(const QString &field) const { return value(field).toString(); }
 
+    // The column of a field, or -1 when the result has none of that name.
+    int fieldIndex(const QString &name) const { return m_index.value(name.toLower(), -1); }
+
     // Direct access by row, for fillers that walk the whole result.
     QVariant at(int row, int index) const;
     const QVector<QVariant> &row(int r) const { return m_rows[r]; }
@@ -112,6 +115,8 @@ public:
     Cursor &operator=(const Cursor &) = delete;
 
     QStringList fieldNames() const { return m_fields; }
+    // The connection the query runs on.
+    QSqlDatabase database() const { return m_db; }
     // The column of a field, or -1 when the result has none of that name.
     int fieldIndex(const QString &name) const { return m_index.value(name.toLower(), -1); }
 
@@ -123,6 +128,7 @@ public:
     QVariant value(const QString &field) const;
 
 private:
+    QSqlDatabase m_db;
     std::unique_ptr<QSqlQuery> m_query;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column

@@ -33,6 +33,8 @@ public:
     virtual QVariant value(int index) const = 0;
     // Fails with the source's own error for an unknown field.
     virtual QVariant value(const QString &field) const = 0;
+    // The connection the rows are read from, when they are read as they come.
+    virtual QSqlDatabase database() const { return {}; }
 };
 
 class RowSetSource : public FillSource {
@@ -47,14 +49,7 @@ public:
         m_started = true;
         return !m_rs.eof();
     }
-    int fieldIndex(const QString &field) const override
-    {
-        const QStringList names = m_rs.fieldNames();
-        for (int i = 0; i < names.size(); ++i)
-            if (names.at(i).compare(field, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
+    int fieldIndex(const QString &field) const override { return m_rs.fieldIndex(field); }
     QVariant value(int index) const override { return m_rs.value(index); }
     QVariant value(const QString &field) const override { return m_rs.value(field); }
 
@@ -70,6 +65,7 @@ public:
     int fieldIndex(const QString &field) const override { return m_rows.fieldIndex(field); }
     QVariant value(int index) const override { return m_rows.value(index); }
     QVariant value(const QString &field) const override { return m_rows.value(field); }
+    QSqlDatabase database() const override { return m_rows.database(); }
 
 private:
     platform::db::Cursor &m_rows;
@@ -192,8 +188,19 @@ private:
     QSet<QString> m_keys;
 };
 
-// A list this long leaves enough garbage behind (the keys seen, grown buffers) to give back.
+// A list this long leaves enough garbage behind (the keys seen, grown buffers) to give back,
+// and has read enough of the database through that its pages need not stay cached.
 constexpr int LongList = 256;
+
+void releaseAfterLongList(const ListView *lv, const QSqlDatabase &db)
+{
+    if (lv->rowCount() <= LongList)
+        return;
+    if (db.isValid())
+        platform::db::releaseCacheMemory(db); // the freed heap goes with it
+    else
+        platform::releaseFreedMemory();
+}
 
 void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QString &keyField, bool runningNumber)
 {
@@ -205,8 +212,7 @@ void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QS
     } catch (const std::exception &e) {
         platform::showFailure(e, kFillTitle);
     }
-    if (lv->rowCount() > LongList)
-        platform::releaseFreedMemory();
+    releaseAfterLongList(lv, source.database());
 }
 
 // A query whose first rows are in a list and the rest to come while the
@@ -251,9 +257,10 @@ public:
     {
         m_lv->listModel()->squeeze();
         // The grown buffers, the keys seen and the query's own are garbage now.
+        const QSqlDatabase db = m_rows->database();
         m_filler.reset();
         m_rows.reset();
-        platform::releaseFreedMemory();
+        releaseAfterLongList(m_lv, db);
         if (!m_failure)
             return;
         try {
@@ -304,13 +311,6 @@ void clsFillDataToListView::FillLstvData1(platform::db::RowSet &rs, ListView *lv
                                           const QString &keyField)
 {
     RowSetSource source(rs);
-    fill(source, lv, columns, keyField, true);
-}
-
-void clsFillDataToListView::FillLstvData1(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
-                                          const QString &keyField)
-{
-    CursorSource source(rows);
     fill(source, lv, columns, keyField, true);
 }
 

@@ -44,8 +44,6 @@ public:
     // The same, with the running number 1, 2, 3, ... as the first cell.
     static void FillLstvData1(platform::db::RowSet &rs, ListView *lv, const ListColumns &columns,
                               const QString &keyField);
-    static void FillLstvData1(platform::db::Cursor &rows, ListView *lv, const ListColumns &columns,
-                              const QString &keyField);
     // FillLstvData1 for a list that may be long: the first `firstRows` rows go
     // in now, the rest while the program is idle (ListView::setPendingRows), the
     // list keeping the query till its end. A failure on the way is shown once

@@ -21,8 +21,6 @@ namespace quendal {
 namespace {
 
 const QString kCountLabel = QStringLiteral("被选中的人数：");
-// A list longer than this has read most of the database through.
-constexpr int LongListRows = 256;
 
 // The coded columns of A01 shown by their captions, each joined to its code table.
 struct CodeJoin {
@@ -184,9 +182,6 @@ bool PersonSelectionList::FillPersonList()
         const SqlCondition filter = unitFilter(m_state, m_ui.cmbUnitGK ? m_ui.cmbUnitGK->currentText() : QString());
         platform::db::Cursor rows(m_state.DbConn(), personListSql(m_state, filter), filter.values);
         clsFillDataToListView::FillLstvData(rows, m_ui.lvPerson, m_columns, QStringLiteral("A00"));
-        // Its pages need not stay.
-        if (m_ui.lvPerson->rowCount() > LongListRows)
-            platform::db::releaseCacheMemory(m_state.DbConn());
         tickAll();
         updatePrintButton();
         return true;
