@@ -518,9 +518,9 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     set.packageColumns = reader.columnNames();
 
     const auto receiving = receivingColumns(db, table);
-    const PackageColumns declared = PackageColumns::forSet(db, table);
     if (receiving.isEmpty())
         return refuse(QStringLiteral("本系统没有信息集 %1 的表，不能导入！").arg(table), kPersonsTitle);
+    const PackageColumns declared = PackageColumns::forSet(db, table);
 
     const QStringList &names = set.packageColumns;
     if (const QString refusal = columnRefusal(names, receiving, file, table); !refusal.isEmpty())

@@ -1,6 +1,7 @@
 #include "exchange/UnitTakeover.h"
 
 #include "core/common/PublicFunction.h"
+#include "core/common/UnitCodes.h"
 #include "exchange/MergePlan.h"
 #include "platform/Db.h"
 #include "platform/MessageBox.h"
@@ -50,9 +51,9 @@ QVector<UnitTakeover> FindUnitTakeovers(const QSqlDatabase &db, const MergePlan 
         if (*here == namePackage)
             continue;
         UnitTakeover takeover{units.rows[r].value(levelAt).toString(), *here, namePackage};
-        // Level codes are checked to be digits and capitals, so the pattern holds no wildcard of its own.
-        for (platform::db::RowSet rs = platform::db::query(
-                 db, QStringLiteral("select A00 from A01 where A0115A like ?"), {takeover.level + u'%'});
+        const SqlCondition beneath = unitTreeCondition(takeover.level);
+        for (platform::db::RowSet rs =
+                 platform::db::query(db, QStringLiteral("select A00 from A01 where ") + beneath.sql, beneath.values);
              !rs.eof(); rs.moveNext())
             if (!merged.contains(rs.text(QStringLiteral("A00")).toUpper()))
                 ++takeover.candidates;
