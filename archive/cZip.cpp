@@ -134,8 +134,9 @@ struct cZip::Operation {
     Operation(cZip &z, bool deleting) : zip(z), deleting(deleting)
     {
         // What was deflated ahead belongs to the next Zip; the one after starts afresh.
-        if (!deleting)
-            deflating = std::move(zip.m_deflateAhead);
+        if (deleting)
+            return; // nothing is deflated
+        deflating = std::move(zip.m_deflateAhead);
         if (!deflating)
             deflating = std::make_shared<DeflateQueue>();
     }

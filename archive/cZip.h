@@ -88,6 +88,8 @@ public:
     bool AllowAppend() const { return m_append; }
     void setAllowAppend(bool on) { m_append = on; }
 
+    // Files other than JPEGs are deflated on worker threads before the archive is written, and
+    // held in memory until it is: about the deflated size of the files zipped.
     void Zip();
     // Starts deflating the file now, on a worker thread, for a caller that writes its files one
     // after another and zips them at the end: the next Zip() copies what was deflated instead of

@@ -342,10 +342,12 @@ void mClass::printOnePageWide(int titleRows)
     setup.fitToPage = true;
     setup.fitToWidth = 1;
     setup.fitToHeight = 0;
+    // A wrong title row changes nothing.
+    if (titleRows > 0)
+        checkRow(titleRows);
     if (!sheet.setPageSetup(setup))
         raise(sheet.errorString());
     if (titleRows > 0) {
-        checkRow(titleRows);
         xlsx::Workbook &book = d->workbook();
         if (!book.setPrintTitleRows(d->sheetInUse, 1, titleRows))
             raise(book.errorString());

@@ -1,22 +1,12 @@
 #include "formats/xlsx/AppendedRows.h"
 
+#include "formats/xlsx/CellText.h"
 #include "formats/xlsx/SheetXml.h"
 
-#include <QLocale>
 #include <QString>
 #include <algorithm>
 
 namespace xlsx::detail {
-
-void appendColumnName(QByteArray &out, int column)
-{
-    char letters[4];
-    int n = 0;
-    for (; column > 0 && n < 4; column = (column - 1) / 26)
-        letters[n++] = char('A' + (column - 1) % 26);
-    while (n > 0)
-        out += letters[--n];
-}
 
 QByteArray cellReference(int row, int column)
 {
@@ -146,7 +136,7 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
             case Kind::Number:
                 out += '>';
                 out += valueOpen;
-                out += QString::number(cell.number, 'g', QLocale::FloatingPointShortest).toLatin1();
+                out += numberText(cell.number).toLatin1();
                 break;
             }
             out += valueClose;

@@ -59,8 +59,6 @@ private:
     bool m_widthsExact = true;
 };
 
-// The letters of a column (1 is "A") appended to out.
-void appendColumnName(QByteArray &out, int column);
 // A cell's reference as a cell element carries it ("B7").
 QByteArray cellReference(int row, int column);
 

@@ -7,7 +7,10 @@ namespace xlsx {
 
 namespace {
 
-bool isLetter(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // One end of a reference: a column, a row or both, each optionally with "$".
@@ -83,14 +86,23 @@ bool CellArea::intersects(const CellArea &other) const
            overlap(firstColumn, lastColumn, other.firstColumn, other.lastColumn);
 }
 
+void appendColumnName(QByteArray &out, int column)
+{
+    char letters[3];
+    int n = 0;
+    for (; column > 0 && n < 3; column = (column - 1) / 26)
+        letters[n++] = char('A' + (column - 1) % 26);
+    while (n > 0)
+        out += letters[--n];
+}
+
 QString columnName(int column)
 {
     if (column < 1 || column > kMaxColumns)
         return QString();
-    QString name;
-    for (int n = column; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
+    QByteArray name;
+    appendColumnName(name, column);
+    return QString::fromLatin1(name);
 }
 
 int columnNumber(QStringView letters)
@@ -182,7 +194,8 @@ QString shiftAreaList(const QString &list, int row, int delta)
 
 QString quotedSheetName(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_.\\x{80}-\\x{FFFF}]*$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_.\\x{80}-\\x{FFFF}]*$"));
     // A name that reads as a cell ("A1", "R1C1") would be taken for one.
     const bool looksLikeCell = parseArea(name).has_value() || name.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
     if (plain.match(name).hasMatch() && !looksLikeCell)

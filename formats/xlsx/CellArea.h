@@ -2,6 +2,7 @@
 // Cell references as a sheet writes them ("B7", "$A$1:$C$3", "1:3", "A:C") and how a
 // reference moves when rows are inserted or deleted above or inside it.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -30,6 +31,8 @@ struct CellArea {
 
 // "A" for 1, "XFD" for 16384; empty outside that range.
 QString columnName(int column);
+// The letters of a column within the sheet (1 is "A") appended to out, for writing XML.
+void appendColumnName(QByteArray &out, int column);
 // 1 for "A" or "a"; 0 for anything that is not one to three letters within the sheet.
 int columnNumber(QStringView letters);
 // "B7" for row 7, column 2.

@@ -1,5 +1,6 @@
 #include "formats/xlsx/CellText.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
@@ -53,6 +54,8 @@ bool needsEscape(const QString &text, qsizetype i)
 }
 
 } // namespace
+
+QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 QString encodeCellText(const QString &text)
 {

@@ -12,6 +12,8 @@ namespace xlsx {
 inline constexpr int kMaxCellText = 32767;
 
 QString encodeCellText(const QString &text);
+// A number as a cell's value stores it: the shortest text that reads back the same double.
+QString numberText(double value);
 QString decodeCellText(const QString &stored);
 // Whether a stored text needs xml:space="preserve" to keep its edge blanks.
 bool needsSpacePreserved(const QString &stored);

@@ -9,7 +9,6 @@
 #include "formats/ooxml/Package.h"
 #include "formats/ooxml/Xml.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -157,8 +156,6 @@ pugi::xml_node findCell(const pugi::xml_node &r, int column, pugi::xml_node *aft
     }
     return {};
 }
-
-QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 // The text an inline string or a run list holds.
 QString richText(const pugi::xml_node &is)
