@@ -53,7 +53,7 @@ void report(const QString &prefix, const QString &description, int number)
         platform::msgBox(prefix + u' ' + text + QStringLiteral(". ") + QString::number(number));
     } catch (const std::exception &e) {
         // Nowhere left to show it; the program goes on.
-        qWarning("afx_GenericError: %s. %d", qUtf8Printable(errorText(e)), errorNumber(e));
+        qWarning("afx_GenericError: %s. %d", qUtf8Printable(platform::failureReason(e)), errorNumber(e));
     }
 }
 

@@ -298,7 +298,12 @@ QList<QWidget *> FrmMain::openFeatureWindows() const
 void FrmMain::reportFailure(const MenuRow &row, const std::exception &e)
 {
     const FailureReport &f = row.failure;
-    msgBox(f.text.isEmpty() ? errorText(e) : f.text, Buttons::Ok, f.icon, f.title.isEmpty() ? windowTitle() : f.title);
+    const QString title = f.title.isEmpty() ? windowTitle() : f.title;
+    // Without a fixed text the failure speaks for itself, its own words in the details.
+    if (f.text.isEmpty())
+        platform::showFailure(e, title, f.icon);
+    else
+        msgBox(f.text, Buttons::Ok, f.icon, title);
 }
 
 QWidget *FrmMain::createLoaded(const MenuRow &row)

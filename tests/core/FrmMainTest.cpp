@@ -279,6 +279,17 @@ TEST_F(ProtocolTest, EachItemOpensItsWindowInsideOrBesideTheMainWindow)
         EXPECT_EQ(w->menuItem(c.item)->isEnabled(), QByteArray(c.item) != "MnuFenZuPS") << c.item;
 }
 
+TEST_F(ProtocolTest, ADatabaseFailureOfAWindowKeepsTheDriversWordsInTheDetails)
+{
+    ProbeWindow::next = ProbeWindow::Load::ThrowsFromDatabase;
+    ScriptedMessages boxes;
+    boxes.expectDbFailure("no such table: KDTB99");
+    w->menuItem("MnuPersonOrder")->trigger();
+    EXPECT_EQ(boxes.only().title, QStringLiteral("信息维护"));
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_TRUE(w->openFeatureWindows().isEmpty());
+}
+
 TEST_F(ProtocolTest, FailureOfAWindowThatDoesNotReportItIsShownUnderTheItemsTitle)
 {
     struct Case {

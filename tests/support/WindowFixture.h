@@ -25,7 +25,7 @@
 // A feature window whose loading the test decides; counts its instances.
 class ProbeWindow : public QWidget, public quendal::FeatureWindow {
 public:
-    enum class Load { Succeeds, Refuses, Throws };
+    enum class Load { Succeeds, Refuses, Throws, ThrowsFromDatabase };
     static inline int created = 0;
     static inline int alive = 0;
     static inline Load next = Load::Succeeds;
@@ -46,6 +46,8 @@ public:
             IsLoadError = true;
         } else if (next == Load::Throws) {
             throw std::runtime_error("载入时出错");
+        } else if (next == Load::ThrowsFromDatabase) {
+            throw platform::db::DbError::fromDriverText(QStringLiteral("no such table: KDTB99"));
         }
     }
     static void reset()
