@@ -144,7 +144,8 @@ TEST_F(ListExportReadersTest, LibreOfficePrintsAWideListOnePageWideWithTheCaptio
         EXPECT_TRUE(pages[i].contains(QStringLiteral("第1列")) && pages[i].contains(QStringLiteral("第15列")))
             << "every page shows the whole caption row";
     }
-    EXPECT_TRUE(pages.last().contains(QStringLiteral("第一研究所第150室")));
+    // The texts wrap in columns that gave way to the page.
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("150室")));
 }
 
 TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)

@@ -108,27 +108,43 @@ TEST_F(ReviewExportTest, TheGroupTableCarriesTheCaptionAndStartsAtRowFive)
     EXPECT_EQ(text(*book, 8, 1), "评审组长（签字）：");
 }
 
-TEST_F(ReviewExportTest, RowsGrowToTheLinesTheirDeedsNeedUpToTheTallestRow)
+TEST_F(ReviewExportTest, RowsTakeTheLinesOfTheirDeedsAndADeedBeyondTheTallestRowIsCut)
 {
-    // The deeds column is 32 units wide: fifteen characters a line of 14.25 points.
-    const struct {
-        int characters;
-        double height; // 0: the template's own height
-    } cases[] = {{10, 0}, {100, 7 * 14.25}, {400, 27 * 14.25}, {1000, 409}};
+    // The data's 10-point Song face sets a Chinese character in 10 points; a column w units
+    // wide is 5w points, less a little room at its edges; a line takes 10.5 points.
+    const int lengths[] = {10, 100, 400, 1000, 4000};
     int n = 0;
-    for (const auto &c : cases) {
+    for (const int length : lengths) {
         ++n;
-        addCandidate(n, {{"A0101", QStringLiteral("候选人%1").arg(n)}, {"A0122", "01"}});
-        insert("B01", {{"A00", candidateId(n)}, {"B0102", QString(c.characters, QChar(0x4E8B))}});
+        // Short names: the deed is the tallest text of its row but for the group's caption
+        // "人文社会科学", two lines of the comprehensive table's last column.
+        addCandidate(n, {{"A0101", QStringLiteral("张%1").arg(n)}, {"A0122", "01"}});
+        insert("B01", {{"A00", candidateId(n)}, {"B0102", QString(length, QChar(0x4E8B))}});
     }
     for (const Mode mode : {Mode::Comprehensive, Mode::Group}) {
+        SCOPED_TRACE(mode == Mode::Comprehensive ? "comprehensive" : "group");
         open(mode);
         exportNow();
         std::unique_ptr<xlsx::Workbook> book = lastOutput();
+        xlsx::Worksheet &sheet = *book->sheet(1);
         const int r0 = mode == Mode::Comprehensive ? 4 : 5;
+        const int perLine = int((sheet.columnWidth(12) * 5 - 2) / 10);
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(text(*book, r0 + i, 12).size(), cases[i].characters) << "the text stays whole";
-            EXPECT_DOUBLE_EQ(book->sheet(1)->rowHeight(r0 + i), cases[i].height) << cases[i].characters;
+            SCOPED_TRACE(lengths[i]);
+            const QString deed = text(*book, r0 + i, 12);
+            const double height = sheet.rowHeight(r0 + i) > 0 ? sheet.rowHeight(r0 + i) : 14;
+            const int lines = std::max((lengths[i] + perLine - 1) / perLine, mode == Mode::Comprehensive ? 2 : 1);
+            if (lines * 10.5 < xlsx::kMaxRowHeight) {
+                EXPECT_EQ(deed.size(), lengths[i]) << "the text stays whole";
+                EXPECT_GE(height, lines * 10.5);
+                EXPECT_LT(height, (lines + 1) * 10.5) << "at most a line to spare";
+            } else {
+                EXPECT_EQ(height, xlsx::kMaxRowHeight);
+                EXPECT_TRUE(deed.endsWith(QStringLiteral("…")));
+                const int shown = int(xlsx::kMaxRowHeight / 10.5);
+                EXPECT_LE(deed.size(), shown * perLine) << "no more than the row shows";
+                EXPECT_GE(deed.size(), (shown - 1) * perLine) << "as much as it shows";
+            }
         }
         win->close();
     }
