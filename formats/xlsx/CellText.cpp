@@ -277,6 +277,9 @@ int wrappedLineCount(const QString &text, double room)
     // counts and are done without measuring.
     if (2.0 * double(text.size()) <= room && !text.contains(QLatin1Char('\n')))
         return 1;
+    int paragraphs = 0;
+    if (longestLine(text, &paragraphs) <= room && paragraphs == 1)
+        return 1;
     return qMax(1, layOut(text, room, 0).lines);
 }
 

@@ -1014,34 +1014,60 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
         const double w = columnWidth(c);
         columnPoints[c] = (w > 0 ? w : defaultWidth) * digit;
     }
-    for (int r = first; r <= last; ++r) {
+    struct Cut {
+        int row, column;
+        QString text;
+        int xf;
+    };
+    QList<Cut> cuts;
+    // The height a text needs in its cell; a text cut to the tallest row is noted.
+    const auto needed = [&](int r, int c, const QString &text, int xf) {
+        const Styles::TextSetting setting = styles.textSetting(xf);
+        const double pitch = kLinePitchEm * setting.fontSize;
+        const double room = (columnPoints[c] - kCellPaddingPoints) / (setting.fontSize / 2);
+        const int lines = setting.wrap ? wrappedLineCount(text, room) : int(text.count(QLatin1Char('\n'))) + 1;
+        const double height = lines * pitch + kRowMarginPoints;
+        if (height <= kMaxRowHeight || !cutOverflow || !setting.wrap)
+            return height;
+        const int shown = qMax(1, int((kMaxRowHeight - kRowMarginPoints) / pitch));
+        cuts.append({r, c, textCutToLines(text, room, shown), xf});
+        return kMaxRowHeight;
+    };
+    const auto fit = [&](int r, double height) {
+        height = qMin(height, kMaxRowHeight);
+        const double current = rowHeight(r);
+        return height <= (current > 0 ? current : defaultHeight) || setRowHeight(r, height);
+    };
+    for (int r = first; r <= qMin(last, lastXmlRow()); ++r) {
         const QList<QVariant> values = rowValues(r, lastColumn);
         double height = 0;
         for (int c = 1; c <= lastColumn; ++c) {
             const QVariant &value = values.at(c - 1);
-            if (value.typeId() != QMetaType::QString)
-                continue;
-            const QString text = value.toString();
-            if (text.isEmpty())
-                continue;
-            const Styles::TextSetting setting = styles.textSetting(cellStyle(r, c));
-            const double pitch = kLinePitchEm * setting.fontSize;
-            const double room = (columnPoints[c] - kCellPaddingPoints) / (setting.fontSize / 2);
-            const int lines = setting.wrap ? wrappedLineCount(text, room) : int(text.count(QLatin1Char('\n'))) + 1;
-            double needed = lines * pitch + kRowMarginPoints;
-            if (needed > kMaxRowHeight && cutOverflow && setting.wrap) {
-                const int shown = qMax(1, int((kMaxRowHeight - kRowMarginPoints) / pitch));
-                if (!setText(r, c, textCutToLines(text, room, shown), cellStyle(r, c)))
-                    return false;
-                needed = kMaxRowHeight;
-            }
-            height = qMax(height, needed);
+            if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+                height = qMax(height, needed(r, c, value.toString(), cellStyle(r, c)));
         }
-        height = qMin(height, kMaxRowHeight);
-        const double current = rowHeight(r);
-        if (height > (current > 0 ? current : defaultHeight) && !setRowHeight(r, height))
+        if (!fit(r, height))
             return false;
     }
+    // A list's rows, read as the plain cells they are.
+    const SharedStrings &strings = m_book->m_state->strings;
+    for (std::size_t i = 0; i < m_appended.rows().size(); ++i) {
+        const AppendedRows::Row &row = m_appended.rows()[i];
+        if (row.number < first || row.number > last)
+            continue;
+        double height = 0;
+        for (const AppendedRows::Cell &cell : row.cells) {
+            if (cell.column > lastColumn || cell.kind != AppendedRows::Kind::Shared)
+                continue;
+            const int xf = cell.style >= 0 ? cell.style : qMax(0, columnStyle(cell.column));
+            height = qMax(height, needed(row.number, cell.column, strings.text(cell.shared), xf));
+        }
+        if (!fit(row.number, height))
+            return false;
+    }
+    for (const Cut &cut : cuts)
+        if (!setText(cut.row, cut.column, cut.text, cut.xf))
+            return false;
     return true;
 }
 
@@ -1052,21 +1078,47 @@ bool Worksheet::boxCells(const CellArea &area, const CellAlignment &alignment)
     Styles &styles = m_book->m_state->styles;
     // A table has few formats: each is boxed once.
     QHash<int, int> boxed;
-    for (int r = area.firstRow; r <= area.lastRow; ++r) {
+    const auto boxedStyle = [&](int xf) {
+        auto found = boxed.constFind(xf);
+        if (found == boxed.cend()) {
+            const int bordered = styles.withThinBorder(xf);
+            found = boxed.insert(xf, bordered < 0 ? -1 : styles.withAlignment(bordered, alignment));
+        }
+        if (*found < 0)
+            fail(QStringLiteral("单元格格式 %1 不存在。").arg(xf));
+        return *found;
+    };
+    for (int r = area.firstRow; r <= qMin(area.lastRow, lastXmlRow()); ++r) {
         for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
-            const int xf = cellStyle(r, c);
-            auto found = boxed.constFind(xf);
-            if (found == boxed.cend()) {
-                const int bordered = styles.withThinBorder(xf);
-                const int aligned = bordered < 0 ? -1 : styles.withAlignment(bordered, alignment);
-                if (aligned < 0)
-                    return fail(QStringLiteral("单元格格式 %1 不存在。").arg(xf));
-                found = boxed.insert(xf, aligned);
-            }
-            if (!setCellStyle(r, c, *found))
+            const int xf = boxedStyle(cellStyle(r, c));
+            if (xf < 0 || !setCellStyle(r, c, xf))
                 return false;
         }
     }
+    // A list's rows: their cells, and those the list left empty, as plain cells.
+    const int firstAppended = qMax(area.firstRow, lastXmlRow() + 1);
+    for (int r = firstAppended; r <= area.lastRow; ++r) {
+        std::vector<AppendedRows::Cell> &cells = m_appended.ensureRow(r).cells;
+        std::vector<AppendedRows::Cell> merged;
+        merged.reserve(cells.size() + std::size_t(area.lastColumn - area.firstColumn + 1));
+        auto next = cells.begin();
+        for (; next != cells.end() && next->column < area.firstColumn; ++next)
+            merged.push_back(*next);
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+            AppendedRows::Cell cell;
+            cell.column = c;
+            if (next != cells.end() && next->column == c)
+                cell = *next++;
+            const int xf = boxedStyle(cell.style >= 0 ? cell.style : qMax(0, columnStyle(c)));
+            if (xf < 0)
+                return false;
+            cell.style = xf;
+            merged.push_back(cell);
+        }
+        merged.insert(merged.end(), next, cells.end());
+        cells.swap(merged);
+    }
+    m_changed = true;
     return true;
 }
 
