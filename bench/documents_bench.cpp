@@ -239,8 +239,8 @@ struct KindResult {
 KindResult produceDocuments(DocumentOutputWindow &window, TimingLauncher &launcher, CountingMessages &messages)
 {
     PersonSelectionList &list = window.selectionList();
-    ListView *lv = list.ui().lvPerson;
-    list.ui().chkAllPerson->setChecked(false);
+    ListView *lv = list.listView();
+    list.checkAllBox()->setChecked(false);
     // Ticks as the user's clicks make them.
     for (int i = 0; i < kDocuments && i < lv->rowCount(); ++i)
         lv->model()->setData(lv->model()->index(i, 0), int(Qt::Checked), Qt::CheckStateRole);
@@ -327,11 +327,11 @@ int main(int argc, char **argv)
     apply.LoadForm();
     apply.show();
     PersonSelectionList &list = apply.selectionList();
-    ListView *lv = list.ui().lvPerson;
+    ListView *lv = list.listView();
     QApplication::processEvents();
     apply.selectionList().Form_Activate();
     std::printf("(\"%s\" lists %d candidates for \"%s\", %d ticked)\n", qPrintable(apply.windowTitle()), lv->rowCount(),
-                qPrintable(list.ui().cmbUnitGK->currentText()), list.selectedCount());
+                qPrintable(list.unitDropDown()->currentText()), list.selectedCount());
     if (lv->rowCount() != folder.count || !messages.shown.isEmpty()) {
         std::fprintf(stderr, "the window does not list the %d candidates\n", folder.count);
         for (const QString &box : messages.shown)
@@ -342,7 +342,7 @@ int main(int argc, char **argv)
     // Listing every candidate of the unit.
     {
         const double fill = medianMicros(5, nullptr, [&] { list.FillPersonList(); });
-        const SqlCondition filter = PersonSelectionList::unitFilter(state, list.ui().cmbUnitGK->currentText());
+        const SqlCondition filter = PersonSelectionList::unitFilter(state, list.unitDropDown()->currentText());
         const QString sql = PersonSelectionList::personListSql(state, filter);
         const double bare = medianMicros(5, nullptr, [&] { stepThrough(folder.db(), sql, filter.values); });
         ok &= report({sized("list of all %n (FillPersonList, list type 2)", folder.count), fill, bare, 2.0});
@@ -360,8 +360,8 @@ int main(int argc, char **argv)
     // The check-all box off and on.
     {
         const double checkAll = medianMicros(5, nullptr, [&] {
-            list.ui().chkAllPerson->setChecked(false);
-            list.ui().chkAllPerson->setChecked(true);
+            list.checkAllBox()->setChecked(false);
+            list.checkAllBox()->setChecked(true);
         });
         if (list.selectedCount() != folder.count) {
             std::fprintf(stderr, "%d ticked after check-all\n", list.selectedCount());

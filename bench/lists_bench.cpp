@@ -249,11 +249,12 @@ int main(int argc, char **argv)
 
         frmDataTongji stats(state);
         stats.LoadForm();
+        QComboBox *unitBox = stats.findChild<QComboBox *>(QStringLiteral("CboUnit"));
         for (const QString &unitText : {QString(), QStringLiteral("001")}) {
             const QList<ReQuery> statements =
                 countStatements(StatisticsEngine::unitScope(unitText, state.ListType), stats.StatYear());
             const double value = medianMicros(
-                kRuns, [&] { stats.ui().CboUnit->setEditText(unitText.isEmpty() ? QString() : unitText + "|"); },
+                kRuns, [&] { unitBox->setEditText(unitText.isEmpty() ? QString() : unitText + "|"); },
                 [&] { stats.cmdTongji_Click(); });
             const double baseline = medianMicros(kRuns, {}, [&] {
                 for (const ReQuery &q : statements)
@@ -280,7 +281,7 @@ int main(int argc, char **argv)
                     1.5});
 
         // The largest drill-down of the whole database: the cell with the most candidates.
-        stats.ui().CboUnit->setEditText(QString());
+        unitBox->setEditText(QString());
         stats.cmdTongji_Click();
         Tab bestTab = Tab::Overview;
         int bestCell = 1, best = -1;

@@ -161,7 +161,7 @@ int main(int argc, char **argv)
     }
     frmPingShen review(state);
     review.LoadForm();
-    const QString selectorText = review.ui().selector->currentText();
+    const QString selectorText = review.findChild<QComboBox *>(QStringLiteral("cmbUnitGK"))->currentText();
     const auto filter =
         ReviewTableWindow::reviewFilter(state, ReviewTableWindow::Mode::Comprehensive, selectorText).condition;
     const QString reviewSql = ReviewTableWindow::reviewListSql(state, filter);
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     reviewValues += filter.values;
     const double loadTime = medianMicros(3, nullptr, [&] { review.FillReviewList(); });
     const double sqlTime = medianMicros(3, nullptr, [&] { stepThrough(large.db(), reviewSql, reviewValues); });
-    ListView *reviewList = review.selectionList().ui().lvPerson;
+    ListView *reviewList = review.selectionList().listView();
     std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList ? reviewList->rowCount() : 0,
                 qPrintable(selectorText));
     ok &= report({sized("review list load, %n / its query stepped bare", large.count), loadTime, sqlTime, 10.0});
