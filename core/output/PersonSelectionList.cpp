@@ -150,8 +150,9 @@ SqlCondition PersonSelectionList::unitFilter(const AppState &state, const QStrin
     const QString column = QStringLiteral("A01.A0115A");
     const QString levelCode = unitEntryCode(text).toUpper();
     switch (state.ListType) {
-    case 1: return unitMemberCondition(PadStr(levelCode, kUnitCodeLength, QStringLiteral("0"), false), column);
-    case 2: return unitTreeCondition(levelCode, column);
+    case BrowseListType::UnitOnly:
+        return unitMemberCondition(PadStr(levelCode, kUnitCodeLength, QStringLiteral("0"), false), column);
+    case BrowseListType::WithSubordinates: return unitTreeCondition(levelCode, column);
     default: return {};
     }
 }
@@ -169,7 +170,7 @@ QString PersonSelectionList::personListSql(const AppState &state, const SqlCondi
     }
     if (!filter.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter.sql;
-    if (state.OrderType == 1 && state.RunMode == RunMode::NominatingUnit)
+    if (state.OrderType == BrowseOrderType::ByUnit && state.RunMode == RunMode::NominatingUnit)
         sql += QStringLiteral(" ORDER BY A01.A0115A, A01.A0199");
     else
         sql += QStringLiteral(" ORDER BY A01.A0199");
