@@ -497,7 +497,7 @@ TEST_F(PersonSelectionListTest, AUnitTreeInOrderNumbersIsReadInIndexOrderWithThe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        ui().cmbUnitGK->setEditText(c.text);
+        widgets().cmbUnitGK->setEditText(c.text);
         ASSERT_TRUE(win->list->FillPersonList());
         EXPECT_EQ(keys(), c.expected);
         const QString steps = plan(c.text);
@@ -506,7 +506,7 @@ TEST_F(PersonSelectionListTest, AUnitTreeInOrderNumbersIsReadInIndexOrderWithThe
     }
 
     state.OrderType = 1;
-    ui().cmbUnitGK->setEditText("001001|下级甲");
+    widgets().cmbUnitGK->setEditText("001001|下级甲");
     ASSERT_TRUE(win->list->FillPersonList());
     EXPECT_EQ(keys(), ids({2, 8, 3}));
     EXPECT_TRUE(plan("001001|下级甲").contains("A01_A0115A")) << plan("001001|下级甲").toStdString();
