@@ -123,7 +123,8 @@ void frmCreateCode::cmdOK_Click()
         generateSelectionCodes(m_state.DbConn(), year);
     } catch (const std::exception &e) {
         // Nothing was written: the codes are made in one transaction.
-        platform::showFailureAfter(QStringLiteral("入选代码生成错误！请重新生成。\n"), e, QStringLiteral("错误"));
+        platform::showFailureAfter(QStringLiteral("入选代码生成错误！请重新生成。\n"), e, QStringLiteral("错误"),
+                                   Icon::Critical);
         return;
     }
     msgBox(QStringLiteral("入选代码生成完毕！"), Buttons::Ok, Icon::Exclamation, kNoticeTitle);

@@ -203,7 +203,14 @@ QString failureReason(const std::exception &e)
 
 Answer showFailure(const std::exception &e, const QString &title, Icon icon, const QString &details)
 {
-    return msgBox(failureBox(failureMessage(e), title, icon, details));
+    return showFailureAfter(QString(), e, title, icon, details);
+}
+
+Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
+                        const QString &details)
+{
+    const FailureMessage message = failureMessage(e);
+    return msgBox(failureBox({lead + message.text, message.details}, title, icon, details));
 }
 
 QString causeSentence(const QString &text)
@@ -239,12 +246,6 @@ Answer showWriteFailure(const WriteFailure &write, const QString &text, const QS
 Answer showFailureAfter(const QString &lead, const QString &text, const QString &title, Icon icon)
 {
     const FailureMessage why = libraryFailureMessage(text);
-    return msgBox(failureBox({lead + why.text, why.details}, title, icon, QString()));
-}
-
-Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon)
-{
-    const FailureMessage why = failureMessage(e);
     return msgBox(failureBox({lead + why.text, why.details}, title, icon, QString()));
 }
 

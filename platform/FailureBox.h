@@ -47,6 +47,10 @@ PLATFORM_EXPORT QString failureReason(const std::exception &e);
 // after the library's words when there are any.
 PLATFORM_EXPORT Answer showFailure(const std::exception &e, const QString &title = QString(),
                                    Icon icon = Icon::Critical, const QString &details = QString());
+// The same under a sentence of the caller's: the box says lead, then the failure's
+// text ("更新照片出错！原因是：" and why); the library's words stay in the details.
+PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
+                                        const QString &details = QString());
 
 // The clerk's sentence for a common cause a library names in the text (a full disk,
 // a file or folder that cannot be written, a damaged file, a file in use), as
@@ -77,13 +81,9 @@ PLATFORM_EXPORT Answer showWriteFailure(const WriteFailure &write, const QString
                                         const QString &title = QString(), Icon icon = Icon::Critical,
                                         const QString &details = QString());
 
-// Shows a message whose own words lead in to a failure's text ("更新此人员的照片出错！
-// 原因是：" + the text): the lead, then the text as libraryFailureMessage gives it,
-// in an OK box; the library's words in the details.
-PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const QString &text, const QString &title = QString(),
-                                        Icon icon = Icon::Critical);
-// The same for a caught failure, read as failureMessage reads it.
-PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title = QString(),
-                                        Icon icon = Icon::Critical);
+// showFailureAfter for a failure's text rather than a caught failure: the lead,
+// then the text as libraryFailureMessage gives it; the library's words in the details.
+PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const QString &text, const QString &title,
+                                        Icon icon);
 
 } // namespace platform
