@@ -751,6 +751,55 @@ TEST_F(PhotoStopTest, ARefusedMergeLeavesNoWaitingPhoto)
     EXPECT_EQ(marks(), 0);
 }
 
+// Replaces the flush of the staged photos for the test's lifetime.
+struct ScriptedFlush {
+    explicit ScriptedFlush(StagedPhotos::Flush flush) { StagedPhotos::setFlush(std::move(flush)); }
+    ~ScriptedFlush() { StagedPhotos::setFlush(nullptr); }
+};
+
+TEST_F(PhotoStopTest, TheStagedPhotosAreFlushedBeforeTheCommit)
+{
+    QStringList flushed;
+    int candidatesAtFlush = -1;
+    {
+        ScriptedFlush flush([&](const QString &folder, const QStringList &files, QString *) {
+            EXPECT_EQ(folder, state.PhotoPath);
+            for (const QString &file : files)
+                flushed << readFile(QDir(folder).filePath(file));
+            candidatesAtFlush = value("select count(*) from A01").toInt();
+            return true;
+        });
+        EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Merged);
+    }
+    QStringList expected;
+    for (const QString &id : ids)
+        expected << "new " + id;
+    flushed.sort();
+    expected.sort();
+    EXPECT_EQ(flushed, expected) << "every staged photo, whole";
+    EXPECT_EQ(candidatesAtFlush, 1) << "the rows are not committed yet";
+    EXPECT_EQ(value("select count(*) from A01").toInt(), 3);
+}
+
+TEST_F(PhotoStopTest, AFailedFlushStopsTheMergeWithNothingChanged)
+{
+    const QByteArray before = receiverDigest();
+    ScriptedMessages boxes;
+    boxes.expect("");
+    {
+        ScriptedFlush flush([](const QString &, const QStringList &, QString *error) {
+            *error = "Input/output error";
+            return false;
+        });
+        EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
+    }
+    EXPECT_EQ(boxes.only().title, "人员照片导入");
+    EXPECT_TRUE((boxes.only().text + boxes.only().details).contains("照片无法写入磁盘"))
+        << boxes.only().text.toStdString();
+    EXPECT_EQ(receiverDigest(), before) << "no row, no photo, nothing waiting";
+    EXPECT_EQ(marks(), 0);
+}
+
 TEST_F(PhotoStopTest, ADatabaseWithoutTheMergeMarkKeepsTheOldPhotosAfterAStop)
 {
     exec(db, "drop table S_PhotoMerge");
