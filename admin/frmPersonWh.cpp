@@ -70,6 +70,8 @@ QAction *toolButton(QToolBar *bar, const char *key, const QString &caption, cons
 {
     QAction *action = bar->addAction(caption);
     action->setObjectName(QLatin1String(key));
+    // Given as icon text, a caption's access key stays on the button: Alt+E presses 修 改.
+    action->setIconText(caption);
     if (!tip.isEmpty())
         action->setToolTip(tip);
     return action;

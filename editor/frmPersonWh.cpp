@@ -120,6 +120,8 @@ void frmPersonWh::buildUi()
             ui->TbMain->addSeparator();
         QAction *action = ui->TbMain->addAction(caption);
         action->setObjectName(key);
+        // Given as icon text, the caption keeps its access key on the button: Alt+S presses 保存.
+        action->setIconText(caption);
         ui->buttons.insert(key, action);
         // A click must not take the focus from the field being edited.
         if (QWidget *button = ui->TbMain->widgetForAction(action))
