@@ -14,6 +14,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/EndProgram.h"
 #include "core/shell/FrmMain.h"
+#include "editor/Dossora.h"
 #include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
@@ -54,9 +55,10 @@ const QString kCaption = QStringLiteral("人员维护");
 const QString kUnitRootTag = QStringLiteral("推选单位列表");
 constexpr int KeyRole = Qt::UserRole;
 constexpr int TagRole = Qt::UserRole + 1;
-// The op types of the actions: while none runs the browser is at "none".
-constexpr int OpAdd = 0;
-constexpr int OpModify = 3;
+// The op types of the actions, the editor's for add and modify: while none runs
+// the browser is at "none".
+constexpr int OpAdd = dossora::OperationAdd;
+constexpr int OpModify = dossora::OperationModify;
 constexpr int OpNone = 5;
 // The list's hidden column of the candidate kind.
 constexpr int KindColumn = 14;
@@ -374,7 +376,10 @@ void frmPersonWh::FillPersonList()
     FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod, !personsByUnit()));
 }
 
-bool frmPersonWh::personsByUnit() const { return m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit; }
+bool frmPersonWh::personsByUnit() const
+{
+    return m_state.OrderType == BrowseOrderType::ByUnit && m_state.RunMode == RunMode::NominatingUnit;
+}
 
 void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {

@@ -213,7 +213,7 @@ void frmPersonWh::load()
     writeRecommendationItem();
     fitMenuWidth();
 
-    if (OperationType == 3) {
+    if (OperationType == OperationModify) {
         const db::RowSet rows = db::query(conn, QStringLiteral("select A0101 from A01 where A00 = ?"), {personID});
         if (rows.recordCount() != 1) {
             const QString text = QStringLiteral("无法维护此人信息。可能不存在此人Id号或Id号重复。");
