@@ -150,6 +150,9 @@ TEST_F(DeflateAheadTest, AnUnreadableFileStopsTheZipAndLeavesTheArchiveAsItWas)
         const OrdinaryUser user;
         if (!user.ok())
             GTEST_SKIP() << "root cannot take another user's ids here (no CAP_SETUID)";
+        // Only the one file stops the zip: its neighbours stay readable.
+        ASSERT_TRUE(QFile(path("work/A11.xml")).open(QIODevice::ReadOnly));
+        ASSERT_FALSE(QFile(path("work/A02.xml")).open(QIODevice::ReadOnly));
         for (const bool ahead : {false, true}) {
             SCOPED_TRACE(ahead);
             cZip zip;
