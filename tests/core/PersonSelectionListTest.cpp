@@ -456,3 +456,57 @@ TEST_F(PersonSelectionListTest, ARefusedTickStaysOffAndCheckAllSkipsRefusedRows)
     EXPECT_EQ(askedByUser, (QList<bool>{false, true}));
     EXPECT_EQ(list.ui().lblSta->text(), "4个人被选中");
 }
+
+// Listed in order numbers, a unit and its subordinates come from the order-number
+// index without a sort of their own; the rows and their order stay those of the
+// order numbers, codes compared without regard to case. Listed by unit first, the
+// unit index still serves.
+TEST_F(PersonSelectionListTest, AUnitTreeInOrderNumbersIsReadInIndexOrderWithTheSameRows)
+{
+    tree();
+    unit("00A", "字母单位");
+    unit("00A001", "字母下级");
+    // Order numbers run across the units; one code stored in lower case.
+    person(6, "己", "00A000000000000", 9);
+    person(7, "庚", "00a001000000000", 7);
+    person(8, "辛", "001001000000000", 8);
+    person(9, "壬", "00A001000000000", 6);
+    person(10, "癸", "001000000000000", 0);
+    struct Case {
+        const char *text;
+        QStringList expected; // in A0199 order
+    };
+    const QList<Case> cases = {
+        {"001|本单位", ids({10, 3, 2, 1, 8})},
+        {"001001|下级甲", ids({3, 2, 8})},
+        {"00A|字母单位", ids({9, 7, 6})},
+        {"00a001|字母下级", ids({9, 7})},
+    };
+    state.ListType = 2;
+    state.OrderType = 2;
+    open();
+    const auto plan = [&](const QString &text) {
+        const SqlCondition filter = PersonSelectionList::unitFilter(state, text);
+        auto rs = platform::db::query(db(), "EXPLAIN QUERY PLAN " + PersonSelectionList::personListSql(state, filter),
+                                      filter.values);
+        QStringList details;
+        for (; !rs.eof(); rs.moveNext())
+            details << rs.text("detail");
+        return details.join(u'\n');
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ui().cmbUnitGK->setEditText(c.text);
+        ASSERT_TRUE(win->list->FillPersonList());
+        EXPECT_EQ(keys(), c.expected);
+        const QString steps = plan(c.text);
+        EXPECT_TRUE(steps.contains("A01_A0199")) << steps.toStdString();
+        EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
+    }
+
+    state.OrderType = 1;
+    ui().cmbUnitGK->setEditText("001001|下级甲");
+    ASSERT_TRUE(win->list->FillPersonList());
+    EXPECT_EQ(keys(), ids({2, 8, 3}));
+    EXPECT_TRUE(plan("001001|下级甲").contains("A01_A0115A")) << plan("001001|下级甲").toStdString();
+}
