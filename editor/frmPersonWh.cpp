@@ -120,6 +120,8 @@ void frmPersonWh::buildUi()
             ui->TbMain->addSeparator();
         QAction *action = ui->TbMain->addAction(caption);
         action->setObjectName(key);
+        // Given as icon text, the caption keeps its access key on the button: Alt+S presses 保存.
+        action->setIconText(caption);
         ui->buttons.insert(key, action);
         // A click must not take the focus from the field being edited.
         if (QWidget *button = ui->TbMain->widgetForAction(action))
@@ -211,7 +213,7 @@ void frmPersonWh::load()
     writeRecommendationItem();
     fitMenuWidth();
 
-    if (OperationType == 3) {
+    if (OperationType == OperationModify) {
         const db::RowSet rows = db::query(conn, QStringLiteral("select A0101 from A01 where A00 = ?"), {personID});
         if (rows.recordCount() != 1) {
             const QString text = QStringLiteral("无法维护此人信息。可能不存在此人Id号或Id号重复。");

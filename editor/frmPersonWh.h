@@ -9,6 +9,7 @@
 // the window itself catches what fails and shows the text, leaving the panel
 // and the window's state as they were.
 
+#include "editor/Dossora.h"
 #include "editor/DossoraExport.h"
 #include "editor/EditorHost.h"
 #include "editor/cFieldItems.h"
@@ -48,7 +49,7 @@ public:
     // of the window and its panels runs on, and the candidate to open.
     QSqlDatabase WhConn;
     QString personID;
-    qint16 OperationType = 0;
+    qint16 OperationType = OperationAdd;
     qint16 PersonType = 0;
     bool IsSaved = false;
     QString PhotoPath;
