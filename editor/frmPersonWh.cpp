@@ -220,10 +220,10 @@ void frmPersonWh::load()
             platform::msgBox(text, platform::Buttons::Ok, platform::Icon::None, kCaption);
             throw std::runtime_error(text.toStdString());
         }
-        m_dealType = 3;
+        m_dealType = DealStored;
         ui->labPersonName->setText(rows.text(QStringLiteral("A0101")));
     } else {
-        m_dealType = 0;
+        m_dealType = DealNew;
         ui->labPersonName->clear();
     }
     chooseSet(1);
@@ -433,9 +433,9 @@ void frmPersonWh::IniUCtrl(InfoSetPanel &ctrl, const QString &TabId, int dealTyp
 
     // A set with several records gets its fields from the grid's first row instead.
     cFieldItems items;
-    if (!mult && dealType == 0)
+    if (!mult && dealType == DealNew)
         items = GetFieldItems(conn, TabId);
-    else if (!mult && dealType == 3)
+    else if (!mult && dealType == DealStored)
         items = GetFieldItemsValue(conn, TabId, personID, ctrl.WhInfo.id());
 
     if (row && !row->orderfield.trimmed().isEmpty())
@@ -551,7 +551,7 @@ void frmPersonWh::AddNewPerson(InfoSetPanel &panel)
     panel.WhInfo.setIsMult(false);
     panel.setCtrl(items);
     panel.FieldItems = std::move(items);
-    m_dealType = 0;
+    m_dealType = DealNew;
     ui->labPersonName->clear();
     panel.WhInfo.setIsChange(false);
 }
@@ -601,7 +601,7 @@ void frmPersonWh::runCancel(InfoSetPanel &panel)
         panel.WhInfo.setIsChange(false);
     }
     chooseSet(m_openItem);
-    if (m_dealType == 0)
+    if (m_dealType == DealNew)
         setButtonEnabled(QStringLiteral("Add"), true);
 }
 
@@ -625,7 +625,7 @@ bool frmPersonWh::Save(InfoSetPanel &ctrl)
     if (!saved)
         return false;
     IsSaved = true;
-    m_dealType = 3;
+    m_dealType = DealStored;
     return true;
 }
 
@@ -693,7 +693,7 @@ qint16 frmPersonWh::IsMaxNumber(const cWhInfo &WhInfo) const
 qint16 frmPersonWh::IsMaxNumber_Save(const cWhInfo &WhInfo) const
 {
     const qint16 n = IsMaxNumber(WhInfo);
-    return m_dealType == 3 ? qint16(0) : n;
+    return m_dealType == DealStored ? qint16(0) : n;
 }
 
 void frmPersonWh::SetLabOpt(InfoSetPanel &ctrl, const QString &alert)

@@ -12,6 +12,7 @@
 #include "editor/Dossora.h"
 #include "editor/DossoraExport.h"
 #include "editor/EditorHost.h"
+#include "editor/SaveEngine.h"
 #include "editor/cFieldItems.h"
 #include "editor/cWhInfo.h"
 
@@ -140,7 +141,7 @@ private:
     bool isUCtrlChanged() const;
 
     Ui *ui = nullptr;
-    int m_dealType = 0;
+    int m_dealType = DealNew;
     int m_infoSetCount = 0;
     int m_curMenuItem = 1;
     int m_prevMenuItem = 1;
