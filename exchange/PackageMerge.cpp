@@ -200,24 +200,21 @@ bool UnitDataImport(const AppState &state, const QString &folder, const QString 
 
 QString GetPackUnitLevCod(const QString &unitCode, const QString &unitFile)
 {
+    // The unit file lies in the program's working folder: it is named as an entry of the package, not by its path.
     const QFileInfo info(unitFile);
+    const QString entry = PackageFolder::entryText(QString(), info.fileName());
+    rowset::RowsetReader reader;
+    PackageRefusal why;
     if (!info.isFile()) {
-        platform::msgBox(QStringLiteral("数据包中文件 %1 不存在！").arg(unitFile), platform::Buttons::Ok,
-                         platform::Icon::Information, QStringLiteral("数据导入"));
+        platform::msgBox(PackageFolder::missingEntry(entry).text, platform::Buttons::Ok, platform::Icon::Information,
+                         QStringLiteral("数据导入"));
         return {};
     }
-    const QString title = QStringLiteral("获得上报数据中的单位级码");
-    QFile file(unitFile);
-    rowset::RowsetReader reader;
-    QString why;
-    if (file.size() > PackageFolder::MaxRowsetBytes)
-        why = QStringLiteral("数据包中文件 %1 太大，不能读取。").arg(unitFile);
-    else if (!file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    else if (!reader.read(&file))
-        why = reader.errorString();
-    if (!why.isEmpty()) {
-        platform::msgBox(why, platform::Buttons::Ok, platform::Icon::Critical, title);
+    if (!PackageFolder::readRowsetFile(unitFile, entry, reader, &why)) {
+        platform::MessageRequest box{why.text, platform::Buttons::Ok, platform::Icon::Critical,
+                                     QStringLiteral("获得上报数据中的单位级码")};
+        box.details = why.details;
+        platform::msgBox(std::move(box));
         return {};
     }
     const int code = reader.indexOf(QStringLiteral("DmCod"));
@@ -263,14 +260,16 @@ bool FinishPhotoMerges(const AppState &state)
     return true;
 }
 
-MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target)
+MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target,
+                          const QString &packageName)
 {
     const QSqlDatabase db = state.DbConn();
     MergePlan plan;
     bool loaded = false;
     {
         const platform::BusyCursor busy;
-        loaded = plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos);
+        loaded = plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos,
+                           packageName);
     }
     if (!loaded) {
         showRefusal(plan);
