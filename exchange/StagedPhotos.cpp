@@ -4,6 +4,7 @@
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
 #include "platform/DiskFlush.h"
+#include "platform/FileWrites.h"
 #include "platform/FolderNames.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ QString writeStaged(const QString &from, const QString &to)
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return out.errorString();
     QString error;
-    if (out.write(bytes) != bytes.size() || !out.flush())
+    if (!platform::writeAll(out, bytes) || !platform::flushAll(out))
         error = out.errorString();
     out.close();
     if (error.isEmpty() && out.error() != QFileDevice::NoError)

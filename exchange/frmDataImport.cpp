@@ -342,7 +342,13 @@ QString frmDataImport::targetLevelCode()
         if (m_senderLevCod.size() + target.size() > kMaxSenderAndTarget)
             return tooLong();
     } else {
-        target = GetNewUnitCode(m_state.DbConn(), m_state.UserUnitCode);
+        try {
+            target = GetNewUnitCode(m_state.DbConn(), m_state.UserUnitCode);
+        } catch (const std::exception &e) {
+            platform::showWriteFailure({QStringLiteral("没有为报送单位取得单位代码，人员信息没有导入"), true}, e,
+                                       kImportTitle, Icon::Exclamation);
+            return QString();
+        }
     }
     if (target.isEmpty())
         return QString();

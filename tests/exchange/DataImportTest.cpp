@@ -885,6 +885,30 @@ TEST_F(DataImportTest, ACandidateListLongerThanAnInstallationHoldsIsRefusedBefor
     }
 }
 
+TEST_F(DataImportTest, AFailureWhileTheNewUnitsCodeIsDrawnIsShownAsAFailureNotAsAFullLevel)
+{
+    Sender sender;
+    toFinishStep(sender.send(tmp.filePath("unit.arj")), "新单位");
+    const QStringList before = dump();
+    // The candidates' table is read for codes still in use: here it cannot be.
+    sql("alter table A01 rename to A01_away");
+    {
+        ScriptedMessages messages;
+        messages.expect("没有为报送单位取得单位代码，人员信息没有导入：数据库操作失败。");
+        win->cmdNav_Click(DataWizard::NavFinish);
+        EXPECT_EQ(messages.only().title, "数据导入");
+        EXPECT_TRUE(messages.only().details.contains("no such table: A01")) << messages.only().details.toStdString();
+    }
+    sql("alter table A01_away rename to A01");
+    EXPECT_EQ(dump(), before);
+    // Nothing was merged: with the table back the same package goes in under a new code.
+    ASSERT_FALSE(win.isNull());
+    ScriptedMessages messages;
+    messages.expect("信息导入成功！");
+    win->cmdNav_Click(DataWizard::NavFinish);
+    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from A01").toInt(), 2);
+}
+
 namespace {
 
 // A copy of a package with one entry changed by hand, as a damaged or tampered

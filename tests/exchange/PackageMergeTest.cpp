@@ -272,9 +272,10 @@ TEST_F(PackageMergeTest, AFailedWriteRollsEverythingBack)
                         {{existing, "成就"}});
     const QByteArray before = receiverDigest();
     ScriptedMessages boxes;
-    boxes.expect("A12 写入失败");
+    boxes.expect("人员信息没有导入：数据库操作失败。数据库中的数据没有任何改变。");
 
     EXPECT_EQ(MergePackage(state, package.path(), {existing}, "001002"), MergeOutcome::Refused);
+    EXPECT_EQ(boxes.only().details, "A12 写入失败");
     EXPECT_EQ(boxes.only().title, "人员信息导入");
     EXPECT_EQ(receiverDigest(), before);
     EXPECT_EQ(value("select A0101 from A01 where A00=?", {existing}).toString(), "原样");
@@ -743,7 +744,7 @@ TEST_F(PhotoStopTest, ARefusedMergeLeavesNoWaitingPhoto)
     // The candidates' set rows fail inside the transaction, after the photos were staged.
     exec(db, "create trigger refuse_a01 before insert on A01 begin select raise(abort, 'no rows today'); end");
     ScriptedMessages boxes;
-    boxes.expect("no rows today");
+    boxes.expectDbFailure("no rows today");
     EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
     exec(db, "drop trigger refuse_a01");
     EXPECT_TRUE(waiting().isEmpty());
