@@ -119,9 +119,19 @@ int unitsOf(char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; }
 
 bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 
+// Ideographs, letters and digits, most of a cell's text, are no punctuation: they are
+// answered without searching the lists below (this runs for every character laid out).
+bool isPlainLetter(char32_t c)
+{
+    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0x4E00 && c <= 0x9FFF);
+}
+
 // Punctuation a line may not start with: it stays with what it follows.
 bool isClosing(char32_t c)
 {
+    if (isPlainLetter(c))
+        return false;
     static const std::u32string_view closing = U"，。、；：？！）》」』〉】〕｝〗”’…‥·・—–％‰℃,.;:?!)]}%";
     return closing.find(c) != std::u32string_view::npos;
 }
@@ -129,6 +139,8 @@ bool isClosing(char32_t c)
 // Punctuation a line may not end with: it goes with what follows it.
 bool isOpening(char32_t c)
 {
+    if (isPlainLetter(c))
+        return false;
     static const std::u32string_view opening = U"（《「『〈【〔｛〖“‘([{";
     return opening.find(c) != std::u32string_view::npos;
 }
