@@ -1,9 +1,12 @@
 #pragma once
 // Shared pieces of the benchmark programs: their command line, generated or
-// ready program folders, medians of timings, and the report line with its target.
+// ready program folders, the timing of a measurement against its baseline by turns
+// (bench/Timing.h) and the bare SQLite of the baselines (bench/BareSqlite.h).
 
+#include "bench/BareSqlite.h"
 #include "bench/BenchOptions.h"
 #include "bench/DossierGenerator.h"
+#include "bench/Timing.h"
 
 #include "platform/Db.h"
 #include "platform/Events.h"
@@ -36,6 +39,7 @@ struct Folder {
     QString connection;
     int count = 0; // candidates when it was opened
     QSqlDatabase db() const { return QSqlDatabase::database(connection); }
+    QString database() const { return QDir(dir).filePath(QStringLiteral("Quenbase.db")); }
 };
 
 // The shared command line of `argv`; prints the usage and ends the program on
@@ -146,36 +150,6 @@ inline Folder benchFolder(const Options &options, const QString &root, const QSt
     return makeFolder(root, name, options.count, 20261217, awkward);
 }
 
-// The median of `runs` timings of `work`, in microseconds; `prepare` runs untimed before each.
-inline double medianMicros(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Steps a query forward only and reads every value: the baseline of a list.
-inline void stepThrough(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    q.exec();
-    while (q.next())
-        for (int c = 0, n = q.record().count(); c < n; ++c)
-            (void)q.value(c);
-}
-
 // A window's widget by its object name, as a clerk finds it on screen (windows keep their
 // widgets to themselves). A missing one ends the run.
 template <typename T>
@@ -245,23 +219,6 @@ struct BenchRun : BenchStart {
 
 // `text` with each "%n" replaced by `n` ("10,000"), for a line that names a count.
 inline QByteArray sized(const char *text, int n) { return QByteArray(text).replace("%n", countText(n)); }
-
-struct Line {
-    QByteArray what;
-    double value;
-    double baseline;
-    double target; // largest ratio allowed
-};
-
-// Prints the line; false when the target is missed.
-inline bool report(const Line &l)
-{
-    const double ratio = l.baseline > 0 ? l.value / l.baseline : 0;
-    const bool ok = ratio <= l.target;
-    std::printf("%-58s %11.1f us  baseline %11.1f us  ratio %6.2f  target <= %.2f  %s\n", l.what.constData(), l.value,
-                l.baseline, ratio, l.target, ok ? "ok" : "MISSED");
-    return ok;
-}
 
 // Resident memory of this process in bytes, from /proc/self/statm; -1 where there is none.
 // With `trimmed`, the heap's free pages go back to the system first, so that a

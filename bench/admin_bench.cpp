@@ -53,36 +53,42 @@ std::unique_ptr<frmPersonOrder> orderingWindow(AppState &state)
     return window;
 }
 
-double orderingMove(AppState &state)
-{
-    auto window = orderingWindow(state);
-    QTableWidget *grid = child<QTableWidget>(*window, "FlexGrdPerson");
-    const int middle = grid->rowCount() / 2;
-    grid->setCurrentCell(middle, 1);
-    window->FlexGrdPerson_Click();
-    bool down = true;
-    return medianMicros(51, nullptr, [&] {
+// One move after another in the ordering window's grid, down and up by turns, from a
+// row in its middle.
+struct OrderingMoves {
+    explicit OrderingMoves(AppState &state)
+        : window(orderingWindow(state))
+    {
+        QTableWidget *grid = child<QTableWidget>(*window, "FlexGrdPerson");
+        grid->setCurrentCell(grid->rowCount() / 2, 1);
+        window->FlexGrdPerson_Click();
+    }
+    void move()
+    {
         if (down)
             window->cmdDown_Click();
         else
             window->cmdUp_Click();
         down = !down;
-    });
-}
-
-// The updates that give every candidate a new order number, as bare statements.
-void bareOrderUpdates(const QSqlDatabase &db, const QVector<OrderChange> &changes)
-{
-    QSqlDatabase conn = db;
-    conn.transaction();
-    QSqlQuery q(conn);
-    q.prepare(QStringLiteral("update A01 set A0199 = ? where A00 = ?"));
-    for (const OrderChange &c : changes) {
-        q.bindValue(0, qint64(c.number));
-        q.bindValue(1, c.id);
-        q.exec();
     }
-    conn.commit();
+    std::unique_ptr<frmPersonOrder> window;
+    bool down = true;
+};
+
+// The same order numbers written by bare updates in one transaction.
+void bareOrderUpdates(const BareSqlite &bare, const QVector<OrderChange> &changes)
+{
+    bare.exec(QStringLiteral("begin"));
+    sqlite3_stmt *q = bare.prepare(QStringLiteral("update A01 set A0199 = ? where A00 = ?"));
+    for (const OrderChange &c : changes) {
+        sqlite3_bind_int64(q, 1, qint64(c.number));
+        const QByteArray id = c.id.toUtf8();
+        sqlite3_bind_text(q, 2, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_step(q);
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    bare.exec(QStringLiteral("commit"));
 }
 
 } // namespace
@@ -92,6 +98,7 @@ int main(int argc, char **argv)
     BenchRun run(argc, argv, "admin_bench");
     const Folder &small = run.small;
     const Folder &large = run.large;
+    const BareSqlite bare(large.database(), true);
 
     bool ok = true;
     AppState smallState, largeState;
@@ -103,38 +110,50 @@ int main(int argc, char **argv)
         largeState.ListType = 2;
         // The window's widgets are made untimed: the line is the loading of its tree.
         std::unique_ptr<frmPersonWh> loading;
-        const double tree = medianMicros(
-            5, [&] { loading = std::make_unique<frmPersonWh>(largeState); }, [&] { loading->LoadForm(); });
-        loading.reset();
         // The same reads bare: the unit code's levels, then the units of each level.
-        const double treeBase = medianMicros(5, nullptr, [&] {
-            for (const CodeLevel &level : readCodeLevels(large.db(), QStringLiteral("KDTB76"))) {
+        const auto treeReads = [&] {
+            QList<CodeLevel> levels;
+            bare.step(QStringLiteral("select LevelNum, Bit from S_CodeLevDefine where dmgrp = 'KDTB76' "
+                                     "order by LevelNum"),
+                      {}, [&](sqlite3_stmt *q) {
+                          levels.append({BareSqlite::text(q, 0).trimmed().toInt(),
+                                         BareSqlite::text(q, 1).trimmed().toInt()});
+                      });
+            for (const CodeLevel &level : levels) {
                 const SqlCondition q = unitLevelQuery(level);
-                stepThrough(large.db(), q.sql, q.values);
+                bare.step(q.sql, q.values);
             }
-        });
-        ok &= report({sized("browser: tree build, %n candidates", large.count), tree, treeBase, 3.0});
+        };
+        ok &= report({sized("browser: tree build, %n candidates", large.count),
+                      "the unit code's levels and each level's units stepped bare with sqlite3",
+                      alternate(5, {[&] { loading->LoadForm(); }, [&] { loading = std::make_unique<frmPersonWh>(largeState); }},
+                                {treeReads}),
+                      3.0});
+        loading.reset();
 
         std::unique_ptr<frmPersonWh> fresh;
-        const double list = medianMicros(
-            5,
-            [&] {
-                fresh = std::make_unique<frmPersonWh>(largeState);
-                fresh->LoadForm();
-            },
-            [&] {
-                fresh->Form_Activate();
-                // A long list fills while the program is idle; here every row counts.
-                child<ListView>(*fresh, "lstvPerson")->finishRows();
-            });
+        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod, true);
+        const Timings list = alternate(
+            7,
+            {[&] {
+                 fresh->Form_Activate();
+                 // A long list fills while the program is idle; here every row counts.
+                 child<ListView>(*fresh, "lstvPerson")->finishRows();
+             },
+             [&] {
+                 fresh = std::make_unique<frmPersonWh>(largeState);
+                 fresh->LoadForm();
+             }},
+            {[&] { bare.step(personListSql(all, false), all.values); }});
         frmPersonWh &browser = *fresh;
         ListView *persons = child<ListView>(browser, "lstvPerson");
-        const int listed = persons->rowCount();
-        const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod, true);
-        const double listBase =
-            medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(all, false), all.values); });
-        std::printf("(the list shows %d candidates)\n", listed);
-        ok &= report({"browser: list of all candidates (\"001\", list type 2)", list, listBase, 2.0});
+        std::printf("(the list shows %d candidates)\n", persons->rowCount());
+        ok &= report({sized("browser: list of all %n (\"001\", list type 2)", large.count),
+                      "its SQL stepped bare with sqlite3", list, 2.0});
+        // The time it may take holds at 10,000 candidates.
+        if (large.count <= 10000)
+            ok &= reportLimit(sized("browser: list of all %n (\"001\", list type 2), time", large.count),
+                              list.program, 200000);
 
         // What listing every candidate adds: a browser loaded with its empty list, then listing.
         {
@@ -149,72 +168,80 @@ int main(int argc, char **argv)
                               double(full - empty) / std::max(rows, 1), 1024);
         }
 
-        const double search = medianMicros(5, nullptr, [&] {
-            QComboBox *names = child<QComboBox>(browser, "cmbPerson");
-            names->setEditText(QStringLiteral("张"));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(names->lineEdit(), &enter);
-            persons->finishRows();
-        });
         const SqlCondition name = personNameCondition(QStringLiteral("张"));
-        const double searchBase =
-            medianMicros(5, nullptr, [&] { stepThrough(large.db(), personListSql(name, false), name.values); });
+        const Timings search = alternate(
+            5,
+            {[&] {
+                QComboBox *names = child<QComboBox>(browser, "cmbPerson");
+                names->setEditText(QStringLiteral("张"));
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(names->lineEdit(), &enter);
+                persons->finishRows();
+            }},
+            {[&] { bare.step(personListSql(name, false), name.values); }});
         std::printf("(the search shows %d candidates)\n", persons->rowCount());
-        ok &= report({"browser: the name search \"张\"", search, searchBase, 10.0});
+        ok &= report({"browser: the name search \"张\"", "its SQL stepped bare with sqlite3", search, 10.0});
     }
     // Ordering load against the same query stepped through.
-    {
-        const double window = medianMicros(5, nullptr, [&] { orderingWindow(largeState); });
-        const double base = medianMicros(5, nullptr, [&] { stepThrough(large.db(), kPersonOrderSql); });
-        ok &= report({sized("ordering load, %n candidates", large.count), window, base, 3.0});
-    }
+    ok &= report({sized("ordering load, %n candidates", large.count), "its SQL stepped bare with sqlite3",
+                  alternate(5, {[&] { orderingWindow(largeState); }}, {[&] { bare.step(kPersonOrderSql); }}), 3.0});
     // One move in a grid of 10,000 rows against one in a grid of 100.
     {
-        const double big = orderingMove(largeState);
-        const double little = orderingMove(smallState);
-        ok &= report({sized("one ordering move: %n rows against 100", large.count), big, little, 2.0});
+        OrderingMoves big(largeState);
+        OrderingMoves little(smallState);
+        ok &= report({sized("one ordering move in %n rows", large.count), "the same move in 100 rows",
+                      alternate(51, {[&] { big.move(); }}, {[&] { little.move(); }}), 2.0});
     }
     // The ordering save of 10,000 changed rows against the bare updates.
     {
-        const platform::db::RowSet rs =
-            platform::db::query(large.db(), QStringLiteral("select A00, A0199 from A01 order by A0199"));
         QVector<OrderRow> rows;
-        for (int r = 0; r < rs.recordCount(); ++r)
-            rows.append({rs.at(r, 0).toString(), rs.at(r, 1).toDouble(), double(rs.recordCount() - r)});
+        bare.step(QStringLiteral("select A00, A0199 from A01 order by A0199"), {}, [&](sqlite3_stmt *q) {
+            rows.append({BareSqlite::text(q, 0), sqlite3_column_double(q, 1), 0});
+        });
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            rows[r].positionNumber = double(rows.size() - r);
         const QVector<OrderChange> reversed = orderChanges(rows);
         QVector<OrderRow> back = rows;
         for (OrderRow &row : back)
             std::swap(row.oldNumber, row.positionNumber);
         const QVector<OrderChange> restored = orderChanges(back);
+        // Each run writes every number anew: reversed, then restored.
         bool forward = true;
         auto next = [&] {
             const QVector<OrderChange> &changes = forward ? reversed : restored;
             forward = !forward;
             return changes;
         };
-        const double save = medianMicros(5, nullptr, [&] { writeOrderChanges(large.db(), next()); });
-        const double bare = medianMicros(5, nullptr, [&] { bareOrderUpdates(large.db(), next()); });
-        ok &= report({sized("ordering save of %n changed rows", large.count), save, bare, 2.0});
+        ok &= report({sized("ordering save of %n changed rows", large.count),
+                      "the same updates bare with sqlite3 in one transaction",
+                      alternate(5, {[&] { writeOrderChanges(large.db(), next()); }},
+                                {[&] { bareOrderUpdates(bare, next()); }}),
+                      2.0});
     }
     // Selection codes for 10,000 against the bare updates.
     {
-        const double codes =
-            medianMicros(5, nullptr, [&] { generateSelectionCodes(large.db(), QStringLiteral("2005")); });
-        const double bare = medianMicros(5, nullptr, [&] {
-            const platform::db::RowSet rs =
-                platform::db::query(large.db(), QStringLiteral("select A00 from A01 order by A0199"));
-            QSqlDatabase conn = large.db();
-            conn.transaction();
-            QSqlQuery q(conn);
-            q.prepare(QStringLiteral("update A01 set A0137 = ? where A00 = ?"));
-            for (int r = 0; r < rs.recordCount(); ++r) {
-                q.bindValue(0, QStringLiteral("QX05%1").arg(r + 1, 3, 10, QLatin1Char('0')));
-                q.bindValue(1, rs.at(r, 0));
-                q.exec();
+        const auto bareCodes = [&] {
+            QStringList ids;
+            bare.step(QStringLiteral("select A00 from A01 order by A0199"), {},
+                      [&](sqlite3_stmt *q) { ids << BareSqlite::text(q, 0); });
+            bare.exec(QStringLiteral("begin"));
+            sqlite3_stmt *q = bare.prepare(QStringLiteral("update A01 set A0137 = ? where A00 = ?"));
+            for (qsizetype r = 0; r < ids.size(); ++r) {
+                const QByteArray code = QStringLiteral("QX05%1").arg(r + 1, 3, 10, QLatin1Char('0')).toUtf8();
+                const QByteArray id = ids[r].toUtf8();
+                sqlite3_bind_text(q, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(q, 2, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+                sqlite3_step(q);
+                sqlite3_reset(q);
             }
-            conn.commit();
-        });
-        ok &= report({sized("selection codes for %n", large.count), codes, bare, 2.0});
+            sqlite3_finalize(q);
+            bare.exec(QStringLiteral("commit"));
+        };
+        ok &= report({sized("selection codes for %n", large.count),
+                      "the ids read and the same updates bare with sqlite3 in one transaction",
+                      alternate(5, {[&] { generateSelectionCodes(large.db(), QStringLiteral("2005")); }},
+                                {bareCodes}),
+                      2.0});
     }
     // One re-parenting move with every candidate under the moved unit.
     {
@@ -247,39 +274,46 @@ int main(int argc, char **argv)
                                  "than two second-level units beside it\n");
             return 2;
         }
+        // The program moves the unit from its own place under one of the two superiors;
+        // the baseline moves it back by the same recodes, so each program run starts
+        // from the same place.
         QString current = unitLev;
         int turn = 0;
         UnitMovePlan lastPlan;
-        const double move = medianMicros(5, nullptr, [&] {
-            lastPlan = moveUnit(db, current, superiors[turn++ % 2]);
-            if (!lastPlan.refused())
-                current = lastPlan.rows.first().newLevCod;
-        });
-        bool back = true;
-        const double bare = medianMicros(5, nullptr, [&] {
-            QSqlDatabase conn = db;
-            conn.transaction();
-            QSqlQuery u(conn), c(conn);
-            u.prepare(QStringLiteral("update KDTB76 set DmCod = ?, DmLevCod = ? where DmCod = ?"));
-            c.prepare(QStringLiteral("update A01 set A0115A = ? where A0115A = ?"));
-            // The last move's rows, back to their old codes and forth again.
-            for (const UnitRecode &row : lastPlan.rows) {
-                const QString to = back ? row.oldCod : row.newCod;
-                const QString from = back ? row.newCod : row.oldCod;
-                u.bindValue(0, to);
-                u.bindValue(1, back ? row.oldLevCod : row.newLevCod);
-                u.bindValue(2, from);
-                u.exec();
-                c.bindValue(0, to);
-                c.bindValue(1, from);
-                c.exec();
+        const auto moveBack = [&] {
+            if (lastPlan.refused())
+                return;
+            bare.exec(QStringLiteral("begin"));
+            sqlite3_stmt *u = bare.prepare(QStringLiteral("update KDTB76 set DmCod = ?, DmLevCod = ? where DmCod = ?"));
+            sqlite3_stmt *c = bare.prepare(QStringLiteral("update A01 set A0115A = ? where A0115A = ?"));
+            for (const UnitRecode &row : std::as_const(lastPlan.rows)) {
+                const QByteArray to = row.oldCod.toUtf8(), toLev = row.oldLevCod.toUtf8(), from = row.newCod.toUtf8();
+                sqlite3_bind_text(u, 1, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(u, 2, toLev.constData(), int(toLev.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(u, 3, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+                sqlite3_step(u);
+                sqlite3_reset(u);
+                sqlite3_bind_text(c, 1, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(c, 2, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+                sqlite3_step(c);
+                sqlite3_reset(c);
             }
-            conn.commit();
-            back = !back;
-        });
+            sqlite3_finalize(u);
+            sqlite3_finalize(c);
+            bare.exec(QStringLiteral("commit"));
+            current = lastPlan.rows.first().oldLevCod;
+        };
+        const Timings move = alternate(5,
+                                       {[&] {
+                                           lastPlan = moveUnit(db, current, superiors[turn++ % 2]);
+                                           if (!lastPlan.refused())
+                                               current = lastPlan.rows.first().newLevCod;
+                                       }},
+                                       {moveBack});
         if (lastPlan.refused())
             std::printf("re-parenting refused: %s\n", qPrintable(lastPlan.refusal));
-        ok &= report({sized("one re-parenting move, %n candidates under the unit", large.count), move, bare, 3.0});
+        ok &= report({sized("one re-parenting move, %n candidates under the unit", large.count),
+                      "the same recodes bare with sqlite3 in one transaction", move, 3.0});
     }
     return ok ? 0 : 1;
 }

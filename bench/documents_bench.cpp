@@ -2,14 +2,19 @@
 // candidates (--count N, at least 200, or a copy of a ready one; full dossiers, a
 // photo each) and checks each measurement against its target:
 //   - listing every candidate of this installation's unit (list type 2) in the
-//     recommendation window against its query stepped through forward only;
-//   - the check-all box off and on over every row against the same ticks
-//     set directly on a list of the same rows, its itemChanged signal connected;
+//     recommendation window against its query stepped through with sqlite3;
+//   - the check-all box off and on over every row against the same ticks set
+//     directly on the same rows in Qt's own item model, its itemChanged signal
+//     connected;
 //   - each document kind for 200 candidates, driven through its window's 打印
 //     (the question between documents answered 确定): the median time per
 //     document against a fixed 50 ms, and against LibreOffice's time per
 //     document in one headless PDF conversion of 20 of them (its start-up
-//     included); the resident memory after 200 documents against after 20.
+//     included), three runs of each by turns; the resident memory after 200
+//     documents against after 20.
+//
+// Each measurement and its baseline run by turns; each side's median and spread
+// are printed, and the ratio is that of the medians.
 //
 //   documents_bench [--count N | --folder DIR] [WORKDIR]
 //
@@ -20,10 +25,11 @@
 // default), where the documents stay for a look.
 
 #include "bench/BenchSupport.h"
+#include "bench/OfficeConversion.h"
 
 #include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ListView.h"
 #include "core/common/ModGetSystemPath.h"
-#include "core/common/ModTreeViewOrListView.h"
 #include "core/output/PersonSelectionList.h"
 #include "core/output/clsPrintGoOn.h"
 #include "core/shell/AppState.h"
@@ -40,9 +46,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 using namespace bench;
 using namespace quendal;
@@ -53,6 +58,8 @@ constexpr int kDocuments = 200;
 constexpr int kEarlyDocuments = 20; // the memory's first reading, and the documents LibreOffice converts
 constexpr double kDocumentLimitUs = 50000;
 constexpr double kOfficeShare = 0.2;
+// Runs of each kind's 200 documents, each followed by LibreOffice's.
+constexpr int kDocumentRuns = 3;
 // Resident memory may grow this much from the 20th to the 200th document: room for
 // SQLite's page cache (2 MB by default) filling with the pages of later candidates.
 constexpr qint64 kMemoryMarginBytes = 4 * 1024 * 1024;
@@ -137,33 +144,38 @@ bool memoryLine(const char *what, qint64 early, qint64 late)
     return ok;
 }
 
-// A list of the same rows and check boxes as the window's, ticked row by row.
+// The same rows with check boxes in Qt's own item model and tree view, sharing no
+// code with the program's list: ticked row by row, its itemChanged signal connected.
 struct BareList {
     explicit BareList(const ListView *source)
     {
-        tree.setAllColumnsShowFocus(true);
-        setListCheckBoxes(&tree, true);
-        setListColumnSorting(&tree);
-        ListModel *rows = tree.listModel();
         QStringList captions;
         for (int c = 0; c < source->columnCount(); ++c)
             captions << source->caption(c);
-        rows->beginFill(captions);
+        model.setHorizontalHeaderLabels(captions);
         for (int i = 0; i < source->rowCount(); ++i) {
-            rows->appendRow(source->key(i));
+            QList<QStandardItem *> row;
             for (int c = 0; c < source->columnCount(); ++c)
-                rows->appendCell(source->text(i, c));
+                row << new QStandardItem(source->text(i, c));
+            row.first()->setCheckable(true);
+            row.first()->setCheckState(Qt::Unchecked);
+            model.appendRow(row);
         }
-        rows->endFill();
+        QObject::connect(&model, &QStandardItemModel::itemChanged, [this](QStandardItem *) { ++changes; });
+        tree.setModel(&model);
+        tree.setRootIsDecorated(false);
+        tree.setAllColumnsShowFocus(true);
         tree.resize(source->size());
         tree.show();
     }
     void tickAll(bool on)
     {
-        for (int i = 0; i < tree.rowCount(); ++i)
-            tree.setChecked(i, on);
+        for (int i = 0; i < model.rowCount(); ++i)
+            model.item(i, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
-    ListView tree;
+    QStandardItemModel model;
+    QTreeView tree;
+    int changes = 0;
 };
 
 // The folder's copy of the templates the build packed.
@@ -183,48 +195,6 @@ void copyTemplates(const QString &programDir)
     }
 }
 
-struct OfficeRun {
-    bool ok = false;
-    double perDocumentUs = 0;
-    QString error;
-};
-
-// One headless LibreOffice run converting the documents to PDF, with a new user
-// profile of its own (its first start-up is part of the time).
-OfficeRun convertWithOffice(const QString &office, const QStringList &documents, const QString &outDir)
-{
-    QDir(outDir).removeRecursively();
-    QDir().mkpath(outDir);
-    const QString profile = QDir(outDir).filePath(QStringLiteral("profile"));
-    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                          QStringLiteral("--headless"),
-                          QStringLiteral("--convert-to"),
-                          QStringLiteral("pdf"),
-                          QStringLiteral("--outdir"),
-                          outDir};
-    arguments += documents;
-    QProcess process;
-    QElapsedTimer t;
-    t.start();
-    process.start(office, arguments);
-    if (!process.waitForFinished(900000))
-        return {false, 0, QStringLiteral("LibreOffice did not finish")};
-    const double elapsed = double(t.nsecsElapsed()) / 1000.0;
-    int pdfs = 0;
-    for (const QString &document : documents)
-        if (QFileInfo::exists(QDir(outDir).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"))))
-            ++pdfs;
-    if (pdfs != documents.size())
-        return {false, 0,
-                QStringLiteral("%1 of %2 PDFs written: %3")
-                    .arg(pdfs)
-                    .arg(documents.size())
-                    .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed())};
-    std::printf("(LibreOffice: %lld documents to PDF in %.2f s, its start-up with a new profile included)\n",
-                static_cast<long long>(documents.size()), elapsed / 1e6);
-    return {true, elapsed / documents.size(), {}};
-}
-
 struct KindResult {
     bool ok = false;
     double medianUs = 0;
@@ -239,8 +209,8 @@ struct KindResult {
 KindResult produceDocuments(DocumentOutputWindow &window, TimingLauncher &launcher, CountingMessages &messages)
 {
     PersonSelectionList &list = window.selectionList();
-    ListView *lv = list.ui().lvPerson;
-    list.ui().chkAllPerson->setChecked(false);
+    ListView *lv = child<ListView>(window, "lvPerson");
+    child<QCheckBox>(window, "chkAllPerson")->setChecked(false);
     // Ticks as the user's clicks make them.
     for (int i = 0; i < kDocuments && i < lv->rowCount(); ++i)
         lv->model()->setData(lv->model()->index(i, 0), int(Qt::Checked), Qt::CheckStateRole);
@@ -327,11 +297,13 @@ int main(int argc, char **argv)
     apply.LoadForm();
     apply.show();
     PersonSelectionList &list = apply.selectionList();
-    ListView *lv = list.ui().lvPerson;
+    ListView *lv = child<ListView>(apply, "lvPerson");
+    QComboBox *units = child<QComboBox>(apply, "cmbUnitGK");
+    QCheckBox *checkAll = child<QCheckBox>(apply, "chkAllPerson");
     QApplication::processEvents();
     apply.selectionList().Form_Activate();
     std::printf("(\"%s\" lists %d candidates for \"%s\", %d ticked)\n", qPrintable(apply.windowTitle()), lv->rowCount(),
-                qPrintable(list.ui().cmbUnitGK->currentText()), list.selectedCount());
+                qPrintable(units->currentText()), list.selectedCount());
     if (lv->rowCount() != folder.count || !messages.shown.isEmpty()) {
         std::fprintf(stderr, "the window does not list the %d candidates\n", folder.count);
         for (const QString &box : messages.shown)
@@ -341,11 +313,12 @@ int main(int argc, char **argv)
 
     // Listing every candidate of the unit.
     {
-        const double fill = medianMicros(5, nullptr, [&] { list.FillPersonList(); });
-        const SqlCondition filter = PersonSelectionList::unitFilter(state, list.ui().cmbUnitGK->currentText());
+        const SqlCondition filter = PersonSelectionList::unitFilter(state, units->currentText());
         const QString sql = PersonSelectionList::personListSql(state, filter);
-        const double bare = medianMicros(5, nullptr, [&] { stepThrough(folder.db(), sql, filter.values); });
-        ok &= report({sized("list of all %n (FillPersonList, list type 2)", folder.count), fill, bare, 2.0});
+        const BareSqlite bare(folder.database());
+        ok &= report({sized("list of all %n (FillPersonList, list type 2)", folder.count),
+                      "its SQL stepped bare with sqlite3",
+                      alternate(7, {[&] { list.FillPersonList(); }}, {[&] { bare.step(sql, filter.values); }}), 2.0});
 
         // What the listed candidates hold: the list emptied, then filled again.
         platform::db::Cursor none(folder.db(), sql + QStringLiteral(" LIMIT 0"), filter.values);
@@ -359,25 +332,30 @@ int main(int argc, char **argv)
 
     // The check-all box off and on.
     {
-        const double checkAll = medianMicros(5, nullptr, [&] {
-            list.ui().chkAllPerson->setChecked(false);
-            list.ui().chkAllPerson->setChecked(true);
-        });
+        BareList bareList(lv);
+        QApplication::processEvents();
+        const Timings ticks = alternate(5,
+                                        {[&] {
+                                            checkAll->setChecked(false);
+                                            checkAll->setChecked(true);
+                                        }},
+                                        {[&] {
+                                            bareList.tickAll(false);
+                                            bareList.tickAll(true);
+                                        }});
         if (list.selectedCount() != folder.count) {
             std::fprintf(stderr, "%d ticked after check-all\n", list.selectedCount());
             ok = false;
         }
-        BareList bareList(lv);
-        QApplication::processEvents();
-        const double direct = medianMicros(5, nullptr, [&] {
-            bareList.tickAll(false);
-            bareList.tickAll(true);
-        });
-        ok &= report({sized("check-all off and on over %n rows", folder.count), checkAll, direct, 3.0});
+        ok &= report({sized("check-all off and on over %n rows", folder.count),
+                      "the same ticks on the same rows in Qt's own item model and tree view", ticks, 3.0});
     }
 
-    // The documents, each kind through its own window.
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    // The documents, each kind through its own window, by turns with LibreOffice's PDF
+    // conversion of 20 of them (with the user's own environment and a new profile).
+    const QString office = officeProgram();
+    if (office.isEmpty())
+        std::printf("LibreOffice (soffice) is not installed: no comparison with it\n");
     frmPersonHZReport summary(state);
     summary.LoadForm();
     summary.show();
@@ -387,47 +365,59 @@ int main(int argc, char **argv)
         const char *name;
         DocumentOutputWindow *window;
     };
-    QList<std::pair<Kind, KindResult>> results;
     for (const Kind &kind : {Kind{"recommendation", &apply}, Kind{"summary", &summary}}) {
-        KindResult result = produceDocuments(*kind.window, launcher, messages);
-        if (!result.ok) {
+        const QByteArray name(kind.name);
+        Timings perDocument;
+        KindResult first;
+        bool produced = true;
+        QString officeError;
+        for (int i = 0; i < kDocumentRuns && produced; ++i) {
+            const KindResult result = produceDocuments(*kind.window, launcher, messages);
+            produced = result.ok;
+            if (!produced)
+                break;
+            if (i == 0)
+                first = result;
+            perDocument.program.us.push_back(result.medianUs);
+            if (office.isEmpty())
+                continue;
+            qputenv("HOME", home);
+            if (config.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+            const OfficeRun run = convertWithOffice(office, {QStringLiteral("pdf"), {}, {}},
+                                                    result.opened.mid(0, kEarlyDocuments),
+                                                    QDir(root).filePath(QStringLiteral("pdf-") + kind.name));
+            qputenv("HOME", benchHome.toUtf8());
+            qputenv("XDG_CONFIG_HOME", (benchHome + QStringLiteral("/.config")).toUtf8());
+            if (run.ok)
+                perDocument.baseline.us.push_back(run.us / kEarlyDocuments);
+            else
+                officeError = run.error;
+        }
+        if (!produced) {
             std::fprintf(stderr, "the %s documents failed\n", kind.name);
             ok = false;
+            continue;
         }
-        results.append({kind, result});
-    }
-    // LibreOffice runs with the user's own environment.
-    qputenv("HOME", home);
-    if (config.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", config);
-    if (office.isEmpty())
-        std::printf("LibreOffice (soffice) is not installed: no comparison with it\n");
-
-    for (const auto &[kind, result] : results) {
-        const QByteArray name(kind.name);
-        if (!result.opened.isEmpty())
-            std::printf("(%s: %lld documents in %.2f s, %.1f a second)\n", kind.name,
-                        static_cast<long long>(result.opened.size()), result.totalUs / 1e6,
-                        result.opened.size() / (result.totalUs / 1e6));
-        ok &= report({QByteArray(name + ": median per document, limit 50 ms").constData(), result.medianUs,
-                      kDocumentLimitUs, 1.0});
+        std::printf("(%s: %lld documents in %.2f s, %.1f a second, the first run)\n", kind.name,
+                    static_cast<long long>(first.opened.size()), first.totalUs / 1e6,
+                    first.opened.size() / (first.totalUs / 1e6));
+        ok &= reportLimit(name + ": median per document", perDocument.program, kDocumentLimitUs);
         if (office.isEmpty()) {
             ok = false;
-        } else if (result.opened.size() >= kEarlyDocuments) {
-            const OfficeRun run = convertWithOffice(office, result.opened.mid(0, kEarlyDocuments),
-                                                    QDir(root).filePath(QStringLiteral("pdf-") + kind.name));
-            if (!run.ok) {
-                std::fprintf(stderr, "LibreOffice failed on the %s documents: %s\n", kind.name, qPrintable(run.error));
-                ok = false;
-            } else {
-                ok &= report({QByteArray(name + ": median per document, LibreOffice's").constData(), result.medianUs,
-                              run.perDocumentUs, kOfficeShare});
-            }
+        } else if (!officeError.isEmpty()) {
+            std::fprintf(stderr, "LibreOffice failed on the %s documents: %s\n", kind.name, qPrintable(officeError));
+            ok = false;
+        } else {
+            ok &= report({name + ": median per document",
+                          "LibreOffice's time per document converting 20 of them to PDF, its start-up with a new "
+                          "profile included",
+                          perDocument, kOfficeShare});
         }
-        ok &= memoryLine(QByteArray(name + ": resident after 200 documents").constData(), result.residentEarly,
-                         result.residentLate);
+        ok &= memoryLine(QByteArray(name + ": resident after 200 documents").constData(), first.residentEarly,
+                         first.residentLate);
     }
 
     platform::setMessageService(nullptr);

@@ -102,62 +102,54 @@ int main(int argc, char **argv)
     BenchRun run(argc, argv, "editor_bench", Photos::Copied);
     const Folder &small = run.small;
     const Folder &large = run.large;
+    const BareSqlite bare(large.database(), true);
 
     bool ok = true;
     // 1. Saving one study record of a candidate with five, against the same statements.
     {
         const QString id = candidate(large, large.count / 2);
         cFieldItems items = GetFieldItems(large.db(), QStringLiteral("A02"));
-        const double editor = medianMicros(
-            21, [&] { fiveStudies(large, id); },
-            [&] {
-                SaveEngine::Request request;
-                request.DealType = 3;
-                request.WhInfo.setTabId(QStringLiteral("A02"));
-                request.WhInfo.setPersonID(id);
-                request.WhInfo.setIsMult(true);
-                request.WhInfo.setId(3);
-                request.WhInfo.setFldOrder(QStringLiteral("A0201"));
-                if (!SaveEngine::Save(large.db(), request, studyControls(3), &items).saved)
-                    std::fprintf(stderr, "the save failed\n");
-            });
-        const double direct = medianMicros(
-            21, [&] { fiveStudies(large, id); },
-            [&] {
-                QSqlDatabase db = large.db();
-                db.transaction();
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("delete from A02 where A00 = ? and A0299 = ?"));
-                q.addBindValue(id);
-                q.addBindValue(3);
-                q.exec();
-                q.prepare(QStringLiteral("insert into A02 (A00, A0299, A0201, A0201A, A0202, A0203, A0204) "
-                                         "values (?, ?, ?, ?, ?, ?, ?)"));
-                for (const QVariant &v :
-                     QVariantList{id, 3, QStringLiteral("1983-09-01"), QStringLiteral("1987-07-01"),
-                                  QStringLiteral("改过的大学"), QStringLiteral("改过的专业"), QStringLiteral("02")})
-                    q.addBindValue(v);
-                q.exec();
-                // Renumbering in the order of the order field.
-                q.prepare(QStringLiteral("select rowid from A02 where A00 = ? order by A0201, A0299"));
-                q.addBindValue(id);
-                q.exec();
-                QList<qint64> rows;
-                while (q.next())
-                    rows << q.value(0).toLongLong();
-                QSqlQuery u(db);
-                u.prepare(QStringLiteral("update A02 set A0299 = ? where rowid = ?"));
-                for (qsizetype i = 0; i < rows.size(); ++i) {
-                    u.addBindValue(-int(i + 1));
-                    u.addBindValue(rows[i]);
-                    u.exec();
-                }
-                u.prepare(QStringLiteral("update A02 set A0299 = -A0299 where A00 = ?"));
-                u.addBindValue(id);
-                u.exec();
-                db.commit();
-            });
-        ok &= report({sized("save one study record (5 held), %n candidates", large.count), editor, direct, 3.0});
+        const auto direct = [&] {
+            bare.exec(QStringLiteral("begin"));
+            bare.step(QStringLiteral("delete from A02 where A00 = ? and A0299 = ?"), {id, 3});
+            bare.step(
+                  QStringLiteral("insert into A02 (A00, A0299, A0201, A0201A, A0202, A0203, A0204) "
+                                 "values (?, ?, ?, ?, ?, ?, ?)"),
+                  {id, 3, QStringLiteral("1983-09-01"), QStringLiteral("1987-07-01"), QStringLiteral("改过的大学"),
+                   QStringLiteral("改过的专业"), QStringLiteral("02")});
+            // Renumbering in the order of the order field.
+            QList<qint64> rows;
+            bare.step(QStringLiteral("select rowid from A02 where A00 = ? order by A0201, A0299"), {id},
+                      [&](sqlite3_stmt *q) { rows << sqlite3_column_int64(q, 0); });
+            sqlite3_stmt *u = bare.prepare(QStringLiteral("update A02 set A0299 = ? where rowid = ?"));
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                sqlite3_bind_int64(u, 1, -(i + 1));
+                sqlite3_bind_int64(u, 2, rows[i]);
+                sqlite3_step(u);
+                sqlite3_reset(u);
+            }
+            sqlite3_finalize(u);
+            bare.step(QStringLiteral("update A02 set A0299 = -A0299 where A00 = ?"), {id});
+            bare.exec(QStringLiteral("commit"));
+        };
+        const auto reset = [&] { fiveStudies(large, id); };
+        ok &= report({sized("save one study record (5 held), %n candidates", large.count),
+                      "the same statements bare with sqlite3 in one transaction",
+                      alternate(21,
+                                {[&] {
+                                     SaveEngine::Request request;
+                                     request.DealType = 3;
+                                     request.WhInfo.setTabId(QStringLiteral("A02"));
+                                     request.WhInfo.setPersonID(id);
+                                     request.WhInfo.setIsMult(true);
+                                     request.WhInfo.setId(3);
+                                     request.WhInfo.setFldOrder(QStringLiteral("A0201"));
+                                     if (!SaveEngine::Save(large.db(), request, studyControls(3), &items).saved)
+                                         std::fprintf(stderr, "the save failed\n");
+                                 },
+                                 reset},
+                                {direct, reset}),
+                      3.0});
     }
     // 2. Deleting one study record of five, renumbering the rest, against the same statements.
     {
@@ -167,31 +159,19 @@ int main(int argc, char **argv)
         info.setPersonID(id);
         info.setIsMult(true);
         info.setId(2);
-        const double editor = medianMicros(
-            21, [&] { fiveStudies(large, id); }, [&] { DeleteRecord(large.db(), info); });
-        const double direct = medianMicros(
-            21, [&] { fiveStudies(large, id); },
-            [&] {
-                QSqlDatabase db = large.db();
-                db.transaction();
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("delete from A02 where A00 = ? and A0299 = ?"));
-                q.addBindValue(id);
-                q.addBindValue(2);
-                q.exec();
-                QSqlQuery u(db);
-                u.prepare(QStringLiteral("update A02 set A0299 = ? where A00 = ? and A0299 = ?"));
-                for (int old = 3; old <= 5; ++old) {
-                    u.addBindValue(old - 1);
-                    u.addBindValue(id);
-                    u.addBindValue(old);
-                    u.exec();
-                }
-                db.commit();
-            });
-        ok &= report({sized("delete one study record (5 held), %n candidates", large.count), editor, direct, 3.0});
+        const auto direct = [&] {
+            bare.exec(QStringLiteral("begin"));
+            bare.step(QStringLiteral("delete from A02 where A00 = ? and A0299 = ?"), {id, 2});
+            for (int old = 3; old <= 5; ++old)
+                bare.step(QStringLiteral("update A02 set A0299 = ? where A00 = ? and A0299 = ?"), {old - 1, id, old});
+            bare.exec(QStringLiteral("commit"));
+        };
+        const auto reset = [&] { fiveStudies(large, id); };
+        ok &= report({sized("delete one study record (5 held), %n candidates", large.count),
+                      "the same statements bare with sqlite3 in one transaction",
+                      alternate(21, {[&] { DeleteRecord(large.db(), info); }, reset}, {direct, reset}), 3.0});
     }
-    // 3.-5. The window's own work at 10,000 candidates against 100.
+    // 3.-5. The window's own work at 10,000 candidates against 100, by turns.
     auto windowFor = [](const Folder &f, const QString &id) {
         auto window = std::make_unique<frmPersonWh>();
         window->WhConn = f.db();
@@ -201,35 +181,40 @@ int main(int argc, char **argv)
         window->PhotoPath = QDir(f.dir).filePath(QStringLiteral("QuenPhotos"));
         return window;
     };
-    double open[2] = {}, study[2] = {}, remove[2] = {};
-    const Folder *folders[2] = {&small, &large};
-    for (int k = 0; k < 2; ++k) {
-        const Folder &f = *folders[k];
-        const QString id = candidate(f, 50);
+    struct Work {
+        const Folder &f;
+        QString id;
         std::unique_ptr<frmPersonWh> window;
-        open[k] = medianMicros(
-            15, [&] { window = windowFor(f, id); }, [&] { window->load(); });
-        study[k] = medianMicros(
-            15,
-            [&] {
-                window = windowFor(f, id);
-                window->load();
-            },
-            [&] { window->VMenu1_ItemClick(1, 2); });
         int next = 60;
-        // Each run deletes one: a folder of fewer than nine has fewer runs.
-        remove[k] = medianMicros(
-            std::min(9, f.count),
-            [&] {
-                window = windowFor(f, candidate(f, next++));
-                window->load();
-            },
-            [&] { window->TbMain_ButtonClick(QStringLiteral("Delete")); });
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    ok &= report({sized("open a stored candidate: %n against 100", large.count), open[1], open[0], 1.5});
-    ok &= report({sized("open its study history: %n against 100", large.count), study[1], study[0], 1.5});
-    ok &= report({sized("delete a candidate: %n against 100", large.count), remove[1], remove[0], 1.5});
+    };
+    Work big{large, candidate(large, 50), {}}, little{small, candidate(small, 50), {}};
+    const auto opening = [&](Work &w) -> Side {
+        return {[&w] { w.window->load(); }, [&w, &windowFor] { w.window = windowFor(w.f, w.id); }};
+    };
+    const auto studying = [&](Work &w) -> Side {
+        return {[&w] { w.window->VMenu1_ItemClick(1, 2); },
+                [&w, &windowFor] {
+                    w.window = windowFor(w.f, w.id);
+                    w.window->load();
+                }};
+    };
+    // Each run deletes one candidate.
+    const auto deleting = [&](Work &w) -> Side {
+        return {[&w] { w.window->TbMain_ButtonClick(QStringLiteral("Delete")); },
+                [&w, &windowFor] {
+                    w.window = windowFor(w.f, candidate(w.f, w.next++));
+                    w.window->load();
+                }};
+    };
+    const Timings open = alternate(15, opening(big), opening(little));
+    const Timings study = alternate(15, studying(big), studying(little));
+    // A folder of fewer than nine has fewer runs.
+    const Timings remove = alternate(std::min({9, small.count, large.count}), deleting(big), deleting(little));
+    big.window.reset();
+    little.window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ok &= report({sized("open a stored candidate, %n candidates", large.count), "the same in 100", open, 1.5});
+    ok &= report({sized("open its study history, %n candidates", large.count), "the same in 100", study, 1.5});
+    ok &= report({sized("delete a candidate, %n candidates", large.count), "the same in 100", remove, 1.5});
     return ok ? 0 : 1;
 }

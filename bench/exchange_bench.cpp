@@ -1,21 +1,21 @@
 // Times the data exchange on a generated program folder of 10,000 candidates
 // (or --count N, or a copy of the ready --folder DIR; every information set,
 // photos) and checks each measurement against its target:
-//   - writing the package of every candidate against the same rows read by
-//     plain queries, written by the rowset writer and packed with the photos;
-//   - the same package against reading every set row and writing the same XML
-//     (the package's queries and column declarations, no zip, the photos not
-//     copied): what packing and the photos add to writing the XML;
+//   - writing the package of every candidate against the same rows stepped with
+//     sqlite3, written as plain XML text and packed with the photos by libzip on
+//     one thread (the photos stored, the XML deflated);
+//   - the same package against those rows and that plain XML alone (no zip, the
+//     photos not copied): what packing and the photos add to writing the XML;
 //   - merging the unpacked package into an empty receiver against the same rows
-//     inserted by plain prepared statements in one transaction;
+//     inserted by sqlite3's prepared statements in one transaction;
 //   - the peak memory each of the two adds, against the size of the package's
 //     XML files (neither may hold the whole package in memory).
 //
 //   exchange_bench [--count N | --folder DIR] [WORKDIR]
 //   exchange_bench --peak export|merge WORKDIR
 //
-// One line per measurement (value, baseline, ratio, target); exits non-zero
-// when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
+// One line per measurement (value, baseline, ratio, target), each measurement and
+// its baseline run by turns; exits non-zero when a target is missed. Offscreen; the folders go into WORKDIR (a temporary
 // folder by default).
 //
 // Peak memory is measured in a fresh process each: in one process, memory freed
@@ -32,17 +32,17 @@
 #include "core/shell/UserUnit.h"
 #include "exchange/DataPackage.h"
 #include "exchange/InfoTableList.h"
-#include "exchange/PackageColumns.h"
 #include "exchange/PackageMerge.h"
 
 #include "archive/Bundra.h"
-#include "formats/rowset/RowsetWriter.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlField>
+
+#include <zip.h>
 
 using namespace bench;
 using namespace quendal;
@@ -115,24 +115,16 @@ QStringList allIds(const QSqlDatabase &db)
     return ids;
 }
 
-// One file of the package: its query and how the package declares the columns
-// of the query's result.
+// One file of the package and the query that fills it.
 struct PackageQuery {
     QString name;
     QString sql;
-    std::function<QVector<rowset::RowsetColumn>(const QStringList &)> columns;
 };
 
 // The queries a package of every candidate reads, without the id filter (every
 // candidate is in it), keyed by the file they fill.
-QVector<PackageQuery> packageQueries(const QSqlDatabase &db, const InfoTableList &sets)
+QVector<PackageQuery> packageQueries(const InfoTableList &sets)
 {
-    const auto fixed = [](const QVector<rowset::RowsetColumn> &columns) {
-        return [columns](const QStringList &) { return columns; };
-    };
-    QStringList unitColumns;
-    for (const rowset::RowsetColumn &c : PackageColumns::units())
-        unitColumns << c.name;
     QVector<PackageQuery> q;
     q.append(
         {QStringLiteral("PersonLst"),
@@ -141,105 +133,149 @@ QVector<PackageQuery> packageQueries(const QSqlDatabase &db, const InfoTableList
                         "KDTB76_A0115A.DmCod AS dmCod, KDTB76_A0115A.DmCpt AS A0115A FROM A01 "
                         "LEFT JOIN GB2261 AS GB2261_A0102 ON A01.A0102 = GB2261_A0102.DmCod "
                         "LEFT JOIN KDTB76 AS KDTB76_A0115A ON A01.A0115A = KDTB76_A0115A.DmCod "
-                        "ORDER BY A01.A0199"),
-         fixed(PackageColumns::personList())});
+                        "ORDER BY A01.A0199")});
     q.append({QStringLiteral("UnitCod"),
-              QStringLiteral("SELECT DmCod AS Dmcod, DmCpt, DmLevCod FROM KDTB76 WHERE DmCod = '001000000000000'"),
-              fixed(PackageColumns::unitCode())});
+              QStringLiteral("SELECT DmCod AS Dmcod, DmCpt, DmLevCod FROM KDTB76 WHERE DmCod = '001000000000000'")});
     for (const InfoTableEntry &e : sets) {
-        if (e.isUnitTable()) {
-            q.append({e.TblName,
-                      QStringLiteral("SELECT %1 FROM KDTB76 ORDER BY length(DmLevCod), DmLevCod")
-                          .arg(unitColumns.join(QStringLiteral(", "))),
-                      fixed(PackageColumns::units())});
-            continue;
-        }
-        const PackageColumns kinds = PackageColumns::forSet(db, e.TblName);
-        const auto declared = [kinds](const QStringList &names) { return kinds.columns(names); };
-        if (e.TblName.compare(QStringLiteral("A01"), Qt::CaseInsensitive) == 0)
-            q.append({e.TblName, QStringLiteral("SELECT * FROM A01 ORDER BY A0199"), declared});
+        if (e.isUnitTable())
+            q.append({e.TblName, QStringLiteral("SELECT * FROM KDTB76 ORDER BY length(DmLevCod), DmLevCod")});
+        else if (e.TblName.compare(QStringLiteral("A01"), Qt::CaseInsensitive) == 0)
+            q.append({e.TblName, QStringLiteral("SELECT * FROM A01 ORDER BY A0199")});
         else if (e.MultiRow)
             q.append({e.TblName,
-                      QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%2\"").arg(e.TblName, e.TblName + "99"),
-                      declared});
+                      QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00, \"%2\"").arg(e.TblName, e.TblName + "99")});
         else
-            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00").arg(e.TblName), declared});
+            q.append({e.TblName, QStringLiteral("SELECT * FROM \"%1\" ORDER BY A00").arg(e.TblName)});
     }
     q.append({QStringLiteral("Version"),
-              QStringLiteral("SELECT VerCod, Ver, VerRemark, VerValue FROM Version ORDER BY VerCod"),
-              fixed(PackageColumns::version())});
+              QStringLiteral("SELECT VerCod, Ver, VerRemark, VerValue FROM Version ORDER BY VerCod")});
     return q;
 }
 
-// How the plain writers declare their columns.
-enum class Declared { AsLongText, AsThePackage };
-
-// Reads every row of the package's files by plain queries and writes them with
-// the rowset writer into `work`, each column declared as long text or as the
-// package declares it.
-void writePlainXml(const QSqlDatabase &db, const InfoTableList &sets, const QString &work, Declared declared)
+// `text` as the value of an attribute in single quotes.
+void escapeInto(const char *text, int n, QByteArray &out)
 {
-    QDir(work).removeRecursively();
-    QDir().mkpath(work);
-    for (const PackageQuery &file : packageQueries(db, sets)) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(file.sql)) {
-            std::fprintf(stderr, "baseline query failed: %s\n", qPrintable(q.lastError().text()));
-            std::exit(2);
-        }
-        QFile out(QDir(work).filePath(file.name + QStringLiteral(".xml")));
-        out.open(QIODevice::WriteOnly);
-        rowset::RowsetWriter writer(&out);
-        const QSqlRecord record = q.record();
-        QStringList names;
-        for (int c = 0; c < record.count(); ++c)
-            names << record.fieldName(c);
-        QVector<rowset::RowsetColumn> columns;
-        if (declared == Declared::AsThePackage) {
-            columns = file.columns(names);
-        } else {
-            for (const QString &name : std::as_const(names))
-                columns.append(rowset::RowsetColumn::longText(name));
-        }
-        writer.begin(columns);
-        // As the package writes them, a blank in a number, date or yes/no column is no value.
-        QVector<bool> blankIsNull(columns.size());
-        for (int c = 0; c < columns.size(); ++c)
-            blankIsNull[c] = declared == Declared::AsThePackage &&
-                             columns[c].kind != rowset::RowsetColumn::Kind::Text &&
-                             columns[c].kind != rowset::RowsetColumn::Kind::LongText;
-        QVector<QVariant> row(record.count());
-        while (q.next()) {
-            for (int c = 0; c < row.size(); ++c) {
-                row[c] = q.value(c);
-                if (blankIsNull[c] && row[c].typeId() == QMetaType::QString && row[c].toString().trimmed().isEmpty())
-                    row[c] = QVariant();
-            }
-            writer.writeRow(row);
-        }
-        if (!writer.finish()) {
-            std::fprintf(stderr, "baseline write of %s failed: %s\n", qPrintable(file.name),
-                         qPrintable(writer.errorString()));
-            std::exit(2);
+    for (int i = 0; i < n; ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\t': out += "&#9;"; break;
+        default: out += c;
         }
     }
 }
 
-// The baseline of the package: plain queries, every column written as long
-// text, the XML files and the photos packed.
-void plainPackage(const QSqlDatabase &db, const InfoTableList &sets, const QString &work, const QString &photos,
-                  const QString &zipPath)
+// One package file as plain text: the schema's column names, then a row element per
+// row with every value as its text; Null, and a blank in a column not declared as
+// text, left out as the package leaves them out.
+void writePlainFile(const BareSqlite &bare, const QString &sql, const QString &path)
 {
-    writePlainXml(db, sets, work, Declared::AsLongText);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+    sqlite3_stmt *q = bare.prepare(sql);
+    const int columns = sqlite3_column_count(q);
+    QList<QByteArray> names;
+    QVector<bool> textColumn(columns);
+    QByteArray out = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
+                     "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+                     "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n\txmlns:z='#RowsetSchema'>\n"
+                     "<s:Schema id='RowsetSchema'>\n\t<s:ElementType name='row' content='eltOnly'>\n";
+    for (int c = 0; c < columns; ++c) {
+        names << sqlite3_column_name(q, c);
+        const QByteArray declared = QByteArray(sqlite3_column_decltype(q, c)).toUpper();
+        textColumn[c] = declared.isEmpty() || declared.contains("CHAR") || declared.contains("TEXT") ||
+                        declared.contains("CLOB");
+        out += "\t\t<s:AttributeType name='" + names.last() + "' rs:number='" + QByteArray::number(c + 1) +
+               "' rs:nullable='true'>\n\t\t\t<s:datatype dt:type='string' dt:maxLength='536870910' "
+               "rs:long='true'/>\n\t\t</s:AttributeType>\n";
+    }
+    out += "\t\t<s:extends type='rs:rowbase'/>\n\t</s:ElementType>\n</s:Schema>\n<rs:data>\n";
+    int rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+        out += "<z:row";
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(q, c) == SQLITE_NULL)
+                continue;
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(q, c));
+            const int n = sqlite3_column_bytes(q, c);
+            if (!textColumn[c] && QByteArray::fromRawData(text, n).trimmed().isEmpty())
+                continue;
+            out += ' ' + names[c] + "='";
+            escapeInto(text, n, out);
+            out += '\'';
+        }
+        out += "/>\n";
+        if (out.size() > (1 << 20)) {
+            file.write(out);
+            out.clear();
+        }
+    }
+    sqlite3_finalize(q);
+    out += "</rs:data>\n</xml>\n";
+    if (rc != SQLITE_DONE || file.write(out) != out.size() || !file.flush()) {
+        std::fprintf(stderr, "the plain writing of %s failed\n", qPrintable(path));
+        std::exit(2);
+    }
+}
+
+// Every package file as plain XML text into `work`; their paths.
+QStringList writePlainXml(const BareSqlite &bare, const QVector<PackageQuery> &queries, const QString &work)
+{
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    QStringList paths;
+    for (const PackageQuery &file : queries) {
+        paths << QDir(work).filePath(file.name + QStringLiteral(".xml"));
+        writePlainFile(bare, file.sql, paths.last());
+    }
+    return paths;
+}
+
+// The files packed by libzip on this thread, as its plain use makes a zip: the XML
+// deflated at its default level, the photos (JPEG, which does not deflate) stored.
+void plainZip(const QStringList &files, const QString &zipPath)
+{
     QFile::remove(zipPath);
-    bundra::cZip zip;
-    zip.ClearFileSpecs();
-    zip.AddFileSpec(QDir(work).filePath(QStringLiteral("*.*")));
-    zip.AddFileSpec(QDir(photos).filePath(QStringLiteral("*.jpg")));
-    zip.setAllowAppend(false);
-    zip.setZipFile(zipPath);
-    zip.Zip();
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) {
+        std::fprintf(stderr, "libzip cannot make %s\n", qPrintable(zipPath));
+        std::exit(2);
+    }
+    for (const QString &path : files) {
+        zip_source_t *source = zip_source_file(zip, QFile::encodeName(path).constData(), 0, -1);
+        const zip_int64_t index =
+            source ? zip_file_add(zip, QFileInfo(path).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            std::fprintf(stderr, "libzip cannot add %s: %s\n", qPrintable(path), zip_strerror(zip));
+            std::exit(2);
+        }
+        if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+            zip_set_file_compression(zip, index, ZIP_CM_STORE, 0);
+    }
+    if (zip_close(zip) != 0) {
+        std::fprintf(stderr, "libzip cannot write %s: %s\n", qPrintable(zipPath), zip_strerror(zip));
+        std::exit(2);
+    }
+}
+
+// The baseline of the package: the plain XML files and the photos, packed.
+void plainPackage(const BareSqlite &bare, const QVector<PackageQuery> &queries, const QString &work,
+                  const QString &photos, const QString &zipPath)
+{
+    QStringList files = writePlainXml(bare, queries, work);
+    for (const QFileInfo &photo : QDir(photos).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files))
+        files << photo.filePath();
+    plainZip(files, zipPath);
 }
 
 struct TableRows {
@@ -249,50 +285,78 @@ struct TableRows {
 };
 
 // Every row of every set of the sender, in memory: what the baseline inserts.
-QVector<TableRows> readSets(const QSqlDatabase &db, const InfoTableList &sets)
+QVector<TableRows> readSets(const BareSqlite &bare, const InfoTableList &sets)
 {
     QVector<TableRows> all;
     for (const InfoTableEntry &e : sets) {
         TableRows t{e.TblName, {}, {}};
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(e.TblName));
-        const QSqlRecord record = q.record();
-        for (int c = 0; c < record.count(); ++c)
-            t.columns << record.fieldName(c);
-        while (q.next()) {
-            QVector<QVariant> row(record.count());
-            for (int c = 0; c < row.size(); ++c)
-                row[c] = q.value(c);
+        bare.step(QStringLiteral("SELECT * FROM \"%1\"").arg(e.TblName), {}, [&](sqlite3_stmt *q) {
+            const int n = sqlite3_column_count(q);
+            if (t.columns.isEmpty())
+                for (int c = 0; c < n; ++c)
+                    t.columns << QString::fromUtf8(sqlite3_column_name(q, c));
+            QVector<QVariant> row(n);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(q, c)) {
+                case SQLITE_INTEGER: row[c] = qint64(sqlite3_column_int64(q, c)); break;
+                case SQLITE_FLOAT: row[c] = sqlite3_column_double(q, c); break;
+                case SQLITE_NULL: break;
+                default: row[c] = BareSqlite::text(q, c);
+                }
+            }
             t.rows.append(row);
-        }
+        });
         all.append(t);
     }
     return all;
 }
 
-void plainInserts(const QSqlDatabase &db, const QVector<TableRows> &tables)
+// The rows inserted by prepared statements in one transaction, on a connection of
+// sqlite3's own to the receiver's database.
+void plainInserts(const QString &database, const QVector<TableRows> &tables)
 {
-    platform::db::Transaction tx(db);
+    const BareSqlite bare(database, true);
+    bare.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    bare.exec(QStringLiteral("begin"));
     for (const TableRows &t : tables) {
-        QStringList quoted;
-        for (const QString &c : t.columns)
+        if (t.rows.isEmpty())
+            continue;
+        QStringList quoted, marks;
+        for (const QString &c : t.columns) {
             quoted << QLatin1Char('"') + c + QLatin1Char('"');
-        QSqlQuery q(db);
+            marks << QStringLiteral("?");
+        }
         // The receiver keeps its own root unit; the sender's replaces it.
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO \"%1\" (%2) VALUES %3")
-                      .arg(t.table, quoted.join(QLatin1Char(',')), platform::db::placeholders(t.columns.size())));
+        sqlite3_stmt *q = bare.prepare(QStringLiteral("INSERT OR REPLACE INTO \"%1\" (%2) VALUES (%3)")
+                                           .arg(t.table, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         for (const auto &row : t.rows) {
             for (int c = 0; c < row.size(); ++c)
-                q.bindValue(c, row[c]);
-            if (!q.exec()) {
+                BareSqlite::bind(q, c + 1, row[c]);
+            if (sqlite3_step(q) != SQLITE_DONE) {
                 std::fprintf(stderr, "baseline insert into %s failed: %s\n", qPrintable(t.table),
-                             qPrintable(q.lastError().text()));
+                             sqlite3_errmsg(bare.handle()));
                 std::exit(2);
             }
+            sqlite3_reset(q);
         }
+        sqlite3_finalize(q);
     }
-    tx.commit();
+    bare.exec(QStringLiteral("commit"));
+}
+
+// An empty receiver's database for the baseline: the template database alone.
+QString plainReceiver(const QString &root)
+{
+    const QString dir = QDir(root).filePath(QStringLiteral("plainReceiver"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    const QString db = QDir(dir).filePath(files::Database);
+    if (!QFile::copy(QStringLiteral(QUENDAL_DB_TEMPLATE), db)) {
+        std::fprintf(stderr, "cannot copy the template database to %s\n", qPrintable(db));
+        std::exit(2);
+    }
+    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return db;
 }
 
 qint64 xmlBytes(const QString &folder)
@@ -412,53 +476,57 @@ int main(int argc, char **argv)
     std::printf("%lld candidates\n", static_cast<long long>(ids.size()));
 
     // Export.
+    const BareSqlite bare(sender.database());
+    const QVector<PackageQuery> queries = packageQueries(sets);
     bool exported = true;
-    const double exportUs = medianMicros(
-        runs, [&] { QFile::remove(package); },
-        [&] { exported = PersonDataEmport(senderState, package, ids) && exported; });
+    const Side exportSide{[&] { exported = PersonDataEmport(senderState, package, ids) && exported; },
+                          [&] { QFile::remove(package); }};
+    const Timings packed = alternate(
+        runs, exportSide, {[&] { plainPackage(bare, queries, plainWork, senderState.PhotoPath, plainZip); }});
     if (!exported) {
         std::fprintf(stderr, "the package was not written\n");
         return 2;
     }
-    const double plainExportUs = medianMicros(
-        runs, nullptr, [&] { plainPackage(sender.db(), sets, plainWork, senderState.PhotoPath, plainZip); });
-    ok &= report(
-        {sized("package of %n candidates (plain queries, writer, zip)", sender.count), exportUs, plainExportUs, 2.0});
+    std::printf("(package: %lld bytes; the plain zip: %lld bytes)\n",
+                static_cast<long long>(QFileInfo(package).size()), static_cast<long long>(QFileInfo(plainZip).size()));
+    ok &= report({sized("package of %n candidates", sender.count),
+                  "the same rows stepped with sqlite3, written as plain XML text and packed with the photos by "
+                  "libzip on one thread",
+                  packed, 2.0});
     const QString xmlWork = QDir(root).filePath(QStringLiteral("xmlTemp"));
-    const double xmlUs =
-        medianMicros(runs, nullptr, [&] { writePlainXml(sender.db(), sets, xmlWork, Declared::AsThePackage); });
-    ok &= report({sized("package of %n (set rows read, same XML written)", sender.count), exportUs, xmlUs, 2.0});
+    ok &= report({sized("package of %n candidates", sender.count),
+                  "every set row stepped with sqlite3 and written as plain XML text, no zip, no photos",
+                  alternate(runs, exportSide, {[&] { writePlainXml(bare, queries, xmlWork); }}), 2.0});
 
     const QString unpacked = QDir(root).filePath(QStringLiteral("unpacked"));
     unpack(package, unpacked);
     const qint64 xml = xmlBytes(unpacked);
-    std::printf("package: %lld bytes, of which %lld bytes of XML\n", static_cast<long long>(QFileInfo(package).size()),
-                static_cast<long long>(xml));
+    std::printf("package: %lld bytes, of which %lld bytes of XML; the plain XML %lld bytes\n",
+                static_cast<long long>(QFileInfo(package).size()), static_cast<long long>(xml),
+                static_cast<long long>(xmlBytes(xmlWork)));
 
     // Import into an empty receiver.
     AppState receiverState;
     bool merged = true;
-    const double importUs = medianMicros(
+    const QVector<TableRows> rows = readSets(bare, sets);
+    QString plainDatabase;
+    const Timings merging = alternate(
         runs,
-        [&] {
-            const Folder receiver = emptyReceiver(root, QStringLiteral("receiver"));
-            stateFor(receiverState, receiver);
-        },
-        [&] {
-            merged =
-                MergePackage(receiverState, unpacked, ids, QStringLiteral("001")) == MergeOutcome::Merged && merged;
-        });
+        {[&] {
+             merged =
+                 MergePackage(receiverState, unpacked, ids, QStringLiteral("001")) == MergeOutcome::Merged && merged;
+         },
+         [&] {
+             const Folder receiver = emptyReceiver(root, QStringLiteral("receiver"));
+             stateFor(receiverState, receiver);
+         }},
+        {[&] { plainInserts(plainDatabase, rows); }, [&] { plainDatabase = plainReceiver(root); }});
     if (!merged) {
         std::fprintf(stderr, "the package was not merged\n");
         return 2;
     }
-    const QVector<TableRows> rows = readSets(sender.db(), sets);
-    Folder plainReceiver;
-    const double plainImportUs = medianMicros(
-        runs, [&] { plainReceiver = emptyReceiver(root, QStringLiteral("plainReceiver")); },
-        [&] { plainInserts(plainReceiver.db(), rows); });
-    ok &=
-        report({sized("merge of %n candidates (plain prepared inserts)", sender.count), importUs, plainImportUs, 3.0});
+    ok &= report({sized("merge of %n candidates", sender.count),
+                  "the same rows inserted by sqlite3's prepared statements in one transaction", merging, 3.0});
 
     // Peak memory: what each adds, against the XML it writes or reads, each in a fresh process.
     const qint64 exportPeak = peakGrowthInChild("export", root);

@@ -4,6 +4,7 @@
 // folder: --folder DIR; --help). Built, never run by the tests; exits
 // non-zero when a target is missed.
 #include "bench/BenchSupport.h"
+#include "bench/OfficeConversion.h"
 
 #include "core/shell/AppState.h"
 #include "lists/CountLabel.h"
@@ -19,10 +20,7 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
-#include <QUrl>
 
 using namespace bench;
 using namespace quendal;
@@ -32,6 +30,8 @@ namespace {
 
 constexpr double kMinPagesPerSecond = 50;
 constexpr double kMinTimesOffice = 3;
+// The whole list's runs, each followed by LibreOffice's.
+constexpr int kListRuns = 3;
 // Enough pages that LibreOffice's own work outweighs the noise of its start-up (about
 // 4 s, give or take half a second): with 20 the difference was mostly noise.
 constexpr int kOfficePages = 200;
@@ -118,40 +118,24 @@ void writeFlatOdt(const QString &path, int page, const QSqlDatabase &db)
     out << "</table:table></office:text></office:body></office:document>\n";
 }
 
-// Seconds LibreOffice takes to convert the documents to PDF with a fresh profile; < 0 on failure.
-double officeSeconds(const QString &office, const QStringList &documents, const QString &outDir)
+// The median and spread of rates, "35.2 pages/s (33.0..36.1)".
+QByteArray rateText(const Sample &rates)
 {
-    QDir(outDir).removeRecursively();
-    QDir().mkpath(outDir);
-    QStringList arguments{QStringLiteral("-env:UserInstallation=") +
-                              QUrl::fromLocalFile(QDir(outDir).filePath(QStringLiteral("profile"))).toString(),
-                          QStringLiteral("--headless"),
-                          QStringLiteral("--convert-to"),
-                          QStringLiteral("pdf"),
-                          QStringLiteral("--outdir"),
-                          outDir};
-    arguments += documents;
-    QProcess process;
-    QElapsedTimer t;
-    t.start();
-    process.start(office, arguments);
-    if (!process.waitForFinished(900000) || process.exitCode() != 0)
-        return -1;
-    const double seconds = double(t.nsecsElapsed()) / 1e9;
-    for (const QString &document : documents)
-        if (!QFileInfo::exists(QDir(outDir).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"))))
-            return -1;
-    return seconds;
+    return QByteArray::number(rates.median(), 'f', 1) + " pages/s (" + QByteArray::number(rates.low(), 'f', 1) +
+           ".." + QByteArray::number(rates.high(), 'f', 1) + ")";
 }
 
-bool rateLine(const char *what, double pagesPerSecond, double officeRate)
+bool rateLine(const QByteArray &what, const Sample &rates, const Sample &officeRates)
 {
-    bool ok = pagesPerSecond >= kMinPagesPerSecond;
-    std::printf("%-58s %9.1f pages/s  target >= %.0f", what, pagesPerSecond, kMinPagesPerSecond);
-    if (officeRate > 0) {
-        const double ratio = pagesPerSecond / officeRate;
+    bool ok = rates.median() >= kMinPagesPerSecond;
+    std::printf("%s: %s, %zu runs | target >= %.0f pages/s", what.constData(), rateText(rates).constData(),
+                rates.us.size(), kMinPagesPerSecond);
+    if (!officeRates.us.empty()) {
+        const double ratio = officeRates.median() > 0 ? rates.median() / officeRates.median() : 0;
         ok &= ratio >= kMinTimesOffice;
-        std::printf("  baseline %7.1f pages/s  ratio %6.2f  target >= %.0f", officeRate, ratio, kMinTimesOffice);
+        std::printf(" | against LibreOffice converting flat ODT pages to PDF (its start-up taken out): %s | "
+                    "ratio %.2f  target >= %.0f",
+                    rateText(officeRates).constData(), ratio, kMinTimesOffice);
     }
     std::printf("  %s\n", ok ? "ok" : "MISSED");
     return ok;
@@ -165,26 +149,52 @@ bool memoryLine(const char *what, qint64 early, qint64 late)
     return ok;
 }
 
-// The 43 count statements of "统计(&T)", one per counted cell.
-QList<ReQuery> countStatements(const SqlCondition &unit, int statYear)
+// The 43 counts of "统计(&T)" in one statement of its own, in the window's order:
+// the overview's 16 cells, the 14 sectors, the 13 subject groups. `unitPrefix`
+// narrows it to the units whose code starts so; none when empty.
+QVector<int> groupedCounts(const BareSqlite &bare, int statYear, const QString &unitPrefix)
 {
-    QList<ReQuery> statements;
-    auto add = [&](Tab tab, int cell) {
-        const SqlCondition c = StatisticsEngine::cellCondition(tab, cell, statYear);
-        ReQuery q{QStringLiteral("select count(*) from A01 where ") + c.sql, c.values};
-        if (!unit.sql.isEmpty()) {
-            q.sql += QStringLiteral(" and (") + unit.sql + u')';
-            q.values += unit.values;
-        }
-        statements << q;
-    };
-    for (int i = 0; i < StatisticsEngine::kOverviewCells; ++i)
-        add(Tab::Overview, i);
-    for (int i = 0; i < 14; ++i)
-        add(Tab::Sector, i);
-    for (int i = 1; i <= 13; ++i)
-        add(Tab::Subject, i);
-    return statements;
+    QStringList sums{QStringLiteral("count(*)")};
+    const QString born = QStringLiteral("(CASE WHEN A0104 GLOB '[0-9][0-9][0-9][0-9]*' "
+                                        "THEN ?1 - CAST(substr(A0104, 1, 4) AS INTEGER) END)");
+    for (const char *column : {"A0127", "A0128", "A0130", "A0129"})
+        sums << QStringLiteral("sum(coalesce(%1, '') <> '')").arg(QLatin1String(column));
+    sums << QStringLiteral("sum(%1 < 40)").arg(born) << QStringLiteral("sum(%1 BETWEEN 40 AND 49)").arg(born)
+         << QStringLiteral("sum(%1 BETWEEN 50 AND 60)").arg(born) << QStringLiteral("sum(%1 > 60)").arg(born);
+    sums << QStringLiteral("sum(A0105 IN ('01', '02'))") << QStringLiteral("sum(A0102 = '1')")
+         << QStringLiteral("sum(A0102 <> '1')") << QStringLiteral("sum(A0106 > '400')")
+         << QStringLiteral("sum(A0106 > '300' AND A0106 < '400')")
+         << QStringLiteral("sum(A0106 > '200' AND A0106 < '300')")
+         << QStringLiteral("sum(A0106 > '100' AND A0106 < '200')");
+    for (int sector = 1; sector <= 14; ++sector)
+        sums << QStringLiteral("sum(A0122 = '%1')").arg(sector, 2, 10, QLatin1Char('0'));
+    for (int subject = 1; subject <= 12; ++subject)
+        sums << QStringLiteral("sum(substr(A0110, 1, 2) = '%1')").arg(subject, 2, 10, QLatin1Char('0'));
+    sums << QStringLiteral("sum(A0110 IS NULL OR substr(A0110, 1, 2) NOT IN "
+                           "('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11', '12'))");
+    QString sql = QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM A01");
+    QVariantList values{statYear};
+    if (!unitPrefix.isEmpty()) {
+        sql += QStringLiteral(" WHERE A0115A LIKE ?2");
+        values << unitPrefix + u'%';
+    }
+    QVector<int> counts;
+    bare.step(sql, values, [&](sqlite3_stmt *q) {
+        for (int c = 0; c < sqlite3_column_count(q); ++c)
+            counts << sqlite3_column_int(q, c);
+    });
+    return counts;
+}
+
+// The window's 43 counted cells in the same order; the sums left out.
+QVector<int> windowCounts(const frmDataTongji &stats)
+{
+    QVector<int> counts;
+    for (Tab tab : {Tab::Overview, Tab::Sector, Tab::Subject})
+        for (int i = 0; i < StatisticsEngine::cellCount(tab); ++i)
+            if (tab == Tab::Overview || i != StatisticsEngine::totalCell(tab))
+                counts << stats.cells(tab)[i]->text().toInt();
+    return counts;
 }
 
 } // namespace
@@ -203,84 +213,105 @@ int main(int argc, char **argv)
         bench::benchFolder(start.options, root, QStringLiteral("large"), bench::Photos::Shared, spread);
     bool ok = true;
 
-    // The overview list.
+    // The overview list: a tenth of it first, for the memory's first reading; then the
+    // whole list and LibreOffice's conversion of flat pages by turns.
     const QStringList ids = allIds(large.db());
     const ListRun tenth = printList(large.db(), ids.mid(0, std::max<qsizetype>(1, ids.size() / 10)));
     const qint64 early = residentBytes();
-    const ListRun whole = printList(large.db(), ids);
-    const qint64 late = residentBytes();
-    std::printf("(overview list: %d pages in %.2f s; a tenth: %d pages)\n", whole.pages, whole.seconds, tenth.pages);
-    const double rate = whole.seconds > 0 ? whole.pages / whole.seconds : 0;
-
-    double officeRate = 0;
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    qint64 late = -1;
+    const QString office = officeProgram();
+    QStringList documents;
+    const QString docs = QDir(root).filePath(QStringLiteral("listpages"));
     if (office.isEmpty()) {
         std::printf("LibreOffice (soffice) is not installed: no comparison with it\n");
     } else {
-        const QString docs = QDir(root).filePath(QStringLiteral("listpages"));
         QDir().mkpath(docs);
-        QStringList documents;
         for (int page = 1; page <= kOfficePages; ++page) {
             documents << QDir(docs).filePath(QStringLiteral("page%1.fodt").arg(page));
             writeFlatOdt(documents.last(), page, large.db());
         }
+    }
+    Sample rates, officeRates;
+    ListRun whole;
+    for (int i = 0; i < kListRuns; ++i) {
+        whole = printList(large.db(), ids);
+        if (late < 0)
+            late = residentBytes();
+        if (whole.seconds > 0)
+            rates.us.push_back(whole.pages / whole.seconds);
+        if (office.isEmpty())
+            continue;
         // Its start-up: one page alone; the rest of the pages cost the difference.
-        const double one = officeSeconds(office, documents.mid(0, 1), QDir(docs).filePath(QStringLiteral("one")));
-        const double all = officeSeconds(office, documents, QDir(docs).filePath(QStringLiteral("all")));
-        if (one < 0 || all < 0) {
-            std::fprintf(stderr, "LibreOffice failed to convert the pages\n");
+        const OfficeConversion toPdf{QStringLiteral("pdf"), {}, {}};
+        const OfficeRun one = convertWithOffice(office, toPdf, documents.mid(0, 1), QDir(docs).filePath("one"));
+        const OfficeRun all = convertWithOffice(office, toPdf, documents, QDir(docs).filePath("all"));
+        if (!one.ok || !all.ok) {
+            std::fprintf(stderr, "LibreOffice failed to convert the pages: %s\n",
+                         qPrintable(one.ok ? all.error : one.error));
             ok = false;
-        } else if (all > one) {
-            officeRate = (kOfficePages - 1) / (all - one);
+        } else if (all.us > one.us) {
+            officeRates.us.push_back((kOfficePages - 1) / ((all.us - one.us) / 1e6));
         }
     }
-    ok &= rateLine(sized("overview list, %n ticked, one PDF per page", large.count).constData(), rate, officeRate);
+    std::printf("(overview list: %d pages, the last run in %.2f s; a tenth: %d pages)\n", whole.pages, whole.seconds,
+                tenth.pages);
+    ok &= rateLine(sized("overview list, %n ticked, one PDF per page", large.count), rates, officeRates);
     ok &= memoryLine("overview list: resident after the whole run", early, late);
 
-    // The statistics: the counts and the largest drill-down list against the plain
-    // statements they stand for.
+    // The statistics: the counts and the largest drill-down list against statements of
+    // the bench's own.
     {
         AppState state;
         state.ProgramDir = large.dir;
         state.DbConnName = large.connection;
         state.ListType = 2;
         const QSqlDatabase db = large.db();
+        const BareSqlite bare(large.database());
         constexpr int kRuns = 7;
 
         frmDataTongji stats(state);
         stats.LoadForm();
+        QComboBox *unitBox = child<QComboBox>(stats, "CboUnit");
         for (const QString &unitText : {QString(), QStringLiteral("001")}) {
-            const QList<ReQuery> statements =
-                countStatements(StatisticsEngine::unitScope(unitText, state.ListType), stats.StatYear());
-            const double value = medianMicros(
-                kRuns, [&] { stats.ui().CboUnit->setEditText(unitText.isEmpty() ? QString() : unitText + "|"); },
-                [&] { stats.cmdTongji_Click(); });
-            const double baseline = medianMicros(kRuns, {}, [&] {
-                for (const ReQuery &q : statements)
-                    stepThrough(db, q.sql, q.values);
-            });
+            QVector<int> counts;
+            const Timings timings = alternate(
+                kRuns,
+                {[&] { stats.cmdTongji_Click(); },
+                 [&] { unitBox->setEditText(unitText.isEmpty() ? QString() : unitText + "|"); }},
+                {[&] { counts = groupedCounts(bare, stats.StatYear(), unitText); }});
+            if (counts != windowCounts(stats)) {
+                std::fprintf(stderr, "the grouped statement's counts differ from the window's\n");
+                ok = false;
+            }
             ok &= report({unitText.isEmpty() ? "统计(&T), no unit, 43 counts" : "统计(&T), \"001\" under ListType 2",
-                          value, baseline, 1.5});
+                          "the same 43 counts in one statement of sums, stepped bare with sqlite3", timings, 1.5});
         }
 
         frmPersonTongji byCategory(state);
         byCategory.LoadForm();
-        QList<ReQuery> seven;
-        for (int i = 0; i < StatisticsEngine::kUnitCategoryCells; ++i) {
-            const SqlCondition c = StatisticsEngine::unitCategoryCondition(i);
-            seven << ReQuery{QStringLiteral("select count(A00) from A01 where ") + c.sql, c.values};
-        }
-        ok &=
-            report({"counts by unit category, 7 counts", medianMicros(kRuns, {}, [&] { byCategory.cmdTongji_Click(); }),
-                    medianMicros(kRuns, {},
-                                 [&] {
-                                     for (const ReQuery &q : seven)
-                                         stepThrough(db, q.sql, q.values);
-                                 }),
-                    1.5});
+        QVector<int> seven;
+        const Timings categories = alternate(
+            kRuns, {[&] { byCategory.cmdTongji_Click(); }}, {[&] {
+                seven.clear();
+                bare.step(QStringLiteral("SELECT sum(A0123 = '1'), sum(A0123 = '4'), sum(A0123 = '5'), "
+                                         "sum(A0125 = '01'), sum(A0125 = '02'), sum(A0125 = '03'), "
+                                         "sum(A0125 = '04') FROM A01"),
+                          {}, [&](sqlite3_stmt *q) {
+                              for (int c = 0; c < 7; ++c)
+                                  seven << sqlite3_column_int(q, c);
+                          });
+            }});
+        for (int i = 0; i < StatisticsEngine::kUnitCategoryCells; ++i)
+            if (child<CountLabel>(byCategory, StatisticsEngine::kUnitCategoryLabels[i])->text().toInt() != seven.value(i)) {
+                std::fprintf(stderr, "the category counts differ from the statement's\n");
+                ok = false;
+                break;
+            }
+        ok &= report({"counts by unit category, 7 counts",
+                      "the same 7 counts in one statement of sums, stepped bare with sqlite3", categories, 1.5});
 
         // The largest drill-down of the whole database: the cell with the most candidates.
-        stats.ui().CboUnit->setEditText(QString());
+        unitBox->setEditText(QString());
         stats.cmdTongji_Click();
         Tab bestTab = Tab::Overview;
         int bestCell = 1, best = -1;
@@ -297,8 +328,9 @@ int main(int argc, char **argv)
         state.ReQueryValues = largest.values;
         frmPersonReQuery list(state);
         std::printf("largest drill-down: %d candidates\n", best);
-        ok &= report({"largest drill-down, list filled", medianMicros(kRuns, {}, [&] { list.LoadForm(); }),
-                      medianMicros(kRuns, {}, [&] { stepThrough(db, largest.sql, largest.values); }), 2});
+        ok &= report({"largest drill-down, list filled", "its SQL stepped bare with sqlite3",
+                      alternate(kRuns, {[&] { list.LoadForm(); }}, {[&] { bare.step(largest.sql, largest.values); }}),
+                      2});
     }
 
     platform::setMessageService(nullptr);

@@ -13,11 +13,11 @@
 // into WORKDIR (a temporary folder by default). Nothing is opened: a launcher records.
 
 #include "bench/BenchSupport.h"
+#include "bench/OfficeConversion.h"
 
 #include "admin/ListExportHook.h"
 #include "admin/frmPersonWh.h"
 #include "core/common/ListView.h"
-#include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
 #include "core/shell/UserUnit.h"
 #include "lists/ListViewToExcel.h"
@@ -31,9 +31,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
+
+#include <zip.h>
 
 using namespace bench;
 using namespace quendal;
@@ -60,17 +59,30 @@ QByteArray csvField(const QString &text)
     return field;
 }
 
-// The cells the all-rows export writes (captions, then the trimmed texts), as CSV.
-void writeCsv(const ListView *lv, const QString &path)
+// The cells the all-rows export writes: the captions, then the trimmed texts. Taken
+// from the list once, untimed, so that the CSV writer reads a plain table.
+QVector<QStringList> listCells(const ListView *lv)
+{
+    QVector<QStringList> rows;
+    QStringList captions;
+    for (int c = 0; c < lv->columnCount(); ++c)
+        captions << lv->caption(c);
+    rows << captions;
+    for (int i = 0; i < lv->rowCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < lv->columnCount(); ++c)
+            row << lv->text(i, c).trimmed();
+        rows << row;
+    }
+    return rows;
+}
+
+void writeCsv(const QVector<QStringList> &rows, const QString &path)
 {
     QByteArray out;
-    const int columns = lv->columnCount();
-    for (int c = 0; c < columns; ++c)
-        out += (c ? "," : "") + csvField(lv->caption(c));
-    out += "\r\n";
-    for (int i = 0; i < lv->rowCount(); ++i) {
-        for (int c = 0; c < columns; ++c)
-            out += (c ? "," : "") + csvField(lv->text(i, c).trimmed());
+    for (const QStringList &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            out += (c ? "," : "") + csvField(row[c]);
         out += "\r\n";
     }
     QFile f(path);
@@ -80,20 +92,39 @@ void writeCsv(const ListView *lv, const QString &path)
     }
 }
 
-// LibreOffice converting the CSV into a workbook; a negative time when it fails.
-double sofficeConversion(const QString &soffice, const QString &profile, const QString &csv, const QString &outDir)
+// The rows and the widest row of the workbook's first sheet, read with libzip
+// directly; {-1, -1} when it cannot be read.
+std::pair<int, int> sheetSize(const QString &workbook)
 {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
-                      QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--outdir"), outDir, csv});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "soffice failed: %s\n", p.readAllStandardError().constData());
-        return -1;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(workbook).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return {-1, -1};
+    QByteArray xml;
+    zip_stat_t st;
+    if (zip_stat(zip, "xl/worksheets/sheet1.xml", 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *f = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0)) {
+            xml.resize(qsizetype(st.size));
+            if (zip_fread(f, xml.data(), st.size) != zip_int64_t(st.size))
+                xml.clear();
+            zip_fclose(f);
+        }
     }
-    return double(t.nsecsElapsed()) / 1000.0;
+    zip_close(zip);
+    if (xml.isEmpty())
+        return {-1, -1};
+    int rows = 0, widest = 0;
+    for (qsizetype at = xml.indexOf("<row"); at >= 0; at = xml.indexOf("<row", at + 4)) {
+        const qsizetype end = xml.indexOf("</row>", at);
+        const qsizetype close = xml.indexOf('>', at);
+        if (close > 0 && xml.at(close - 1) == '/') { // an empty row
+            ++rows;
+            continue;
+        }
+        ++rows;
+        widest = std::max(widest, int(xml.mid(at, end < 0 ? -1 : end - at).count("<c ")));
+    }
+    return {rows, widest};
 }
 
 } // namespace
@@ -121,34 +152,55 @@ int main(int argc, char **argv)
     browser.LoadForm();
     browser.Form_Activate();
     const ListView *list = child<ListView>(browser, "lstvPerson");
-    std::printf("(the browser lists %d candidates in %d columns)\n", list->rowCount(), list->columnCount());
 
-    // The browser's list export against the same cells as CSV.
-    const double exportTime = medianMicros(5, nullptr, [&] { browser.ExportToExcel_Click(); });
+    // The browser's list export against the same cells as CSV, by turns.
+    const QString csv = QDir(work).filePath(QStringLiteral("list.csv"));
+    QVector<QStringList> cells;
+    const Timings toCsv = alternate(5, {[&] { browser.ExportToExcel_Click(); }},
+                                    {[&] { writeCsv(cells, csv); }, [&] {
+                                         // The export lists every row first; the CSV takes what it wrote.
+                                         if (cells.isEmpty())
+                                             cells = listCells(list);
+                                     }});
     if (launcher.opened.isEmpty()) {
         std::fprintf(stderr, "the export wrote nothing\n");
         return 2;
     }
-    std::printf("(the workbook: %lld bytes)\n", QFileInfo(launcher.opened.last()).size());
-    const QString csv = QDir(work).filePath(QStringLiteral("list.csv"));
-    const double csvTime = medianMicros(5, nullptr, [&] { writeCsv(list, csv); });
-    ok &= report({sized("browser list export, %n rows / the cells as CSV", large.count), exportTime, csvTime, 5.0});
+    const QString workbook = launcher.opened.last();
+    const auto [sheetRows, sheetColumns] = sheetSize(workbook);
+    std::printf("(the export wrote %d rows of up to %d cells, %lld bytes; the browser lists %d candidates in %d "
+                "columns; the CSV %lld rows)\n",
+                sheetRows, sheetColumns, QFileInfo(workbook).size(), list->rowCount(), list->columnCount(),
+                static_cast<long long>(cells.size()));
+    if (sheetRows < list->rowCount()) {
+        std::fprintf(stderr, "the workbook holds fewer rows than the list\n");
+        ok = false;
+    }
+    ok &= report({sized("browser list export, %n rows", large.count), "the same cells written as CSV", toCsv, 5.0});
 
     // The same against LibreOffice making a workbook of that CSV.
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = officeProgram();
     if (soffice.isEmpty()) {
         std::printf("(soffice is not installed: the LibreOffice line is left out)\n");
     } else {
-        const QString profile = QDir(work).filePath(QStringLiteral("lo-profile"));
+        const OfficeConversion toXlsx{QStringLiteral("xlsx"), QStringLiteral("CSV:44,34,76"),
+                                      QDir(work).filePath(QStringLiteral("lo-profile"))};
         const QString outDir = QDir(work).filePath(QStringLiteral("lo-out"));
         // The first run sets up the profile; only the later ones count.
-        sofficeConversion(soffice, profile, csv, outDir);
-        const double convert = sofficeConversion(soffice, profile, csv, outDir);
-        if (convert < 0)
+        convertWithOffice(soffice, toXlsx, {csv}, outDir);
+        bool converted = true;
+        const Timings byOffice = alternate(3, {[&] { browser.ExportToExcel_Click(); }}, {[&] {
+                                               const OfficeRun r = convertWithOffice(soffice, toXlsx, {csv}, outDir);
+                                               if (!r.ok) {
+                                                   std::fprintf(stderr, "%s\n", qPrintable(r.error));
+                                                   converted = false;
+                                               }
+                                           }});
+        if (!converted)
             ok = false;
         else
-            ok &= report({sized("browser list export, %n rows / LibreOffice CSV to xlsx", large.count), exportTime,
-                          convert, 0.2});
+            ok &= report({sized("browser list export, %n rows", large.count),
+                          "LibreOffice converting the same cells' CSV to xlsx", byOffice, 0.2});
     }
 
     // Review tables: the review list load against its query stepped bare, and the
@@ -161,35 +213,31 @@ int main(int argc, char **argv)
     }
     frmPingShen review(state);
     review.LoadForm();
-    const QString selectorText = review.ui().selector->currentText();
+    const QString selectorText = child<QComboBox>(review, "cmbUnitGK")->currentText();
     const auto filter =
         ReviewTableWindow::reviewFilter(state, ReviewTableWindow::Mode::Comprehensive, selectorText).condition;
     const QString reviewSql = ReviewTableWindow::reviewListSql(state, filter);
     QVariantList reviewValues{platform::Clock::today().year()};
     reviewValues += filter.values;
-    const double loadTime = medianMicros(3, nullptr, [&] { review.FillReviewList(); });
-    const double sqlTime = medianMicros(3, nullptr, [&] { stepThrough(large.db(), reviewSql, reviewValues); });
-    ListView *reviewList = review.selectionList().ui().lvPerson;
-    std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList ? reviewList->rowCount() : 0,
+    const BareSqlite bare(large.database());
+    const Timings load =
+        alternate(3, {[&] { review.FillReviewList(); }}, {[&] { bare.step(reviewSql, reviewValues); }});
+    ListView *reviewList = child<ListView>(review, "lvPerson");
+    std::printf("(the review list holds %d candidates for \"%s\")\n", reviewList->rowCount(),
                 qPrintable(selectorText));
-    ok &= report({sized("review list load, %n / its query stepped bare", large.count), loadTime, sqlTime, 10.0});
+    ok &= report({sized("review list load, %n", large.count), "its SQL stepped bare with sqlite3", load, 10.0});
 
-    if (reviewList) {
-        const qsizetype before = launcher.opened.size();
-        const double reviewExport = medianMicros(3, nullptr, [&] { SyndicColligateToExcel(state, reviewList); });
-        const double listExport =
-            medianMicros(3, nullptr, [&] { ListViewToExcel(reviewList, true, QStringLiteral("综合评审表")); });
-        if (launcher.opened.size() - before != 6) {
-            std::fprintf(stderr, "the review exports wrote %lld workbooks instead of 6\n",
-                         static_cast<long long>(launcher.opened.size() - before));
-            ok = false;
-        }
-        ok &= report(
-            {sized("review export, %n ticked / the list export of them", large.count), reviewExport, listExport, 3.0});
-    } else {
-        std::fprintf(stderr, "the review window has no list\n");
+    const qsizetype before = launcher.opened.size();
+    const Timings reviewExport =
+        alternate(3, {[&] { SyndicColligateToExcel(state, reviewList); }},
+                  {[&] { ListViewToExcel(reviewList, true, QStringLiteral("综合评审表")); }});
+    if (launcher.opened.size() - before != 6) {
+        std::fprintf(stderr, "the review exports wrote %lld workbooks instead of 6\n",
+                     static_cast<long long>(launcher.opened.size() - before));
         ok = false;
     }
+    ok &= report({sized("review export, %n ticked", large.count), "the list export of the same rows", reviewExport,
+                  3.0});
 
     platform::setLauncher(nullptr);
     setListExportHook({});

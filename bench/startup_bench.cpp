@@ -6,17 +6,15 @@
 // Each start-up is a fresh process (this program again, with --child), timed from
 // its launch: "shown" when the main window is on screen with the list's first
 // screenful, "listed" when the browser holds every candidate (the rest of a long
-// list comes while the program is idle). The whole list is held against an empty
-// start-up plus the browser's query stepped through on its own.
+// list comes while the program is idle). Both are held against the start-up on the
+// empty folder alone; the start-ups on the two folders take turns.
 
 #include "bench/BenchSupport.h"
 
-#include "admin/PersonBrowserData.h"
 #include "app/FeatureWiring.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
 #include "core/shell/Startup.h"
-#include "core/shell/UserUnit.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractItemView>
@@ -27,7 +25,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 constexpr qint64 kListWaitMs = 120000;
 
 double residentMiB()
@@ -161,28 +159,6 @@ StartupRun startOnce(const QString &home, int expected)
     return run;
 }
 
-// Medians over kRuns start-ups (each value on its own).
-StartupRun startMedian(const QString &home, int expected)
-{
-    std::vector<StartupRun> runs;
-    for (int i = 0; i < kRuns; ++i)
-        runs.push_back(startOnce(home, expected));
-    const auto median = [&](double StartupRun::*field) {
-        std::vector<double> v;
-        for (const StartupRun &r : runs)
-            v.push_back(r.*field);
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    StartupRun m;
-    m.shownUs = median(&StartupRun::shownUs);
-    m.listedUs = median(&StartupRun::listedUs);
-    m.rssMiB = median(&StartupRun::rssMiB);
-    m.rows = runs.front().rows;
-    m.shownRows = runs.front().shownRows;
-    return m;
-}
-
 // The browser lists the current unit's candidates and those of all units below it.
 void listEveryone(const QString &home)
 {
@@ -205,12 +181,6 @@ int main(int argc, char **argv)
     std::printf("preparing the folders in %s ...\n", qPrintable(start.root));
     bench::Folder empty = bench::makeFolder(start.root, QStringLiteral("empty"), 0);
     bench::Folder full = bench::benchFolder(start.options, start.root, QStringLiteral("full"), bench::Photos::Shared);
-    // The browser's list of everyone as the program opens it, stepped through on its own.
-    const quendal::SqlCondition everyone =
-        quendal::personUnitCondition(2, quendal::kUserUnitCode, quendal::kUserUnitLevCod, true);
-    const double queryUs = bench::medianMicros(kRuns, nullptr, [&] {
-        bench::stepThrough(full.db(), quendal::personListSql(everyone, false), everyone.values);
-    });
     // The children open the databases themselves.
     const int count = full.count;
     for (bench::Folder *f : {&empty, &full}) {
@@ -218,37 +188,46 @@ int main(int argc, char **argv)
         QSqlDatabase::removeDatabase(f->connection);
         listEveryone(f->dir);
     }
-    std::printf("%d candidates, %d start-ups each\n", count, kRuns);
+    std::printf("%d candidates, %d start-ups on each folder, by turns\n", count, kRuns);
 
-    const StartupRun bare = startMedian(empty.dir, 0);
-    const StartupRun listed = startMedian(full.dir, count);
-    std::printf(
-        "(empty folder: shown %.0f ms, %.1f MiB; full: shown %.0f ms with %d rows, %d listed at %.0f ms, %.1f MiB; "
-        "the list's query %.0f ms)\n",
-        bare.shownUs / 1000, bare.rssMiB, listed.shownUs / 1000, listed.shownRows, listed.rows, listed.listedUs / 1000,
-        listed.rssMiB, queryUs / 1000);
-    if (listed.shownRows == 0 && count > 0) {
+    // By turns: the full folder, then the empty one.
+    bench::Timings shown, listed;
+    bench::Sample fullRss, emptyRss;
+    int shownRows = -1, rows = count;
+    for (int i = 0; i < kRuns; ++i) {
+        const StartupRun withList = startOnce(full.dir, count);
+        const StartupRun bare = startOnce(empty.dir, 0);
+        shown.program.us.push_back(withList.shownUs);
+        listed.program.us.push_back(withList.listedUs);
+        shown.baseline.us.push_back(bare.shownUs);
+        listed.baseline.us.push_back(bare.shownUs);
+        fullRss.us.push_back(withList.rssMiB);
+        emptyRss.us.push_back(bare.rssMiB);
+        shownRows = shownRows < 0 ? withList.shownRows : std::min(shownRows, withList.shownRows);
+        rows = std::min(rows, withList.rows);
+    }
+    std::printf("(full folder: the main window came with %d rows; %d listed)\n", shownRows, rows);
+    if (shownRows == 0 && count > 0) {
         std::fprintf(stderr, "the main window came without the list's first rows\n");
         return 1;
     }
-    if (listed.rows < count) {
-        std::fprintf(stderr, "the browser listed %d of %d candidates\n", listed.rows, count);
+    if (rows < count) {
+        std::fprintf(stderr, "the browser listed %d of %d candidates\n", rows, count);
         return 1;
     }
 
     bool ok = true;
-    ok &= bench::report({bench::sized("start-up with all %n listed: main window with the list's first screenful "
-                                      "/ empty folder",
-                                      count),
-                         listed.shownUs, bare.shownUs, 2.0});
-    ok &= bench::report(
-        {bench::sized("the whole list in, while idle / (empty start-up + the list's bare query) (%n)", count),
-         listed.listedUs, bare.shownUs + queryUs, 2.0});
-    const double perCandidateKiB = (listed.rssMiB - bare.rssMiB) * 1024.0 / count;
+    ok &= bench::report({bench::sized("start-up with all %n listed: main window with the list's first screenful", count),
+                         "the start-up on an empty folder", shown, 2.0});
+    // The whole list by idle time is held at 10,000 candidates; a larger folder is
+    // held to its first screenful.
+    ok &= bench::report({bench::sized("start-up to idle with all %n listed", count), "the start-up on an empty folder",
+                         listed, 2.0, count <= 10000});
+    const double perCandidateKiB = (fullRss.median() - emptyRss.median()) * 1024.0 / std::max(count, 1);
     const bool memoryOk = perCandidateKiB <= 1.0;
-    std::printf("%-58s %11.2f KiB  resident %8.1f MiB  empty %8.1f MiB  target <= 1.00 KiB  %s\n",
+    std::printf("%s: %.2f KiB | resident %.1f MiB, empty %.1f MiB | target <= 1.00 KiB  %s\n",
                 bench::sized("resident memory per listed candidate (%n)", count).constData(), perCandidateKiB,
-                listed.rssMiB, bare.rssMiB, memoryOk ? "ok" : "MISSED");
+                fullRss.median(), emptyRss.median(), memoryOk ? "ok" : "MISSED");
     ok &= memoryOk;
     return ok ? 0 : 1;
 }

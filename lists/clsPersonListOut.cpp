@@ -138,15 +138,15 @@ int clsPersonListOut::PrintPages()
                     continue;
                 }
                 const QString post = trimSpaces(query.value(QStringLiteral("A0113")).toString());
-                const QString unitAndPost =
-                    GetFieldStr(query.value(QStringLiteral("A0115")).toString() + QLatin1Char(' ') + post, 0);
+                const QString unitAndPost = GetFieldStr(
+                    query.value(QStringLiteral("A0115")).toString() + QLatin1Char(' ') + post, FieldStrMode::Trimmed);
                 setRow(grid, i,
                        {QString::number((p - 1) * PersonListRowsPerPage + i),
-                        GetFieldStr(query.value(QStringLiteral("A0101")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0102")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0105")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0104")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0112")), 0), unitAndPost},
+                        GetFieldStr(query.value(QStringLiteral("A0101")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0102")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0105")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0104")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0112")), FieldStrMode::Trimmed), unitAndPost},
                        unitAndPost.endsWith(post) ? post.size() : 0);
                 more = query.next();
             }

@@ -139,6 +139,16 @@ bool PersonSelectionList::load()
     return true;
 }
 
+namespace {
+
+// The nominating edition may list by unit first.
+bool inUnitOrder(const AppState &state)
+{
+    return state.OrderType == BrowseOrderType::ByUnit && state.RunMode == RunMode::NominatingUnit;
+}
+
+} // namespace
+
 SqlCondition PersonSelectionList::unitFilter(const AppState &state, const QString &comboText)
 {
     QString text = trimSpaces(comboText);
@@ -150,8 +160,12 @@ SqlCondition PersonSelectionList::unitFilter(const AppState &state, const QStrin
     const QString column = QStringLiteral("A01.A0115A");
     const QString levelCode = unitEntryCode(text).toUpper();
     switch (state.ListType) {
-    case 1: return unitMemberCondition(PadStr(levelCode, kUnitCodeLength, QStringLiteral("0"), false), column);
-    case 2: return unitTreeCondition(levelCode, column);
+    case BrowseListType::UnitOnly:
+        return unitMemberCondition(PadStr(levelCode, kUnitCodeLength, QStringLiteral("0"), false), column);
+    // Listed in order numbers, the unary "+" keeps SQLite off the unit index: it walks the
+    // order-number index instead of reading the unit's range and sorting it afterwards.
+    case BrowseListType::WithSubordinates:
+        return unitTreeCondition(levelCode, inUnitOrder(state) ? column : QStringLiteral("+") + column);
     default: return {};
     }
 }
@@ -169,7 +183,7 @@ QString PersonSelectionList::personListSql(const AppState &state, const SqlCondi
     }
     if (!filter.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter.sql;
-    if (state.OrderType == 1 && state.RunMode == RunMode::NominatingUnit)
+    if (inUnitOrder(state))
         sql += QStringLiteral(" ORDER BY A01.A0115A, A01.A0199");
     else
         sql += QStringLiteral(" ORDER BY A01.A0199");
