@@ -80,7 +80,7 @@ void ListViewToExcel(ListView *lv, bool onlyChecked, const QString &name)
     } catch (const std::exception &e) {
         // Ends the session first, so that its release saves and opens nothing.
         book.QUIT();
-        platform::showFailure(e, kTitle);
+        platform::showWriteFailure({QStringLiteral("列表没有输出到工作簿"), false}, e, kTitle);
         return;
     }
     if (!result.opened)

@@ -101,7 +101,7 @@ QString writeReviewTable(const AppState &state, const ReviewTableSpec &spec, con
         // Ends the session first: a half-filled table is neither saved nor opened.
         book.QUIT();
         book.IsProtect(false);
-        platform::showFailure(e, spec.errorTitle);
+        platform::showWriteFailure({QStringLiteral("评审表没有生成"), false}, e, spec.errorTitle);
         return {};
     }
     if (!released.opened)

@@ -1,6 +1,7 @@
 #include "formats/rowset/RowsetWriter.h"
 
 #include "formats/rowset/RowsetValue.h"
+#include "platform/FileWrites.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -64,7 +65,7 @@ bool RowsetWriter::put(const QByteArray &bytes)
 {
     if (!m_device || !m_device->isWritable())
         return fail(QStringLiteral("目标无法写入"));
-    if (m_device->write(bytes) != bytes.size())
+    if (!platform::writeAll(*m_device, bytes))
         return fail(QStringLiteral("写入失败：%1").arg(m_device->errorString()));
     return true;
 }
@@ -148,7 +149,7 @@ bool RowsetWriter::finish()
     if (!put(QByteArrayLiteral("</rs:data>\n</xml>\n")))
         return false;
     // A buffered file reports a full disk only when it writes its buffer out.
-    if (auto *file = qobject_cast<QFileDevice *>(m_device); file && !file->flush())
+    if (auto *file = qobject_cast<QFileDevice *>(m_device); file && !platform::flushAll(*file))
         return fail(QStringLiteral("写入失败：%1").arg(file->errorString()));
     m_state = State::Done;
     return true;

@@ -5,6 +5,7 @@
 #include "ListRows.h"
 #include "tests/lists/ListExportFixture.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "lists/ListViewToExcel.h"
@@ -198,6 +199,23 @@ TEST_F(ListExportTest, AnUnwritableDocumentsFolderShowsTheErrorAndLeavesNoFileAn
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(allFiles(), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ListExportTest, AFullDiskIsSaidInChineseWithTheLibrarysWordsInTheDetails)
+{
+    const QStringList before = allFiles();
+    boxes.expect(QStringLiteral("列表没有输出到工作簿：磁盘已满。请腾出磁盘空间后再试。"));
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isSet());
+        ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    }
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.title, "输出到 EXCEL");
+    EXPECT_TRUE(box.details.contains("File too large")) << box.details.toStdString();
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(allFiles(), before);
 }
 
 TEST_F(ListExportTest, AFileTheDesktopCannotOpenStaysAndTheMessageNamesIt)

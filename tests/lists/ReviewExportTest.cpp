@@ -1,6 +1,7 @@
 // The review tables written into their templates: the ticked rows in the order shown,
 // without gaps, the footer right below, the group's caption, the output's name, empty
 // values, a missing template, the template left as it was, and an independent reader.
+#include "FileSizeLimit.h"
 #include "ListRows.h"
 #include "WindowChild.h"
 #include "tests/lists/ReviewFixture.h"
@@ -222,6 +223,23 @@ TEST_F(ReviewExportTest, AFailureHalfWayKeepsNoFile)
     boxes.expect("公式");
     exportNow();
     EXPECT_EQ(boxes.shown().last().title, "分组评审表输出到 EXCEL");
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_TRUE(documents().isEmpty());
+}
+
+TEST_F(ReviewExportTest, AFullDiskIsSaidInChineseAndKeepsNoFile)
+{
+    threeCandidates();
+    open(Mode::Comprehensive);
+    boxes.expect("评审表没有生成：磁盘已满。请腾出磁盘空间后再试。");
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isSet());
+        exportNow();
+    }
+    const platform::MessageRequest box = boxes.shown().last();
+    EXPECT_EQ(box.title, "综合评审表输出到 EXCEL");
+    EXPECT_TRUE(box.details.contains("File too large")) << box.details.toStdString();
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_TRUE(documents().isEmpty());
 }
