@@ -2,6 +2,7 @@
 
 #include "core/common/PublicFunction.h"
 #include "core/common/cError.h"
+#include "core/shell/AppState.h"
 #include "core/shell/UserUnit.h"
 #include "platform/Db.h"
 
@@ -86,9 +87,9 @@ SqlCondition personUnitCondition(int listType, const QString &dmCod, const QStri
     if (dmCod.isEmpty())
         return {};
     const auto where = [](const SqlCondition &c) { return SqlCondition{" where (" + c.sql + ")", c.values}; };
-    if (listType == 1)
+    if (listType == BrowseListType::UnitOnly)
         return where(unitMemberCondition(dmCod, QStringLiteral("A01.A0115A")));
-    if (listType == 2)
+    if (listType == BrowseListType::WithSubordinates)
         // The unary "+" leaves the column's index unused.
         return where(
             unitTreeCondition(levCod, inListOrder ? QStringLiteral("+A01.A0115A") : QStringLiteral("A01.A0115A")));

@@ -17,7 +17,7 @@ class PersonEditor {
 public:
     virtual ~PersonEditor();
 
-    virtual void setOperationType(int operationType) = 0; // 0 add, 3 modify
+    virtual void setOperationType(int operationType) = 0; // dossora::OperationAdd or OperationModify
     virtual void setPersonID(const QString &personID) = 0;
     virtual void setPersonType(int personType) = 0;
     virtual void setPhotoPath(const QString &photoPath) = 0;

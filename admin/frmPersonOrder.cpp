@@ -142,7 +142,7 @@ void frmPersonOrder::loadPersons()
             // filler shows every value as GetFieldStr mode 0 gives it, which a
             // second pass leaves as it is; only the order numbers need mode 1
             // first (an empty number reads "0").
-            const QString number = GetFieldStr(q.value(0), 1);
+            const QString number = GetFieldStr(q.value(0), FieldStrMode::ZeroIfBlank);
             QVariantList &row = rows.emplace_back();
             row.reserve(7);
             for (int column : {2, 5, 4, 3, 1})

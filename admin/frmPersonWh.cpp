@@ -14,6 +14,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/EndProgram.h"
 #include "core/shell/FrmMain.h"
+#include "editor/Dossora.h"
 #include "platform/CleanText.h"
 #include "platform/Db.h"
 #include "platform/Events.h"
@@ -54,9 +55,10 @@ const QString kCaption = QStringLiteral("人员维护");
 const QString kUnitRootTag = QStringLiteral("推选单位列表");
 constexpr int KeyRole = Qt::UserRole;
 constexpr int TagRole = Qt::UserRole + 1;
-// The op types of the actions: while none runs the browser is at "none".
-constexpr int OpAdd = 0;
-constexpr int OpModify = 3;
+// The op types of the actions, the editor's for add and modify: while none runs
+// the browser is at "none".
+constexpr int OpAdd = dossora::OperationAdd;
+constexpr int OpModify = dossora::OperationModify;
 constexpr int OpNone = 5;
 // The list's hidden column of the candidate kind.
 constexpr int KindColumn = 14;
@@ -70,6 +72,8 @@ QAction *toolButton(QToolBar *bar, const char *key, const QString &caption, cons
 {
     QAction *action = bar->addAction(caption);
     action->setObjectName(QLatin1String(key));
+    // Given as icon text, a caption's access key stays on the button: Alt+E presses 修 改.
+    action->setIconText(caption);
     if (!tip.isEmpty())
         action->setToolTip(tip);
     return action;
@@ -372,7 +376,10 @@ void frmPersonWh::FillPersonList()
     FillPersonList(personUnitCondition(m_state.ListType, m_DmCod, m_LevCod, !personsByUnit()));
 }
 
-bool frmPersonWh::personsByUnit() const { return m_state.OrderType == 1 && m_state.RunMode == RunMode::NominatingUnit; }
+bool frmPersonWh::personsByUnit() const
+{
+    return m_state.OrderType == BrowseOrderType::ByUnit && m_state.RunMode == RunMode::NominatingUnit;
+}
 
 void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {

@@ -45,7 +45,10 @@ bool allDigits(const QString &text)
 
 // A stored Null postal code or telephone shows as an empty field, so that the
 // whole code can be typed; other fields show it as one blank.
-QString fixedAlphabetText(const QVariant &value) { return value.isValid() ? GetFieldStr(value, 0) : QString(); }
+QString fixedAlphabetText(const QVariant &value)
+{
+    return value.isValid() ? GetFieldStr(value, FieldStrMode::Trimmed) : QString();
+}
 
 // A field's text as it is checked and stored. The unit's row goes into every data
 // package, so the write cleans it itself rather than trust the fields' filters alone.
@@ -137,11 +140,11 @@ void frmUserUnitSet::loadStoredRow()
                 f->clear();
             return;
         }
-        txtUnitName->setText(GetFieldStr(unit.name, 0));
-        txtAddress->setText(GetFieldStr(unit.address, 0));
+        txtUnitName->setText(GetFieldStr(unit.name, FieldStrMode::Trimmed));
+        txtAddress->setText(GetFieldStr(unit.address, FieldStrMode::Trimmed));
         txtPostalCode->setText(fixedAlphabetText(unit.postalCode));
         txtPhoneCode->setText(fixedAlphabetText(unit.phone));
-        txtPersonName->setText(GetFieldStr(unit.person, 0));
+        txtPersonName->setText(GetFieldStr(unit.person, FieldStrMode::Trimmed));
         m_state.UserUnitName = typedText(txtUnitName);
     } catch (const std::exception &e) {
         showFailure(e, kCaption);

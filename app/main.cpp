@@ -2,12 +2,14 @@
 #include "app/FeatureWiring.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Startup.h"
+#include "platform/AccessKeys.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::installAccessKeys();
     quendal::InstallChineseTranslations(app);
     quendal::AppState state;
     state.ProgramDir = quendal::ResolveProgramDir(QCoreApplication::arguments());

@@ -49,23 +49,22 @@ DocumentOutputWindow::~DocumentOutputWindow() = default;
 // the window is resized: the drop-down and the gap after it share the spare width.
 void DocumentOutputWindow::buildLayout()
 {
-    const PersonSelectionList::Ui &list = m_list->ui();
     using Step = OutputFrame::Step;
     QHBoxLayout *top = OutputFrame::unitRow(*m_list, {
                                                          Step::stretch(9840 - OutputFrame::unitRowEnd),
-                                                         Step::widget(list.chkAllPerson, 1230),
+                                                         Step::widget(m_list->checkAllBox(), 1230),
                                                          Step::gap(kWidthTwips - (9840 + 1230)),
                                                      });
     QHBoxLayout *bottom = OutputFrame::row({
         Step::gap(255),
-        Step::widget(list.lblSta, 2205),
+        Step::widget(m_list->countLabel(), 2205),
         Step::stretch(1),
         Step::fixed(m_ui.cmdPrint, 1185, 360),
         Step::gap(9960 - (8475 + 1185)),
         Step::fixed(m_ui.cmdExit, 1185, 360),
         Step::gap(kWidthTwips - (9960 + 1185)),
     });
-    OutputFrame::column(*this, top, list.lvPerson, bottom,
+    OutputFrame::column(*this, top, m_list->listView(), bottom,
                         {.marginTop = 15 + m_spec.topOffsetTwips,
                          .aboveList = 360 - (15 + 315),
                          .listHeight = 6525,

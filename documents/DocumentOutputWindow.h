@@ -38,16 +38,10 @@ public:
         OutputFactory makeOutput;
     };
 
-    struct Ui {
-        QPushButton *cmdPrint = nullptr;
-        QPushButton *cmdExit = nullptr;
-    };
-
     ~DocumentOutputWindow() override;
 
     void LoadForm() override;
 
-    const Ui &ui() const { return m_ui; }
     PersonSelectionList &selectionList() const { return *m_list; }
 
     // The output class the window makes for each 打印 (tests give their own).
@@ -71,6 +65,11 @@ private:
 
     AppState &m_state;
     Spec m_spec;
+
+    struct Ui {
+        QPushButton *cmdPrint = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
     std::unique_ptr<OutputFrame> m_frame;

@@ -71,7 +71,7 @@ bool SetWord::InsertDataToTable(const QString &name, platform::db::RowSet &recor
     for (; !records.eof(); records.moveNext()) {
         QStringList values;
         for (int j = 0; j < records.fieldCount(); ++j)
-            values << GetFieldStr(records.value(j), 0);
+            values << GetFieldStr(records.value(j), FieldStrMode::Trimmed);
         rows << values;
     }
     if (!m_document->fillTable(name, rows, templateRows))

@@ -74,8 +74,11 @@ struct TableColumn {
     Cell cell = Cell::Text;
 };
 
-QString text(const RowSet &rs, const QString &field) { return GetFieldStr(rs.value(field), 0); }
-QString count(const RowSet &rs, const QString &field) { return GetFieldStr(rs.value(field), 1); }
+QString text(const RowSet &rs, const QString &field) { return GetFieldStr(rs.value(field), FieldStrMode::Trimmed); }
+QString count(const RowSet &rs, const QString &field)
+{
+    return GetFieldStr(rs.value(field), FieldStrMode::ZeroIfBlank);
+}
 
 // Rows 1..rows of a table from the query's rows in order; the labels of the rows left
 // without data are hidden, so their design captions never show.
@@ -99,7 +102,7 @@ void fillTable(ReportInstance::Section detail, RowSet rs, int rows, const QList<
 // The birth date "yyyy.MM.dd" as "yyyy年MM月dd日"; a missing one gives "年月日".
 QString birthDate(const QVariant &value)
 {
-    const QString date = GetFieldStr(value, 2);
+    const QString date = GetFieldStr(value, FieldStrMode::Date);
     return date.mid(0, 4) + QStringLiteral("年") + date.mid(5, 2) + QStringLiteral("月") + date.mid(8, 2) +
            QStringLiteral("日");
 }

@@ -56,21 +56,24 @@ bool clsReportPersonHZ::FillHZDoc()
     const auto fill = [&](SetWord &word) {
         // Without the candidate's row the first field read fails, and so does the document.
         const auto details = platform::db::query(db, ApplyDocQueries::details(), id);
-        const QString name = GetFieldStr(details.value(QStringLiteral("A0101")), 0);
+        const QString name = GetFieldStr(details.value(QStringLiteral("A0101")), FieldStrMode::Trimmed);
         for (const char *bookmark : {"A0101", "A0110", "A0112", "A0115"})
-            word.ReplaceBookmark(QLatin1String(bookmark), GetFieldStr(details.value(QLatin1String(bookmark)), 0));
+            word.ReplaceBookmark(QLatin1String(bookmark),
+                                 GetFieldStr(details.value(QLatin1String(bookmark)), FieldStrMode::Trimmed));
 
         const auto recommender = platform::db::query(
             db, QStringLiteral("SELECT KDTB38.DmCpt AS B0101 FROM B01 LEFT JOIN KDTB38 ON KDTB38.DmCod = B01.B0101"
                                " WHERE B01.A00 = ?"),
             id);
         if (!recommender.eof())
-            word.ReplaceBookmark(QStringLiteral("B0101"), GetFieldStr(recommender.value(QStringLiteral("B0101")), 0));
+            word.ReplaceBookmark(QStringLiteral("B0101"),
+                                 GetFieldStr(recommender.value(QStringLiteral("B0101")), FieldStrMode::Trimmed));
 
         for (const CountQuery &count : Counts) {
             const auto rs = platform::db::query(db, QLatin1String(count.sql), id);
             if (!rs.eof())
-                word.ReplaceBookmark(QLatin1String(count.bookmark), GetFieldStr(rs.value(QStringLiteral("lwnum")), 0));
+                word.ReplaceBookmark(QLatin1String(count.bookmark),
+                                     GetFieldStr(rs.value(QStringLiteral("lwnum")), FieldStrMode::Trimmed));
         }
 
         for (const SetQuery &table : tables()) {

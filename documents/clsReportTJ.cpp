@@ -24,7 +24,7 @@ const QString ExpertRecommender = QStringLiteral("Velmar专家联谊会");
 void fillFrom(SetWord &word, const platform::db::RowSet &rs, const QStringList &bookmarks)
 {
     for (const QString &name : bookmarks)
-        word.ReplaceBookmark(name, GetFieldStr(rs.value(name), 0));
+        word.ReplaceBookmark(name, GetFieldStr(rs.value(name), FieldStrMode::Trimmed));
 }
 
 } // namespace
@@ -41,14 +41,17 @@ bool clsReportTJ::FillApplyDoc()
 
         // Without the candidate's row the first field read fails, and so does the document.
         const auto header = platform::db::query(db, q::header(), id);
-        const QString name = GetFieldStr(header.value(QStringLiteral("A0101")), 0);
+        const QString name = GetFieldStr(header.value(QStringLiteral("A0101")), FieldStrMode::Trimmed);
         word.ReplaceBookmark(QStringLiteral("A0101_1"), name);
-        word.ReplaceBookmark(QStringLiteral("A0115_1"), GetFieldStr(header.value(QStringLiteral("A0115")), 0));
+        word.ReplaceBookmark(QStringLiteral("A0115_1"),
+                             GetFieldStr(header.value(QStringLiteral("A0115")), FieldStrMode::Trimmed));
         word.ReplaceBookmark(QStringLiteral("B0101"),
-                             expert ? ExpertRecommender : GetFieldStr(header.value(QStringLiteral("B0101")), 0));
+                             expert ? ExpertRecommender
+                                    : GetFieldStr(header.value(QStringLiteral("B0101")), FieldStrMode::Trimmed));
 
-        word.ReplaceBookmark(QStringLiteral("nowdate"),
-                             GetFieldStr(platform::Clock::today().toString(QStringLiteral("yyyy年MM月dd日")), 0));
+        word.ReplaceBookmark(
+            QStringLiteral("nowdate"),
+            GetFieldStr(platform::Clock::today().toString(QStringLiteral("yyyy年MM月dd日")), FieldStrMode::Trimmed));
 
         const auto details = platform::db::query(db, q::details(), id);
         fillFrom(word, details, q::detailBookmarks());

@@ -9,17 +9,21 @@
 
 namespace dossora {
 
+// The values of OperationType, which stays a 16-bit number in the interface.
+inline constexpr qint16 OperationAdd = 0;    // enter a new candidate
+inline constexpr qint16 OperationModify = 3; // maintain the stored candidate personID
+
 // One opening of the editor. The caller sets the values, then calls
 // ShowPersonWh; the values are only stored until then.
 class DOSSORA_EXPORT IUserCtrl {
 public:
-    // The candidate id (A00); with OperationType 0 the editor draws a new one.
+    // The candidate id (A00); with OperationAdd the editor draws a new one.
     QString personID() const { return m_personID; }
     void setPersonID(const QString &v) { m_personID = v; }
     // Candidate kind: 1 recommended by a unit, 2 self-recommended, 3 by award winners.
     qint16 PersonType() const { return m_personType; }
     void setPersonType(qint16 v) { m_personType = v; }
-    // 0: enter a new candidate; 3: maintain the candidate personID.
+    // OperationAdd or OperationModify.
     qint16 OperationType() const { return m_operationType; }
     void setOperationType(qint16 v) { m_operationType = v; }
     // The folder of the candidates' photos, without a closing separator.

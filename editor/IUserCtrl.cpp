@@ -2,6 +2,7 @@
 
 #include "editor/frmPersonWh.h"
 
+#include "platform/AccessKeys.h"
 #include "platform/ModalDialog.h"
 
 #include <QPointer>
@@ -23,6 +24,9 @@ frmPersonWh &sharedWindow()
 
 bool IUserCtrl::ShowPersonWh()
 {
+    // A program that hosts the editor without installing the access keys still gets
+    // them in the editor: "保存(&S)" is pressed by Alt+S, never typed into a field.
+    platform::installAccessKeys();
     frmPersonWh &window = sharedWindow();
     window.WhConn = Connection();
     window.personID = personID();

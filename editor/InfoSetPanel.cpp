@@ -596,8 +596,7 @@ void InfoSetPanel::Impl::addPhoto()
         if (choosePhoto(host.photoPath(), q.WhInfo.personID(), &q))
             showPhoto();
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("更新照片出错！原因是：") + platform::failureText(e), Buttons::Ok, Icon::Information,
-               title);
+        platform::showFailureAfter(QStringLiteral("更新照片出错！原因是："), e, title, Icon::Information);
     }
 }
 

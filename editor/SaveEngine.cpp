@@ -272,7 +272,7 @@ SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &reque
         if (!basic)
             return request.WhInfo.IsMult() ? saveSetRecord(db, request, controls, *fieldItems)
                                            : saveSingleRecord(db, request, controls, *fieldItems);
-        if (request.DealType == 0)
+        if (request.DealType == DealNew)
             return saveNewBasicRecord(db, request, controls, *fieldItems);
         return saveExistingBasicRecord(db, request, controls, *fieldItems);
     } catch (const db::DbError &e) {

@@ -18,10 +18,14 @@
 
 namespace dossora {
 
+// The values of DealType, a 32-bit number in the editor window's interface.
+inline constexpr int DealNew = 0;    // the candidate has no stored basic record yet
+inline constexpr int DealStored = 3; // it has one
+
 class DOSSORA_EXPORT SaveEngine {
 public:
     struct Request {
-        int DealType = 0;   // 0: the candidate has no stored record yet; 3: it has one
+        int DealType = DealNew; // DealNew or DealStored
         int PersonType = 1; // candidate kind, stored with a new candidate record
         cWhInfo WhInfo;     // set, candidate, record number and order field of the panel
     };

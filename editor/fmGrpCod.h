@@ -50,18 +50,6 @@ public:
     // The pinyin shorthand of each entry of the search list, in its order.
     QStringList shorthands() const { return m_shorthands; }
 
-    struct Ui {
-        QTabWidget *Tab1 = nullptr;
-        QTreeWidget *tvGrpCod = nullptr;
-        QLineEdit *txtDm = nullptr;
-        QListWidget *lstDmCpt = nullptr;
-        QListWidget *lstDmCod = nullptr; // never shown: the code of each entry of lstDmCpt
-        QPushButton *cmdOK = nullptr;
-        QPushButton *cmdDel = nullptr;
-        QPushButton *cmdCancel = nullptr;
-    };
-    const Ui &ui() const { return m_ui; }
-
 public slots:
     void cmdOK_Click();
     void cmdDel_Click();
@@ -84,6 +72,16 @@ private:
     void focusTree();
     void showShorthand(const QPoint &viewportPos);
 
+    struct Ui {
+        QTabWidget *Tab1 = nullptr;
+        QTreeWidget *tvGrpCod = nullptr;
+        QLineEdit *txtDm = nullptr;
+        QListWidget *lstDmCpt = nullptr;
+        QListWidget *lstDmCod = nullptr; // never shown: the code of each entry of lstDmCpt
+        QPushButton *cmdOK = nullptr;
+        QPushButton *cmdDel = nullptr;
+        QPushButton *cmdCancel = nullptr;
+    };
     Ui m_ui;
     QSqlDatabase m_db;
     std::optional<CodeTable> m_table; // empty when the name was refused

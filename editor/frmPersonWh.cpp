@@ -120,6 +120,8 @@ void frmPersonWh::buildUi()
             ui->TbMain->addSeparator();
         QAction *action = ui->TbMain->addAction(caption);
         action->setObjectName(key);
+        // Given as icon text, the caption keeps its access key on the button: Alt+S presses 保存.
+        action->setIconText(caption);
         ui->buttons.insert(key, action);
         // A click must not take the focus from the field being edited.
         if (QWidget *button = ui->TbMain->widgetForAction(action))
@@ -211,17 +213,17 @@ void frmPersonWh::load()
     writeRecommendationItem();
     fitMenuWidth();
 
-    if (OperationType == 3) {
+    if (OperationType == OperationModify) {
         const db::RowSet rows = db::query(conn, QStringLiteral("select A0101 from A01 where A00 = ?"), {personID});
         if (rows.recordCount() != 1) {
             const QString text = QStringLiteral("无法维护此人信息。可能不存在此人Id号或Id号重复。");
             platform::msgBox(text, platform::Buttons::Ok, platform::Icon::None, kCaption);
             throw std::runtime_error(text.toStdString());
         }
-        m_dealType = 3;
+        m_dealType = DealStored;
         ui->labPersonName->setText(rows.text(QStringLiteral("A0101")));
     } else {
-        m_dealType = 0;
+        m_dealType = DealNew;
         ui->labPersonName->clear();
     }
     chooseSet(1);
@@ -431,9 +433,9 @@ void frmPersonWh::IniUCtrl(InfoSetPanel &ctrl, const QString &TabId, int dealTyp
 
     // A set with several records gets its fields from the grid's first row instead.
     cFieldItems items;
-    if (!mult && dealType == 0)
+    if (!mult && dealType == DealNew)
         items = GetFieldItems(conn, TabId);
-    else if (!mult && dealType == 3)
+    else if (!mult && dealType == DealStored)
         items = GetFieldItemsValue(conn, TabId, personID, ctrl.WhInfo.id());
 
     if (row && !row->orderfield.trimmed().isEmpty())
@@ -549,7 +551,7 @@ void frmPersonWh::AddNewPerson(InfoSetPanel &panel)
     panel.WhInfo.setIsMult(false);
     panel.setCtrl(items);
     panel.FieldItems = std::move(items);
-    m_dealType = 0;
+    m_dealType = DealNew;
     ui->labPersonName->clear();
     panel.WhInfo.setIsChange(false);
 }
@@ -599,7 +601,7 @@ void frmPersonWh::runCancel(InfoSetPanel &panel)
         panel.WhInfo.setIsChange(false);
     }
     chooseSet(m_openItem);
-    if (m_dealType == 0)
+    if (m_dealType == DealNew)
         setButtonEnabled(QStringLiteral("Add"), true);
 }
 
@@ -623,7 +625,7 @@ bool frmPersonWh::Save(InfoSetPanel &ctrl)
     if (!saved)
         return false;
     IsSaved = true;
-    m_dealType = 3;
+    m_dealType = DealStored;
     return true;
 }
 
@@ -691,7 +693,7 @@ qint16 frmPersonWh::IsMaxNumber(const cWhInfo &WhInfo) const
 qint16 frmPersonWh::IsMaxNumber_Save(const cWhInfo &WhInfo) const
 {
     const qint16 n = IsMaxNumber(WhInfo);
-    return m_dealType == 3 ? qint16(0) : n;
+    return m_dealType == DealStored ? qint16(0) : n;
 }
 
 void frmPersonWh::SetLabOpt(InfoSetPanel &ctrl, const QString &alert)

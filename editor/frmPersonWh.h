@@ -9,8 +9,10 @@
 // the window itself catches what fails and shows the text, leaving the panel
 // and the window's state as they were.
 
+#include "editor/Dossora.h"
 #include "editor/DossoraExport.h"
 #include "editor/EditorHost.h"
+#include "editor/SaveEngine.h"
 #include "editor/cFieldItems.h"
 #include "editor/cWhInfo.h"
 
@@ -48,7 +50,7 @@ public:
     // of the window and its panels runs on, and the candidate to open.
     QSqlDatabase WhConn;
     QString personID;
-    qint16 OperationType = 0;
+    qint16 OperationType = OperationAdd;
     qint16 PersonType = 0;
     bool IsSaved = false;
     QString PhotoPath;
@@ -139,7 +141,7 @@ private:
     bool isUCtrlChanged() const;
 
     Ui *ui = nullptr;
-    int m_dealType = 0;
+    int m_dealType = DealNew;
     int m_infoSetCount = 0;
     int m_curMenuItem = 1;
     int m_prevMenuItem = 1;

@@ -27,17 +27,6 @@ public:
     // True unless the dialog was left with OK: false means the photo may have changed.
     bool IsCancel() const { return m_isCancel; }
 
-    struct Ui {
-        QLabel *imgOld = nullptr;
-        QLabel *lblOldPicture = nullptr;
-        QLabel *imgNew = nullptr;
-        QLabel *lblNewPicture = nullptr;
-        QPushButton *cmdSelPic = nullptr;
-        QPushButton *cmdOK = nullptr;
-        QPushButton *cmdCancel = nullptr;
-    };
-    const Ui &ui() const { return m_ui; }
-
 public slots:
     void cmdSelPic_Click();
     void cmdOK_Click();
@@ -50,6 +39,15 @@ private:
     void showPresentPhoto();
     bool replacePhoto(QString *error);
 
+    struct Ui {
+        QLabel *imgOld = nullptr;
+        QLabel *lblOldPicture = nullptr;
+        QLabel *imgNew = nullptr;
+        QLabel *lblNewPicture = nullptr;
+        QPushButton *cmdSelPic = nullptr;
+        QPushButton *cmdOK = nullptr;
+        QPushButton *cmdCancel = nullptr;
+    };
     Ui m_ui;
     QString m_photoPath;
     QString m_personID;

@@ -78,9 +78,9 @@ DataWizard::DataWizard(AppState &state, const Texts &texts, QWidget *parent)
     options.countText = [](int count) { return QString::number(count) + QStringLiteral("个人被选中"); };
     options.mayTick = [this](int row, bool byUser) { return CheckSameCandidate(lvPerson->key(row), byUser); };
     m_list = new PersonSelectionList(state, this, std::move(options));
-    lvPerson = m_list->ui().lvPerson;
-    chkAllPerson = m_list->ui().chkAllPerson;
-    lblSta = m_list->ui().lblSta;
+    lvPerson = m_list->listView();
+    chkAllPerson = m_list->checkAllBox();
+    lblSta = m_list->countLabel();
 
     resize(twipsToPixels(9000), twipsToPixels(6000));
 }

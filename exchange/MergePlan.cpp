@@ -696,7 +696,8 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
             if (column.from == set.idAt) {
                 values[c] = id;
             } else if (c == set.unitAt) {
-                const QString unit = trimSpaces(GetFieldStr(reader.value(column.from), 0)).toUpper();
+                const QString unit =
+                    trimSpaces(GetFieldStr(reader.value(column.from), FieldStrMode::Trimmed)).toUpper();
                 const QString rebased = rebasedLevelCode(m_target, m_unitLevels.value(unit));
                 if (rebased.size() > kUnitCodeLength)
                     return refuseValue(

@@ -69,7 +69,9 @@ private:
 
 qint64 maxPersonOrder(const QSqlDatabase &db)
 {
-    return GetFieldStr(platform::db::scalar(db, QStringLiteral("select max(A0199) from A01")), 1).toLongLong();
+    return GetFieldStr(platform::db::scalar(db, QStringLiteral("select max(A0199) from A01")),
+                       FieldStrMode::ZeroIfBlank)
+        .toLongLong();
 }
 
 QString insertSql(const QString &table, const QStringList &columns)

@@ -151,7 +151,7 @@ bool UnzipToFolder(const QSqlDatabase &db, const QString &package, const QString
     } catch (const bundra::ArchiveError &e) {
         return refuse(e.text());
     } catch (const std::exception &e) {
-        return refuse(errorText(e));
+        return refuse(platform::failureText(e));
     }
 }
 

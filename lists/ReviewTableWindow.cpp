@@ -66,7 +66,7 @@ ReviewTableWindow::ReviewTableWindow(AppState &state, Mode mode, QWidget *parent
     options.sorting = false;
     m_list = new PersonSelectionList(state, this, options);
     m_list->setColumns(InitReviewListCols(m_mode));
-    sortFromFirstClick(m_list->ui().lvPerson);
+    sortFromFirstClick(m_list->listView());
 
     m_ui.lblDataDesc = new QLabel(group ? QStringLiteral("分组：") : QStringLiteral("报送单位："), this);
     m_ui.lblDataDesc->setObjectName(QStringLiteral("lblDataDesc"));
@@ -91,7 +91,6 @@ ReviewTableWindow::~ReviewTableWindow() = default;
 
 void ReviewTableWindow::buildLayout()
 {
-    const PersonSelectionList::Ui &list = m_list->ui();
     const auto tw = [](int twips) { return twipsToPixels(twips); };
 
     auto *top = new QHBoxLayout;
@@ -99,11 +98,11 @@ void ReviewTableWindow::buildLayout()
     m_ui.selector->setMinimumWidth(tw(4500));
     top->addWidget(m_ui.selector, 1);
     top->addStretch(1);
-    top->addWidget(list.chkAllPerson);
+    top->addWidget(m_list->checkAllBox());
 
     auto *bottom = new QHBoxLayout;
-    list.lblSta->setMinimumWidth(tw(2205));
-    bottom->addWidget(list.lblSta);
+    m_list->countLabel()->setMinimumWidth(tw(2205));
+    bottom->addWidget(m_list->countLabel());
     bottom->addStretch(1);
     m_ui.cmdExportToFile->setMinimumSize(tw(1485), tw(360));
     bottom->addWidget(m_ui.cmdExportToFile);
@@ -112,8 +111,8 @@ void ReviewTableWindow::buildLayout()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    list.lvPerson->setMinimumHeight(tw(6525) / 3);
-    layout->addWidget(list.lvPerson, 1);
+    m_list->listView()->setMinimumHeight(tw(6525) / 3);
+    layout->addWidget(m_list->listView(), 1);
     layout->addLayout(bottom);
 
     resize(tw(kWidthTwips), tw(kHeightTwips));
@@ -176,7 +175,7 @@ QString ReviewTableWindow::reviewListSql(const AppState &state, const SqlConditi
                                  " LEFT JOIN KDTB34 AS KDTB34_A0122 ON A01.A0122 = KDTB34_A0122.DmCod");
     if (!filter.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter.sql;
-    if (state.OrderType == 1 && state.RunMode == RunMode::NominatingUnit)
+    if (state.OrderType == BrowseOrderType::ByUnit && state.RunMode == RunMode::NominatingUnit)
         sql += QStringLiteral(" ORDER BY A01.A0137, A01.A0199");
     else
         sql += QStringLiteral(" ORDER BY A01.A0199");
@@ -215,7 +214,7 @@ bool ReviewTableWindow::FillReviewList()
         QVariantList values{platform::Clock::today().year()};
         values += filter.condition.values;
         platform::db::Cursor rows(m_state.DbConn(), reviewListSql(m_state, filter.condition), values);
-        clsFillDataToListView::FillLstvData(rows, m_list->ui().lvPerson, m_list->columns(), QStringLiteral("A00"));
+        clsFillDataToListView::FillLstvData(rows, m_list->listView(), m_list->columns(), QStringLiteral("A00"));
         m_list->tickAll();
         return true;
     } catch (const std::exception &e) {
@@ -243,7 +242,7 @@ void ReviewTableWindow::cmdExportToFile_Click()
 
 void ReviewTableWindow::exportList()
 {
-    const ListView *lv = m_list->ui().lvPerson;
+    const ListView *lv = m_list->listView();
     if (m_exporter)
         m_exporter(*this);
     else if (m_mode == Mode::Comprehensive)

@@ -32,13 +32,6 @@ public:
         Group,         // by review group, into SyndicGroup.xlsx
     };
 
-    struct Ui {
-        QComboBox *selector = nullptr; // cmbUnitGK or cmbFenZu
-        QLabel *lblDataDesc = nullptr;
-        QPushButton *cmdExportToFile = nullptr;
-        QPushButton *cmdExit = nullptr;
-    };
-
     // The review list's filter for a selector text: the unit condition of the selection
     // list, or the group's code (bound as it is). groupCaption receives the text after
     // the last "|" in the group mode.
@@ -52,7 +45,6 @@ public:
     ~ReviewTableWindow() override;
 
     Mode mode() const { return m_mode; }
-    const Ui &ui() const { return m_ui; }
     PersonSelectionList &selectionList() const { return *m_list; }
     // The caption of the group the list shows; empty in the comprehensive mode.
     QString groupCaption() const { return m_groupCaption; }
@@ -92,6 +84,13 @@ private:
 
     AppState &m_state;
     const Mode m_mode;
+
+    struct Ui {
+        QComboBox *selector = nullptr; // cmbUnitGK or cmbFenZu
+        QLabel *lblDataDesc = nullptr;
+        QPushButton *cmdExportToFile = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
     std::unique_ptr<OutputFrame> m_frame;

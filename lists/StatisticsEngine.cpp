@@ -138,10 +138,10 @@ SqlCondition StatisticsEngine::unitScope(const QString &levelCode, int listType)
         return {};
     const QString column = QStringLiteral("A01.A0115A");
     switch (listType) {
-    case 1:
+    case BrowseListType::UnitOnly:
         // A code longer than a unit code names no unit: compared as it stands, it meets nobody.
         return unitMemberCondition(code.size() > kUnitCodeLength ? code : unitCodeOf(code), column);
-    case 2: return unitTreeCondition(code, column);
+    case BrowseListType::WithSubordinates: return unitTreeCondition(code, column);
     default: return {};
     }
 }

@@ -139,11 +139,12 @@ int clsPersonListOut::PrintPages()
                                             + query.value(QStringLiteral("A0113")).toString();
                 setRow(grid, i,
                        {QString::number((p - 1) * PersonListRowsPerPage + i),
-                        GetFieldStr(query.value(QStringLiteral("A0101")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0102")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0105")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0104")), 0),
-                        GetFieldStr(query.value(QStringLiteral("A0112")), 0), GetFieldStr(unitAndPost, 0)});
+                        GetFieldStr(query.value(QStringLiteral("A0101")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0102")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0105")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0104")), FieldStrMode::Trimmed),
+                        GetFieldStr(query.value(QStringLiteral("A0112")), FieldStrMode::Trimmed),
+                        GetFieldStr(unitAndPost, FieldStrMode::Trimmed)});
                 more = query.next();
             }
 

@@ -307,8 +307,8 @@ bool frmDataTongji::PrintStatReport()
         platform::waitProcessingEvents(kSheetWaitMs);
         return true;
     } catch (const std::exception &e) {
-        msgBox(QStringLiteral("创建报表对象时出错！") + errorText(e), Buttons::Ok, Icon::Information,
-               QStringLiteral("打印报表出错"));
+        platform::showFailureAfter(QStringLiteral("创建报表对象时出错！"), e, QStringLiteral("打印报表出错"),
+                                   Icon::Information);
         return false;
     }
 }

@@ -26,16 +26,6 @@ class frmDataTongji : public QWidget, public FeatureWindow {
 public:
     using Tab = StatisticsEngine::Tab;
 
-    struct Ui {
-        QComboBox *CboUnit = nullptr;
-        QLabel *Label46[3] = {};
-        QTabWidget *tabs = nullptr;
-        QVector<CountLabel *> lbltjzl, lbltjhy, lbltjxk;
-        QPushButton *cmdTongji = nullptr;
-        QPushButton *cmdPrint = nullptr;
-        QPushButton *cmdExit = nullptr;
-    };
-
     explicit frmDataTongji(AppState &state, QWidget *parent = nullptr);
     ~frmDataTongji() override;
 
@@ -43,7 +33,6 @@ public:
     // the menu item.
     void LoadForm() override;
 
-    const Ui &ui() const { return m_ui; }
     const QVector<CountLabel *> &cells(Tab tab) const;
     int StatYear() const { return m_statYear; }
     QString StatUnitLevCod() const { return m_statUnitLevCod; }
@@ -76,6 +65,16 @@ private:
     void placeUnitChoice(int tab);
 
     AppState &m_state;
+
+    struct Ui {
+        QComboBox *CboUnit = nullptr;
+        QLabel *Label46[3] = {};
+        QTabWidget *tabs = nullptr;
+        QVector<CountLabel *> lbltjzl, lbltjhy, lbltjxk;
+        QPushButton *cmdTongji = nullptr;
+        QPushButton *cmdPrint = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
     Ui m_ui;
     int m_statYear = 0;
     QString m_statUnitLevCod;

@@ -63,19 +63,18 @@ frmPersonListOut::~frmPersonListOut() = default;
 // when the window is resized.
 void frmPersonListOut::buildLayout()
 {
-    const PersonSelectionList::Ui &list = m_list->ui();
     using Step = OutputFrame::Step;
     QHBoxLayout *top = OutputFrame::unitRow(*m_list, {
                                                          Step::stretch(8460 - OutputFrame::unitRowEnd),
                                                          Step::widget(m_ui.ChkPrintView, 1320),
-                                                         Step::widget(list.chkAllPerson, 1230),
+                                                         Step::widget(m_list->checkAllBox(), 1230),
                                                          Step::gap(kWidthTwips - (9780 + 1230)),
                                                      });
     // The bottom row keeps 120 twips between its steps.
     QHBoxLayout *bottom = OutputFrame::row(
         {
             Step::gap(270),
-            Step::widget(list.lblSta, 3675),
+            Step::widget(m_list->countLabel(), 3675),
             Step::stretch(1),
             Step::fixed(m_ui.cmdPrint, 1305, 360),
             Step::fixed(m_ui.cmdExportToFile, 1305, 360),
@@ -83,7 +82,7 @@ void frmPersonListOut::buildLayout()
             Step::gap(150),
         },
         120);
-    OutputFrame::column(*this, top, list.lvPerson, bottom,
+    OutputFrame::column(*this, top, m_list->listView(), bottom,
                         {.marginTop = 15, .aboveList = 45, .listHeight = 6525, .belowList = 60, .marginBottom = 105});
     resize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
 }
@@ -115,7 +114,7 @@ void frmPersonListOut::cmdExportToFile_Click()
 {
     m_frame->exportTicked(kExportTitle, [this] {
         if (m_export)
-            m_export(m_list->ui().lvPerson, true);
+            m_export(m_list->listView(), true);
     });
 }
 

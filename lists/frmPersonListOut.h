@@ -30,19 +30,11 @@ public:
     // The copy of a list into a workbook (ticked rows only, or all).
     using ListExport = std::function<void(ListView *list, bool onlyChecked)>;
 
-    struct Ui {
-        QCheckBox *ChkPrintView = nullptr;
-        QPushButton *cmdPrint = nullptr;
-        QPushButton *cmdExportToFile = nullptr;
-        QPushButton *cmdExit = nullptr;
-    };
-
     explicit frmPersonListOut(AppState &state, QWidget *parent = nullptr);
     ~frmPersonListOut() override;
 
     void LoadForm() override;
 
-    const Ui &ui() const { return m_ui; }
     PersonSelectionList &selectionList() const { return *m_list; }
 
     // The export 输出到 EXCEL runs (the workbook export at first).
@@ -66,6 +58,13 @@ private:
     void printTicked();
 
     AppState &m_state;
+
+    struct Ui {
+        QCheckBox *ChkPrintView = nullptr;
+        QPushButton *cmdPrint = nullptr;
+        QPushButton *cmdExportToFile = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
     ListExport m_export;

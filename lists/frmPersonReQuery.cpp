@@ -61,15 +61,15 @@ frmPersonReQuery::frmPersonReQuery(AppState &state, QWidget *parent) : QDialog(p
     auto *top = new QHBoxLayout;
     top->addStretch(1);
     top->addWidget(m_ui.ChkPrintView);
-    top->addWidget(m_list->ui().chkAllPerson);
+    top->addWidget(m_list->checkAllBox());
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_list->ui().lblSta, 1);
+    bottom->addWidget(m_list->countLabel(), 1);
     bottom->addWidget(m_ui.cmdPrint);
     bottom->addWidget(m_ui.cmdExportToFile);
     bottom->addWidget(m_ui.cmdExit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_list->ui().lvPerson, 1);
+    layout->addWidget(m_list->listView(), 1);
     layout->addLayout(bottom);
     resize(800, 500);
 
@@ -95,7 +95,7 @@ int frmPersonReQuery::showModalList()
 
 bool frmPersonReQuery::FillReQueryList()
 {
-    ListView *lv = m_list->ui().lvPerson;
+    ListView *lv = m_list->listView();
     try {
         lv->clearRows();
         platform::db::Cursor rows(m_state.DbConn(), m_state.ReQuerySql, m_state.ReQueryValues);
@@ -146,7 +146,7 @@ void frmPersonReQuery::cmdExportToFile_Click()
     m_frame->exportTicked(kExportTitle, [this] {
         if (!outputs().exportList)
             throw RunError(ErrObjectNotSet);
-        outputs().exportList(m_list->ui().lvPerson, true, kCaption);
+        outputs().exportList(m_list->listView(), true, kCaption);
     });
 }
 

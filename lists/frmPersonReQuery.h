@@ -8,7 +8,6 @@
 // after its current page, and the window closes once the output has returned.
 
 #include "core/output/OutputFrame.h"
-#include "lists/frmPersonListOut.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,6 +15,9 @@
 
 #include <functional>
 #include <memory>
+
+class QCheckBox;
+class QPushButton;
 
 namespace quendal {
 
@@ -38,13 +40,9 @@ public:
     };
     static void setOutputs(Outputs outputs);
 
-    // The overview list window's controls: it is the same output.
-    using Ui = frmPersonListOut::Ui;
-
     explicit frmPersonReQuery(AppState &state, QWidget *parent = nullptr);
     ~frmPersonReQuery() override;
 
-    const Ui &ui() const { return m_ui; }
     PersonSelectionList &selectionList() const { return *m_list; }
 
     // Fills the list afresh from ReQuerySql; a failing query is shown under the caption
@@ -69,6 +67,14 @@ private:
     void printTicked();
 
     AppState &m_state;
+
+    // The overview list window's controls: it is the same output.
+    struct Ui {
+        QCheckBox *ChkPrintView = nullptr;
+        QPushButton *cmdPrint = nullptr;
+        QPushButton *cmdExportToFile = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
     Ui m_ui;
     PersonSelectionList *m_list = nullptr;
     std::unique_ptr<OutputFrame> m_frame;

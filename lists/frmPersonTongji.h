@@ -18,18 +18,10 @@ class frmPersonReQuery;
 class frmPersonTongji : public QWidget, public FeatureWindow {
     Q_OBJECT
 public:
-    struct Ui {
-        // Label3, Label2, Label1, Label4, Label5, Label6, Label7: the counting order.
-        QVector<CountLabel *> counts;
-        QPushButton *cmdTongji = nullptr;
-        QPushButton *cmdExit = nullptr;
-    };
-
     explicit frmPersonTongji(AppState &state, QWidget *parent = nullptr);
     ~frmPersonTongji() override;
 
     void LoadForm() override;
-    const Ui &ui() const { return m_ui; }
     frmPersonReQuery *reQueryWindow() const { return m_reQuery; }
 
 public slots:
@@ -40,6 +32,13 @@ public slots:
 
 private:
     AppState &m_state;
+
+    struct Ui {
+        // Label3, Label2, Label1, Label4, Label5, Label6, Label7: the counting order.
+        QVector<CountLabel *> counts;
+        QPushButton *cmdTongji = nullptr;
+        QPushButton *cmdExit = nullptr;
+    };
     Ui m_ui;
     frmPersonReQuery *m_reQuery = nullptr;
 };

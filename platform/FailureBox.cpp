@@ -100,9 +100,15 @@ QString failureReason(const std::exception &e)
 
 Answer showFailure(const std::exception &e, const QString &title, Icon icon, const QString &details)
 {
+    return showFailureAfter(QString(), e, title, icon, details);
+}
+
+Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
+                        const QString &details)
+{
     const FailureMessage message = failureMessage(e);
     MessageRequest request;
-    request.text = message.text;
+    request.text = lead + message.text;
     request.buttons = Buttons::Ok;
     request.icon = icon;
     request.title = title;

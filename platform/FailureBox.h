@@ -46,5 +46,9 @@ PLATFORM_EXPORT QString failureReason(const std::exception &e);
 // after the library's words when there are any.
 PLATFORM_EXPORT Answer showFailure(const std::exception &e, const QString &title = QString(),
                                    Icon icon = Icon::Critical, const QString &details = QString());
+// The same under a sentence of the caller's: the box says lead, then the failure's
+// text ("更新照片出错！原因是：" and why); the library's words stay in the details.
+PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
+                                        const QString &details = QString());
 
 } // namespace platform

@@ -105,7 +105,7 @@ void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVariantList &values)
             grid->viewport()->update();
             return;
         }
-        auto *item = new QTableWidgetItem(GetFieldStr(values[i - 1], 0));
+        auto *item = new QTableWidgetItem(GetFieldStr(values[i - 1], FieldStrMode::Trimmed));
         item->setTextAlignment(kCentred);
         grid->setItem(row - 1, i, item);
         last = i;
@@ -152,7 +152,7 @@ void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVector<QVariantList> 
             const QVariantList &values = rows[r];
             grid->setItem(first + r, 0, new QTableWidgetItem(QString::number(first + r + 1)));
             for (int i = 1; i <= values.size(); ++i) {
-                QString text = GetFieldStr(values[i - 1], 0);
+                QString text = GetFieldStr(values[i - 1], FieldStrMode::Trimmed);
                 const Written *same = i > 1 && text == last[i - 1].text      ? &last[i - 1]
                                       : last[i].item && text == last[i].text ? &last[i]
                                                                              : nullptr;

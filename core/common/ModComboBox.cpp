@@ -20,7 +20,7 @@ void FillCombo(const QSqlDatabase &conn, const QString &sql, QComboBox *combo, c
             for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
                 QString entry;
                 for (const QString &field : fields)
-                    entry += u'|' + GetFieldStr(rs.value(field), 0);
+                    entry += u'|' + GetFieldStr(rs.value(field), FieldStrMode::Trimmed);
                 combo->addItem(entry.mid(1));
             }
         } catch (const std::exception &e) {

@@ -87,14 +87,14 @@ QString GetFieldStr(const QVariant &value, int mode)
     const QString trimmed = trimSpaces(text);
     if (trimmed.isEmpty()) {
         switch (mode) {
-        case 0: return QStringLiteral(" ");
-        case 1: return QStringLiteral("0");
+        case FieldStrMode::Trimmed: return QStringLiteral(" ");
+        case FieldStrMode::ZeroIfBlank: return QStringLiteral("0");
         default: return QString();
         }
     }
     switch (mode) {
-    case 0: return trimmed;
-    case 2: return dateText(value, trimmed);
+    case FieldStrMode::Trimmed: return trimmed;
+    case FieldStrMode::Date: return dateText(value, trimmed);
     default: return text;
     }
 }

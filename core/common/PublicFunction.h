@@ -16,11 +16,16 @@ QString trimSpaces(const QString &text);
 // Empty, null, or nothing but blanks.
 bool isBlankValue(const QVariant &value);
 
-// Display text of a field value by mode:
-//   0: blank -> " ", else the text with blanks removed at both ends;
-//   1: blank -> "0", else the text unchanged;
-//   2: blank -> "", else the date as "yyyy-MM-dd" (text that is no date stays as it is);
-//   other: blank -> "", else the text unchanged.
+// GetFieldStr's display modes. The list windows' column tables hold a mode per
+// column as a whole number, so the modes stay numbers; any other number is a mode too.
+namespace FieldStrMode {
+inline constexpr int Trimmed = 0;     // blank -> " ", else the text with blanks removed at both ends
+inline constexpr int ZeroIfBlank = 1; // blank -> "0", else the text unchanged
+inline constexpr int Date = 2;        // blank -> "", else the date as "yyyy-MM-dd" (text that is no date stays)
+} // namespace FieldStrMode
+
+// Display text of a field value by mode (FieldStrMode); any other mode: blank ->
+// "", else the text unchanged.
 QString GetFieldStr(const QVariant &value, int mode);
 
 // The value's text with blanks removed at both ends, filled up to `length` with

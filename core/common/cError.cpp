@@ -28,9 +28,6 @@ RunError::RunError(int number, const QString &description)
       m_number(number), m_description(description.isEmpty() ? ErrorDescription(number) : description)
 {}
 
-// A RunError's what() is its description in UTF-8, so the platform's rule gives the description.
-QString errorText(const std::exception &e) { return platform::failureText(e); }
-
 int errorNumber(const std::exception &e)
 {
     if (const auto *run = dynamic_cast<const RunError *>(&e))

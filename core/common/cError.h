@@ -1,6 +1,6 @@
 #pragma once
-// Numbered run-time errors, the text a user is shown for any failure, and the
-// program's one error report.
+// Numbered run-time errors and the program's one error report. The text a user
+// is shown for a failure is platform::failureText.
 
 #include <QString>
 
@@ -36,9 +36,6 @@ private:
     QString m_description;
 };
 
-// The failure's own text, as error boxes show it (a database error gives the
-// database's text): platform::failureText, kept here for the code that names it.
-QString errorText(const std::exception &e);
 // The failure's number: a RunError's own, ErrDatabase for database errors.
 int errorNumber(const std::exception &e);
 

@@ -76,11 +76,10 @@ QHBoxLayout *OutputFrame::row(std::initializer_list<Step> steps, int spacingTwip
 
 QHBoxLayout *OutputFrame::unitRow(const PersonSelectionList &list, std::initializer_list<Step> steps)
 {
-    const PersonSelectionList::Ui &ui = list.ui();
     QHBoxLayout *row = OutputFrame::row({
         Step::gap(270),
-        Step::widget(ui.lblDataDesc, 1155 - 270),
-        Step::grow(ui.cmbUnitGK, 6585, 315),
+        Step::widget(list.unitLabel(), 1155 - 270),
+        Step::grow(list.unitDropDown(), 6585, 315),
     });
     addSteps(row, steps);
     return row;
@@ -138,7 +137,7 @@ bool OutputFrame::loadList()
 QStringList OutputFrame::tickedIds(const QString &nobodyTitle) const
 {
     QStringList ids;
-    if (!GetCheckedKeys(m_list.ui().lvPerson, ids))
+    if (!GetCheckedKeys(m_list.listView(), ids))
         throw RunError(ErrKeyNotUnique);
     if (ids.isEmpty())
         msgBox(QStringLiteral("没有选择人员！"), Buttons::Ok, Icon::Information, nobodyTitle);
@@ -157,7 +156,7 @@ void OutputFrame::exportTicked(const QString &title, const std::function<void()>
 
 QString OutputFrame::unitCaption() const
 {
-    const QComboBox *combo = m_list.ui().cmbUnitGK;
+    const QComboBox *combo = m_list.unitDropDown();
     const QString text = trimSpaces(combo ? combo->currentText() : QString());
     const qsizetype bar = text.indexOf(u'|');
     return bar < 0 ? text : text.mid(bar + 1);

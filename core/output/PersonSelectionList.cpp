@@ -142,7 +142,10 @@ bool PersonSelectionList::load()
 namespace {
 
 // The nominating edition may list by unit first.
-bool inUnitOrder(const AppState &state) { return state.OrderType == 1 && state.RunMode == RunMode::NominatingUnit; }
+bool inUnitOrder(const AppState &state)
+{
+    return state.OrderType == BrowseOrderType::ByUnit && state.RunMode == RunMode::NominatingUnit;
+}
 
 } // namespace
 
@@ -157,10 +160,12 @@ SqlCondition PersonSelectionList::unitFilter(const AppState &state, const QStrin
     const QString column = QStringLiteral("A01.A0115A");
     const QString levelCode = unitEntryCode(text).toUpper();
     switch (state.ListType) {
-    case 1: return unitMemberCondition(PadStr(levelCode, kUnitCodeLength, QStringLiteral("0"), false), column);
+    case BrowseListType::UnitOnly:
+        return unitMemberCondition(PadStr(levelCode, kUnitCodeLength, QStringLiteral("0"), false), column);
     // Listed in order numbers, the unary "+" keeps SQLite off the unit index: it walks the
     // order-number index instead of reading the unit's range and sorting it afterwards.
-    case 2: return unitTreeCondition(levelCode, inUnitOrder(state) ? column : QStringLiteral("+") + column);
+    case BrowseListType::WithSubordinates:
+        return unitTreeCondition(levelCode, inUnitOrder(state) ? column : QStringLiteral("+") + column);
     default: return {};
     }
 }

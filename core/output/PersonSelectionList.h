@@ -49,21 +49,19 @@ public:
         std::function<bool(int row, bool byUser)> mayTick;
     };
 
-    struct Ui {
-        QComboBox *cmbUnitGK = nullptr; // null without the drop-down
-        QLabel *lblDataDesc = nullptr;  // null without the drop-down
-        ListView *lvPerson = nullptr;
-        QCheckBox *chkAllPerson = nullptr;
-        QLabel *lblSta = nullptr;
-    };
-
     // The widgets are made as children of the window, which lays them out (in
     // frames of its own if it likes). The window's caption titles the errors.
     PersonSelectionList(const AppState &state, QWidget *window, Options options);
     PersonSelectionList(const AppState &state, QWidget *window);
     ~PersonSelectionList() override;
 
-    const Ui &ui() const { return m_ui; }
+    // The widgets, for the host to lay out: cmbUnitGK and lblDataDesc (null
+    // without the drop-down), lvPerson, chkAllPerson and lblSta.
+    QComboBox *unitDropDown() const { return m_ui.cmbUnitGK; }
+    QLabel *unitLabel() const { return m_ui.lblDataDesc; }
+    ListView *listView() const { return m_ui.lvPerson; }
+    QCheckBox *checkAllBox() const { return m_ui.chkAllPerson; }
+    QLabel *countLabel() const { return m_ui.lblSta; }
 
     // The window's output button, which needs rows, and its close button, which
     // takes the focus when there are none. Either may be null.
@@ -125,6 +123,14 @@ private:
     const AppState &m_state;
     QWidget *m_window;
     Options m_options;
+
+    struct Ui {
+        QComboBox *cmbUnitGK = nullptr; // null without the drop-down
+        QLabel *lblDataDesc = nullptr;  // null without the drop-down
+        ListView *lvPerson = nullptr;
+        QCheckBox *chkAllPerson = nullptr;
+        QLabel *lblSta = nullptr;
+    };
     Ui m_ui;
     ListColumns m_columns;
     QPointer<QWidget> m_print;

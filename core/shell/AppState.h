@@ -36,6 +36,16 @@ signals:
     void userUnitChanged(const quendal::UserUnit &unit);
 };
 
+// The browse options' values. "PersonList.Ini" stores them as these numbers.
+namespace BrowseListType {
+inline constexpr int UnitOnly = 1;         // the candidates of the chosen unit
+inline constexpr int WithSubordinates = 2; // and those of every unit below it
+} // namespace BrowseListType
+namespace BrowseOrderType {
+inline constexpr int ByUnit = 1;        // by responsible unit, then order number (nominating units only)
+inline constexpr int ByOrderNumber = 2; // by order number
+} // namespace BrowseOrderType
+
 struct AppState {
     QString ProgramDir; // the program folder (its database, INI file, photos, templates)
     QString DbConnName = QStringLiteral("DbConn");
@@ -48,8 +58,14 @@ struct AppState {
     QString UserUnitCode;
     QString UserUnitName;
     QString PhotoPath;
-    int ListType = 1;
-    int OrderType = 2;
+    // The browse options (BrowseListType, BrowseOrderType). Written by the start-up
+    // (defaults, then "PersonList.Ini") and by the browse options dialog; read by the
+    // candidate browser and the list, document, statistics and review windows
+    // whenever they load a list.
+    int ListType = BrowseListType::UnitOnly;
+    int OrderType = BrowseOrderType::ByOrderNumber;
+    // A drill-down list's whole query. Written by the two statistics windows just
+    // before they show the drill-down list; read by that list once when it loads.
     QString ReQuerySql;
     // The values bound to ReQuerySql's placeholders, in order; written together with it.
     QVariantList ReQueryValues;

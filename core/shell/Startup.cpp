@@ -278,8 +278,8 @@ void readWholeNumber(const QString &text, int &option)
 
 void Startup::LoadIniOptions()
 {
-    m_state.ListType = 1;
-    m_state.OrderType = 2;
+    m_state.ListType = BrowseListType::UnitOnly;
+    m_state.OrderType = BrowseOrderType::ByOrderNumber;
     const QString file = m_state.programFile(files::BrowseOptions);
     if (!QFileInfo::exists(file))
         return;

@@ -44,8 +44,10 @@ QString UnitStatusLine(const UserUnit &unit)
 
 QString UnitStatusLine(const QString &name, const QVariant &address, const QVariant &phone, const QVariant &person)
 {
-    return QStringLiteral("推选单位:") + name + QStringLiteral("  地址:") + GetFieldStr(address, 0) +
-           QStringLiteral("  电话:") + GetFieldStr(phone, 0) + QStringLiteral("  联系人:") + GetFieldStr(person, 0);
+    return QStringLiteral("推选单位:") + name + QStringLiteral("  地址:") +
+           GetFieldStr(address, FieldStrMode::Trimmed) + QStringLiteral("  电话:") +
+           GetFieldStr(phone, FieldStrMode::Trimmed) + QStringLiteral("  联系人:") +
+           GetFieldStr(person, FieldStrMode::Trimmed);
 }
 
 } // namespace quendal

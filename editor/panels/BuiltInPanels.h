@@ -28,6 +28,7 @@ PanelSpec ctrlUserB01Spec();
 // The part-time posts' help text, which the granted patents show too.
 QString partTimePostsHelpText();
 
-// Every built-in spec: builtInPanelSpecs(), declared with the registry that loads them.
+// Every built-in spec: builtInPanelSpecs() (BuiltInPanels.cpp), declared with the
+// registry that loads them.
 
 } // namespace dossora

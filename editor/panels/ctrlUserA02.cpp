@@ -38,14 +38,4 @@ PanelSpec ctrlUserA02Spec()
     return spec;
 }
 
-QList<PanelSpec> builtInPanelSpecs()
-{
-    return {
-        ctrlUserA01Spec(), ctrlUserA02Spec(), ctrlUserA03Spec(), ctrlUserA04Spec(),
-        ctrlUserA05Spec(), ctrlUserA06Spec(), ctrlUserA08Spec(), ctrlUserA09Spec(),
-        ctrlUserA10Spec(), ctrlUserA11Spec(), ctrlUserA12Spec(), ctrlUserA13Spec(),
-        ctrlUserA14Spec(), ctrlUserA15Spec(), ctrlUserA21Spec(), ctrlUserB01Spec(),
-    };
-}
-
 } // namespace dossora

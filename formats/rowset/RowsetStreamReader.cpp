@@ -184,6 +184,15 @@ bool RowsetStreamReader::fail(const QString &why)
     return false;
 }
 
+// A document type or an entity the file does not declare: neither has a place in a
+// rowset, and neither is ever expanded.
+bool RowsetStreamReader::refuseDeclaration()
+{
+    if (m_xml->tokenType() == QXmlStreamReader::DTD)
+        return fail(QStringLiteral("含有文档类型声明（DOCTYPE），不予读取"));
+    return fail(QStringLiteral("含有未声明的实体“%1”，不予读取").arg(m_xml->name().toString()));
+}
+
 const QString &RowsetStreamReader::text(int index) const
 {
     if (index < 0 || index >= m_text.size() || m_null[index])
@@ -283,9 +292,8 @@ bool RowsetStreamReader::open(QIODevice *device, const RowsetLimits &limits)
 
     while (!m_xml->atEnd()) {
         switch (m_xml->readNext()) {
-        case QXmlStreamReader::DTD: return fail(QStringLiteral("含有文档类型声明（DOCTYPE），不予读取"));
-        case QXmlStreamReader::EntityReference:
-            return fail(QStringLiteral("含有未声明的实体“%1”，不予读取").arg(m_xml->name().toString()));
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference: return refuseDeclaration();
         case QXmlStreamReader::StartElement: {
             ++m_depth;
             const QStringView name = m_xml->name();
@@ -403,9 +411,8 @@ bool RowsetStreamReader::next()
         return false;
     while (!m_xml->atEnd()) {
         switch (m_xml->readNext()) {
-        case QXmlStreamReader::DTD: return fail(QStringLiteral("含有文档类型声明（DOCTYPE），不予读取"));
-        case QXmlStreamReader::EntityReference:
-            return fail(QStringLiteral("含有未声明的实体“%1”，不予读取").arg(m_xml->name().toString()));
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference: return refuseDeclaration();
         case QXmlStreamReader::StartElement: {
             ++m_depth;
             const QStringView name = m_xml->name();

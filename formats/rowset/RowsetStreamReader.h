@@ -74,6 +74,8 @@ public:
 
 private:
     bool fail(const QString &why);
+    // The reader stands on a DOCTYPE or an undeclared entity: fails with the reason.
+    bool refuseDeclaration();
     bool addColumn(const QString &rowName, const QString &realName, const QString &type);
     void setType(int column, const QString &type);
     bool declareColumn();

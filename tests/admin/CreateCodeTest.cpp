@@ -195,6 +195,22 @@ TEST_F(CreateCodeTest, TheYearFieldTakesDigitsAndPointOnly)
     EXPECT_EQ(year->text(), "2");
 }
 
+// The window's buttons carry no access key: Alt and a letter or digit in the year
+// presses nothing and types nothing.
+TEST_F(CreateCodeTest, AnAltKeyInTheYearTypesNothing)
+{
+    open();
+    QTest::keyClicks(txtQXYear(), "20");
+    ScriptedMessages boxes; // none expected
+    for (const Qt::Key key : {Qt::Key_0, Qt::Key_5, Qt::Key_O, Qt::Key_C, Qt::Key_Q}) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_EQ(txtQXYear()->text(), "20") << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), txtQXYear());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
 TEST_F(CreateCodeTest, EnterInTheYearMovesToTheNextControl)
 {
     open();

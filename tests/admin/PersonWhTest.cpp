@@ -20,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSplitter>
@@ -628,6 +629,56 @@ TEST_F(SmallTree, AddingHandsTheValuesOverInOrderBackFillsTheUnitAndSelectsTheFo
     EXPECT_EQ(w->personID(), current);
     EXPECT_EQ(shownRow(lstvPerson(), lstvPerson()->selectedRows().value(0))->text(1), "赵一");
     EXPECT_EQ(w->opType(), 5);
+}
+
+// The tool bar's access keys, pressed in the list or in the name search box as a
+// keyboard presses them: each does what a click does, a disabled one nothing, and
+// no letter reaches the box. The menu bar keeps the letters the browser leaves.
+TEST_F(SmallTree, AltAndAToolBarLetterDoWhatAClickDoesFromTheListOrTheSearchBox)
+{
+    open();
+    QMenu *infoMenu = child<QMenu>(*main, "MnuInfoManage");
+    const struct {
+        const char *name;
+        const char *node; // the unit opened first, when given
+        bool inList;      // else in the search box
+        Qt::Key key;
+        QString question; // the box the action asks, answered No
+        QStringList calls; // the editor's first calls
+        bool menuOpens = false;
+    } cases[] = {
+        {"修改 opens the current candidate", nullptr, true, Qt::Key_E, {}, {"OperationType=3", "personID=" + candidateId(2)}},
+        {"增加 opens a new one", nullptr, false, Qt::Key_A, {}, {"OperationType=0"}},
+        {"删除 asks first", nullptr, true, Qt::Key_D, "删除当前人员吗？", {}},
+        {"a letter nothing claims", nullptr, false, Qt::Key_Q, {}, {}},
+        {"the menu bar's own letter", nullptr, false, Qt::Key_M, {}, {}, true},
+        {"修改 while disabled", "另一单位", true, Qt::Key_E, {}, {}},
+        {"删除 while disabled", "另一单位", false, Qt::Key_D, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.node) {
+            clickNode(QString::fromUtf8(c.node));
+            ASSERT_FALSE(ModEdit()->isEnabled());
+            ASSERT_FALSE(Delete()->isEnabled());
+        }
+        editor.calls.clear();
+        const QString searchText = cmbPerson()->currentText();
+        QWidget *focus = c.inList ? static_cast<QWidget *>(lstvPerson()) : cmbPerson();
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        ScriptedMessages boxes;
+        if (!c.question.isEmpty())
+            boxes.expect(c.question, Answer::No);
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_TRUE(boxes.allAnswered());
+        EXPECT_EQ(editor.calls.mid(0, c.calls.size()), c.calls);
+        if (c.calls.isEmpty())
+            EXPECT_TRUE(editor.calls.isEmpty());
+        EXPECT_EQ(infoMenu->isVisible(), c.menuOpens);
+        infoMenu->close();
+        EXPECT_EQ(cmbPerson()->currentText(), searchText);
+    }
 }
 
 TEST_F(PersonWhTest, AddingWithNoCurrentCandidateMakesTheFirstRowCurrent)

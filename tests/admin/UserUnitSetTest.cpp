@@ -447,6 +447,51 @@ TEST_F(UserUnitSetTest, EnterMovesToTheNextFieldAndFromTheContactToTheSaveButton
     EXPECT_TRUE(dlg->isVisible());
 }
 
+// Each caption's access key, pressed in the focused field or button as a keyboard
+// presses it, does what a click does in the mode the window is in; the field keeps
+// its text without the letter.
+TEST_F(UserUnitSetTest, EachCaptionsAccessKeyPressesItsButtonInEitherMode)
+{
+    insertUnit("某研究所");
+    state.UserUnitName = "某研究所";
+    const auto paste = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        const char *name;
+        QString pasted; // into the unit name first, when not empty
+        Qt::Key key;
+        bool editing, visible;
+        QString shownName;
+    } steps[] = {
+        {"编辑 from view mode", {}, Qt::Key_E, true, true, "某研究所"},
+        {"放弃 drops the edit", "改过的名称", Qt::Key_C, false, true, "某研究所"},
+        {"编辑 again", {}, Qt::Key_E, true, true, "某研究所"},
+        {"a letter nothing claims", "新名称", Qt::Key_Q, true, true, "新名称"},
+        {"保存 saves what the field shows", {}, Qt::Key_S, false, false, "新名称"},
+    };
+    open();
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        if (!s.pasted.isEmpty())
+            paste(txtUnitName(), s.pasted);
+        QTest::keyClick(QApplication::focusWidget(), s.key, Qt::AltModifier);
+        EXPECT_EQ(dlg->isEditing(), s.editing);
+        EXPECT_EQ(dlg->isVisible(), s.visible);
+        EXPECT_EQ(txtUnitName()->text(), s.shownName);
+    }
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().name, "新名称");
+
+    open();
+    ASSERT_EQ(QApplication::focusWidget(), cmdExit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(dlg->isVisible());
+}
+
 TEST_F(UserUnitSetTest, EscapeDoesNotCloseTheWindow)
 {
     open();

@@ -1,3 +1,4 @@
+#include "Permissions.h"
 #include "archive/Bundra.h"
 #include "archive/DeflateQueue.h"
 #include "tests/archive/ArchiveFixtures.h"
@@ -140,20 +141,28 @@ TEST_F(DeflateAheadTest, AFileChangedOrGoneSinceGoesInAsItIsThen)
 // nothing is left beside it.
 TEST_F(DeflateAheadTest, AnUnreadableFileStopsTheZipAndLeavesTheArchiveAsItWas)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "every file is readable for root";
     writeWorkFolder();
     writeStampedFile(path("out/target.zip"), "an earlier archive");
+    OrdinaryUser::openToEveryone(tmp.path());
     QFile::setPermissions(path("work/A02.xml"), QFileDevice::WriteOwner);
-    for (const bool ahead : {false, true}) {
-        SCOPED_TRACE(ahead);
-        cZip zip;
-        if (ahead)
-            zip.DeflateAhead(path("work/A02.xml"));
-        const QString text = errorText([&] { zipWork(zip, path("out/target.zip")); });
-        EXPECT_TRUE(text.contains("target.zip")) << text.toStdString();
-        EXPECT_EQ(readFile(path("out/target.zip")), "an earlier archive");
-        EXPECT_EQ(tree(path("out")), QStringList({"target.zip"}));
+    {
+        // As a user whom the permissions stop, root included.
+        const OrdinaryUser user;
+        if (!user.ok())
+            GTEST_SKIP() << "root cannot take another user's ids here (no CAP_SETUID)";
+        // Only the one file stops the zip: its neighbours stay readable.
+        ASSERT_TRUE(QFile(path("work/A11.xml")).open(QIODevice::ReadOnly));
+        ASSERT_FALSE(QFile(path("work/A02.xml")).open(QIODevice::ReadOnly));
+        for (const bool ahead : {false, true}) {
+            SCOPED_TRACE(ahead);
+            cZip zip;
+            if (ahead)
+                zip.DeflateAhead(path("work/A02.xml"));
+            const QString text = errorText([&] { zipWork(zip, path("out/target.zip")); });
+            EXPECT_TRUE(text.contains("target.zip")) << text.toStdString();
+            EXPECT_EQ(readFile(path("out/target.zip")), "an earlier archive");
+            EXPECT_EQ(tree(path("out")), QStringList({"target.zip"}));
+        }
     }
     QFile::setPermissions(path("work/A02.xml"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -3,11 +3,13 @@
 #include "core/output/OutputFrame.h"
 #include "ListRows.h"
 #include "ScriptedMessages.h"
+#include "SelectionWidgets.h"
 #include "core/common/ModFilesOrPrinter.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/cError.h"
 #include "core/output/PersonSelectionList.h"
 #include "core/shell/AppState.h"
+#include "platform/FailureBox.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -43,7 +45,7 @@ struct OutputFrameTest : ::testing::Test {
 
     void addRow(const QString &key, bool ticked)
     {
-        ListView *lv = list->ui().lvPerson;
+        ListView *lv = selectionWidgets(window).lvPerson;
         QStringList captions;
         for (int c = 0; c < lv->columnCount(); ++c)
             captions << lv->caption(c);
@@ -142,13 +144,13 @@ TEST_F(OutputFrameTest, ExportRefusesNobodyAndTwiceTheSameIdAndShowsItsErrors)
         {"one id ticked twice",
          {{"A", true}, {"a", true}},
          false,
-         errorText(RunError(ErrKeyNotUnique)),
+         platform::failureText(RunError(ErrKeyNotUnique)),
          Icon::Critical},
         {"the export fails", {{"A", true}}, true, "写不进工作簿", Icon::Critical},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        list->ui().lvPerson->clearRows();
+        selectionWidgets(window).lvPerson->clearRows();
         for (const auto &[key, ticked] : c.rows)
             addRow(key, ticked);
         int exports = 0;

@@ -184,6 +184,31 @@ TEST_F(DocumentOutputTest, AnyNumberOfIdsFitsOneQuery)
     EXPECT_EQ(OutputObject::storedInOrder(db, many), QStringList({ids[1], ids[0]}));
 }
 
+// The answers' access keys, pressed in the shown dialog as a keyboard presses them;
+// a letter neither claims leaves the question open.
+TEST(PrintGoOn, AltYGoesOnAndAltNStops)
+{
+    const struct {
+        Qt::Key key;
+        bool answered, expected;
+    } cases[] = {{Qt::Key_Y, true, true}, {Qt::Key_N, true, false}, {Qt::Key_Q, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        ScriptedDialogs dialogs;
+        dialogs.expect("dlgPrintGoOn", [&](QDialog &d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>(d, "cmdOk"));
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            EXPECT_EQ(d.isVisible(), !c.answered);
+            d.hide();
+        });
+        clsPrintGoOn goOn;
+        goOn.setClsTitle("是否继续浏览下一页？");
+        EXPECT_EQ(goOn.blnGoOn(), c.expected);
+    }
+}
+
 TEST(PrintGoOn, EnterGoesOnEscapeAndTheCloseBoxStop)
 {
     struct Case {

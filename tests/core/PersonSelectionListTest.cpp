@@ -5,6 +5,7 @@
 
 #include "ListRows.h"
 #include "ScriptedMessages.h"
+#include "SelectionWidgets.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/output/PersonSelectionList.h"
 
@@ -39,16 +40,16 @@ struct HostWindow : QWidget {
         exit = new QPushButton(QStringLiteral("返回(&X)"), this);
         list->setButtons(print, exit);
         auto *top = new QHBoxLayout;
-        top->addWidget(list->ui().lblDataDesc);
-        top->addWidget(list->ui().cmbUnitGK, 1);
-        top->addWidget(list->ui().chkAllPerson);
+        top->addWidget(list->unitLabel());
+        top->addWidget(list->unitDropDown(), 1);
+        top->addWidget(list->checkAllBox());
         auto *bottom = new QHBoxLayout;
-        bottom->addWidget(list->ui().lblSta, 1);
+        bottom->addWidget(list->countLabel(), 1);
         bottom->addWidget(print);
         bottom->addWidget(exit);
         auto *layout = new QVBoxLayout(this);
         layout->addLayout(top);
-        layout->addWidget(list->ui().lvPerson, 1);
+        layout->addWidget(list->listView(), 1);
         layout->addLayout(bottom);
         resize(900, 500);
     }
@@ -88,9 +89,9 @@ struct PersonSelectionListTest : WindowFixture {
         EXPECT_TRUE(win->list->load());
         return *win;
     }
-    const PersonSelectionList::Ui &ui() const { return win->list->ui(); }
-    ShownRow row(int i) const { return shownRow(ui().lvPerson, i); }
-    int rows() const { return ui().lvPerson->rowCount(); }
+    SelectionWidgets widgets() const { return selectionWidgets(*win); }
+    ShownRow row(int i) const { return shownRow(widgets().lvPerson, i); }
+    int rows() const { return widgets().lvPerson->rowCount(); }
     QStringList keys() const
     {
         QStringList k;
@@ -110,8 +111,8 @@ struct PersonSelectionListTest : WindowFixture {
     // The user's choice of a drop-down entry.
     void choose(int index)
     {
-        ui().cmbUnitGK->setCurrentIndex(index);
-        emit ui().cmbUnitGK->activated(index);
+        widgets().cmbUnitGK->setCurrentIndex(index);
+        emit widgets().cmbUnitGK->activated(index);
     }
     QStringList ids(std::initializer_list<int> ns) const
     {
@@ -155,7 +156,7 @@ TEST_F(PersonSelectionListTest, TheUnitInTheDropDownDecidesWhoIsListed)
         SCOPED_TRACE(c.what);
         state.ListType = c.listType;
         state.RunMode = c.runMode;
-        ui().cmbUnitGK->setEditText(c.text);
+        widgets().cmbUnitGK->setEditText(c.text);
         ScriptedMessages messages; // none expected
         ASSERT_TRUE(win->list->FillPersonList());
         EXPECT_EQ(keys(), c.expected);
@@ -183,7 +184,7 @@ TEST_F(PersonSelectionListTest, OrderTypeOneGroupsByUnitInTheNominatingEditionOn
         SCOPED_TRACE(c.orderType);
         state.OrderType = c.orderType;
         state.RunMode = c.runMode;
-        ui().cmbUnitGK->setEditText("001|本单位");
+        widgets().cmbUnitGK->setEditText("001|本单位");
         ASSERT_TRUE(win->list->FillPersonList());
         EXPECT_EQ(keys(), c.expected);
     }
@@ -194,22 +195,22 @@ TEST_F(PersonSelectionListTest, LoadingShowsThisUnitTickedWithCaptionsInTheColum
     tree();
     sql("update A01 set A0104 = '1960-05-03', A0108 = ' 1982-07 ', A0105 = '01' where A00 = ?", {idOf(1)});
     open();
-    ASSERT_EQ(ui().cmbUnitGK->count(), 4);
-    EXPECT_EQ(ui().cmbUnitGK->itemText(0), "001|本单位");
-    EXPECT_EQ(ui().cmbUnitGK->itemText(1), "002|外单位") << "shallower levels first";
-    EXPECT_EQ(ui().cmbUnitGK->currentText(), "001|本单位");
-    EXPECT_EQ(ui().lblDataDesc->text(), "报送单位：");
+    ASSERT_EQ(widgets().cmbUnitGK->count(), 4);
+    EXPECT_EQ(widgets().cmbUnitGK->itemText(0), "001|本单位");
+    EXPECT_EQ(widgets().cmbUnitGK->itemText(1), "002|外单位") << "shallower levels first";
+    EXPECT_EQ(widgets().cmbUnitGK->currentText(), "001|本单位");
+    EXPECT_EQ(widgets().lblDataDesc->text(), "报送单位：");
     EXPECT_EQ(keys(), ids({1}));
     EXPECT_EQ(ticks(), QList<bool>{true});
-    EXPECT_TRUE(ui().chkAllPerson->isChecked());
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：1");
+    EXPECT_TRUE(widgets().chkAllPerson->isChecked());
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：1");
     EXPECT_TRUE(win->print->isEnabled());
 
-    ASSERT_EQ(ui().lvPerson->columnCount(), 13);
+    ASSERT_EQ(widgets().lvPerson->columnCount(), 13);
     const QStringList headers = {"姓名",     "工作单位", "性别",     "出生日期",     "政治面目", "行政职务", "技术职称",
                                  "文化程度", "学位",     "毕业时间", "参加工作时间", "从事专业", "报送单位"};
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(ui().lvPerson->caption(i), headers[i]);
+        EXPECT_EQ(widgets().lvPerson->caption(i), headers[i]);
     EXPECT_EQ(row(0)->text(0), "甲");
     EXPECT_EQ(row(0)->text(2), "男");
     EXPECT_EQ(row(0)->text(3), "1960-05-03");
@@ -223,7 +224,7 @@ TEST_F(PersonSelectionListTest, TheSectorGroupEditionRelabelsTheDropDown)
     tree();
     state.UnitKind = quendal::UnitKind::SectorGroup;
     open();
-    EXPECT_EQ(ui().lblDataDesc->text(), "界 别:");
+    EXPECT_EQ(widgets().lblDataDesc->text(), "界 别:");
 }
 
 TEST_F(PersonSelectionListTest, WithoutUnitsTheDropDownIsEmptyAndEveryoneIsListed)
@@ -232,8 +233,8 @@ TEST_F(PersonSelectionListTest, WithoutUnitsTheDropDownIsEmptyAndEveryoneIsListe
     person(2, "乙", QVariant(), 1);
     state.UserUnitName = "本单位";
     open();
-    EXPECT_EQ(ui().cmbUnitGK->count(), 0);
-    EXPECT_EQ(ui().cmbUnitGK->currentText(), "");
+    EXPECT_EQ(widgets().cmbUnitGK->count(), 0);
+    EXPECT_EQ(widgets().cmbUnitGK->currentText(), "");
     EXPECT_EQ(keys(), ids({2, 1}));
 }
 
@@ -243,19 +244,19 @@ TEST_F(PersonSelectionListTest, AnEmptyResultDisablesPrintAndActivationFocusesEx
     sql("delete from A01 where A0115A = '001000000000000'");
     open();
     EXPECT_EQ(rows(), 0);
-    EXPECT_TRUE(ui().chkAllPerson->isChecked());
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：0");
+    EXPECT_TRUE(widgets().chkAllPerson->isChecked());
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：0");
     EXPECT_FALSE(win->print->isEnabled());
     win->show();
     win->list->Form_Activate();
     EXPECT_FALSE(win->print->isEnabled());
     EXPECT_EQ(win->focusWidget(), win->exit);
 
-    ui().cmbUnitGK->setEditText("001001|下级甲");
+    widgets().cmbUnitGK->setEditText("001001|下级甲");
     win->list->FillPersonList();
     win->list->Form_Activate();
     EXPECT_TRUE(win->print->isEnabled());
-    EXPECT_EQ(win->focusWidget(), ui().lvPerson);
+    EXPECT_EQ(win->focusWidget(), widgets().lvPerson);
 }
 
 TEST_F(PersonSelectionListTest, TheCheckAllBoxFollowsTheRowsAndAReloadTicksAllAgain)
@@ -267,30 +268,30 @@ TEST_F(PersonSelectionListTest, TheCheckAllBoxFollowsTheRowsAndAReloadTicksAllAg
     ScriptedMessages messages; // none expected
 
     tick(1, false);
-    EXPECT_FALSE(ui().chkAllPerson->isChecked());
+    EXPECT_FALSE(widgets().chkAllPerson->isChecked());
     EXPECT_EQ(ticks(), (QList<bool>{true, false, true})) << "the others keep their ticks";
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：2");
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：2");
     tick(0, false);
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：1");
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：1");
 
     tick(0, true);
-    EXPECT_FALSE(ui().chkAllPerson->isChecked());
+    EXPECT_FALSE(widgets().chkAllPerson->isChecked());
     tick(1, true);
-    EXPECT_TRUE(ui().chkAllPerson->isChecked()) << "ticking the last row ticks the box";
+    EXPECT_TRUE(widgets().chkAllPerson->isChecked()) << "ticking the last row ticks the box";
     EXPECT_EQ(ticks(), (QList<bool>{true, true, true}));
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：3");
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：3");
 
-    ui().chkAllPerson->click();
+    widgets().chkAllPerson->click();
     EXPECT_EQ(ticks(), (QList<bool>{false, false, false}));
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：0");
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：0");
     tick(2, true);
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：1");
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：1");
 
     ASSERT_TRUE(win->list->FillPersonList());
     EXPECT_EQ(ticks(), (QList<bool>{true, true, true}));
-    EXPECT_TRUE(ui().chkAllPerson->isChecked());
+    EXPECT_TRUE(widgets().chkAllPerson->isChecked());
     EXPECT_EQ(win->list->selectedCount(), 3);
-    EXPECT_EQ(ui().lblSta->text(), "被选中的人数：3");
+    EXPECT_EQ(widgets().lblSta->text(), "被选中的人数：3");
 }
 
 TEST_F(PersonSelectionListTest, HeaderClicksSortAndAReloadKeepsTheOrder)
@@ -299,7 +300,7 @@ TEST_F(PersonSelectionListTest, HeaderClicksSortAndAReloadKeepsTheOrder)
     state.ListType = 3;
     open();
     win->show();
-    QHeaderView *header = ui().lvPerson->header();
+    QHeaderView *header = widgets().lvPerson->header();
     const auto clickHeader = [&](int column) {
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
@@ -366,13 +367,13 @@ TEST_F(PersonSelectionListTest, AChosenUnitReloadsOnlyAfterTheWindowWasActivated
     auto *host = static_cast<HostWindow *>(frame->widget());
     const auto listed = [&] {
         QStringList k;
-        for (int i = 0; i < host->list->ui().lvPerson->rowCount(); ++i)
-            k << host->list->ui().lvPerson->key(i);
+        for (int i = 0; i < selectionWidgets(*host).lvPerson->rowCount(); ++i)
+            k << selectionWidgets(*host).lvPerson->key(i);
         return k;
     };
     const auto chooseIn = [&](int index) {
-        host->list->ui().cmbUnitGK->setCurrentIndex(index);
-        emit host->list->ui().cmbUnitGK->activated(index);
+        selectionWidgets(*host).cmbUnitGK->setCurrentIndex(index);
+        emit selectionWidgets(*host).cmbUnitGK->activated(index);
     };
 
     chooseIn(1);
@@ -394,7 +395,7 @@ TEST_F(PersonSelectionListTest, AChosenUnitReloadsOnlyAfterTheWindowWasActivated
     EXPECT_EQ(listed(), ids({1}));
 
     // Typing alone chooses nothing.
-    host->list->ui().cmbUnitGK->setEditText("002|外单位");
+    selectionWidgets(*host).cmbUnitGK->setEditText("002|外单位");
     EXPECT_EQ(listed(), ids({1}));
 }
 
@@ -415,7 +416,7 @@ TEST_F(PersonSelectionListTest, AFailedReloadIsShownUnderTheWindowCaptionAndRepo
 {
     tree();
     open();
-    ui().cmbUnitGK->setEditText("0010010010010010|太深");
+    widgets().cmbUnitGK->setEditText("0010010010010010|太深");
     ScriptedMessages messages;
     messages.expect("");
     EXPECT_FALSE(win->list->FillPersonList());
@@ -441,20 +442,20 @@ TEST_F(PersonSelectionListTest, ARefusedTickStaysOffAndCheckAllSkipsRefusedRows)
         return false;
     };
     PersonSelectionList list(state, &host, options);
-    lv = list.ui().lvPerson;
-    EXPECT_EQ(list.ui().cmbUnitGK, nullptr);
+    lv = selectionWidgets(host).lvPerson;
+    EXPECT_EQ(selectionWidgets(host).cmbUnitGK, nullptr);
     auto rs = platform::db::query(db(), "select A00, A0101, A0115 from A01 order by A0199");
-    clsFillDataToListView::FillLstvData(rs, list.ui().lvPerson, {{"姓名", "A0101", 0, 1.5}}, "A00");
+    clsFillDataToListView::FillLstvData(rs, selectionWidgets(host).lvPerson, {{"姓名", "A0101", 0, 1.5}}, "A00");
     list.tickAll();
     ASSERT_EQ(lv->rowCount(), 5);
     EXPECT_FALSE(listItemChecked(shownRow(lv, 2)));
-    EXPECT_EQ(list.ui().lblSta->text(), "4个人被选中");
+    EXPECT_EQ(selectionWidgets(host).lblSta->text(), "4个人被选中");
     EXPECT_EQ(askedByUser, QList<bool>{false});
 
     shownRow(lv, 2)->setCheckState(0, Qt::Checked);
     EXPECT_FALSE(listItemChecked(shownRow(lv, 2)));
     EXPECT_EQ(askedByUser, (QList<bool>{false, true}));
-    EXPECT_EQ(list.ui().lblSta->text(), "4个人被选中");
+    EXPECT_EQ(selectionWidgets(host).lblSta->text(), "4个人被选中");
 }
 
 // Listed in order numbers, a unit and its subordinates come from the order-number
@@ -496,7 +497,7 @@ TEST_F(PersonSelectionListTest, AUnitTreeInOrderNumbersIsReadInIndexOrderWithThe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        ui().cmbUnitGK->setEditText(c.text);
+        widgets().cmbUnitGK->setEditText(c.text);
         ASSERT_TRUE(win->list->FillPersonList());
         EXPECT_EQ(keys(), c.expected);
         const QString steps = plan(c.text);
@@ -505,7 +506,7 @@ TEST_F(PersonSelectionListTest, AUnitTreeInOrderNumbersIsReadInIndexOrderWithThe
     }
 
     state.OrderType = 1;
-    ui().cmbUnitGK->setEditText("001001|下级甲");
+    widgets().cmbUnitGK->setEditText("001001|下级甲");
     ASSERT_TRUE(win->list->FillPersonList());
     EXPECT_EQ(keys(), ids({2, 8, 3}));
     EXPECT_TRUE(plan("001001|下级甲").contains("A01_A0115A")) << plan("001001|下级甲").toStdString();

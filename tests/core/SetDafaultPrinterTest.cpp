@@ -2,6 +2,7 @@
 // whatever an earlier caller left; nothing outside the program changes.
 #include "core/common/cError.h"
 #include "core/output/clsSetDafaultPrinter.h"
+#include "platform/FailureBox.h"
 #include "platform/PrintRecorder.h"
 #include "platform/PrintService.h"
 
@@ -88,7 +89,7 @@ TEST_F(SetDafaultPrinterTest, WithoutAnyPrinterItThrowsAndChangesNothing)
             clsSetDafaultPrinter().SetDefaultPrinterOrientation(call.value, call.isOrientation);
             ADD_FAILURE() << "no error for " << call.value;
         } catch (const quendal::RunError &e) {
-            EXPECT_FALSE(quendal::errorText(e).isEmpty());
+            EXPECT_FALSE(platform::failureText(e).isEmpty());
         }
     }
     EXPECT_EQ(PrintService::instance().orientation(), QPageLayout::Portrait);

@@ -1,4 +1,5 @@
 #include "core/common/cError.h"
+#include "platform/FailureBox.h"
 
 #include "ScriptedMessages.h"
 #include "platform/Db.h"
@@ -34,10 +35,10 @@ TEST(cError, ReportErrorDropsTheSentencesFullStopBeforeTheNumber)
 
 TEST(cError, ErrorTextOfEachKindOfFailure)
 {
-    EXPECT_EQ(errorText(RunError(ErrKeyNotUnique)), ErrorDescription(ErrKeyNotUnique));
-    EXPECT_EQ(errorText(RunError(ErrInvalidCall, "自定义")), "自定义");
-    EXPECT_EQ(errorText(platform::db::DbError("数据库")), "数据库");
-    EXPECT_EQ(errorText(std::runtime_error("plain")), "plain");
+    EXPECT_EQ(platform::failureText(RunError(ErrKeyNotUnique)), ErrorDescription(ErrKeyNotUnique));
+    EXPECT_EQ(platform::failureText(RunError(ErrInvalidCall, "自定义")), "自定义");
+    EXPECT_EQ(platform::failureText(platform::db::DbError("数据库")), "数据库");
+    EXPECT_EQ(platform::failureText(std::runtime_error("plain")), "plain");
     EXPECT_EQ(errorNumber(RunError(ErrKeyNotUnique)), ErrKeyNotUnique);
     EXPECT_EQ(errorNumber(platform::db::DbError("x")), ErrDatabase);
     EXPECT_NE(ErrorDescription(ErrInvalidNull), ErrorDescription(12345));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 using namespace docfixture;
@@ -218,6 +219,19 @@ struct ApplyCase {
     std::function<void(ApplyDocTest &, const QString &id)> seed;
     std::function<void(const docx::WordDocument &)> check;
 };
+
+// The fixture's documents folder is the test home's own, not the program's answer: a
+// document written anywhere else is missed there.
+TEST_F(ApplyDocTest, ADocumentInAnotherDocumentsFolderIsNotFoundWhereTheTestsLook)
+{
+    const QString id = addCandidate(1, {{"A0101", "张三"}});
+    const ScopedDocuments elsewhere(home.file(QStringLiteral("elsewhere")));
+    EXPECT_TRUE(output(id));
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(QFileInfo(launcher.opened.first()).absolutePath(), elsewhere.expectedFolder());
+    EXPECT_NE(QFileInfo(launcher.opened.first()).absolutePath(), documentsFolder());
+    EXPECT_EQ(documents(), QStringList());
+}
 
 TEST_F(ApplyDocTest, EdgeCasesOfTheDossier)
 {

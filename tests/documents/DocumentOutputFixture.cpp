@@ -1,7 +1,6 @@
 #include "tests/documents/DocumentOutputFixture.h"
 
 #include "TestFiles.h"
-#include "core/common/ModGetSystemPath.h"
 #include "tests/formats/docx/DocxFixtures.h"
 
 #include "platform/Clock.h"
@@ -102,7 +101,7 @@ DocumentOutputTest::~DocumentOutputTest() { platform::Clock::reset(); }
 
 QString DocumentOutputTest::wordMod(const QString &file) const { return home.file(QStringLiteral("WordMod/") + file); }
 
-QString DocumentOutputTest::documentsFolder() const { return quendal::GetMyDocumentsPath(); }
+QString DocumentOutputTest::documentsFolder() const { return scopedDocuments.expectedFolder(); }
 
 QStringList DocumentOutputTest::documents() const { return QDir(documentsFolder()).entryList(QDir::Files, QDir::Name); }
 

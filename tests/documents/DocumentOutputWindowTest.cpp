@@ -2,6 +2,7 @@
 // output object is handed, the print button and caption around it, and
 // closing the window while the output runs.
 #include "ListRows.h"
+#include "SelectionWidgets.h"
 #include "WindowFixture.h"
 
 #include "ScriptedDialogs.h"
@@ -123,7 +124,7 @@ struct DocumentOutputWindowTest : WindowFixture {
         });
         return *win;
     }
-    const PersonSelectionList::Ui &list() const { return win->selectionList().ui(); }
+    SelectionWidgets list() const { return selectionWidgets(*win); }
     void tick(int i, bool on) { shownRow(list().lvPerson, i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
     QList<bool> ticks() const
     {
@@ -159,9 +160,9 @@ TEST_F(DocumentOutputWindowTest, EachMenuItemOpensItsWindowAsTheMenuTableSays)
         EXPECT_FALSE(main->menuItem(c.menuItem)->isEnabled());
         EXPECT_EQ(list().lvPerson->rowCount(), 3);
         EXPECT_EQ(list().cmbUnitGK->currentText(), "001|本单位");
-        EXPECT_EQ(win->ui().cmdPrint->text(), "打印(&P)");
-        EXPECT_EQ(win->ui().cmdExit->text(), "返回(&X)");
-        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_EQ(child<QPushButton>(*win, "cmdPrint")->text(), "打印(&P)");
+        EXPECT_EQ(child<QPushButton>(*win, "cmdExit")->text(), "返回(&X)");
+        EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
         win->cmdExit_Click();
         flushDeletes();
         EXPECT_TRUE(win.isNull());
@@ -202,7 +203,7 @@ TEST_F(DocumentOutputWindowTest, WithoutAPrinterNothingIsProduced)
         EXPECT_EQ(messages.only().title, "打印机检测");
         EXPECT_EQ(messages.only().icon, Icon::Information);
         EXPECT_TRUE(outputs.isEmpty());
-        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
         EXPECT_EQ(win->windowTitle(), c.outputName);
     }
 }
@@ -225,7 +226,7 @@ TEST_F(DocumentOutputWindowTest, NobodyTickedIsRefusedUnderTheCurrentCaption)
         EXPECT_EQ(messages.shown()[1].title, c.outputName);
         EXPECT_EQ(messages.shown()[0].icon, Icon::Information);
         EXPECT_TRUE(outputs.isEmpty());
-        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
     }
 }
 
@@ -277,7 +278,7 @@ TEST_F(DocumentOutputWindowTest, PrintStaysDisabledAndInertWhileTheOutputRunsAnd
         during = [&](const QString &) {
             captions << win->windowTitle();
             activate();
-            printEnabled << win->ui().cmdPrint->isEnabled();
+            printEnabled << child<QPushButton>(*win, "cmdPrint")->isEnabled();
             win->cmdPrint_Click(); // a second click gets through: it must do nothing
         };
         ScriptedDialogs dialogs;
@@ -289,11 +290,11 @@ TEST_F(DocumentOutputWindowTest, PrintStaysDisabledAndInertWhileTheOutputRunsAnd
         EXPECT_EQ(captions, (QStringList{"正在打印，请等候......", "正在打印，请等候......"}));
         EXPECT_EQ(printEnabled, (QList<bool>{false, false}));
         EXPECT_FALSE(win->outputRunning());
-        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
         EXPECT_EQ(win->windowTitle(), c.outputName);
         EXPECT_EQ(ticks(), (QList<bool>{false, true, true}));
         activate();
-        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
     }
 }
 

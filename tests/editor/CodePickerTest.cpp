@@ -1,7 +1,8 @@
+#include "editor/CodePicker.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
-#include "editor/CodePicker.h"
+#include "WindowChild.h"
 #include "editor/CodeTable.h"
 #include "editor/fmGrpCod.h"
 #include "platform/Db.h"
@@ -26,6 +27,26 @@ namespace {
 
 std::string str(const QString &s) { return s.toStdString(); }
 
+// The picker's widgets, found by their object names.
+struct PickerWidgets {
+    QTabWidget *Tab1;
+    QTreeWidget *tvGrpCod;
+    QLineEdit *txtDm;
+    QListWidget *lstDmCpt;
+    QListWidget *lstDmCod;
+    QPushButton *cmdOK;
+    QPushButton *cmdDel;
+    QPushButton *cmdCancel;
+};
+
+PickerWidgets widgets(const fmGrpCod &picker)
+{
+    return {child<QTabWidget>(picker, "Tab1"),      child<QTreeWidget>(picker, "tvGrpCod"),
+            child<QLineEdit>(picker, "txtDm"),      child<QListWidget>(picker, "lstDmCpt"),
+            child<QListWidget>(picker, "lstDmCod"), child<QPushButton>(picker, "cmdOK"),
+            child<QPushButton>(picker, "cmdDel"),   child<QPushButton>(picker, "cmdCancel")};
+}
+
 // The tree as text: each node's code, "~" after one that may not be chosen,
 // its children in brackets.
 QString dumpNode(const QTreeWidgetItem *node)
@@ -45,7 +66,7 @@ QString dumpNode(const QTreeWidgetItem *node)
 QString dumpTree(const fmGrpCod &picker)
 {
     QStringList nodes;
-    const QTreeWidget *tree = picker.ui().tvGrpCod;
+    const QTreeWidget *tree = widgets(picker).tvGrpCod;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         nodes << dumpNode(tree->topLevelItem(i));
     return nodes.join(QLatin1Char(' '));
@@ -62,7 +83,7 @@ QStringList listTexts(const QListWidget *list)
 QTreeWidgetItem *nodeByCaption(const fmGrpCod &picker, const QString &caption)
 {
     const QList<QTreeWidgetItem *> found =
-        picker.ui().tvGrpCod->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        widgets(picker).tvGrpCod->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -108,7 +129,7 @@ TEST_F(CodePickerTest, WindowPagesAndTexts)
     fmGrpCod picker(db, "GB8561", QString(), QString(), QString());
     EXPECT_EQ(picker.objectName(), "fmGrpCod");
     EXPECT_EQ(picker.windowTitle(), "专业技术职务代码表");
-    const fmGrpCod::Ui &ui = picker.ui();
+    const PickerWidgets ui = widgets(picker);
     ASSERT_EQ(ui.Tab1->count(), 2);
     EXPECT_EQ(ui.Tab1->tabText(0), "浏览查询");
     EXPECT_EQ(ui.Tab1->tabText(1), "录入查询");
@@ -161,7 +182,7 @@ TEST_F(CodePickerTest, LevelLengthsFromTheLevelRows)
 TEST_F(CodePickerTest, TreeOfAShippedTableWithLevels)
 {
     fmGrpCod picker(db, "KDL22", QString(), QString(), QString());
-    const QTreeWidget *tree = picker.ui().tvGrpCod;
+    const QTreeWidget *tree = widgets(picker).tvGrpCod;
     const int heads = platform::db::scalar(db, "select count(*) from KDL22 where length(DmCod) = 2").toInt();
     ASSERT_GT(heads, 1);
     EXPECT_EQ(tree->topLevelItemCount(), heads);
@@ -189,11 +210,11 @@ TEST_F(CodePickerTest, ProvinceCodesOfTheDivisionTable)
     // One level of six characters: provinces and districts side by side.
     fmGrpCod picker(db, "GB2260", QString(), QString(), QString());
     const int codes = platform::db::scalar(db, "select count(*) from GB2260 where length(DmCod) = 6").toInt();
-    EXPECT_EQ(picker.ui().tvGrpCod->topLevelItemCount(), codes);
+    EXPECT_EQ(widgets(picker).tvGrpCod->topLevelItemCount(), codes);
     QTreeWidgetItem *beijing = nodeByCaption(picker, "北京市");
     ASSERT_NE(beijing, nullptr);
     EXPECT_EQ(beijing->data(0, fmGrpCod::TagRole).toString(), "110000");
-    EXPECT_EQ(picker.ui().tvGrpCod->topLevelItem(0), beijing);
+    EXPECT_EQ(widgets(picker).tvGrpCod->topLevelItem(0), beijing);
 }
 
 TEST_F(CodePickerTest, TreeLeavesOutCodesWithoutParentOrLevel)
@@ -204,12 +225,12 @@ TEST_F(CodePickerTest, TreeLeavesOutCodesWithoutParentOrLevel)
     // missing DmAttr makes it a code that may not be chosen.
     EXPECT_EQ(str(dumpTree(picker)), "11[1101[110101] 1102~] 12 13~ 15");
     // The search still finds the codes the tree leaves out.
-    picker.ui().txtDm->setText("和");
+    widgets(picker).txtDm->setText("和");
     picker.searchTyped();
-    EXPECT_EQ(listTexts(picker.ui().lstDmCod), QStringList{"120101"});
-    picker.ui().txtDm->setText("SWM");
+    EXPECT_EQ(listTexts(widgets(picker).lstDmCod), QStringList{"120101"});
+    widgets(picker).txtDm->setText("SWM");
     picker.searchTyped();
-    EXPECT_EQ(listTexts(picker.ui().lstDmCod), QStringList{"123"});
+    EXPECT_EQ(listTexts(widgets(picker).lstDmCod), QStringList{"123"});
 }
 
 TEST_F(CodePickerTest, UnitTableOfFiveLevels)
@@ -243,14 +264,14 @@ TEST_F(CodePickerTest, UnitTableOfFiveLevels)
     EXPECT_TRUE(tree.startsWith("001[001001[001001001~[001001001001~[001001001001001]]] 001002] 002 "))
         << str(tree.left(120));
     EXPECT_FALSE(tree.contains("002001001"));
-    const QTreeWidgetItem *third = picker.ui().tvGrpCod->topLevelItem(2);
+    const QTreeWidgetItem *third = widgets(picker).tvGrpCod->topLevelItem(2);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->childCount(), 40);
     EXPECT_EQ(third->child(39)->childCount(), 50);
 
-    picker.ui().txtDm->setText("处");
+    widgets(picker).txtDm->setText("处");
     picker.searchTyped();
-    EXPECT_EQ(listTexts(picker.ui().lstDmCod), QStringList{"002001001"}); // 一处 may not be chosen
+    EXPECT_EQ(listTexts(widgets(picker).lstDmCod), QStringList{"002001001"}); // 一处 may not be chosen
 }
 
 TEST_F(CodePickerTest, SearchMatchesCaptionOrShorthandInOrder)
@@ -270,7 +291,7 @@ TEST_F(CodePickerTest, SearchMatchesCaptionOrShorthandInOrder)
     };
     for (const auto &c : cases) {
         fmGrpCod picker(db, "ZZ01", c.typed, QString(), QString());
-        EXPECT_EQ(listTexts(picker.ui().lstDmCod), c.codes) << c.typed;
+        EXPECT_EQ(listTexts(widgets(picker).lstDmCod), c.codes) << c.typed;
         EXPECT_EQ(picker.shorthands().size(), c.codes.size()) << c.typed;
     }
 }
@@ -287,7 +308,7 @@ TEST_F(CodePickerTest, SearchPattern)
 TEST_F(CodePickerTest, TypedTextOpensTheSearchPageWithTheFirstEntrySelected)
 {
     fmGrpCod picker(db, "GB8561", "zg", QString(), QString());
-    const fmGrpCod::Ui &ui = picker.ui();
+    const PickerWidgets ui = widgets(picker);
     EXPECT_EQ(ui.Tab1->currentIndex(), 1);
     EXPECT_EQ(ui.txtDm->text(), "zg");
     const platform::db::RowSet expected =
@@ -312,9 +333,9 @@ TEST_F(CodePickerTest, NoLevelRowsGiveAnEmptyTreeButTheSearchRuns)
     makeTestTable();
     sql("delete from S_CodeLevDefine where dmgrp = 'ZZ01'");
     fmGrpCod picker(db, "ZZ01", "tj", QString(), QString());
-    EXPECT_EQ(picker.ui().tvGrpCod->topLevelItemCount(), 0);
-    EXPECT_EQ(picker.ui().Tab1->currentIndex(), 1);
-    EXPECT_EQ(listTexts(picker.ui().lstDmCpt), QStringList{"天津"});
+    EXPECT_EQ(widgets(picker).tvGrpCod->topLevelItemCount(), 0);
+    EXPECT_EQ(widgets(picker).Tab1->currentIndex(), 1);
+    EXPECT_EQ(listTexts(widgets(picker).lstDmCpt), QStringList{"天津"});
 }
 
 TEST_F(CodePickerTest, EmptyTopLevelKeepsTheBrowsePageAndDoesNotSearch)
@@ -322,10 +343,10 @@ TEST_F(CodePickerTest, EmptyTopLevelKeepsTheBrowsePageAndDoesNotSearch)
     makeTestTable();
     sql("update S_CodeLevDefine set Bit = 5 where dmgrp = 'ZZ01' and LevelNum = 1");
     fmGrpCod picker(db, "ZZ01", "tj", QString(), QString());
-    EXPECT_EQ(picker.ui().tvGrpCod->topLevelItemCount(), 0);
-    EXPECT_EQ(picker.ui().Tab1->currentIndex(), 0);
-    EXPECT_EQ(picker.ui().txtDm->text(), "");
-    EXPECT_EQ(picker.ui().lstDmCpt->count(), 0);
+    EXPECT_EQ(widgets(picker).tvGrpCod->topLevelItemCount(), 0);
+    EXPECT_EQ(widgets(picker).Tab1->currentIndex(), 0);
+    EXPECT_EQ(widgets(picker).txtDm->text(), "");
+    EXPECT_EQ(widgets(picker).lstDmCpt->count(), 0);
 }
 
 TEST_F(CodePickerTest, UnknownTableIsRefused)
@@ -334,8 +355,8 @@ TEST_F(CodePickerTest, UnknownTableIsRefused)
     for (const char *name : {"ZZNONE", "A01", "GB2261\" where 1=1 --", "GB2261; drop table A01", ""}) {
         EXPECT_FALSE(CodeTable::open(db, name).has_value()) << name;
         fmGrpCod picker(db, name, "n", "1", "男");
-        EXPECT_EQ(picker.ui().tvGrpCod->topLevelItemCount(), 0) << name;
-        EXPECT_EQ(picker.ui().lstDmCpt->count(), 0) << name;
+        EXPECT_EQ(widgets(picker).tvGrpCod->topLevelItemCount(), 0) << name;
+        EXPECT_EQ(widgets(picker).lstDmCpt->count(), 0) << name;
     }
     EXPECT_TRUE(db.tables().contains("A01"));
     const std::optional<CodeTable> table = CodeTable::open(db, "gb2261");
@@ -346,20 +367,20 @@ TEST_F(CodePickerTest, UnknownTableIsRefused)
 TEST_F(CodePickerTest, FocusOnTheTreeOrOnTheFoundEntries)
 {
     pick("GB2261", QString(), QString(), QString(), [](fmGrpCod &p) {
-        EXPECT_EQ(p.focusWidget(), p.ui().tvGrpCod);
-        p.ui().cmdCancel->click();
+        EXPECT_EQ(p.focusWidget(), widgets(p).tvGrpCod);
+        widgets(p).cmdCancel->click();
     });
     pick("GB2261", "n", QString(), QString(), [](fmGrpCod &p) {
-        EXPECT_EQ(p.focusWidget(), p.ui().lstDmCpt);
-        p.ui().cmdCancel->click();
+        EXPECT_EQ(p.focusWidget(), widgets(p).lstDmCpt);
+        widgets(p).cmdCancel->click();
     });
 }
 
 TEST_F(CodePickerTest, OkTakesTheChosenNode)
 {
     const PickedCode picked = pick("GB2261", QString(), "2", "女", [](fmGrpCod &p) {
-        p.ui().tvGrpCod->setCurrentItem(nodeByCaption(p, "男"));
-        p.ui().cmdOK->click();
+        widgets(p).tvGrpCod->setCurrentItem(nodeByCaption(p, "男"));
+        widgets(p).cmdOK->click();
         EXPECT_FALSE(p.isVisible());
         EXPECT_FALSE(p.IsCancel());
         EXPECT_EQ(p.RetCod(), "1");
@@ -371,15 +392,15 @@ TEST_F(CodePickerTest, OkTakesTheChosenNode)
 TEST_F(CodePickerTest, EnterAndDoubleClickInTheTreeChoose)
 {
     const PickedCode byEnter = pick("KDL22", QString(), QString(), QString(), [](fmGrpCod &p) {
-        p.ui().tvGrpCod->setCurrentItem(nodeByCaption(p, "电气工程"));
-        QTest::keyClick(p.ui().tvGrpCod, Qt::Key_Return);
+        widgets(p).tvGrpCod->setCurrentItem(nodeByCaption(p, "电气工程"));
+        QTest::keyClick(widgets(p).tvGrpCod, Qt::Key_Return);
     });
     EXPECT_EQ(byEnter, (PickedCode{PickResult::Ok, "0102", "电气工程"}));
 
     const PickedCode byDoubleClick = pick("GB2261", QString(), QString(), QString(), [](fmGrpCod &p) {
         QTreeWidgetItem *node = nodeByCaption(p, "女");
-        p.ui().tvGrpCod->setCurrentItem(node);
-        emit p.ui().tvGrpCod->itemDoubleClicked(node, 0);
+        widgets(p).tvGrpCod->setCurrentItem(node);
+        emit widgets(p).tvGrpCod->itemDoubleClicked(node, 0);
     });
     EXPECT_EQ(byDoubleClick, (PickedCode{PickResult::Ok, "2", "女"}));
 }
@@ -390,9 +411,9 @@ TEST_F(CodePickerTest, CategoryHeadCannotBeChosen)
         QTreeWidgetItem *head = nodeByCaption(p, "高等学校教师");
         ASSERT_NE(head, nullptr);
         EXPECT_EQ(head->foreground(0).color(), p.palette().color(QPalette::Dark));
-        p.ui().tvGrpCod->setCurrentItem(head);
-        p.ui().cmdOK->click();
-        QTest::keyClick(p.ui().tvGrpCod, Qt::Key_Return);
+        widgets(p).tvGrpCod->setCurrentItem(head);
+        widgets(p).cmdOK->click();
+        QTest::keyClick(widgets(p).tvGrpCod, Qt::Key_Return);
         EXPECT_TRUE(p.isVisible());
         EXPECT_TRUE(p.IsCancel());
     });
@@ -402,16 +423,16 @@ TEST_F(CodePickerTest, CategoryHeadCannotBeChosen)
 TEST_F(CodePickerTest, OkTakesTheSelectedSearchEntry)
 {
     const PickedCode picked = pick("GB2260", "bjs", QString(), QString(), [](fmGrpCod &p) {
-        ASSERT_GT(p.ui().lstDmCpt->count(), 0);
-        EXPECT_EQ(p.ui().lstDmCpt->item(0)->text(), "北京市");
-        QTest::keyClick(p.ui().lstDmCpt, Qt::Key_Return);
+        ASSERT_GT(widgets(p).lstDmCpt->count(), 0);
+        EXPECT_EQ(widgets(p).lstDmCpt->item(0)->text(), "北京市");
+        QTest::keyClick(widgets(p).lstDmCpt, Qt::Key_Return);
     });
     EXPECT_EQ(picked, (PickedCode{PickResult::Ok, "110000", "北京市"}));
 
     const PickedCode second = pick("GB2261", "n", QString(), QString(), [](fmGrpCod &p) {
-        ASSERT_EQ(listTexts(p.ui().lstDmCpt), (QStringList{"男", "女"}));
-        p.ui().lstDmCpt->setCurrentRow(1);
-        p.ui().cmdOK->click();
+        ASSERT_EQ(listTexts(widgets(p).lstDmCpt), (QStringList{"男", "女"}));
+        widgets(p).lstDmCpt->setCurrentRow(1);
+        widgets(p).cmdOK->click();
     });
     EXPECT_EQ(second, (PickedCode{PickResult::Ok, "2", "女"}));
 }
@@ -421,9 +442,9 @@ TEST_F(CodePickerTest, OkOnTheSearchPageWithoutEntryAsksForOne)
     ScriptedMessages messages;
     messages.expect("请选择代码。");
     const PickedCode picked = pick("GB2261", "qqq", "1", "男", [](fmGrpCod &p) {
-        EXPECT_EQ(p.ui().Tab1->currentIndex(), 1);
-        EXPECT_EQ(p.ui().lstDmCpt->count(), 0);
-        p.ui().cmdOK->click();
+        EXPECT_EQ(widgets(p).Tab1->currentIndex(), 1);
+        EXPECT_EQ(widgets(p).lstDmCpt->count(), 0);
+        widgets(p).cmdOK->click();
         EXPECT_TRUE(p.isVisible());
     });
     const platform::MessageRequest box = messages.only();
@@ -437,7 +458,7 @@ TEST_F(CodePickerTest, OkOnTheSearchPageWithoutEntryAsksForOne)
 TEST_F(CodePickerTest, ClearAndCancel)
 {
     const PickedCode cleared = pick("GB2261", QString(), "1", "男", [](fmGrpCod &p) {
-        p.ui().cmdDel->click();
+        widgets(p).cmdDel->click();
         EXPECT_FALSE(p.IsCancel());
         EXPECT_EQ(p.RetCod(), "");
         EXPECT_EQ(p.RetCpt(), "");
@@ -445,15 +466,15 @@ TEST_F(CodePickerTest, ClearAndCancel)
     EXPECT_EQ(cleared, (PickedCode{PickResult::Clear, "", ""}));
 
     const PickedCode cancelled = pick("GB2261", QString(), "1", "男", [](fmGrpCod &p) {
-        p.ui().tvGrpCod->setCurrentItem(nodeByCaption(p, "女"));
-        p.ui().cmdCancel->click();
+        widgets(p).tvGrpCod->setCurrentItem(nodeByCaption(p, "女"));
+        widgets(p).cmdCancel->click();
         EXPECT_TRUE(p.IsCancel());
     });
     EXPECT_EQ(cancelled, (PickedCode{PickResult::Cancel, "1", "男"}));
 
     // Escape and the close box count as Cancel; a field without caption keeps its code too.
     const PickedCode escaped = pick("GB2261", QString(), "1", "", [](fmGrpCod &p) {
-        QTest::keyClick(p.ui().tvGrpCod, Qt::Key_Escape);
+        QTest::keyClick(widgets(p).tvGrpCod, Qt::Key_Escape);
         EXPECT_FALSE(p.isVisible());
     });
     EXPECT_EQ(escaped, (PickedCode{PickResult::Cancel, "1", ""}));
@@ -462,7 +483,7 @@ TEST_F(CodePickerTest, ClearAndCancel)
 TEST_F(CodePickerTest, APastedSearchLosesTheControlCharactersItCarried)
 {
     pick("GB2261", QString(), QString(), QString(), [](fmGrpCod &p) {
-        const fmGrpCod::Ui &ui = p.ui();
+        const PickerWidgets ui = widgets(p);
         ui.Tab1->setCurrentIndex(1);
         QApplication::setActiveWindow(&p);
         ui.txtDm->setFocus();
@@ -479,7 +500,7 @@ TEST_F(CodePickerTest, APastedSearchLosesTheControlCharactersItCarried)
 TEST_F(CodePickerTest, SearchBoxKeys)
 {
     pick("GB2261", QString(), QString(), QString(), [](fmGrpCod &p) {
-        const fmGrpCod::Ui &ui = p.ui();
+        const PickerWidgets ui = widgets(p);
         ui.Tab1->setCurrentIndex(1);
         ui.txtDm->setFocus();
         // Enter in an empty box neither searches nor closes the window.
@@ -501,7 +522,7 @@ TEST_F(CodePickerTest, SearchBoxKeys)
         const QPoint at = ui.lstDmCpt->visualItemRect(ui.lstDmCpt->item(0)).center();
         QTest::mouseDClick(ui.lstDmCpt->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_TRUE(p.isVisible());
-        p.ui().cmdCancel->click();
+        widgets(p).cmdCancel->click();
     });
 }
 
@@ -509,7 +530,7 @@ TEST_F(CodePickerTest, ShorthandToolTipOfTheEntryUnderThePointer)
 {
     makeTestTable();
     pick("ZZ01", "山", QString(), QString(), [](fmGrpCod &p) {
-        QListWidget *list = p.ui().lstDmCpt;
+        QListWidget *list = widgets(p).lstDmCpt;
         ASSERT_EQ(listTexts(list), QStringList{"山西"});
         list->setToolTip("旧提示");
         auto moveTo = [list](const QPoint &pos) {
@@ -520,13 +541,13 @@ TEST_F(CodePickerTest, ShorthandToolTipOfTheEntryUnderThePointer)
         // 山西 has no shorthand: the tip stays.
         moveTo(list->visualItemRect(list->item(0)).center());
         EXPECT_EQ(list->toolTip(), "旧提示");
-        p.ui().txtDm->setText("bj");
+        widgets(p).txtDm->setText("bj");
         p.searchTyped();
         moveTo(list->visualItemRect(list->item(1)).center());
         EXPECT_EQ(list->toolTip(), "拼音输入代码： BJSXQ");
         // Below the last entry the tip is left as it was.
         moveTo(QPoint(5, list->viewport()->height() - 2));
         EXPECT_EQ(list->toolTip(), "拼音输入代码： BJSXQ");
-        p.ui().cmdCancel->click();
+        widgets(p).cmdCancel->click();
     });
 }

@@ -16,9 +16,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace dossora;
 using namespace editortest;
@@ -51,6 +54,21 @@ struct PanelTest : ::testing::Test {
 };
 
 } // namespace
+
+TEST_F(PanelTest, AFailedPhotoUpdateSaysWhyAndKeepsTheLibrarysWordsInTheDetails)
+{
+    open("A01");
+    ScriptedDialogs dialogs;
+    dialogs.expect("frmPicturePreview",
+                   [](QDialog &) { throw std::runtime_error("write QuenPhotos/x.jpg: No space left on device"); });
+    ScriptedMessages messages;
+    messages.expect("更新照片出错！原因是：");
+    field<QPushButton>("cmdAddPhoto")->click();
+    EXPECT_EQ(messages.only().text, "更新照片出错！原因是：磁盘已满，数据没有写入。请腾出磁盘空间后再试。");
+    EXPECT_EQ(messages.only().details, "write QuenPhotos/x.jpg: No space left on device");
+    EXPECT_EQ(messages.only().title, "更新照片");
+    EXPECT_EQ(messages.only().icon, Icon::Information);
+}
 
 TEST_F(PanelTest, PanelsAreMadeBySetNameAndOnlyForSetsWithASpec)
 {

@@ -3,6 +3,7 @@
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
+#include "WindowChild.h"
 #include "editor/PhotoFiles.h"
 #include "editor/frmPicturePreview.h"
 
@@ -180,30 +181,29 @@ TEST_F(PhotoTest, DialogWithoutPresentPhoto)
     frmPicturePreview dialog(photos, kId);
     EXPECT_EQ(dialog.objectName(), "frmPicturePreview");
     EXPECT_EQ(dialog.windowTitle(), "照片预览");
-    const frmPicturePreview::Ui &ui = dialog.ui();
-    EXPECT_EQ(ui.cmdSelPic->text(), "选择(&S)...");
-    EXPECT_EQ(ui.cmdOK->text(), "确   定");
-    EXPECT_EQ(ui.cmdCancel->text(), "取   消");
-    EXPECT_EQ(ui.lblNewPicture->text(), "新照片");
-    EXPECT_EQ(ui.lblOldPicture->text(), "当前没有照片");
+    EXPECT_EQ(child<QPushButton>(dialog, "cmdSelPic")->text(), "选择(&S)...");
+    EXPECT_EQ(child<QPushButton>(dialog, "cmdOK")->text(), "确   定");
+    EXPECT_EQ(child<QPushButton>(dialog, "cmdCancel")->text(), "取   消");
+    EXPECT_EQ(child<QLabel>(dialog, "lblNewPicture")->text(), "新照片");
+    EXPECT_EQ(child<QLabel>(dialog, "lblOldPicture")->text(), "当前没有照片");
     EXPECT_EQ(dialog.personID(), kId);
     EXPECT_EQ(dialog.OldPhotoFile(), "");
     EXPECT_EQ(dialog.TargetPhotoFile(), target);
     EXPECT_TRUE(dialog.IsCancel());
-    EXPECT_TRUE(ui.imgOld->pixmap().isNull());
+    EXPECT_TRUE(child<QLabel>(dialog, "imgOld")->pixmap().isNull());
 }
 
 TEST_F(PhotoTest, DialogShowsThePresentPhoto)
 {
     writeFile(target, jpegBytes(400000)); // larger than a user may choose: it came from elsewhere
     frmPicturePreview dialog(photos, kId);
-    EXPECT_EQ(dialog.ui().lblOldPicture->text(), "当前照片");
-    EXPECT_FALSE(dialog.ui().imgOld->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(dialog, "lblOldPicture")->text(), "当前照片");
+    EXPECT_FALSE(child<QLabel>(dialog, "imgOld")->pixmap().isNull());
     EXPECT_EQ(dialog.OldPhotoFile(), target);
 
     writeFile(target, "no picture");
     frmPicturePreview broken(photos, kId);
-    EXPECT_EQ(broken.ui().lblOldPicture->text(), "没有找到照片");
+    EXPECT_EQ(child<QLabel>(broken, "lblOldPicture")->text(), "没有找到照片");
     EXPECT_EQ(broken.OldPhotoFile(), target);
 }
 
@@ -222,11 +222,11 @@ TEST_F(PhotoTest, ChosenFileSizeLimit)
         if (!c.accepted)
             messages.expect("所选照片文件不能大于300K,请重新选择");
         frmPicturePreview dialog(photos, kId);
-        dialog.ui().cmdSelPic->click();
+        child<QPushButton>(dialog, "cmdSelPic")->click();
         if (c.accepted) {
             EXPECT_EQ(dialog.NewPhotoFile(), chosen);
-            EXPECT_EQ(dialog.ui().lblNewPicture->text(), "新照片");
-            EXPECT_FALSE(dialog.ui().imgNew->pixmap().isNull());
+            EXPECT_EQ(child<QLabel>(dialog, "lblNewPicture")->text(), "新照片");
+            EXPECT_FALSE(child<QLabel>(dialog, "imgNew")->pixmap().isNull());
         } else {
             const platform::MessageRequest box = messages.only();
             EXPECT_EQ(box.text, "所选照片文件不能大于300K,请重新选择");
@@ -234,9 +234,9 @@ TEST_F(PhotoTest, ChosenFileSizeLimit)
             EXPECT_EQ(box.buttons, platform::Buttons::Ok);
             EXPECT_EQ(box.title, "选择照片");
             EXPECT_EQ(dialog.NewPhotoFile(), "");
-            EXPECT_EQ(dialog.ui().lblNewPicture->text(), "当前没有照片");
+            EXPECT_EQ(child<QLabel>(dialog, "lblNewPicture")->text(), "当前没有照片");
         }
-        dialog.ui().cmdOK->click();
+        child<QPushButton>(dialog, "cmdOK")->click();
         EXPECT_FALSE(dialog.IsCancel());
         EXPECT_EQ(readFile(target, "<none>"), c.accepted ? readFile(chosen) : QByteArray("<none>")) << c.size;
         QFile::remove(target);
@@ -249,13 +249,13 @@ TEST_F(PhotoTest, FileDialogRequest)
     ScriptedFileDialogs files;
     files.expectOpenFile(ScriptedFileDialogs::cancel);
     frmPicturePreview dialog(photos, kId);
-    dialog.ui().cmdSelPic->click();
+    child<QPushButton>(dialog, "cmdSelPic")->click();
     const platform::FileDialogRequest request = files.only();
     EXPECT_EQ(request.kind, platform::FileDialogKind::OpenFile);
     EXPECT_EQ(request.title, "");
     EXPECT_EQ(request.filter, "图片文件 (*.jpg)");
     EXPECT_EQ(request.folder, target);
-    EXPECT_EQ(dialog.ui().lblNewPicture->text(), "当前没有照片");
+    EXPECT_EQ(child<QLabel>(dialog, "lblNewPicture")->text(), "当前没有照片");
     EXPECT_EQ(dialog.NewPhotoFile(), "");
 }
 
@@ -266,11 +266,11 @@ TEST_F(PhotoTest, ChosenFileThatIsNotAJpegIsRefused)
         ScriptedFileDialogs files;
         files.expectOpenFile(chosen);
         frmPicturePreview dialog(photos, kId);
-        dialog.ui().cmdSelPic->click();
-        EXPECT_EQ(dialog.ui().lblNewPicture->text(), "没有找到照片");
+        child<QPushButton>(dialog, "cmdSelPic")->click();
+        EXPECT_EQ(child<QLabel>(dialog, "lblNewPicture")->text(), "没有找到照片");
         EXPECT_EQ(dialog.NewPhotoFile(), "");
-        EXPECT_TRUE(dialog.ui().imgNew->pixmap().isNull());
-        dialog.ui().cmdOK->click();
+        EXPECT_TRUE(child<QLabel>(dialog, "imgNew")->pixmap().isNull());
+        child<QPushButton>(dialog, "cmdOK")->click();
         EXPECT_FALSE(dialog.IsCancel());
         EXPECT_FALSE(QFile::exists(target));
     }
@@ -289,12 +289,12 @@ TEST_F(PhotoTest, ReplacingAsksFirst)
     ScriptedDialogs dialogs;
     dialogs.expect("frmPicturePreview", [&](QDialog &d) {
         auto &dialog = dynamic_cast<frmPicturePreview &>(d);
-        dialog.ui().cmdSelPic->click();
-        dialog.ui().cmdOK->click(); // No
+        child<QPushButton>(dialog, "cmdSelPic")->click();
+        child<QPushButton>(dialog, "cmdOK")->click(); // No
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.IsCancel());
         EXPECT_EQ(readFile(target), old);
-        dialog.ui().cmdOK->click(); // Yes
+        child<QPushButton>(dialog, "cmdOK")->click(); // Yes
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_TRUE(choosePhoto(photos, kId));
@@ -313,7 +313,7 @@ TEST_F(PhotoTest, OkWithoutChoiceAndCancel)
     {
         ScriptedDialogs dialogs;
         dialogs.expect("frmPicturePreview",
-                       [](QDialog &d) { dynamic_cast<frmPicturePreview &>(d).ui().cmdOK->click(); });
+                       [](QDialog &d) { child<QPushButton>(dynamic_cast<frmPicturePreview &>(d), "cmdOK")->click(); });
         EXPECT_TRUE(choosePhoto(photos, kId)); // the panel shows the unchanged photo again
     }
     const QString chosen = writeChosen("new.jpg", jpegBytes(0, Qt::blue));
@@ -323,11 +323,11 @@ TEST_F(PhotoTest, OkWithoutChoiceAndCancel)
         ScriptedDialogs dialogs;
         dialogs.expect("frmPicturePreview", [&](QDialog &d) {
             auto &dialog = dynamic_cast<frmPicturePreview &>(d);
-            dialog.ui().cmdSelPic->click();
+            child<QPushButton>(dialog, "cmdSelPic")->click();
             if (closeBox)
                 dialog.reject();
             else
-                dialog.ui().cmdCancel->click();
+                child<QPushButton>(dialog, "cmdCancel")->click();
             EXPECT_EQ(dialog.NewPhotoFile(), "");
             EXPECT_TRUE(dialog.IsCancel());
         });
@@ -356,10 +356,10 @@ TEST_F(PhotoTest, ChosenFileMustStillBeAJpegAtOk)
         ScriptedMessages messages;
         messages.expect("确定替换现有照片文件吗？", Answer::Yes).expect("更新此人员的照片出错！原因是：");
         frmPicturePreview dialog(photos, kId);
-        dialog.ui().cmdSelPic->click();
+        child<QPushButton>(dialog, "cmdSelPic")->click();
         ASSERT_EQ(dialog.NewPhotoFile(), chosen);
         c.change();
-        dialog.ui().cmdOK->click();
+        child<QPushButton>(dialog, "cmdOK")->click();
         EXPECT_TRUE(dialog.IsCancel()) << c.what;
         EXPECT_EQ(readFile(target), old) << c.what;
         const platform::MessageRequest error = messages.shown().last();
@@ -376,8 +376,8 @@ TEST_F(PhotoTest, MissingPhotoFolderIsReported)
     ScriptedMessages messages;
     messages.expect("更新此人员的照片出错！原因是：");
     frmPicturePreview dialog(home.file("NoSuchFolder"), kId);
-    dialog.ui().cmdSelPic->click();
-    dialog.ui().cmdOK->click();
+    child<QPushButton>(dialog, "cmdSelPic")->click();
+    child<QPushButton>(dialog, "cmdOK")->click();
     EXPECT_TRUE(dialog.IsCancel());
     EXPECT_FALSE(QDir(home.file("NoSuchFolder")).exists());
 }
@@ -392,8 +392,8 @@ TEST_F(PhotoTest, BadIdWritesNothing)
     frmPicturePreview dialog(photos, "../evil");
     EXPECT_EQ(dialog.TargetPhotoFile(), "");
     EXPECT_EQ(dialog.OldPhotoFile(), "");
-    dialog.ui().cmdSelPic->click();
-    dialog.ui().cmdOK->click();
+    child<QPushButton>(dialog, "cmdSelPic")->click();
+    child<QPushButton>(dialog, "cmdOK")->click();
     EXPECT_TRUE(dialog.IsCancel());
     EXPECT_TRUE(photoFolder().isEmpty());
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"new.jpg"});
@@ -423,7 +423,7 @@ TEST_F(PhotoTest, FailedWriteThroughTheDialogKeepsTheOldPhoto)
     ScriptedMessages messages;
     messages.expect("确定替换现有照片文件吗？", Answer::Yes).expect("更新此人员的照片出错！原因是：");
     frmPicturePreview dialog(photos, kId);
-    dialog.ui().cmdSelPic->click();
+    child<QPushButton>(dialog, "cmdSelPic")->click();
 
     // The file system takes no more than 20000 bytes of a file: the write fails part way.
     rlimit saved{};
@@ -432,7 +432,7 @@ TEST_F(PhotoTest, FailedWriteThroughTheDialogKeepsTheOldPhoto)
     rlimit small = saved;
     small.rlim_cur = 20000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    dialog.ui().cmdOK->click();
+    child<QPushButton>(dialog, "cmdOK")->click();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

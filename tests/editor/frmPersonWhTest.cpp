@@ -2,10 +2,14 @@
 #include "tests/editor/EditorWindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace dossora;
 using namespace editortest;
@@ -674,6 +678,8 @@ TEST_F(EditorWindowTest, ToolbarButtonsTakeNoFocus)
         seen << a->objectName();
         texts << a->text();
         EXPECT_EQ(bar->widgetForAction(a)->focusPolicy(), Qt::NoFocus);
+        // The button keeps the access key: the style underlines its letter.
+        EXPECT_EQ(qobject_cast<QToolButton *>(bar->widgetForAction(a))->text(), a->text());
     }
     EXPECT_EQ(seen, keys);
     EXPECT_EQ(texts, captions);
@@ -768,4 +774,107 @@ TEST_F(EditorWindowTest, AddWithEditsAsksUnderTheApplicationTitleAndAFailedSaveK
     EXPECT_EQ(panel(*w)->WhInfo.id(), 2);
     EXPECT_EQ(field(*w, "A02_A0202_v")->text(), "");
     EXPECT_EQ(count("select count(*) from A02 where A0202 = '北京大学'"), 1);
+}
+
+// ---- access keys -----------------------------------------------------------
+// The tool bar's access keys, pressed as a keyboard presses them: real key events
+// sent to the widget that has the focus, a field of the panel or the grid of a
+// set with several records.
+
+namespace {
+
+void altKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); }
+
+// Pastes into the focused field over its whole text, as Ctrl+A, Ctrl+V do.
+void pasteOver(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+TEST_F(EditorWindowTest, AltAndAToolBarLetterDoWhatAClickDoesAndTypeNothing)
+{
+    struct Case {
+        const char *name;
+        qint16 operation;     // 3: the stored candidate; 0: a new one
+        const char *set;      // the set opened
+        const char *focus;    // the field or grid the key is pressed in
+        QString pasted;       // pasted into the set's first field first, when not empty
+        Qt::Key key;
+        QString question;     // the box the action asks, answered with `answer`
+        Answer answer;
+        QString fieldAfter;   // the set's first field afterwards
+        std::function<void(frmPersonWh &)> check;
+    };
+    const auto storedName = [this] {
+        return db::scalar(conn, "select A0101 from A01 where A00 = ?", {kPerson}).toString();
+    };
+    const Case cases[] = {
+        {"保存 saves what the field shows", 3, "A01", "A01_A0101_v", "王小明", Qt::Key_S, {}, Answer::Ok, "王小明",
+         [&](frmPersonWh &w) {
+             EXPECT_EQ(saves, 1);
+             EXPECT_EQ(storedName(), "王小明");
+             EXPECT_FALSE(panel(w)->WhInfo.IsChange());
+         }},
+        {"增加 starts a new candidate", 3, "A01", "A01_A0101_v", {}, Qt::Key_N, {}, Answer::Ok, "",
+         [&](frmPersonWh &w) {
+             EXPECT_NE(w.personID, kPerson);
+             EXPECT_EQ(state(w).label, kAdd);
+         }},
+        {"删除 asks first", 3, "A01", "A01_A0101_v", {}, Qt::Key_D, "此操作将删除此人所有信息，是否删除？", Answer::No,
+         "张三", [&](frmPersonWh &) { EXPECT_EQ(storedName(), "张三"); }},
+        {"取消 drops the edits", 3, "A01", "A01_A0101_v", "李四", Qt::Key_C, "数据已被修改并且未被保存，是否取消？",
+         Answer::Yes, "张三", [&](frmPersonWh &) { EXPECT_EQ(saves, 0); }},
+        {"退出 closes", 3, "A01", "A01_A0101_v", {}, Qt::Key_X, {}, Answer::Ok, "张三",
+         [&](frmPersonWh &w) { EXPECT_FALSE(w.isVisible()); }},
+        {"取消 from the grid", 3, "A02", "DGItems", "复旦大学", Qt::Key_C, "数据已被修改并且未被保存，是否取消？",
+         Answer::Yes, "北京大学", [&](frmPersonWh &) { EXPECT_EQ(saves, 0); }},
+        {"退出 from the grid", 3, "A02", "DGItems", {}, Qt::Key_X, {}, Answer::Ok, "北京大学",
+         [&](frmPersonWh &w) { EXPECT_FALSE(w.isVisible()); }},
+        {"增加 while disabled", 0, "A01", "A01_A0101_v", "王五", Qt::Key_N, {}, Answer::Ok, "王五",
+         [&](frmPersonWh &w) {
+             EXPECT_FALSE(w.isButtonEnabled("Add"));
+             EXPECT_EQ(saves, 0);
+             EXPECT_TRUE(panel(w)->WhInfo.IsChange());
+         }},
+        {"a letter no button claims", 3, "A01", "A01_A0101_v", {}, Qt::Key_Q, {}, Answer::Ok, "张三",
+         [&](frmPersonWh &w) {
+             EXPECT_EQ(saves, 0);
+             EXPECT_TRUE(w.isVisible());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::exec(conn, "delete from A01");
+        addCandidate(conn, kPerson, "张三");
+        addStudy(conn, kPerson, 1, "1990-09-01", "北京大学");
+        saves = 0;
+        auto w = open(c.operation, c.operation == 3 ? kPerson : QString());
+        if (QString::fromLatin1(c.set) != "A01")
+            choose(*w, QString::fromLatin1(c.set));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        const QString first = QString::fromLatin1(c.set) == "A01" ? "A01_A0101_v" : "A02_A0202_v";
+        if (!c.pasted.isEmpty()) {
+            field(*w, first)->setFocus();
+            pasteOver(c.pasted);
+            ASSERT_EQ(field(*w, first)->text(), c.pasted);
+        }
+        QWidget *focus = panel(*w)->findChild<QWidget *>(QString::fromLatin1(c.focus));
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+
+        ScriptedMessages boxes;
+        if (!c.question.isEmpty())
+            boxes.expect(c.question, c.answer);
+        altKey(c.key);
+        EXPECT_TRUE(boxes.allAnswered());
+        ASSERT_NE(panel(*w), nullptr);
+        EXPECT_EQ(field(*w, first)->text(), c.fieldAfter);
+        c.check(*w);
+    }
 }

@@ -1,6 +1,7 @@
 #include "ListRows.h"
 #include "WindowFixture.h"
 
+#include "Permissions.h"
 #include "ScriptedFileDialogs.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
@@ -139,38 +140,6 @@ QByteArray personListOf(int rows, bool listColumns = true)
     out += file.mid(rowEnd);
     return out;
 }
-
-// Makes a folder's contents undeletable for a while: by its permissions, or,
-// for a user whom permissions do not stop, by the immutable flag on a file.
-class Undeletable {
-public:
-    explicit Undeletable(const QString &folder) : m_folder(folder)
-    {
-        if (geteuid() != 0) {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-            m_ok = true;
-            return;
-        }
-        const QStringList files = QDir(folder).entryList(QDir::Files);
-        if (files.isEmpty())
-            return;
-        m_file = QDir(folder).filePath(files.first());
-        m_ok = QProcess::execute("chattr", {"+i", m_file}) == 0;
-    }
-    ~Undeletable()
-    {
-        if (!m_file.isEmpty())
-            QProcess::execute("chattr", {"-i", m_file});
-        else
-            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_folder;
-    QString m_file;
-    bool m_ok = false;
-};
 
 struct DataImportTest : WindowFixture {
     std::unique_ptr<frmDataImport> owned;
@@ -709,7 +678,8 @@ TEST_F(DataImportTest, AWorkingFolderThatCannotBeRemovedEndsWithoutSuccessAndWit
     cmbUnitGK()->setEditText("新单位");
     next();
     ASSERT_EQ(win->CurrentStep(), 3);
-    const Undeletable stuck(workFolder());
+    // Nothing in the working folder may be removed, for root too.
+    const ReadOnlyFolder stuck(workFolder());
     if (!stuck.ok())
         GTEST_SKIP() << "this system lets the working folder be removed";
     {

@@ -1,5 +1,6 @@
 #include "exchange/DataPackage.h"
 
+#include "Permissions.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 using namespace quendal;
@@ -622,14 +624,13 @@ TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
     struct Case {
         const char *what;
         std::function<QString()> target; // the package path, with an earlier file there
-        bool rootCanWrite;               // the case cannot fail for a user who may write anywhere
+        bool readOnlyFolder;             // nothing may be made in the package's folder
     };
     const Case cases[] = {
         {"folder without write permission",
          [&] {
              const QString path = out.filePath("locked/unit.arj");
              writeFileIn(path, "an earlier package");
-             QFile::setPermissions(out.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
              return path;
          },
          true},
@@ -650,9 +651,13 @@ TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.rootCanWrite && ::geteuid() == 0)
-            continue;
         const QString path = c.target();
+        std::optional<ReadOnlyFolder> locked;
+        if (c.readOnlyFolder) {
+            locked.emplace(QFileInfo(path).absolutePath());
+            if (!locked->ok())
+                GTEST_SKIP() << "this file system keeps no immutable flag for root";
+        }
         const QString earlier = QFileInfo(path).isDir() ? path + "/inside.txt" : path;
         const QByteArray before = TestHome::fileDigest(earlier);
         const QDir folder = QFileInfo(path).absoluteDir();

@@ -2,6 +2,7 @@
 // without gaps, the footer right below, the group's caption, the output's name, empty
 // values, a missing template, the template left as it was, and an independent reader.
 #include "ListRows.h"
+#include "WindowChild.h"
 #include "tests/lists/ReviewFixture.h"
 
 #include "lists/ReviewTableExport.h"
@@ -33,7 +34,7 @@ struct ReviewExportTest : ReviewTest {
     }
     QString exportNow()
     {
-        win->ui().cmdExportToFile->click();
+        child<QPushButton>(*win, "cmdExportToFile")->click();
         return launcher.opened.isEmpty() ? QString() : launcher.opened.last();
     }
     static QVariant cell(xlsx::Workbook &book, int row, int column) { return book.sheet(1)->cellValue(row, column); }
@@ -69,6 +70,20 @@ TEST_F(ReviewExportTest, EveryRowTickedFillsTheDataRowsAndTheFooterFollows)
     for (int row = 5; row <= 6; ++row)
         for (int column = 1; column <= 13; ++column)
             EXPECT_EQ(sheet.cellStyle(row, column), sheet.cellStyle(4, column)) << row << "," << column;
+}
+
+// The fixture's documents folder is the test home's own, not the program's answer: a
+// workbook written anywhere else is missed there.
+TEST_F(ReviewExportTest, AWorkbookInAnotherDocumentsFolderIsNotFoundWhereTheTestsLook)
+{
+    threeCandidates();
+    const ScopedDocuments elsewhere(home.file(QStringLiteral("elsewhere")));
+    open(Mode::Comprehensive);
+    const QString file = exportNow();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(QFileInfo(file).absolutePath(), elsewhere.expectedFolder());
+    EXPECT_NE(QFileInfo(file).absolutePath(), QDir(documentsFolder()).absolutePath());
+    EXPECT_EQ(documents(), QStringList());
 }
 
 TEST_F(ReviewExportTest, UntickedRowsLeaveNoGapAndTheFooterStaysRightBelow)

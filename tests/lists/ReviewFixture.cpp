@@ -1,7 +1,7 @@
 #include "tests/lists/ReviewFixture.h"
 #include "ListRows.h"
+#include "WindowChild.h"
 
-#include "core/common/ModGetSystemPath.h"
 #include "core/output/PersonSelectionList.h"
 #include "lists/frmFenZuPS.h"
 #include "lists/frmPingShen.h"
@@ -50,7 +50,7 @@ ReviewTableWindow &ReviewTest::open(ReviewTableWindow::Mode mode)
     return *win;
 }
 
-quendal::ListView *ReviewTest::list() const { return win->selectionList().ui().lvPerson; }
+quendal::ListView *ReviewTest::list() const { return child<quendal::ListView>(*win, "lvPerson"); }
 
 QStringList ReviewTest::rowTexts(int row) const
 {
@@ -71,7 +71,7 @@ QStringList ReviewTest::column(int column) const
 
 void ReviewTest::tick(int row, bool on) { shownRow(list(), row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
 
-QString ReviewTest::documentsFolder() const { return quendal::GetMyDocumentsPath(); }
+QString ReviewTest::documentsFolder() const { return scopedDocuments.expectedFolder(); }
 
 QStringList ReviewTest::documents() const { return QDir(documentsFolder()).entryList(QDir::Files, QDir::Name); }
 

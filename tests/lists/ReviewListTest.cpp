@@ -2,6 +2,7 @@
 // who is listed for a unit or a group and in which order, the ticks after loading, the
 // selector's gate, the sort rule of the first column and the export button's checks.
 #include "ListRows.h"
+#include "SelectionWidgets.h"
 #include "tests/lists/ReviewFixture.h"
 
 #include "core/common/ModTreeViewOrListView.h"
@@ -16,6 +17,18 @@
 #include <QTest>
 
 using namespace quendal;
+
+namespace {
+
+// The window's one drop-down: the unit or the group it lists.
+QComboBox *selectorOf(const QWidget &window)
+{
+    const QList<QComboBox *> found = window.findChildren<QComboBox *>();
+    EXPECT_EQ(found.size(), 1);
+    return found.value(0);
+}
+
+} // namespace
 using namespace reviewfixture;
 using Mode = ReviewTableWindow::Mode;
 
@@ -53,8 +66,8 @@ struct ReviewListTest : ReviewTest {
         insert("A13", {{"A00", candidateId(2)}, {"A1301", 1}, {"A1302", 2}, {"A1304", 4}});
         insert("B01", {{"A00", candidateId(1)}, {"B0102", "  事迹正文  "}});
     }
-    QComboBox *selector() const { return win->ui().selector; }
-    const PersonSelectionList::Ui &listUi() const { return win->selectionList().ui(); }
+    QComboBox *selector() const { return selectorOf(*win); }
+    SelectionWidgets listUi() const { return selectionWidgets(*win); }
     void clickHeader(int column)
     {
         QHeaderView *header = list()->header();
@@ -98,10 +111,10 @@ TEST_F(ReviewListTest, TheWindowsCarryTheirControlsCaptionsAndColumns)
         ReviewTableWindow &w = open(c.mode);
         EXPECT_EQ(w.objectName(), c.objectName);
         EXPECT_EQ(w.windowTitle(), c.caption);
-        EXPECT_EQ(w.ui().selector->objectName(), c.selector);
-        EXPECT_EQ(w.ui().lblDataDesc->text(), c.label);
-        EXPECT_EQ(w.ui().cmdExportToFile->text(), "输出到 EXCEL");
-        EXPECT_EQ(w.ui().cmdExit->text(), "返回(&X)");
+        EXPECT_EQ(selectorOf(w)->objectName(), c.selector);
+        EXPECT_EQ(child<QLabel>(w, "lblDataDesc")->text(), c.label);
+        EXPECT_EQ(child<QPushButton>(w, "cmdExportToFile")->text(), "输出到 EXCEL");
+        EXPECT_EQ(child<QPushButton>(w, "cmdExit")->text(), "返回(&X)");
         EXPECT_EQ(listUi().chkAllPerson->text(), "全部人员");
         QStringList headings;
         for (int i = 0; i < list()->columnCount(); ++i)
@@ -255,13 +268,13 @@ TEST_F(ReviewListTest, TheExportButtonWantsATickedRow)
         win->setExporter([&](const ReviewTableWindow &) { ++exports; });
         tick(0, false);
         boxes.expect("没有选择人员！");
-        win->ui().cmdExportToFile->click();
+        child<QPushButton>(*win, "cmdExportToFile")->click();
         EXPECT_EQ(boxes.shown().last().title, c.title);
         EXPECT_EQ(boxes.shown().last().icon, platform::Icon::Information);
         EXPECT_EQ(exports, 0);
 
         tick(0, true);
-        win->ui().cmdExportToFile->click();
+        child<QPushButton>(*win, "cmdExportToFile")->click();
         EXPECT_EQ(exports, 1);
     }
     EXPECT_TRUE(documents().isEmpty());
@@ -292,7 +305,7 @@ TEST_F(ReviewListTest, TheMainWindowOpensTheTableAsASeparateWindow)
     EXPECT_TRUE(opened->isWindow());
     EXPECT_TRUE(opened->isVisible());
     EXPECT_FALSE(w->menuItem("MnuPingShenBiao")->isEnabled());
-    opened->ui().cmdExit->click();
+    child<QPushButton>(*opened, "cmdExit")->click();
     flushDeletes();
     EXPECT_EQ(opened, nullptr);
     EXPECT_TRUE(w->menuItem("MnuPingShenBiao")->isEnabled());

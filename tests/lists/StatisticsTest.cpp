@@ -2,6 +2,8 @@
 // choice under both browse options, drill-downs and their refusals, the counts by unit
 // category, the drill-down list's outputs and the printed sheet.
 #include "ListRows.h"
+#include "SelectionWidgets.h"
+#include "WindowChild.h"
 #include "WindowFixture.h"
 
 #include "ScriptedMessages.h"
@@ -29,10 +31,21 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <stdexcept>
+
 using namespace quendal;
 using Tab = StatisticsEngine::Tab;
 
 namespace {
+
+// The unit-category counts of the statistics window, in their counting order.
+QVector<CountLabel *> countCells(const QWidget &window)
+{
+    QVector<CountLabel *> cells;
+    for (const char *name : {"Label3", "Label2", "Label1", "Label4", "Label5", "Label6", "Label7"})
+        cells << child<CountLabel>(window, QLatin1String(name));
+    return cells;
+}
 
 QString idOf(int n) { return QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0')); }
 
@@ -113,20 +126,20 @@ TEST_F(StatisticsFixture, EveryCellCountsItsCandidatesForTheWholeDatabase)
 {
     ScriptedMessages messages;
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    EXPECT_EQ(w->ui().tabs->currentIndex(), 1);
-    EXPECT_EQ(w->ui().tabs->tabText(1), QStringLiteral("按行业"));
+    EXPECT_EQ(child<QTabWidget>(*w, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(child<QTabWidget>(*w, "SSTab1")->tabText(1), QStringLiteral("按行业"));
     // Before any count every cell is empty.
-    EXPECT_EQ(texts(w->ui().lbltjzl), QStringList(16, QString()));
-    w->ui().CboUnit->setEditText(QString());
+    EXPECT_EQ(texts(w->cells(Tab::Overview)), QStringList(16, QString()));
+    child<QComboBox>(*w, "CboUnit")->setEditText(QString());
     w->cmdTongji_Click();
     // total, 4 distinctions, ages 39 | 40 | 50 and 60 | 61, party, male, every code but '1',
     // education 410 | 310 | 210 | 110 (300 in no band)
-    EXPECT_EQ(texts(w->ui().lbltjzl), numbers({6, 1, 0, 0, 0, 1, 1, 2, 1, 2, 2, 3, 1, 1, 1, 1}));
-    EXPECT_EQ(texts(w->ui().lbltjhy), numbers({2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4}));
-    EXPECT_EQ(texts(w->ui().lbltjxk), numbers({6, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3}));
+    EXPECT_EQ(texts(w->cells(Tab::Overview)), numbers({6, 1, 0, 0, 0, 1, 1, 2, 1, 2, 2, 3, 1, 1, 1, 1}));
+    EXPECT_EQ(texts(w->cells(Tab::Sector)), numbers({2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4}));
+    EXPECT_EQ(texts(w->cells(Tab::Subject)), numbers({6, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3}));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_EQ(w->ui().lbltjzl[11]->accessibleDescription(), QStringLiteral("女"));
-    EXPECT_EQ(w->ui().lbltjhy[14]->objectName(), QStringLiteral("lbltjhy_14"));
+    EXPECT_EQ(w->cells(Tab::Overview)[11]->accessibleDescription(), QStringLiteral("女"));
+    EXPECT_EQ(w->cells(Tab::Sector)[14]->objectName(), QStringLiteral("lbltjhy_14"));
 }
 
 TEST_F(StatisticsFixture, TheUnitChoiceFollowsTheBrowseOption)
@@ -152,11 +165,11 @@ TEST_F(StatisticsFixture, TheUnitChoiceFollowsTheBrowseOption)
         ScriptedMessages messages;
         state.ListType = c.listType;
         std::unique_ptr<frmDataTongji> w(openStatistics());
-        w->ui().CboUnit->setEditText(c.text);
+        child<QComboBox>(*w, "CboUnit")->setEditText(c.text);
         w->cmdTongji_Click();
-        EXPECT_EQ(w->ui().lbltjzl[0]->text(), QString::number(c.total));
-        EXPECT_EQ(w->ui().lbltjhy[14]->text(), QString::number(c.sectorTotal));
-        EXPECT_EQ(w->ui().lbltjxk[0]->text(), QString::number(c.total));
+        EXPECT_EQ(w->cells(Tab::Overview)[0]->text(), QString::number(c.total));
+        EXPECT_EQ(w->cells(Tab::Sector)[14]->text(), QString::number(c.sectorTotal));
+        EXPECT_EQ(w->cells(Tab::Subject)[0]->text(), QString::number(c.total));
     }
 }
 
@@ -165,10 +178,10 @@ TEST_F(StatisticsFixture, AnUnknownTypedUnitIsNamedAndNothingIsCounted)
     ScriptedMessages messages;
     messages.expect(QStringLiteral("无此单位"));
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    w->ui().CboUnit->setEditText(QStringLiteral(" 无此单位 "));
+    child<QComboBox>(*w, "CboUnit")->setEditText(QStringLiteral(" 无此单位 "));
     w->cmdTongji_Click();
     EXPECT_EQ(messages.only().icon, platform::Icon::Information);
-    EXPECT_EQ(texts(w->ui().lbltjzl), QStringList(16, QString()));
+    EXPECT_EQ(texts(w->cells(Tab::Overview)), QStringList(16, QString()));
 }
 
 TEST_F(StatisticsFixture, AFailingCountShowsItsTextOnceAndZeros)
@@ -179,14 +192,14 @@ TEST_F(StatisticsFixture, AFailingCountShowsItsTextOnceAndZeros)
     sql("alter table A01 rename to A01x");
     w->cmdTongji_Click();
     EXPECT_EQ(messages.only().icon, platform::Icon::None);
-    EXPECT_EQ(texts(w->ui().lbltjxk), QStringList(14, QStringLiteral("0")));
+    EXPECT_EQ(texts(w->cells(Tab::Subject)), QStringList(14, QStringLiteral("0")));
 }
 
 TEST_F(StatisticsFixture, DrillDownsListTheCountedCandidatesAndRefuseTotals)
 {
     ScriptedMessages messages;
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    w->ui().CboUnit->setEditText(QString());
+    child<QComboBox>(*w, "CboUnit")->setEditText(QString());
     w->cmdTongji_Click();
     ListCapture capture;
     auto names = [](std::initializer_list<int> ns) {
@@ -224,9 +237,9 @@ TEST_F(StatisticsFixture, DrillDownsKeepTheUnitOfTheLastCount)
     ScriptedMessages messages;
     state.ListType = 2;
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    w->ui().CboUnit->setEditText(QStringLiteral("001001|下属所"));
+    child<QComboBox>(*w, "CboUnit")->setEditText(QStringLiteral("001001|下属所"));
     w->cmdTongji_Click();
-    w->ui().CboUnit->setEditText(QString()); // changed without counting again
+    child<QComboBox>(*w, "CboUnit")->setEditText(QString()); // changed without counting again
     ListCapture capture;
     w->cellDoubleClicked(Tab::Overview, 11);
     EXPECT_EQ(capture.names, QStringList{QStringLiteral("候选人2")});
@@ -236,7 +249,7 @@ TEST_F(StatisticsFixture, AFailingDrillDownOnAnyTabIsShownAndTheWindowGoesOn)
 {
     ScriptedMessages messages;
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    w->ui().CboUnit->setEditText(QString());
+    child<QComboBox>(*w, "CboUnit")->setEditText(QString());
     w->cmdTongji_Click();
     const platform::ModalHook before =
         platform::setModalHook([](QDialog &) -> int { throw std::runtime_error("列表打不开"); });
@@ -265,11 +278,11 @@ TEST_F(StatisticsFixture, UnitCategoryCountsAndDrillDownsCoverTheWholeDatabaseIn
         EXPECT_EQ(capture.shown, 0);
         w->cmdTongji_Click();
         QStringList counts;
-        for (CountLabel *l : w->ui().counts)
+        for (CountLabel *l : countCells(*w))
             counts << l->text();
         // '2' and NULL in no category; '1' is not '01'
         EXPECT_EQ(counts, numbers({1, 1, 1, 1, 1, 1, 1}));
-        EXPECT_EQ(w->ui().counts[0]->objectName(), QStringLiteral("Label3"));
+        EXPECT_EQ(countCells(*w)[0]->objectName(), QStringLiteral("Label3"));
         w->cellDoubleClicked(0);
         EXPECT_EQ(capture.names, QStringList{QStringLiteral("候选人1")});
     }
@@ -279,7 +292,7 @@ TEST_F(StatisticsFixture, UnitCategoryCountsAndDrillDownsCoverTheWholeDatabaseIn
     sql("update A01 set A0123 = '1'");
     std::unique_ptr<frmPersonTongji> w(new frmPersonTongji(state));
     w->cmdTongji_Click();
-    EXPECT_EQ(w->ui().counts[0]->text(), QStringLiteral("6"));
+    EXPECT_EQ(countCells(*w)[0]->text(), QStringLiteral("6"));
     ListCapture capture;
     w->cellDoubleClicked(0);
     EXPECT_EQ(capture.names, (QStringList{"候选人6", "候选人5", "候选人4", "候选人3", "候选人2", "候选人1"}));
@@ -291,7 +304,7 @@ TEST_F(StatisticsFixture, AnEmptyDatabaseCountsZerosAndDrillsDownNowhere)
     sql("delete from A01");
     std::unique_ptr<frmDataTongji> w(openStatistics());
     w->cmdTongji_Click();
-    EXPECT_EQ(texts(w->ui().lbltjhy), QStringList(15, QStringLiteral("0")));
+    EXPECT_EQ(texts(w->cells(Tab::Sector)), QStringList(15, QStringLiteral("0")));
     ListCapture capture;
     w->cellDoubleClicked(Tab::Overview, 0);
     w->cellDoubleClicked(Tab::Sector, 3);
@@ -345,14 +358,14 @@ TEST_F(ReQueryFixture, TheListShowsItsQueryOnceTicksAllAndHandsThemToPrintAndExp
     frmPersonReQuery dlg(state);
     dlg.LoadForm();
     state.ReQuerySql = q.sql; // read at load only
-    ListView *lv = dlg.selectionList().ui().lvPerson;
+    ListView *lv = selectionWidgets(dlg).lvPerson;
     EXPECT_EQ(lv->rowCount(), 2);
     EXPECT_EQ(dlg.selectionList().selectedCount(), 2);
     EXPECT_FALSE(lv->isSortingEnabled());
-    EXPECT_TRUE(dlg.ui().cmdPrint->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dlg, "cmdPrint")->isEnabled());
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("人员一览表"));
 
-    dlg.ui().ChkPrintView->setChecked(true);
+    child<QCheckBox>(dlg, "ChkPrintView")->setChecked(true);
     dlg.cmdPrint_Click();
     ASSERT_EQ(RecordedOutput::calls.size(), 1);
     EXPECT_TRUE(RecordedOutput::calls[0].startsWith(QStringLiteral("一览表输出||(")));
@@ -363,7 +376,7 @@ TEST_F(ReQueryFixture, TheListShowsItsQueryOnceTicksAllAndHandsThemToPrintAndExp
     EXPECT_EQ(exports, QStringList{QStringLiteral("lvPerson|1|人员一览表")});
 
     // Nobody ticked: both answer that nobody was chosen.
-    dlg.selectionList().ui().chkAllPerson->setChecked(false);
+    selectionWidgets(dlg).chkAllPerson->setChecked(false);
     messages.expect(QStringLiteral("没有选择人员！")).expect(QStringLiteral("没有选择人员！"));
     dlg.cmdPrint_Click();
     dlg.cmdExportToFile_Click();
@@ -382,9 +395,9 @@ TEST_F(ReQueryFixture, AFailingQueryLeavesAnEmptyListThatStillOpens)
     dlg.LoadForm();
     EXPECT_EQ(messages.only().title, QStringLiteral("人员一览表"));
     EXPECT_EQ(messages.only().icon, platform::Icon::Critical);
-    EXPECT_EQ(dlg.selectionList().ui().lvPerson->rowCount(), 0);
-    EXPECT_FALSE(dlg.ui().cmdPrint->isEnabled());
-    EXPECT_EQ(dlg.selectionList().ui().lblSta->text(), QStringLiteral("被选中的人数：0"));
+    EXPECT_EQ(selectionWidgets(dlg).lvPerson->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>(dlg, "cmdPrint")->isEnabled());
+    EXPECT_EQ(selectionWidgets(dlg).lblSta->text(), QStringLiteral("被选中的人数：0"));
 }
 
 TEST_F(ReQueryFixture, ClosingDuringARunStopsItAndClosesWhenItReturns)
@@ -458,9 +471,9 @@ TEST_F(StatisticsFixture, TheSheetPrintsTheCountsUnderTheirHeadingsAndTheDropDow
     EXPECT_EQ(sheet.captions.value("label15"), QString());
     EXPECT_EQ(sheet.captions.value("lbldanwei"), QStringLiteral("某研究所"));
 
-    w->ui().CboUnit->setEditText(QStringLiteral("001|某研究所"));
+    child<QComboBox>(*w, "CboUnit")->setEditText(QStringLiteral("001|某研究所"));
     w->cmdTongji_Click();
-    w->ui().CboUnit->setEditText(QStringLiteral("下属所")); // the sheet names the drop-down's text
+    child<QComboBox>(*w, "CboUnit")->setEditText(QStringLiteral("下属所")); // the sheet names the drop-down's text
     platform::resetRequestedWaits();
     w->cmdPrint_Click();
     EXPECT_EQ(platform::requestedWaitMs(), 20000);
@@ -468,7 +481,9 @@ TEST_F(StatisticsFixture, TheSheetPrintsTheCountsUnderTheirHeadingsAndTheDropDow
     EXPECT_EQ(sheet.captions.value("lblhead"), QStringLiteral("Arvesh专家候选人情况统计表"));
     EXPECT_EQ(sheet.captions.value("lbldanwei"), QStringLiteral("下属所"));
     for (const StatSheetValue &v : kStatSheetValues) {
-        const auto &labels = v.tab == 0 ? w->ui().lbltjzl : v.tab == 1 ? w->ui().lbltjhy : w->ui().lbltjxk;
+        const auto &labels = v.tab == 0   ? w->cells(Tab::Overview)
+                             : v.tab == 1 ? w->cells(Tab::Sector)
+                                          : w->cells(Tab::Subject);
         EXPECT_EQ(sheet.captions.value(QString::fromLatin1(v.label).toLower()), labels[v.cell]->text()) << v.label;
     }
     EXPECT_EQ(sheet.captions.value("label18"), QStringLiteral("2")); // 女 under ListType 2 and "001"
@@ -521,6 +536,22 @@ TEST_F(StatisticsFixture, WithoutAPrinterTheSheetReportsTheError)
     setPrinterProbe(probe);
     setReportPagePrinter(before);
     EXPECT_TRUE(messages.only().text.startsWith(QStringLiteral("创建报表对象时出错！")));
+    EXPECT_EQ(messages.only().title, QStringLiteral("打印报表出错"));
+    EXPECT_EQ(messages.only().icon, platform::Icon::Information);
+}
+
+TEST_F(StatisticsFixture, ASheetThatFailsToPrintSaysWhyAndKeepsTheLibrarysWordsInTheDetails)
+{
+    ScriptedMessages messages;
+    messages.expect(QStringLiteral("创建报表对象时出错！"));
+    std::unique_ptr<frmDataTongji> w(openStatistics());
+    const ReportPagePrinter before = setReportPagePrinter(
+        [](const report::ReportInstance &) { throw std::runtime_error("spool: No space left on device"); });
+    EXPECT_FALSE(w->PrintStatReport());
+    setReportPagePrinter(before);
+    EXPECT_EQ(messages.only().text,
+              QStringLiteral("创建报表对象时出错！磁盘已满，数据没有写入。请腾出磁盘空间后再试。"));
+    EXPECT_EQ(messages.only().details, QStringLiteral("spool: No space left on device"));
     EXPECT_EQ(messages.only().title, QStringLiteral("打印报表出错"));
     EXPECT_EQ(messages.only().icon, platform::Icon::Information);
 }

@@ -2,6 +2,7 @@
 // the caption and the print button around a run, closing the window during a run, and the
 // export of the ticked rows.
 #include "ListRows.h"
+#include "SelectionWidgets.h"
 #include "tests/lists/ListOutFixture.h"
 
 #include "ScriptedDialogs.h"
@@ -41,7 +42,7 @@ struct FrmPersonListOutTest : ListOutFixture {
         EXPECT_NE(win, nullptr);
         return *win;
     }
-    const PersonSelectionList::Ui &list() const { return win->selectionList().ui(); }
+    SelectionWidgets list() const { return selectionWidgets(*win); }
     void tick(int i, bool on) { shownRow(list().lvPerson, i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
     void activate() { emit main->mdiArea()->subWindowActivated(qobject_cast<QMdiSubWindow *>(win->parentWidget())); }
     // Runs f once the run has begun: inside the wait after the first printed page.
@@ -58,14 +59,14 @@ TEST_F(FrmPersonListOutTest, OpensWithItsControlsAndEveryRowTicked)
     EXPECT_EQ(win->windowTitle(), "一览表输出");
     EXPECT_EQ(list().lblDataDesc->text(), "报送单位：");
     EXPECT_EQ(list().cmbUnitGK->currentText(), "001|本单位");
-    EXPECT_EQ(win->ui().ChkPrintView->text(), "打印预览");
-    EXPECT_FALSE(win->ui().ChkPrintView->isChecked());
-    EXPECT_EQ(win->ui().cmdPrint->text(), "打印(&P)");
-    EXPECT_EQ(win->ui().cmdExportToFile->text(), "输出到 EXCEL");
-    EXPECT_EQ(win->ui().cmdExit->text(), "返回(&X)");
+    EXPECT_EQ(child<QCheckBox>(*win, "ChkPrintView")->text(), "打印预览");
+    EXPECT_FALSE(child<QCheckBox>(*win, "ChkPrintView")->isChecked());
+    EXPECT_EQ(child<QPushButton>(*win, "cmdPrint")->text(), "打印(&P)");
+    EXPECT_EQ(child<QPushButton>(*win, "cmdExportToFile")->text(), "输出到 EXCEL");
+    EXPECT_EQ(child<QPushButton>(*win, "cmdExit")->text(), "返回(&X)");
     EXPECT_EQ(list().lvPerson->rowCount(), 3);
     EXPECT_EQ(win->selectionList().selectedCount(), 3);
-    EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
 }
 
 TEST_F(FrmPersonListOutTest, EachRefusalShowsItsMessageAndLeavesTheWindowAsItWas)
@@ -102,7 +103,7 @@ TEST_F(FrmPersonListOutTest, EachRefusalShowsItsMessageAndLeavesTheWindowAsItWas
         EXPECT_EQ(messages.only().title, c.title);
         EXPECT_EQ(messages.only().icon, Icon::Information);
         EXPECT_EQ(win->windowTitle(), "一览表输出");
-        EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
         EXPECT_EQ(list().lvPerson->rowCount(), 2);
     }
     EXPECT_EQ(recorder.pageCount(), 0);
@@ -122,7 +123,7 @@ TEST_F(FrmPersonListOutTest, PrintsTheTickedCandidatesUnderTheChosenUnitsName)
     EXPECT_EQ(row(recorder.pages().at(0), 5).at(1), "候选人6");
     EXPECT_EQ(row(recorder.pages().at(1), 1).mid(0, 2), (QStringList{"9", "候选人10"}));
     EXPECT_EQ(win->windowTitle(), "一览表输出");
-    EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
 }
 
 TEST_F(FrmPersonListOutTest, WithPrintPreviewTheListIsPreviewedPageByPage)
@@ -130,7 +131,7 @@ TEST_F(FrmPersonListOutTest, WithPrintPreviewTheListIsPreviewedPageByPage)
     addCandidates(9);
     open();
     activate();
-    win->ui().ChkPrintView->setChecked(true);
+    child<QCheckBox>(*win, "ChkPrintView")->setChecked(true);
     {
         ScriptedDialogs dialogs;
         dialogs.expect("dlgPrintGoOn", [](QDialog &d) { child<QPushButton>(d, "cmdOk")->click(); });
@@ -154,7 +155,7 @@ TEST_F(FrmPersonListOutTest, DuringARunTheCaptionSaysSoAndActivationKeepsPrintDi
     duringRun([&] {
         caption = win->windowTitle();
         activate();
-        enabledAfterActivation = win->ui().cmdPrint->isEnabled();
+        enabledAfterActivation = child<QPushButton>(*win, "cmdPrint")->isEnabled();
         running = win->outputRunning();
         win->cmdPrint_Click(); // a second press while the run goes on does nothing
     });
@@ -164,7 +165,7 @@ TEST_F(FrmPersonListOutTest, DuringARunTheCaptionSaysSoAndActivationKeepsPrintDi
     EXPECT_TRUE(running);
     EXPECT_EQ(recorder.printedCount(), 2) << "one run, not two";
     EXPECT_EQ(win->windowTitle(), "一览表输出");
-    EXPECT_TRUE(win->ui().cmdPrint->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*win, "cmdPrint")->isEnabled());
 }
 
 TEST_F(FrmPersonListOutTest, ClosingDuringARunStopsAfterThePageAndClosesWhenItReturns)

@@ -19,7 +19,7 @@ QString pythonWithOpenpyxl()
 TabulorTest::TabulorTest()
 {
     // The password setting must come from the test, never from a program folder.
-    tabulor::setSettingsFile(m_settingsDir.filePath(QStringLiteral("Tabulor.ini")));
+    tabulor::setSettingsFile(settingsFile());
 }
 
 TabulorTest::~TabulorTest() { tabulor::setSettingsFile(QString()); }
@@ -38,13 +38,14 @@ QString TabulorTest::writeTemplate(const xlsx::Workbook &book, const QString &na
 
 void TabulorTest::setPassword(const QString &password)
 {
-    const QString file = tabulor::settingsFile();
+    // Written where the test put the settings, in the profile's own names, so that a
+    // component reading elsewhere or by other names finds no password.
+    const QString file = settingsFile();
     if (password.isNull()) {
         QFile::remove(file);
         return;
     }
-    ASSERT_TRUE(platform::writeProfileString(file, QString::fromLatin1(tabulor::kProtectSection),
-                                             QString::fromLatin1(tabulor::kPasswordKey), password));
+    ASSERT_TRUE(platform::writeProfileString(file, QStringLiteral("Protect"), QStringLiteral("Password"), password));
 }
 
 std::unique_ptr<xlsx::Workbook> TabulorTest::reopen(const QString &file)

@@ -27,6 +27,8 @@ protected:
     RecordingLauncher launcher;
 
 private:
+    QString settingsFile() const { return m_settingsDir.filePath(QStringLiteral("Tabulor.ini")); }
+
     QTemporaryDir m_dir;
     QTemporaryDir m_settingsDir;
 };

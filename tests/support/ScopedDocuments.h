@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QStandardPaths>
 #include <QString>
 
 class ScopedDocuments {
@@ -25,8 +24,8 @@ public:
     ScopedDocuments(const ScopedDocuments &) = delete;
     ScopedDocuments &operator=(const ScopedDocuments &) = delete;
 
-    // The documents folder as the program finds it; it need not exist yet.
-    QString folder() const { return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)); }
+    // <home>/Documents, set here and not asked of the program: outputs are expected
+    // there. It need not exist yet.
     QString expectedFolder() const { return m_folder; }
 
 private:

@@ -2,6 +2,7 @@
 // A message box, file dialog, input box or modal dialog that no test scripted
 // fails the test at once instead of waiting for a click that never comes.
 #include "PlatformPrinters.h"
+#include "platform/AccessKeys.h"
 #include "platform/Events.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     platform::setInstantWaits(true);
+    // Access keys as in the program: Alt+letter presses a caption's button, or types nothing.
+    platform::installAccessKeys();
     UnscriptedMessages unscripted;
     platform::setMessageService(&unscripted);
     UnscriptedDialogs unscriptedDialogs;

@@ -26,8 +26,9 @@ const std::vector<Component> kComponents = {
 const Files kHeaders = {
     {"platform/MessageBox.h", ""},     {"formats/ooxml/Package.h", ""}, {"formats/docx/WordDocument.h", ""},
     {"core/shell/AppState.h", ""},     {"core/common/Twips.h", ""},     {"editor/Dossora.h", ""},
-    {"editor/FieldModel.h", ""},       {"archive/Bundra.h", ""},        {"archive/ZipSupport.h", ""},
-    {"admin/frmPersonWh.h", ""},       {"lists/CountLabel.h", ""},      {"tests/support/TestHome.h", ""},
+    {"core/output/OutputFrame.h", ""}, {"editor/FieldModel.h", ""},     {"archive/Bundra.h", ""},
+    {"archive/ZipSupport.h", ""},      {"admin/frmPersonWh.h", ""},     {"lists/CountLabel.h", ""},
+    {"tests/support/TestHome.h", ""},
 };
 
 std::vector<std::string> violationsOf(const Files &files)
@@ -103,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
              {{"core/common/C.cpp", "#include \"core/shell/AppState.h\"\n"},
               {"core/shell/S.cpp", "\n#include \"core/common/Twips.h\"\n"}},
              {"core/common/C.cpp:1: core/common/ and core/shell/ include each other (also core/shell/S.cpp:2)"}},
+        Case{"core's rooms in their order",
+             {{"core/output/O.cpp", "#include \"core/shell/AppState.h\"\n#include \"core/common/Twips.h\"\n"},
+              {"core/shell/S.cpp", "#include \"core/common/Twips.h\"\n"}},
+             {}},
+        Case{"core's rooms upward",
+             {{"core/common/C.cpp", "#include \"core/shell/AppState.h\"\n"},
+              {"core/common/D.cpp", "#include \"core/output/OutputFrame.h\"\n"},
+              {"core/shell/S.cpp", "#include \"core/output/OutputFrame.h\"\n"}},
+             {"core/common/C.cpp:1: core/shell/AppState.h lies in core/shell/, a room above core/common/",
+              "core/common/D.cpp:1: core/output/OutputFrame.h lies in core/output/, a room above core/common/",
+              "core/shell/S.cpp:1: core/output/OutputFrame.h lies in core/output/, a room above core/shell/"}},
+        Case{"the angle form of project headers",
+             {{"admin/A.cpp", "#include <editor/FieldModel.h>\n#include <vector>\n#include <QString>\n"
+                              "#include <gtest/gtest.h>\n#include <sys/resource.h>\n"},
+              {"core/common/C.cpp", "#  include <core/shell/AppState.h>\n"},
+              {"core/shell/S.cpp", "#include <admin/frmPersonWh.h>\n"},
+              {"lists/L.cpp", "#include <lists/Missing.h>\n"}},
+             {"admin/A.cpp:1: editor/FieldModel.h is an inner header of dossora",
+              "core/common/C.cpp:1: core/shell/AppState.h lies in core/shell/, a room above core/common/",
+              "core/shell/S.cpp:1: admin/frmPersonWh.h lies in admin/, a room above core/",
+              "lists/L.cpp:1: lists/Missing.h does not resolve"}},
         Case{"names that do not resolve from the root",
              {{"admin/A.cpp", "#include \"frmPersonWh.h\"\n"},
               {"lists/L.cpp", "#include \"TestHome.h\"\n"},
@@ -138,6 +160,15 @@ TEST(IncludeCheck, APlantedIncludeOfAnInnerHeaderFailsTheRepository)
         EXPECT_EQ(violations[0].file, "admin/Planted.cpp");
         EXPECT_NE(violations[0].text.find("is an inner header of"), std::string::npos) << violations[0].text;
     }
+
+    auto planted = includes;
+    planted.push_back({"core/common/Planted.cpp", 1, "core/shell/AppState.h"});
+    const auto violations = includecheck::check(root, planted, components);
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_EQ(violations[0].file, "core/common/Planted.cpp");
+    // core/shell/ includes core/common/, so the planted arrow closes a circle.
+    EXPECT_NE(violations[0].text.find("core/common/ and core/shell/ include each other"), std::string::npos)
+        << violations[0].text;
 }
 
 TEST(IncludeCheck, TheComponentListNamesItsFaultyLine)

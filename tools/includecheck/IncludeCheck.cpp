@@ -15,17 +15,38 @@ namespace includecheck {
 
 namespace {
 
-// The order of the rooms by their top folder: a room may include its own level's
-// folder and the ones below it. Folders not listed (tests, bench, tools) stand outside.
+// The house: its floors, lowest first, and the rooms inside core/. A folder may
+// include its own floor's folder and the floors below it, never one above or one
+// beside it; a room of core/ may include itself and the rooms below it. Folders
+// not listed (tests, bench, tools) stand outside and may include any floor.
+struct Floor {
+    int level;
+    std::vector<std::string> folders;
+};
+const std::vector<Floor> kFloors = {
+    {0, {"platform"}},
+    {1, {"formats"}},
+    {2, {"core", "editor", "spreadsheet", "archive"}},
+    {3, {"admin", "lists", "documents", "exchange"}},
+    {4, {"app"}},
+};
+// core/'s rooms, lowest first: common includes neither shell nor output; output
+// may include shell, not the reverse.
+const std::vector<std::string> kCoreRooms = {"core/common", "core/shell", "core/output"};
+// The folders beside the floors whose headers are the project's own too.
+const std::vector<std::string> kOutsideFolders = {"tests", "bench", "tools"};
+
 std::optional<int> levelOf(const std::string &top)
 {
-    static const std::map<std::string, int> levels = {
-        {"platform", 0}, {"formats", 1},   {"core", 2},  {"editor", 2},    {"spreadsheet", 2},
-        {"archive", 2},  {"admin", 3},     {"lists", 3}, {"documents", 3}, {"exchange", 3},
-        {"app", 4},
-    };
-    const auto it = levels.find(top);
-    return it == levels.end() ? std::nullopt : std::optional<int>(it->second);
+    for (const Floor &floor : kFloors)
+        if (std::find(floor.folders.begin(), floor.folders.end(), top) != floor.folders.end())
+            return floor.level;
+    return std::nullopt;
+}
+
+bool isProjectFolder(const std::string &top)
+{
+    return levelOf(top) || std::find(kOutsideFolders.begin(), kOutsideFolders.end(), top) != kOutsideFolders.end();
 }
 
 std::string topFolder(const std::string &path) { return path.substr(0, path.find('/')); }
@@ -41,6 +62,15 @@ bool startsWith(const std::string &text, const std::string &prefix) { return tex
 bool isUnder(const std::string &path, const std::string &place)
 {
     return path == place || startsWith(path, place + "/");
+}
+
+// The place of a file's room among core/'s rooms; none outside them.
+std::optional<size_t> coreRoomOf(const std::string &path)
+{
+    for (size_t i = 0; i < kCoreRooms.size(); ++i)
+        if (isUnder(path, kCoreRooms[i]))
+            return i;
+    return std::nullopt;
 }
 
 bool isSource(const fs::path &p)
@@ -102,6 +132,15 @@ std::optional<std::string> orderViolation(const Include &inc)
     return std::nullopt;
 }
 
+std::optional<std::string> coreRoomViolation(const Include &inc)
+{
+    const auto from = coreRoomOf(inc.file);
+    const auto to = coreRoomOf(inc.target);
+    if (!from || !to || *to <= *from)
+        return std::nullopt;
+    return inc.target + " lies in " + kCoreRooms[*to] + "/, a room above " + kCoreRooms[*from] + "/";
+}
+
 } // namespace
 
 std::vector<Component> readComponents(const fs::path &file)
@@ -141,7 +180,7 @@ std::vector<Component> readComponents(const fs::path &file)
 
 std::vector<Include> readIncludes(const fs::path &root)
 {
-    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::vector<Include> includes;
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -164,8 +203,14 @@ std::vector<Include> readIncludes(const fs::path &root)
         std::smatch m;
         while (std::getline(in, text)) {
             ++lineNo;
-            if (std::regex_search(text, m, includeLine))
+            if (!std::regex_search(text, m, includeLine))
+                continue;
+            if (m[1].matched)
                 includes.push_back({relative, lineNo, m[1].str()});
+            else if (isProjectFolder(topFolder(m[2].str())))
+                // The angle form of a project header is held to the same rules;
+                // the system's and the libraries' headers are not ours to check.
+                includes.push_back({relative, lineNo, m[2].str()});
         }
     }
     return includes;
@@ -177,6 +222,8 @@ std::vector<Violation> check(const fs::path &root, const std::vector<Include> &i
     std::vector<Violation> violations;
     // The first include that makes each arrow between two rooms of the order.
     std::map<std::pair<std::string, std::string>, const Include *> arrows;
+    // Includes that go up among core/'s rooms, with the two rooms.
+    std::vector<std::pair<Violation, std::pair<std::string, std::string>>> upRooms;
     for (const Include &inc : includes) {
         if (isGenerated(inc.target))
             continue;
@@ -190,9 +237,15 @@ std::vector<Violation> check(const fs::path &root, const std::vector<Include> &i
             violations.push_back({inc.file, inc.line, *why});
         const std::string from = roomOf(inc.file);
         const std::string to = roomOf(inc.target);
+        if (const auto why = coreRoomViolation(inc))
+            upRooms.push_back({{inc.file, inc.line, *why}, {from, to}});
         if (levelOf(topFolder(inc.file)) && levelOf(topFolder(inc.target)) && from != to)
             arrows.emplace(std::make_pair(from, to), &inc);
     }
+    // Two rooms that include each other are said once, below, naming both places.
+    for (const auto &[violation, pair] : upRooms)
+        if (arrows.find({pair.second, pair.first}) == arrows.end())
+            violations.push_back(violation);
     for (const auto &[pair, inc] : arrows) {
         const auto back = arrows.find({pair.second, pair.first});
         if (back == arrows.end() || pair.first > pair.second)

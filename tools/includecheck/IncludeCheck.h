@@ -1,10 +1,11 @@
 #pragma once
-// Reads the quoted includes of a source tree and reports those that break the
-// house's rules: every project include names its path from the repository root;
-// arrows point down (app, then the subsystems, then core and the components, then
-// the formats, then the platform); no subsystem includes another and no two rooms
-// include each other; a component library is used from outside only through its
-// public headers.
+// Reads the includes of the project's own headers in a source tree, quoted or in
+// angle brackets, and reports those that break the house's rules: every project
+// include names its path from the repository root; arrows point down (app, then
+// the subsystems, then core and the components, then the formats, then the
+// platform), and inside core/ from output to shell to common; no subsystem
+// includes another and no two rooms include each other; a component library is
+// used from outside only through its public headers.
 
 #include <filesystem>
 #include <string>
@@ -33,7 +34,7 @@ std::vector<Component> readComponents(const std::filesystem::path &file);
 struct Include {
     std::string file;   // the including file, from the root
     int line = 0;
-    std::string target; // as written between the quotes
+    std::string target; // as written between the quotes or the angle brackets
 };
 
 struct Violation {
@@ -42,8 +43,9 @@ struct Violation {
     std::string text;
 };
 
-// Every quoted include of the C++ sources below root, skipping hidden folders
-// and build trees.
+// Every include of a project header in the C++ sources below root: the quoted
+// ones, and those in angle brackets whose first folder is one of the project's.
+// Hidden folders and build trees are skipped.
 std::vector<Include> readIncludes(const std::filesystem::path &root);
 
 // The violations of the includes, in the order of the files and lines. Files

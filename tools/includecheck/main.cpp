@@ -1,4 +1,4 @@
-// quendal-includecheck: checks the quoted includes of a source tree against the
+// quendal-includecheck: checks the includes of the project's headers in a source tree against the
 // house's rules (see IncludeCheck.h).
 //
 //   quendal-includecheck ROOT COMPONENTS
