@@ -108,7 +108,7 @@ void dlgBrowseOption::cmdOK_Click()
     try {
         saveOptions();
     } catch (const std::exception &e) {
-        platform::showFailure(e, kCaption, platform::Icon::Information);
+        platform::showWriteFailure({QStringLiteral("查看选项没有保存"), false}, e, kCaption, platform::Icon::Information);
     }
     accept();
 }

@@ -121,8 +121,10 @@ void frmCreateCode::cmdOK_Click()
     }
     try {
         generateSelectionCodes(m_state.DbConn(), year);
-    } catch (const std::exception &) {
-        msgBox(QStringLiteral("入选代码生成错误！请重新生成。"), Buttons::Ok, Icon::Critical, QStringLiteral("错误"));
+    } catch (const std::exception &e) {
+        // Nothing was written: the codes are made in one transaction.
+        platform::showFailureAfter(QStringLiteral("入选代码生成错误！请重新生成。\n"), e, QStringLiteral("错误"),
+                                   Icon::Critical);
         return;
     }
     msgBox(QStringLiteral("入选代码生成完毕！"), Buttons::Ok, Icon::Exclamation, kNoticeTitle);

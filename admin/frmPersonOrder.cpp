@@ -238,7 +238,7 @@ void frmPersonOrder::CmdSave_Click()
             flxSetText(FlexGrdPerson, r, kOldNumberColumn, flxText(FlexGrdPerson, r, kPositionNumberColumn));
         msgBox(QStringLiteral("保存成功！"), Buttons::Ok, Icon::Information, kCaption);
     } catch (const std::exception &e) {
-        showFailure(e, kCaption);
+        platform::showWriteFailure({QStringLiteral("人员顺序没有保存"), true}, e, kCaption);
     }
 }
 

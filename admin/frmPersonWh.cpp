@@ -541,7 +541,7 @@ QString frmPersonWh::NewPersonId()
     try {
         return platform::drawCandidateId(m_state.DbConn());
     } catch (const std::exception &e) {
-        showFailure(e, QStringLiteral("人员 ID 管理"));
+        platform::showWriteFailure({QStringLiteral("没有取得新的人员 ID"), true}, e, QStringLiteral("人员 ID 管理"));
         return QString();
     }
 }
@@ -669,7 +669,7 @@ void frmPersonWh::Delete_Click()
             // The set rows go with the candidate's row by the database's cascade.
             db::exec(m_state.DbConn(), QStringLiteral("delete from A01 where A00 = ?"), {m_PersonID});
     } catch (const std::exception &e) {
-        showFailure(e, windowTitle());
+        platform::showWriteFailure({QStringLiteral("当前人员没有删除"), true}, e, windowTitle());
     }
     try {
         closingSteps(QString());

@@ -9,6 +9,7 @@
 #include "core/shell/UserUnit.h"
 #include "platform/CleanText.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -193,7 +194,14 @@ void frmSubUnitSet::openEditor(int row)
     if (MSHFlexGrid1->item(row, 0)->data(CodeRole).toString().isEmpty())
         return;
     if (row == MSHFlexGrid1->rowCount() - 1) {
-        const QString lev = nextNewLevCod();
+        QString lev;
+        try {
+            lev = nextNewLevCod();
+        } catch (const std::exception &e) {
+            // Not a full level: the row waits for a code another click may get.
+            platform::showWriteFailure({QStringLiteral("没有为新单位取得单位代码"), true}, e, kCaption);
+            return;
+        }
         addRow(unitCodeOf(lev), lev, QString(), true, false, false);
     }
     // Bringing the cell into view scrolls, which hides the editor: place it afterwards.
@@ -328,9 +336,9 @@ void frmSubUnitSet::cmd_ok_Click()
     MSHFlexGrid1->setCurrentCell(MSHFlexGrid1->rowCount() - 1, 0);
     try {
         saveSubUnitChanges(m_state.DbConn(), subUnitChanges(unitRows(), m_removed));
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // Nothing was written: the window stays with the edits for another try.
-        msgBox(QStringLiteral("保存数据时出错"), Buttons::Ok, Icon::None, kNotice);
+        platform::showWriteFailure({QStringLiteral("保存数据时出错"), true}, e, kNotice, Icon::None);
         return;
     }
     accept();

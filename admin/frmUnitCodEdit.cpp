@@ -118,7 +118,7 @@ void frmUnitCodEdit::cmdOK_Click()
             return;
         }
     } catch (const std::exception &e) {
-        showFailure(e, kCaption);
+        platform::showWriteFailure({QStringLiteral("单位没有调整"), true}, e, kCaption);
         return;
     }
     fillLists();

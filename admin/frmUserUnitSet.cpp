@@ -271,7 +271,7 @@ void frmUserUnitSet::cmdOK_Click()
         emit m_state.Notifier.userUnitChanged(unit);
         accept();
     } catch (const std::exception &e) {
-        showFailure(e, kCaption);
+        platform::showWriteFailure({QStringLiteral("本单位信息没有保存"), true}, e, kCaption);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "archive/cUnzip.h"
 
 #include "archive/ZipSupport.h"
+#include "platform/FileWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,7 @@ struct cUnzip::Operation {
                 ok = false;
                 break;
             }
-            if (out && out->write(buffer.constData(), n) != n) {
+            if (out && !platform::writeAll(*out, buffer.constData(), n)) {
                 why = out->errorString();
                 ok = false;
                 break;
@@ -312,6 +313,11 @@ struct cUnzip::Operation {
             return;
         }
         if (!copyEntry(index, st, name, &out)) {
+            out.cancelWriting();
+            return;
+        }
+        if (!platform::flushAll(out)) {
+            failed(QStringLiteral("无法写入“%1”：%2").arg(target, out.errorString()));
             out.cancelWriting();
             return;
         }

@@ -9,6 +9,7 @@
 #include "platform/CandidateId.h"
 #include "platform/Clock.h"
 #include "platform/FailureBox.h"
+#include "platform/FileWrites.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/OutputFiles.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace quendal {
 
@@ -26,9 +28,28 @@ const QString DocumentExtension = QStringLiteral(".docx");
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// Copies the template to a new file, saying why when it cannot (QFile::copy names no
+// reason for a full disk). No partial file stays.
+bool copyTemplate(const QString &from, const QString &to, QString *why)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *why = source.errorString();
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    return platform::copyAndCommit(source, out, why);
+}
+
 void showWorkingCopyFailure(const QString &why)
 {
-    platform::MessageRequest box{QStringLiteral("文件操作失败！个人申请登记表表无法打印，请与管理员联系。"),
+    const QString message = QStringLiteral("文件操作失败！个人申请登记表表无法打印，请与管理员联系。");
+    const QString cause = platform::causeSentence(why);
+    platform::MessageRequest box{cause.isEmpty() ? message : message + u'\n' + cause,
                                  platform::Buttons::Ok, platform::Icon::Exclamation, QStringLiteral("注意")};
     box.details = why;
     platform::msgBox(box);
@@ -63,9 +84,10 @@ bool DocumentOutputFiles::prepareWorkingCopy(QString *why) const
         return failed(QStringLiteral("无法创建文件夹“%1”。").arg(shown(m_documentsFolder)));
     if (!FileExists(m_templatePath))
         return failed(QStringLiteral("找不到模板文件“%1”。").arg(shown(m_templatePath)));
-    if (!CopyFileTo(m_templatePath, m_workingCopy))
-        return failed(
-            QStringLiteral("无法把模板文件“%1”复制为“%2”。").arg(shown(m_templatePath), shown(m_workingCopy)));
+    QString reason;
+    if (!copyTemplate(m_templatePath, m_workingCopy, &reason))
+        return failed(QStringLiteral("无法把模板文件“%1”复制为“%2”：%3")
+                          .arg(shown(m_templatePath), shown(m_workingCopy), reason));
     return true;
 }
 
@@ -102,7 +124,11 @@ bool produceFilledDocument(const AppState &state, const DocumentJob &job, const 
     } catch (const std::exception &e) {
         if (!reserved.isEmpty())
             QFile::remove(reserved);
-        platform::MessageRequest box{job.errorText, platform::Buttons::Ok, platform::Icon::Information, job.title};
+        // A cause the clerk can act on (a full disk, a folder that cannot be written) is said
+        // under the message; the library's words stay in the details.
+        const QString cause = platform::causeSentence(platform::failureMessage(e).details);
+        platform::MessageRequest box{cause.isEmpty() ? job.errorText : job.errorText + u'\n' + cause,
+                                     platform::Buttons::Ok, platform::Icon::Information, job.title};
         box.details = QStringLiteral("候选人：%1\n文件：%2\n原因：%3")
                           .arg(job.a00.left(40), shown(files.workingCopy()), platform::failureReason(e));
         platform::msgBox(box);

@@ -1,6 +1,8 @@
 #include "editor/PhotoFiles.h"
 
 #include "platform/CandidateId.h"
+#include "platform/FailureBox.h"
+#include "platform/FileWrites.h"
 #include "platform/MessageBox.h"
 
 #include <QBuffer>
@@ -55,8 +57,8 @@ bool DelPhoto(const QString &personId, const QString &photoPath)
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     if (file.remove())
         return true;
-    platform::msgBox(file.errorString(), platform::Buttons::Ok, platform::Icon::Exclamation,
-                     QStringLiteral("人员照片删除"));
+    platform::showWriteFailure({QStringLiteral("照片文件没有删除"), false}, file.errorString(),
+                               QStringLiteral("人员照片删除"), platform::Icon::Exclamation);
     return false;
 }
 
@@ -113,27 +115,7 @@ bool writePhoto(QIODevice &source, const QString &target, QString *error)
         *error = out.errorString();
         return false;
     }
-    char chunk[16384];
-    for (;;) {
-        const qint64 got = source.read(chunk, sizeof chunk);
-        if (got < 0) {
-            *error = source.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (out.write(chunk, got) != got) {
-            *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    return true;
+    return platform::copyAndCommit(source, out, error);
 }
 
 } // namespace dossora

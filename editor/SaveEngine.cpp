@@ -4,6 +4,7 @@
 #include "editor/SaveWalk.h"
 #include "editor/SqlNames.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QStringList>
@@ -264,7 +265,6 @@ SaveEngine::Result saveSetRecord(const QSqlDatabase &conn, const SaveEngine::Req
 SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &request, const QList<FieldControl> &controls,
                                     const cFieldItems *fieldItems)
 {
-    QString error;
     try {
         if (!fieldItems)
             throw SaveFailure(QStringLiteral("信息集没有字段"));
@@ -275,17 +275,10 @@ SaveEngine::Result SaveEngine::Save(const QSqlDatabase &db, const Request &reque
         if (request.DealType == DealNew)
             return saveNewBasicRecord(db, request, controls, *fieldItems);
         return saveExistingBasicRecord(db, request, controls, *fieldItems);
-    } catch (const db::DbError &e) {
-        error = e.message();
-    } catch (const FieldModelError &e) {
-        error = e.message();
-    } catch (const SaveFailure &e) {
-        error = e.message();
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        // The transaction guard has rolled everything back by now.
+        platform::showWriteFailure({QStringLiteral("信息没有保存"), true}, e, errorTitle(), platform::Icon::None);
     }
-    // The transaction guard has rolled everything back by now.
-    platform::msgBox(error, platform::Buttons::Ok, platform::Icon::None, errorTitle());
     return Result();
 }
 

@@ -566,7 +566,13 @@ void frmPersonWh::runDelete(InfoSetPanel &panel)
         return;
 
     const QString deletedId = panel.WhInfo.personID();
-    DeleteRecord(connection(), panel.WhInfo);
+    try {
+        DeleteRecord(connection(), panel.WhInfo);
+    } catch (const std::exception &e) {
+        platform::showWriteFailure({basic ? QStringLiteral("此人的信息没有删除") : QStringLiteral("此条记录没有删除"), true},
+                                   e, kCaption, platform::Icon::None);
+        return;
+    }
     // The photo goes only once the candidate's deletion is stored.
     if (basic)
         DelPhoto(deletedId, PhotoPath);

@@ -2,6 +2,7 @@
 
 #include "editor/PhotoFiles.h"
 #include "platform/FileDialog.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
@@ -128,8 +129,8 @@ void frmPicturePreview::showPresentPhoto()
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        platform::msgBox(QStringLiteral("读取此人员的照片出错！原因是：") + file.errorString(), platform::Buttons::Ok,
-                         platform::Icon::Information, windowTitle());
+        platform::showFailureAfter(QStringLiteral("读取此人员的照片出错！原因是："), file.errorString(), windowTitle(),
+                                   platform::Icon::Information);
         m_oldPhotoFile.clear();
         m_ui.lblOldPicture->setText(kNoPhoto);
         return;
@@ -178,8 +179,8 @@ void frmPicturePreview::cmdOK_Click()
             return;
         QString error;
         if (!replacePhoto(&error)) {
-            platform::msgBox(QStringLiteral("更新此人员的照片出错！原因是：") + error, platform::Buttons::Ok,
-                             platform::Icon::Information, windowTitle());
+            platform::showFailureAfter(QStringLiteral("更新此人员的照片出错！原因是："), error, windowTitle(),
+                                       platform::Icon::Information);
             return;
         }
     }

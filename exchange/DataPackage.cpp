@@ -42,6 +42,9 @@ const QString ExportTitle = QStringLiteral("人员信息导出");
 
 // A step that failed, with the text the user is shown. With details, the text is
 // already the clerk's sentence (a candidate's value) and the details say where.
+// An export that fails leaves no package behind; the database is only read.
+const platform::WriteFailure kNotExported{QStringLiteral("数据包没有导出"), false};
+
 struct ExportError {
     QString text;
     QString details;
@@ -449,12 +452,13 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
         pack(zip, folder, files.written(), path);
         return true;
     } catch (const ExportError &e) {
-        failure =
-            e.details.isEmpty() ? platform::libraryFailureMessage(e.text) : platform::FailureMessage{e.text, e.details};
+        // A refusal of a candidate's value comes with its details and says it all.
+        failure = e.details.isEmpty() ? platform::writeFailureMessage(kNotExported, e.text)
+                                      : platform::FailureMessage{e.text, e.details};
     } catch (const platform::db::DbError &e) {
-        failure = platform::failureMessage(e);
+        failure = platform::writeFailureMessage(kNotExported, e);
     } catch (const bundra::ArchiveError &e) {
-        failure = platform::libraryFailureMessage(e.text());
+        failure = platform::writeFailureMessage(kNotExported, e.text());
     }
     busy.reset();
     platform::MessageRequest box{failure.text, platform::Buttons::Ok, platform::Icon::Exclamation, ExportTitle};

@@ -195,6 +195,9 @@ QString shown(const QVariant &value)
     return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
 }
 
+// A refusal as one text, for the details under another sentence.
+QString joined(const PackageRefusal &why) { return why.details.isEmpty() ? why.text : why.text + u'\n' + why.details; }
+
 QString openFailText(const QString &file, bool unitOperation)
 {
     if (unitOperation)
@@ -263,9 +266,10 @@ struct MergePlan::UnitColumns {
 };
 
 bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStringList &ids, const QString &target,
-                     int parts)
+                     int parts, const QString &packageName)
 {
     *this = MergePlan();
+    m_packageName = packageName;
     const bool persons = parts & Persons;
     const QString title = persons ? kPersonsTitle : (parts & Units) ? kUnitsTitle : kPhotosTitle;
 
@@ -276,7 +280,7 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
         listA01First(list);
     }
 
-    const PackageFolder package(folder);
+    const PackageFolder package(folder, packageName);
     if (!checkFolder(package, title) || !takeTargetAndIds(target, ids, parts, title))
         return false;
     try {
@@ -345,9 +349,9 @@ bool MergePlan::planUnits(const QSqlDatabase &db, const PackageFolder &package, 
     const bool persons = parts & Persons;
     const QString unitTitle = persons ? kPersonsTitle : kUnitsTitle;
     rowset::RowsetReader reader;
-    QString error;
-    if (!package.readRowset(kUnitFile, reader, &error))
-        return refuse(openFailText(kUnitFile, !persons) + u'\n' + error, unitTitle);
+    PackageRefusal why;
+    if (!package.readRowset(kUnitFile, reader, &why))
+        return refuse(openFailText(kUnitFile, !persons), unitTitle, joined(why));
     m_units.table = InfoTableEntry::UnitTableName;
     UnitColumns columns;
     columns.receiving = receivingColumns(db, m_units.table);
@@ -459,6 +463,7 @@ bool MergePlan::planSets(const QSqlDatabase &db, const PackageFolder &package, c
             continue;
         const QString file = entry.TblName + QStringLiteral(".xml");
         MergeSet set;
+        set.entry = package.entryText(file);
         if (!planSet(db, entry.TblName, file, package.entryPath(file), entry.MultiRow, set))
             return false;
         if (set.isA01)
@@ -487,14 +492,13 @@ bool MergePlan::planPhotos(const PackageFolder &package)
     return true;
 }
 
-namespace {
-
-QString damagedText(const QString &path, const QString &why)
+bool MergePlan::refuseRead(const MergeSet &set, const rowset::RowsetStreamReader &reader)
 {
-    return QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, why);
+    if (const auto candidate = candidateValueRefusal(reader, set.table, set.entry, m_captions, m_names))
+        return refuse(candidate->text, kPersonsTitle, candidate->details);
+    return refuse(openFailText(set.file, false), kPersonsTitle,
+                  PackageFolder::damagedEntry(set.entry, reader.errorString()).details);
 }
-
-} // namespace
 
 bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QString &file, const QString &path,
                         bool multiRow, MergeSet &set)
@@ -507,13 +511,13 @@ bool MergePlan::planSet(const QSqlDatabase &db, const QString &table, const QStr
     // The schema names the columns; a schema that declares none leaves them to the rows.
     QFile device(path);
     RowsetStreamReader reader;
-    QString error;
-    if (!PackageFolder::openRowset(path, device, reader, &error))
-        return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
+    PackageRefusal why;
+    if (!PackageFolder::openRowset(path, set.entry, device, reader, &why))
+        return refuse(openFailText(file, false), kPersonsTitle, joined(why));
     if (reader.columnCount() == 0) {
         while (reader.next()) {}
         if (reader.hasError())
-            return refuse(openFailText(file, false) + u'\n' + damagedText(path, reader.errorString()), kPersonsTitle);
+            return refuseRead(set, reader);
     }
     set.packageColumns = reader.columnNames();
 
@@ -663,9 +667,9 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
     const QString &file = set.file;
     QFile device(set.path);
     RowsetStreamReader reader;
-    QString error;
-    if (!PackageFolder::openRowset(set.path, device, reader, &error))
-        return refuse(openFailText(file, false) + u'\n' + error, kPersonsTitle);
+    PackageRefusal why;
+    if (!PackageFolder::openRowset(set.path, set.entry, device, reader, &why))
+        return refuse(openFailText(file, false), kPersonsTitle, joined(why));
 
     QSet<QString> selected(m_ids.cbegin(), m_ids.cend());
     QHash<QString, int> keys; // A00 (+ record number) -> row
@@ -673,20 +677,20 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
     while (reader.next()) {
         // The file was checked when the plan was made; it has no business growing since.
         if (reader.columnCount() > set.packageColumns.size())
-            return refuse(openFailText(file, false) + u'\n' +
-                              damagedText(set.path, QStringLiteral("列与先前读到的不同")),
-                          kPersonsTitle);
+            return refuse(openFailText(file, false), kPersonsTitle,
+                          PackageFolder::damagedEntry(set.entry, QStringLiteral("列与先前读到的不同")).details);
         const int r = reader.rowNumber();
         const QString id = trimSpaces(textOf(reader, set.idAt)).toUpper();
-        if (!selected.contains(id))
-            continue;
+        // Every candidate's name, selected or not: a later set's damaged row may be anyone's.
         if (set.nameAt >= 0)
             m_names.insert(id, textOf(reader, set.nameAt));
+        if (!selected.contains(id))
+            continue;
         // A value's refusal names the candidate, the set and the field; the file and row go into the details.
         const auto refuseValue = [&](const ReceivingColumn &column, const QString &problem, const QString &where) {
             const CandidateFault fault{id, m_names.value(id), set.table, column.name, problem};
             return refuse(fault.text(m_captions) + QStringLiteral("，不能导入！"), kPersonsTitle,
-                          QStringLiteral("上报文件“%1”第 %2 行“%3”列").arg(file).arg(r).arg(column.name) + where);
+                          set.entry + QStringLiteral("第 %1 条记录“%2”列").arg(r).arg(column.name) + where);
         };
         values.fill(QVariant());
         for (int c = 0; c < set.fill.size(); ++c) {
@@ -743,7 +747,7 @@ bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)
         values = QVector<QVariant>(set.fill.size());
     }
     if (reader.hasError())
-        return refuse(openFailText(file, false) + u'\n' + damagedText(set.path, reader.errorString()), kPersonsTitle);
+        return refuseRead(set, reader);
     if (set.isA01) {
         for (const QString &id : m_ids) {
             if (!keys.contains(id))

@@ -31,7 +31,8 @@
 
 namespace rowset {
 class RowsetReader;
-}
+class RowsetStreamReader;
+} // namespace rowset
 
 namespace quendal {
 
@@ -49,7 +50,8 @@ struct MergeTable {
 // How the rows of one set's file become rows of its receiving table.
 struct MergeSet {
     QString table;
-    QString file; // the entry's name, for messages
+    QString file;  // the entry's name
+    QString entry; // the entry as the clerk knows it, for messages
     QString path;
     QStringList columns;  // receiving column names, as the table spells them
     int orderColumn = -1; // A0199: filled with the next order number at the merge
@@ -88,7 +90,9 @@ public:
     // Reads and checks what the given parts need, short of the sets' rows. False
     // when the package is refused: refusalText() says why (empty when there is
     // nothing to say, as for an empty folder or a refusal already shown).
-    bool load(const QSqlDatabase &db, const QString &folder, const QStringList &ids, const QString &target, int parts);
+    // `packageName` is the package file's name, by which messages name its entries.
+    bool load(const QSqlDatabase &db, const QString &folder, const QStringList &ids, const QString &target, int parts,
+              const QString &packageName = QString());
 
     // Reads the sets' rows (A01 first), checks and converts each and hands it to
     // `row` with its set; `beginSet` is told of each set before its first row.
@@ -136,12 +140,15 @@ private:
                  MergeSet &set);
     bool readSet(const MergeSet &set, const SetStart &beginSet, const RowSink &row);
     bool checkSetRows(const MergeSet &set, RowPipe &pipe);
+    // The refusal of a set file its reader stopped in.
+    bool refuseRead(const MergeSet &set, const rowset::RowsetStreamReader &reader);
 
     QString m_refusal;
     QString m_refusalTitle;
     QString m_refusalDetails;
+    QString m_packageName;
     InfoCaptions m_captions;
-    QHash<QString, QString> m_names; // the selected candidates' names from A01, by id, as it is read
+    QHash<QString, QString> m_names; // the candidates' names from A01, by id, as it is read
     QStringList m_ids;
     QString m_target;
     QVector<MergeSet> m_sets;

@@ -12,15 +12,15 @@ namespace quendal {
 namespace {
 
 // Opens a set file of the package for reading, refusing one over the size cap.
-bool openCapped(QFile &file, const QString &path, QString *why)
+bool openCapped(QFile &file, const QString &path, const QString &entry, PackageRefusal *refusal)
 {
     file.setFileName(path);
     if (file.size() > PackageFolder::MaxRowsetBytes) {
-        *why = QStringLiteral("数据包中文件 %1 太大（%2 字节），不能导入。").arg(path).arg(file.size());
+        *refusal = {entry + QStringLiteral("太大（%1 字节），不能导入！").arg(file.size()), QString()};
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("数据包中文件 %1 无法读取：%2").arg(path, file.errorString());
+        *refusal = {entry + QStringLiteral("无法读取，不能导入！"), file.errorString()};
         return false;
     }
     return true;
@@ -33,14 +33,17 @@ rowset::RowsetLimits rowsetLimits()
     return limits;
 }
 
-QString notARowset(const QString &path, const QString &reason)
+bool refused(PackageRefusal *refusal, PackageRefusal why)
 {
-    return QStringLiteral("数据包中文件 %1 不是合法的数据文件：%2").arg(path, reason);
+    if (refusal)
+        *refusal = std::move(why);
+    return false;
 }
 
 } // namespace
 
-PackageFolder::PackageFolder(const QString &folder) : m_folder(folder)
+PackageFolder::PackageFolder(const QString &folder, const QString &packageName)
+    : m_folder(folder), m_packageName(packageName)
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
@@ -59,43 +62,49 @@ PackageFolder::PackageFolder(const QString &folder) : m_folder(folder)
 
 QString PackageFolder::entryPath(const QString &name) const { return m_paths.value(name.toLower()); }
 
-QString PackageFolder::displayPath(const QString &name) const
+QString PackageFolder::entryText(const QString &packageName, const QString &name)
 {
-    const QString path = entryPath(name);
-    return path.isEmpty() ? QDir(m_folder).filePath(name) : path;
+    if (packageName.isEmpty())
+        return QStringLiteral("数据包中的“%1”").arg(name);
+    return QStringLiteral("数据包“%1”中的“%2”").arg(packageName, name);
 }
 
-bool PackageFolder::readRowset(const QString &name, rowset::RowsetReader &reader, QString *error) const
+PackageRefusal PackageFolder::missingEntry(const QString &entry) { return {entry + QStringLiteral("不存在！"), {}}; }
+
+PackageRefusal PackageFolder::damagedEntry(const QString &entry, const QString &reason)
 {
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    return {entry + QStringLiteral("已损坏，或不是本系统导出的数据文件，不能导入！"), entry + QStringLiteral("：") + reason};
+}
+
+bool PackageFolder::readRowset(const QString &name, rowset::RowsetReader &reader, PackageRefusal *refusal) const
+{
+    const QString entry = entryText(name);
     const QString path = entryPath(name);
     if (path.isEmpty())
-        return fail(QStringLiteral("数据包中文件 %1 不存在！").arg(displayPath(name)));
+        return refused(refusal, missingEntry(entry));
+    return readRowsetFile(path, entry, reader, refusal);
+}
+
+bool PackageFolder::readRowsetFile(const QString &path, const QString &entry, rowset::RowsetReader &reader,
+                                   PackageRefusal *refusal)
+{
     QFile file;
-    QString why;
-    if (!openCapped(file, path, &why))
-        return fail(why);
+    PackageRefusal why;
+    if (!openCapped(file, path, entry, &why))
+        return refused(refusal, why);
     if (!reader.read(&file, rowsetLimits()))
-        return fail(notARowset(path, reader.errorString()));
+        return refused(refusal, damagedEntry(entry, reader.errorString()));
     return true;
 }
 
-bool PackageFolder::openRowset(const QString &path, QFile &file, rowset::RowsetStreamReader &reader, QString *error)
+bool PackageFolder::openRowset(const QString &path, const QString &entry, QFile &file,
+                               rowset::RowsetStreamReader &reader, PackageRefusal *refusal)
 {
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QString why;
-    if (!openCapped(file, path, &why))
-        return fail(why);
+    PackageRefusal why;
+    if (!openCapped(file, path, entry, &why))
+        return refused(refusal, why);
     if (!reader.open(&file, rowsetLimits()))
-        return fail(notARowset(path, reader.errorString()));
+        return refused(refusal, damagedEntry(entry, reader.errorString()));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "formats/rowset/RowsetReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
 
 #include <QFile>
@@ -130,9 +131,15 @@ QString photoFolder(const AppState &state)
     return !state.PhotoPath.isEmpty() && QFileInfo(state.PhotoPath).isDir() ? state.PhotoPath : QString();
 }
 
-bool tellPhotoFailure(const QString &text)
+// What a failed import did not do; the database is as it was before.
+const platform::WriteFailure kPersonsNotImported{QStringLiteral("人员信息没有导入"), true};
+const platform::WriteFailure kUnitsNotImported{QStringLiteral("单位信息没有导入"), true};
+// The rows are in, and the photos wait for the next start to be put in place.
+const platform::WriteFailure kPhotosNotPut{QStringLiteral("人员信息已导入，但照片没有全部放入照片文件夹"), false};
+
+bool tellPhotoFailure(const platform::WriteFailure &write, const QString &text)
 {
-    platform::msgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation, kPhotosTitle);
+    platform::showWriteFailure(write, text, kPhotosTitle, platform::Icon::Exclamation);
     return false;
 }
 
@@ -155,7 +162,7 @@ bool PersonDataImport(const AppState &state, const QString &folder, const QStrin
         if (!refused)
             transaction.commit();
     } catch (const platform::db::DbError &e) {
-        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
+        platform::showWriteFailure(kPersonsNotImported, e, kPersonsTitle, platform::Icon::Exclamation);
         return false;
     }
     if (refused)
@@ -173,8 +180,10 @@ bool PersonPhotoImport(const AppState &state, const QString &folder, const QStri
     }
     StagedPhotos photos(photoFolder(state));
     QString error;
-    if (!photos.stage(plan.photos(), &error) || !photos.put(state.DbConn(), &error))
-        return tellPhotoFailure(error);
+    if (!photos.stage(plan.photos(), &error))
+        return tellPhotoFailure({QStringLiteral("照片没有导入"), true}, error);
+    if (!photos.put(state.DbConn(), &error))
+        return tellPhotoFailure({QStringLiteral("照片没有全部放入照片文件夹"), false}, error);
     return true;
 }
 
@@ -192,7 +201,7 @@ bool UnitDataImport(const AppState &state, const QString &folder, const QString 
         platform::BusyCursor busy;
         writeUnits(db, plan);
     } catch (const platform::db::DbError &e) {
-        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kUnitsTitle);
+        platform::showWriteFailure(kUnitsNotImported, e, kUnitsTitle, platform::Icon::Exclamation);
         return false;
     }
     return true;
@@ -200,24 +209,21 @@ bool UnitDataImport(const AppState &state, const QString &folder, const QString 
 
 QString GetPackUnitLevCod(const QString &unitCode, const QString &unitFile)
 {
+    // The unit file lies in the program's working folder: it is named as an entry of the package, not by its path.
     const QFileInfo info(unitFile);
+    const QString entry = PackageFolder::entryText(QString(), info.fileName());
+    rowset::RowsetReader reader;
+    PackageRefusal why;
     if (!info.isFile()) {
-        platform::msgBox(QStringLiteral("数据包中文件 %1 不存在！").arg(unitFile), platform::Buttons::Ok,
-                         platform::Icon::Information, QStringLiteral("数据导入"));
+        platform::msgBox(PackageFolder::missingEntry(entry).text, platform::Buttons::Ok, platform::Icon::Information,
+                         QStringLiteral("数据导入"));
         return {};
     }
-    const QString title = QStringLiteral("获得上报数据中的单位级码");
-    QFile file(unitFile);
-    rowset::RowsetReader reader;
-    QString why;
-    if (file.size() > PackageFolder::MaxRowsetBytes)
-        why = QStringLiteral("数据包中文件 %1 太大，不能读取。").arg(unitFile);
-    else if (!file.open(QIODevice::ReadOnly))
-        why = file.errorString();
-    else if (!reader.read(&file))
-        why = reader.errorString();
-    if (!why.isEmpty()) {
-        platform::msgBox(why, platform::Buttons::Ok, platform::Icon::Critical, title);
+    if (!PackageFolder::readRowsetFile(unitFile, entry, reader, &why)) {
+        platform::MessageRequest box{why.text, platform::Buttons::Ok, platform::Icon::Critical,
+                                     QStringLiteral("获得上报数据中的单位级码")};
+        box.details = why.details;
+        platform::msgBox(std::move(box));
         return {};
     }
     const int code = reader.indexOf(QStringLiteral("DmCod"));
@@ -234,7 +240,7 @@ qint64 GetMaxPersonOrder(const QSqlDatabase &db)
     try {
         return maxPersonOrder(db);
     } catch (const platform::db::DbError &e) {
-        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Critical, QStringLiteral("获取人员序号"));
+        platform::showFailure(e, QStringLiteral("获取人员序号"));
         return 0;
     }
 }
@@ -256,21 +262,23 @@ bool FinishPhotoMerges(const AppState &state)
 {
     const StagedPhotos::Settled settled = StagedPhotos::finishInterrupted(state.DbConn(), photoFolder(state));
     if (!settled.error.isEmpty())
-        return tellPhotoFailure(QStringLiteral("上次数据导入中断后留下的照片未能处理：%1").arg(settled.error));
+        return tellPhotoFailure({QStringLiteral("上次数据导入中断后留下的照片未能处理"), false}, settled.error);
     if (settled.placed > 0)
         platform::msgBox(QStringLiteral("上次数据导入在放入照片时中断，现已补齐 %1 张照片。").arg(settled.placed),
                          platform::Buttons::Ok, platform::Icon::Information, kPhotosTitle);
     return true;
 }
 
-MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target)
+MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target,
+                          const QString &packageName)
 {
     const QSqlDatabase db = state.DbConn();
     MergePlan plan;
     bool loaded = false;
     {
         const platform::BusyCursor busy;
-        loaded = plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos);
+        loaded = plan.load(db, folder, ids, target, MergePlan::Persons | MergePlan::Units | MergePlan::Photos,
+                           packageName);
     }
     if (!loaded) {
         showRefusal(plan);
@@ -283,7 +291,7 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
     StagedPhotos photos(photoFolder(state));
     QString error;
     if (!photos.stage(plan.photos(), &error)) {
-        tellPhotoFailure(error);
+        tellPhotoFailure(kPersonsNotImported, error);
         return MergeOutcome::Refused;
     }
     bool refused = false;
@@ -304,7 +312,7 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
         }
     } catch (const platform::db::DbError &e) {
         photos.discard();
-        platform::msgBox(e.message(), platform::Buttons::Ok, platform::Icon::Exclamation, kPersonsTitle);
+        platform::showWriteFailure(kPersonsNotImported, e, kPersonsTitle, platform::Icon::Exclamation);
         return MergeOutcome::Refused;
     }
     if (refused) {
@@ -313,7 +321,7 @@ MergeOutcome MergePackage(const AppState &state, const QString &folder, const QS
         return MergeOutcome::Refused;
     }
     if (!photos.put(db, &error)) {
-        tellPhotoFailure(error);
+        tellPhotoFailure(kPhotosNotPut, error);
         return MergeOutcome::PhotosFailed;
     }
     return MergeOutcome::Merged;

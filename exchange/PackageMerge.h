@@ -47,6 +47,8 @@ bool FinishPhotoMerges(const AppState &state);
 // The import's finish: the whole package checked first, then, when units of
 // this installation would be renamed, the clerk asked (exchange/UnitTakeover.h);
 // candidates and units in one transaction, then, once that is committed, the photos.
-MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target);
+// `packageName`, the package file's name, names its entries in messages.
+MergeOutcome MergePackage(const AppState &state, const QString &folder, const QStringList &ids, const QString &target,
+                          const QString &packageName = QString());
 
 } // namespace quendal

@@ -11,13 +11,17 @@
 
 namespace quendal {
 
+class InfoCaptions;
 class PackageFolder;
+struct PackageRefusal;
 
 // The most candidates an installation holds: the order number's limit.
 inline constexpr int MaxInstallationCandidates = 32767;
 
-// Reads and checks the package's candidate list into `list`. False with a text
-// for the clerk (missing, unreadable, too long) in `error`.
-bool ReadPackagePersonList(const PackageFolder &package, platform::db::RowSet &list, QString *error);
+// Reads and checks the package's candidate list into `list`. False with the
+// refusal for the clerk (missing, unreadable, too long; a candidate's value named
+// by the candidate and the field's caption) in `refusal`.
+bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &captions, platform::db::RowSet &list,
+                           PackageRefusal *refusal);
 
 } // namespace quendal

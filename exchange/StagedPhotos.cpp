@@ -3,6 +3,8 @@
 #include "exchange/MergePlan.h"
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
+#include "platform/DiskFlush.h"
+#include "platform/FileWrites.h"
 #include "platform/FolderNames.h"
 
 #include <QDir>
@@ -41,6 +43,18 @@ bool renameInto(const QString &from, const QString &to, QString *error)
     return rename ? rename(from, to, error) : renameOnDisk(from, to, error);
 }
 
+StagedPhotos::Flush &flushFunction()
+{
+    static StagedPhotos::Flush flush;
+    return flush;
+}
+
+bool flushStaged(const QString &folder, const QStringList &files, QString *error)
+{
+    const StagedPhotos::Flush &flush = flushFunction();
+    return flush ? flush(folder, files, error) : platform::flushWrittenFiles(folder, files, error);
+}
+
 QString photoName(const QString &id) { return id + QStringLiteral(".jpg"); }
 
 QString stagedName(const QString &id, const QString &mergeId)
@@ -72,7 +86,7 @@ QString writeStaged(const QString &from, const QString &to)
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return out.errorString();
     QString error;
-    if (out.write(bytes) != bytes.size() || !out.flush())
+    if (!platform::writeAll(out, bytes) || !platform::flushAll(out))
         error = out.errorString();
     out.close();
     if (error.isEmpty() && out.error() != QFileDevice::NoError)
@@ -93,6 +107,7 @@ bool StagedPhotos::stage(const QVector<MergePhoto> &photos, QString *error)
     if (m_folder.isEmpty())
         return true;
     const QDir folder(m_folder);
+    QStringList staged;
     for (const MergePhoto &photo : photos) {
         const QString why = writeStaged(photo.path, folder.filePath(stagedName(photo.id, m_mergeId)));
         if (!why.isEmpty()) {
@@ -101,6 +116,14 @@ bool StagedPhotos::stage(const QVector<MergePhoto> &photos, QString *error)
             return false;
         }
         m_ids << photo.id;
+        staged << stagedName(photo.id, m_mergeId);
+    }
+    // On the disk before the merge can commit: once it has, the photos are all it has.
+    QString why;
+    if (!staged.isEmpty() && !flushStaged(m_folder, staged, &why)) {
+        *error = QStringLiteral("照片无法写入磁盘：%1").arg(why);
+        discard();
+        return false;
     }
     return true;
 }
@@ -129,8 +152,12 @@ bool StagedPhotos::put(const QSqlDatabase &db, QString *error)
         *error = first;
         return false;
     }
-    if (m_recorded) {
-        // A row left behind here only tells of a merge already complete; the next settling drops it.
+    // The row goes only once the renames are on the disk: a row lost before them
+    // would have the next settling remove the photos as those of a merge that never
+    // committed. A row left behind here only tells of a merge already complete; the
+    // next settling drops it.
+    QString why;
+    if (m_recorded && platform::flushFolder(m_folder, &why)) {
         try {
             platform::db::exec(db, QStringLiteral("DELETE FROM S_PhotoMerge WHERE MergeId = ?"), {m_mergeId});
         } catch (const platform::db::DbError &) {}
@@ -206,5 +233,7 @@ StagedPhotos::Settled StagedPhotos::finishInterrupted(const QSqlDatabase &db, co
 }
 
 void StagedPhotos::setRename(Rename rename) { renameFunction() = std::move(rename); }
+
+void StagedPhotos::setFlush(Flush flush) { flushFunction() = std::move(flush); }
 
 } // namespace quendal

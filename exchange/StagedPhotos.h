@@ -3,7 +3,9 @@
 // moment the program is stopped at. Every photo is first written beside its
 // place as "<id>.jpg.<merge id>.part"; the merge's transaction then records the
 // merge in S_PhotoMerge, and only after the commit are the photos renamed into
-// place. Whatever a stop leaves is settled by finishInterrupted() (at start-up
+// place. The staged photos are flushed to the disk before the commit, and the
+// renames before the merge's row is dropped, so that a power cut cannot leave a
+// committed merge without its photos. Whatever a stop leaves is settled by finishInterrupted() (at start-up
 // and before the next merge): the photos of a merge whose row is there are put
 // in place, those of a merge that never committed are removed, so an
 // uncommitted photo never replaces an existing one.
@@ -30,8 +32,9 @@ public:
 
     QString mergeId() const { return m_mergeId; }
 
-    // Writes every photo beside its place. False with the reason (naming the
-    // photo); then nothing of this merge is left in the folder.
+    // Writes every photo beside its place and flushes them to the disk. False
+    // with the reason (naming the photo); then nothing of this merge is left in
+    // the folder.
     bool stage(const QVector<MergePhoto> &photos, QString *error);
     // Inside the merge's transaction: the row that proves the merge committed.
     // False, with nothing written, when the database has no S_PhotoMerge.
@@ -56,6 +59,10 @@ public:
     // chosen photo. Null restores the file system's own rename.
     using Rename = std::function<bool(const QString &from, const QString &to, QString *error)>;
     static void setRename(Rename rename);
+    // How the staged photos are flushed to the disk; tests replace it to make the
+    // flush fail. Null restores the system's own flush.
+    using Flush = std::function<bool(const QString &folder, const QStringList &files, QString *error)>;
+    static void setFlush(Flush flush);
 
 private:
     QString m_folder;

@@ -2,7 +2,6 @@
 
 #include "archive/Bundra.h"
 #include "core/common/ModFilesOrPrinter.h"
-#include "core/common/cError.h"
 #include "exchange/MergePlan.h"
 #include "exchange/PackageFolder.h"
 #include "platform/CandidateId.h"
@@ -20,13 +19,32 @@ namespace {
 
 enum class EntryKind { Skipped, Rowset, Photo };
 
+const QString kUnzipTitle = QStringLiteral("文件解压");
+
 bool refuse(const QString &text)
 {
-    // The archive library's words, where the text carries them, go behind the details button.
-    const platform::FailureMessage failure = platform::libraryFailureMessage(text);
-    platform::MessageRequest box{failure.text, platform::Buttons::Ok, platform::Icon::Exclamation,
-                                 QStringLiteral("文件解压")};
-    box.details = failure.details;
+    platform::msgBox(text, platform::Buttons::Ok, platform::Icon::Exclamation, kUnzipTitle);
+    return false;
+}
+
+// A package that could not be unpacked for a reason of the disk or the archive:
+// the archive library's words go behind the details button.
+const platform::WriteFailure kNotUnpacked{QStringLiteral("数据包没有解压"), false};
+
+bool refuseFailure(const QString &text)
+{
+    platform::showWriteFailure(kNotUnpacked, text, kUnzipTitle, platform::Icon::Exclamation);
+    return false;
+}
+
+// The working folder of the program could not be emptied or made: the clerk needs
+// no path inside the program folder, only what stops the import.
+bool refuseWorkFolder(const QString &folder)
+{
+    platform::MessageRequest box{QStringLiteral("数据包没有解压：程序文件夹中的临时文件夹无法清空或创建，"
+                                                "程序文件夹可能是只读的，或已被移走。"),
+                                 platform::Buttons::Ok, platform::Icon::Exclamation, kUnzipTitle};
+    box.details = QDir::toNativeSeparators(folder);
     platform::msgBox(std::move(box));
     return false;
 }
@@ -80,7 +98,7 @@ bool extract(bundra::cUnzip &unzip, const QList<bool> &chosen, qint64 cap)
     for (int i = 1; i <= unzip.FileCount(); ++i)
         unzip.setFileSelected(i, chosen[i - 1]);
     unzip.setMaxFileSize(cap);
-    return unzip.Unzip() || refuse(unzip.LastError());
+    return unzip.Unzip() || refuseFailure(unzip.LastError());
 }
 
 } // namespace
@@ -88,16 +106,14 @@ bool extract(bundra::cUnzip &unzip, const QList<bool> &chosen, qint64 cap)
 bool UnzipToFolder(const QSqlDatabase &db, const QString &package, const QString &folder)
 {
     try {
-        if (FolderExists(folder) && !DeleteFolderAll(folder))
-            return refuse(QStringLiteral("无法删除文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
-        if (!QDir().mkpath(folder))
-            return refuse(QStringLiteral("无法创建文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
+        if ((FolderExists(folder) && !DeleteFolderAll(folder)) || !QDir().mkpath(folder))
+            return refuseWorkFolder(folder);
 
         bundra::cUnzip unzip;
         unzip.setOverwriteExisting(true);
         unzip.setZipFile(package);
         if (unzip.Directory() != 0)
-            return refuse(unzip.LastError());
+            return refuseFailure(unzip.LastError());
 
         const QSet<QString> rowsets = rowsetNames(db);
         QHash<QString, QString> names; // lower-case file name -> the entry that takes it
@@ -149,9 +165,10 @@ bool UnzipToFolder(const QSqlDatabase &db, const QString &package, const QString
         return extract(unzip, rowsetEntries, PackageFolder::MaxRowsetBytes) &&
                extract(unzip, photoEntries, MergePlan::MaxPhotoBytes);
     } catch (const bundra::ArchiveError &e) {
-        return refuse(e.text());
+        return refuseFailure(e.text());
     } catch (const std::exception &e) {
-        return refuse(platform::failureText(e));
+        platform::showWriteFailure(kNotUnpacked, e, kUnzipTitle, platform::Icon::Exclamation);
+        return false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/shell/AppState.h"
 #include "core/shell/FrmMain.h"
 #include "core/shell/ProgramFiles.h"
+#include "exchange/InfoCaptions.h"
 #include "exchange/PackageFolder.h"
 #include "exchange/PackageMerge.h"
 #include "exchange/PackagePersonList.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,13 @@ DataWizard::Texts importTexts()
 }
 
 void tellImport(const QString &text) { msgBox(text, Buttons::Ok, Icon::Information, kImportTitle); }
+
+void tellImport(const PackageRefusal &refusal)
+{
+    platform::MessageRequest box{refusal.text, Buttons::Ok, Icon::Information, kImportTitle};
+    box.details = refusal.details;
+    msgBox(std::move(box));
+}
 
 // The caption of a unit drop-down entry "DmLevCod|DmCpt".
 QString entryCaption(const QString &entry) { return entry.mid(entry.indexOf(u'|') + 1).trimmed(); }
@@ -211,6 +220,7 @@ void frmDataImport::nextFromFileStep()
     }
 
     m_filePath = QDir(m_state.ProgramDir).filePath(files::ImportWork);
+    m_packageName = QFileInfo(path).fileName();
     bool unpacked = false;
     {
         const platform::BusyCursor busy;
@@ -220,7 +230,7 @@ void frmDataImport::nextFromFileStep()
         discardPackage();
         return;
     }
-    const PackageFolder package(m_filePath);
+    const PackageFolder package(m_filePath, m_packageName);
     if (!checkVersion(package) || !fillPersonList(package) || !readSender(package) || !checkPackageDepth(package)) {
         discardPackage();
         return;
@@ -233,7 +243,7 @@ void frmDataImport::nextFromFileStep()
 bool frmDataImport::checkVersion(const PackageFolder &package)
 {
     rowset::RowsetReader reader;
-    QString error;
+    PackageRefusal error;
     bool matches = false;
     if (package.readRowset(QStringLiteral("Version.xml"), reader, &error)) {
         reader.moveFirst();
@@ -249,9 +259,14 @@ bool frmDataImport::checkVersion(const PackageFolder &package)
 
 bool frmDataImport::fillPersonList(const PackageFolder &package)
 {
+    // A candidate's value is named by the captions the clerk knows; without them, by the column's name.
+    InfoCaptions captions;
+    try {
+        captions = InfoCaptions::load(m_state.DbConn());
+    } catch (const db::DbError &) {}
     db::RowSet rs;
-    QString error;
-    if (!ReadPackagePersonList(package, rs, &error)) {
+    PackageRefusal error;
+    if (!ReadPackagePersonList(package, captions, rs, &error)) {
         tellImport(error);
         return false;
     }
@@ -262,7 +277,7 @@ bool frmDataImport::fillPersonList(const PackageFolder &package)
 bool frmDataImport::readSender(const PackageFolder &package)
 {
     rowset::RowsetReader reader;
-    QString error;
+    PackageRefusal error;
     if (!package.readRowset(QStringLiteral("UnitCod.xml"), reader, &error)) {
         tellImport(error);
         return false;
@@ -283,7 +298,7 @@ bool frmDataImport::readSender(const PackageFolder &package)
 bool frmDataImport::checkPackageDepth(const PackageFolder &package)
 {
     rowset::RowsetReader reader;
-    QString error;
+    PackageRefusal error;
     if (!package.readRowset(QStringLiteral("KDTB76.xml"), reader, &error)) {
         tellImport(error);
         return false;
@@ -327,7 +342,13 @@ QString frmDataImport::targetLevelCode()
         if (m_senderLevCod.size() + target.size() > kMaxSenderAndTarget)
             return tooLong();
     } else {
-        target = GetNewUnitCode(m_state.DbConn(), m_state.UserUnitCode);
+        try {
+            target = GetNewUnitCode(m_state.DbConn(), m_state.UserUnitCode);
+        } catch (const std::exception &e) {
+            platform::showWriteFailure({QStringLiteral("没有为报送单位取得单位代码，人员信息没有导入"), true}, e,
+                                       kImportTitle, Icon::Exclamation);
+            return QString();
+        }
     }
     if (target.isEmpty())
         return QString();
@@ -346,7 +367,7 @@ void frmDataImport::finish()
     if (target.isEmpty())
         return;
     // The merge shows the hourglass itself, but not over its question.
-    const MergeOutcome outcome = MergePackage(m_state, m_filePath, PersonCollection, target);
+    const MergeOutcome outcome = MergePackage(m_state, m_filePath, PersonCollection, target, m_packageName);
     if (outcome == MergeOutcome::Declined)
         return; // nothing changed: the clerk may pick another unit
     if (outcome == MergeOutcome::Refused) {

@@ -64,6 +64,7 @@ private:
     QComboBox *cmbUnitGK = nullptr;
 
     QString m_filePath;
+    QString m_packageName; // the unpacked package's file name, by which messages name its entries
     QString m_loadedPackage;
     QString m_senderLevCod;
     QString m_senderUnitName;

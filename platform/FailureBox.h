@@ -23,10 +23,11 @@ struct FailureMessage {
 };
 
 // A text as the clerk reads it. A text naming a common cause a library reports
-// (disk full, read-only file or folder, damaged file, file in use) becomes a
-// Chinese sentence with the text as details. Any other text of a library
-// (fromLibrary) goes into the details under generalSentence; the program's own
-// texts stay as they are.
+// (disk full, read-only file or folder, damaged file, file in use, a disk that
+// fails) becomes a Chinese sentence with the text as details. Any other text of a
+// library (fromLibrary) goes into the details under generalSentence; so do
+// words of a library the program framed after a full-width colon ("“A08.xml”无法
+// 解压：…"), under the frame. The program's own texts stay as they are.
 PLATFORM_EXPORT FailureMessage libraryFailureMessage(const QString &text, bool fromLibrary = false,
                                                      const QString &generalSentence = QString());
 
@@ -50,5 +51,39 @@ PLATFORM_EXPORT Answer showFailure(const std::exception &e, const QString &title
 // text ("更新照片出错！原因是：" and why); the library's words stay in the details.
 PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
                                         const QString &details = QString());
+
+// The clerk's sentence for a common cause a library names in the text (a full disk,
+// a file or folder that cannot be written, a damaged file, a file in use), as
+// libraryFailureMessage gives it; empty when the text names none.
+PLATFORM_EXPORT QString causeSentence(const QString &text);
+
+// A write that failed, as its message begins: what was not done, in the clerk's
+// words ("人员信息没有导入"), and whether the database is as it was before.
+struct WriteFailure {
+    QString notDone;
+    bool nothingChanged = true;
+};
+
+// The message for a failed write: what was not done, then why ("人员信息没有导入：
+// 磁盘已满。"), then that the database did not change where that is so, then what
+// to do about it; the library's words in the details. The failure's text is read
+// as failureMessage reads it; a text of the program's own is its message as it is.
+PLATFORM_EXPORT FailureMessage writeFailureMessage(const WriteFailure &write, const std::exception &e);
+// The same for a failure's text (fromLibrary: the whole text is a library's).
+PLATFORM_EXPORT FailureMessage writeFailureMessage(const WriteFailure &write, const QString &text,
+                                                   bool fromLibrary = false);
+
+// Shows writeFailureMessage in an OK box, as showFailure shows a failure.
+PLATFORM_EXPORT Answer showWriteFailure(const WriteFailure &write, const std::exception &e,
+                                        const QString &title = QString(), Icon icon = Icon::Critical,
+                                        const QString &details = QString());
+PLATFORM_EXPORT Answer showWriteFailure(const WriteFailure &write, const QString &text,
+                                        const QString &title = QString(), Icon icon = Icon::Critical,
+                                        const QString &details = QString());
+
+// showFailureAfter for a failure's text rather than a caught failure: the lead,
+// then the text as libraryFailureMessage gives it; the library's words in the details.
+PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const QString &text, const QString &title,
+                                        Icon icon);
 
 } // namespace platform

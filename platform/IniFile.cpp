@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/FileWrites.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -131,7 +132,11 @@ bool writeProfileString(const QString &file, const QString &section, const QStri
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QString eol = l.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    out.write((l.lines.join(eol) + eol).toUtf8());
+    // A file cut short on a full disk is not put in place of the whole one.
+    if (!writeAll(out, (l.lines.join(eol) + eol).toUtf8()) || !flushAll(out)) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 

@@ -28,9 +28,16 @@ QString newTopLevelCode(const QSqlDatabase &conn)
     return nextGroup(largest.toString());
 }
 
+QString levelCodeOf(const QSqlDatabase &conn, const QString &unitCode)
+{
+    const QVariant lev =
+        platform::db::scalar(conn, QStringLiteral("select DmLevCod from KDTB76 where DmCod = ?"), {unitCode});
+    return lev.isNull() ? QString() : trimSpaces(lev.toString());
+}
+
 QString newChildCode(const QSqlDatabase &conn, const QString &parentUnitCode)
 {
-    const QString lev = GetUnitLevCod(conn, parentUnitCode);
+    const QString lev = levelCodeOf(conn, parentUnitCode);
     if (lev.isEmpty())
         return {};
     if (lev.size() >= kUnitCodeLength) {
@@ -89,21 +96,16 @@ QString GetNextCode(const QString &code)
 
 QString GetNewUnitCode(const QSqlDatabase &conn, const QString &parentUnitCode)
 {
-    try {
-        if (trimSpaces(parentUnitCode).isEmpty())
-            return newTopLevelCode(conn);
-        return newChildCode(conn, parentUnitCode);
-    } catch (const std::exception &) {
-        return {};
-    }
+    // A failure of the database is not a full level: it goes to the caller.
+    if (trimSpaces(parentUnitCode).isEmpty())
+        return newTopLevelCode(conn);
+    return newChildCode(conn, parentUnitCode);
 }
 
 QString GetUnitLevCod(const QSqlDatabase &conn, const QString &unitCode)
 {
     try {
-        const QVariant lev =
-            platform::db::scalar(conn, QStringLiteral("select DmLevCod from KDTB76 where DmCod = ?"), {unitCode});
-        return lev.isNull() ? QString() : trimSpaces(lev.toString());
+        return levelCodeOf(conn, unitCode);
     } catch (const std::exception &) {
         return {};
     }

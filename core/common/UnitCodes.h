@@ -29,9 +29,10 @@ QString GetNextCode(const QString &code);
 // level code is one above the largest group used there by any unit or by any
 // candidate's A0115A, so a new unit never inherits candidates left behind by
 // an earlier one. Reads only; the caller pads the result and writes the row.
-// "" when no code can be given: the parent is unknown, its groups are used up,
-// or the database fails. A parent at the fifth level also shows
-// "超出了单位代码的级数范围!" (title "提示", information icon). Never use "" as a code.
+// "" when no code can be given: the parent is unknown or its groups are used up.
+// A parent at the fifth level also shows "超出了单位代码的级数范围!" (title "提示",
+// information icon). Never use "" as a code. A failure of the database is no
+// answer about the level: it throws platform::db::DbError.
 QString GetNewUnitCode(const QSqlDatabase &conn, const QString &parentUnitCode);
 
 // The level code (blanks removed at both ends) of the unit with the given unit

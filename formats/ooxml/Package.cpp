@@ -3,6 +3,7 @@
 #include "formats/ooxml/PartName.h"
 #include "formats/ooxml/Xml.h"
 #include "formats/ooxml/ZipIo.h"
+#include "platform/FileWrites.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -197,7 +198,7 @@ bool Package::save(QIODevice *device)
         return fail(why);
     for (qsizetype at = 0; at < zip.size(); at += kChunk) {
         const qint64 length = qMin<qint64>(kChunk, zip.size() - at);
-        if (device->write(zip.constData() + at, length) != length) {
+        if (!platform::writeAll(*device, zip.constData() + at, length)) {
             const QString reason = device->errorString();
             return fail(
                 QStringLiteral("无法写入文档：%1").arg(reason.isEmpty() ? QStringLiteral("写入不完整") : reason));
@@ -214,6 +215,11 @@ bool Package::saveToFile(const QString &path)
         return fail(QStringLiteral("无法保存文档“%1”：%2").arg(shown, file.errorString()));
     if (!save(&file)) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : m_errorString;
+        file.cancelWriting();
+        return fail(QStringLiteral("无法保存文档“%1”：%2").arg(shown, why));
+    }
+    if (!platform::flushAll(file)) {
+        const QString why = file.errorString();
         file.cancelWriting();
         return fail(QStringLiteral("无法保存文档“%1”：%2").arg(shown, why));
     }

@@ -362,6 +362,7 @@ bool RowsetStreamReader::readRow()
     m_null.fill(true);
     const QXmlStreamAttributes attributes = m_xml->attributes();
     int position = 0;
+    int faultAt = -1; // the first value not of its column's type
     for (const QXmlStreamAttribute &a : attributes) {
         if (!a.namespaceUri().isEmpty() || !a.prefix().isEmpty())
             continue; // not a column: rowset bookkeeping such as rs:forcenull
@@ -380,6 +381,8 @@ bool RowsetStreamReader::readRow()
         QString &text = m_text[column];
         text = a.value().toString();
         m_null[column] = false;
+        if (faultAt >= 0)
+            continue; // the row is refused: its other values are only kept to say whose it is
         bool ok = true;
         switch (m_kinds[column]) {
         case ValueKind::Text: break;
@@ -398,11 +401,14 @@ bool RowsetStreamReader::readRow()
         case ValueKind::Binary: ok = isHex(text); break;
         }
         if (!ok)
-            return fail(QStringLiteral("第 %1 条记录“%2”列的值“%3”不是 %4 类型")
-                            .arg(m_rowCount)
-                            .arg(m_columns.at(column), text, m_types.at(column)));
+            faultAt = column;
     }
-    return true;
+    if (faultAt < 0)
+        return true;
+    m_valueFault = {m_rowCount, faultAt, m_text.at(faultAt)};
+    return fail(QStringLiteral("第 %1 条记录“%2”列的值“%3”不是 %4 类型")
+                    .arg(m_rowCount)
+                    .arg(m_columns.at(faultAt), m_text.at(faultAt), m_types.at(faultAt)));
 }
 
 bool RowsetStreamReader::next()

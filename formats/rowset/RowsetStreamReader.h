@@ -49,6 +49,16 @@ public:
     bool hasError() const { return !m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
+    // A value that did not read as its column's declared type: what stopped the reader
+    // when column >= 0. The row it is in stays readable through text() and isNull(),
+    // so that the caller can say whose value it is.
+    struct ValueFault {
+        int row = 0;     // from 1
+        int column = -1; // -1: the reader stopped for another reason, or has not
+        QString text;    // the value as written
+    };
+    const ValueFault &valueFault() const { return m_valueFault; }
+
     // The number of rows read so far: the current row's number, from 1.
     int rowNumber() const { return m_rowCount; }
 
@@ -88,6 +98,7 @@ private:
     std::unique_ptr<QXmlStreamReader> m_xml;
     RowsetLimits m_limits;
     QString m_error;
+    ValueFault m_valueFault;
 
     QStringList m_columns;
     QStringList m_rowNames; // the attribute name each column has in the rows

@@ -1,10 +1,12 @@
 #include "formats/rowset/RowsetWriter.h"
 
 #include "formats/rowset/RowsetValue.h"
+#include "platform/FileWrites.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSet>
+#include <QStringEncoder>
 
 namespace rowset {
 
@@ -64,7 +66,7 @@ bool RowsetWriter::put(const QByteArray &bytes)
 {
     if (!m_device || !m_device->isWritable())
         return fail(QStringLiteral("目标无法写入"));
-    if (m_device->write(bytes) != bytes.size())
+    if (!platform::writeAll(*m_device, bytes))
         return fail(QStringLiteral("写入失败：%1").arg(m_device->errorString()));
     return true;
 }
@@ -111,7 +113,9 @@ bool RowsetWriter::formatValue(const RowsetColumn &column, const QVariant &value
     if (fault != RowsetValue::Fault::None)
         return fail(QStringLiteral("第 %1 行“%2”列").arg(m_rowsWritten + 1).arg(column.name) +
                     RowsetValue::faultText(fault, column, value));
-    out += QLatin1Char(' ') + column.name + QLatin1String("='");
+    out += QLatin1Char(' ');
+    out += column.name;
+    out += QLatin1String("='");
     RowsetValue::escapeInto(text, out);
     out += QLatin1Char('\'');
     return true;
@@ -126,16 +130,22 @@ bool RowsetWriter::writeRow(const QVector<QVariant> &values)
                         .arg(m_rowsWritten + 1)
                         .arg(values.size())
                         .arg(m_columns.size()));
-    QString line = QStringLiteral("<z:row");
+    m_line.resize(0);
+    m_line += QLatin1String("<z:row");
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
         if (!v.isValid() || v.isNull())
             continue; // Null: the attribute is left out
-        if (!formatValue(m_columns.at(i), v, line))
+        if (!formatValue(m_columns.at(i), v, m_line))
             return false;
     }
-    line += QLatin1String("/>\n");
-    if (!put(line.toUtf8()))
+    m_line += QLatin1String("/>\n");
+    // At most three bytes of UTF-8 for each UTF-16 code unit.
+    m_bytes.resize(m_line.size() * 3);
+    QStringEncoder utf8(QStringConverter::Utf8);
+    char *end = utf8.appendToBuffer(m_bytes.data(), m_line);
+    m_bytes.resize(end - m_bytes.constData());
+    if (!put(m_bytes))
         return false;
     ++m_rowsWritten;
     return true;
@@ -148,7 +158,7 @@ bool RowsetWriter::finish()
     if (!put(QByteArrayLiteral("</rs:data>\n</xml>\n")))
         return false;
     // A buffered file reports a full disk only when it writes its buffer out.
-    if (auto *file = qobject_cast<QFileDevice *>(m_device); file && !file->flush())
+    if (auto *file = qobject_cast<QFileDevice *>(m_device); file && !platform::flushAll(*file))
         return fail(QStringLiteral("写入失败：%1").arg(file->errorString()));
     m_state = State::Done;
     return true;

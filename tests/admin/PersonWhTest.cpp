@@ -1,3 +1,4 @@
+#include "DatabaseFaults.h"
 #include "ListRows.h"
 #include "WindowFixture.h"
 
@@ -858,6 +859,30 @@ TEST_F(SmallTree, DeletingTheLastListedCandidateLeavesNoCurrentOne)
     EXPECT_FALSE(Delete()->isEnabled());
     w->lstvPerson_DblClick();
     EXPECT_EQ(editor.created, 0);
+}
+
+TEST_F(SmallTree, ADeleteThatCannotWriteSaysWhatWasNotDoneAndKeepsTheCandidate)
+{
+    ASSERT_TRUE(DiskFull::available());
+    open();
+    clickNode("下属一");
+    for (const DbFault &fault : dbFaults()) {
+        SCOPED_TRACE(fault.name);
+        const QStringList listed = listedNames();
+        ASSERT_FALSE(listed.isEmpty());
+        const QByteArray before = TestHome::fileDigest(home.dbPath());
+        ScriptedMessages boxes;
+        boxes.expect("删除当前人员吗？", Answer::Yes).expect("当前人员没有删除：" + fault.reason);
+        {
+            const ScopedDbFault inPlace(fault, db());
+            Delete()->trigger();
+        }
+        ASSERT_EQ(boxes.shown().size(), 2);
+        EXPECT_EQ(boxes.shown().last().title, w->windowTitle());
+        EXPECT_TRUE(boxes.shown().last().details.contains(fault.libraryText));
+        EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
+        EXPECT_EQ(listedNames(), listed);
+    }
 }
 
 TEST_F(PersonWhTest, WithoutACurrentCandidateModifyAndDeleteAnswerWithTheirMessage)

@@ -340,6 +340,25 @@ TEST_F(UnitCodEditTest, AFailedMoveShowsItsTextAndNoSuccess)
     EXPECT_EQ(cmbUnitName()->currentText(), "001002|单位001002");
 }
 
+TEST_F(UnitCodEditTest, AFailureWhileTheNewCodeIsSoughtIsAFailureNotAFullLevel)
+{
+    smallTree();
+    open();
+    choose(cmbUnitName(), "001002");
+    choose(cmbSuperiorUnit(), "001001");
+    const auto unitsBefore = units();
+    // The units are read, but the candidates' codes, which a free code must avoid, cannot be.
+    sql("alter table A01 rename to A01_away");
+    ScriptedMessages boxes;
+    boxes.expect(kQuestion, Answer::Yes).expect("单位没有调整：数据库操作失败。数据库中的数据没有任何改变。");
+    cmdOK()->click();
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown().last().title, kCaption);
+    EXPECT_TRUE(boxes.shown().last().details.contains("no such table: A01"));
+    sql("alter table A01_away rename to A01");
+    EXPECT_EQ(units(), unitsBefore);
+}
+
 TEST_F(UnitCodEditTest, WithOnlyThisUnitThereIsNothingToMove)
 {
     unit("001", "某研究所");

@@ -140,13 +140,18 @@ TEST_F(UnitCodesTest, GetNewUnitCodeRefusesAParentAtTheFifthLevel)
                                                       platform::Icon::Information, "提示", 1}));
 }
 
-TEST_F(UnitCodesTest, GetNewUnitCodeGivesNothingWhenTheDatabaseFails)
+TEST_F(UnitCodesTest, GetNewUnitCodeHandsADatabaseFailureToItsCallerAndShowsNothing)
 {
     addUnit("001");
-    platform::db::exec(db, "alter table KDTB76 rename to KDTB76_gone");
     ScriptedMessages boxes;
-    EXPECT_EQ(GetNewUnitCode(db, ""), "");
-    EXPECT_EQ(GetNewUnitCode(db, "001000000000000"), "");
+    // The unit table gone, and only the candidates' table gone: each is a failure, not a full level.
+    platform::db::exec(db, "alter table A01 rename to A01_gone");
+    EXPECT_THROW(GetNewUnitCode(db, "001000000000000"), platform::db::DbError);
+    platform::db::exec(db, "alter table A01_gone rename to A01");
+    platform::db::exec(db, "alter table KDTB76 rename to KDTB76_gone");
+    EXPECT_THROW(GetNewUnitCode(db, ""), platform::db::DbError);
+    EXPECT_THROW(GetNewUnitCode(db, "001000000000000"), platform::db::DbError);
+    // The level code alone still reads as none.
     EXPECT_EQ(GetUnitLevCod(db, "001000000000000"), "");
     EXPECT_TRUE(boxes.shown().isEmpty());
 }

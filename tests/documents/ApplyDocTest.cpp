@@ -1,5 +1,6 @@
 #include "tests/documents/DocumentOutputFixture.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "documents/clsReportTJ.h"
 #include "tests/formats/docx/DocxFixtures.h"
@@ -482,6 +483,30 @@ TEST_F(ApplyDocTest, FailuresShowTheOneMessageWithTheCauseInItsDetailsAndLeaveNo
         EXPECT_EQ(documents().filter("_"), before.filter("_")) << "no output file";
         EXPECT_TRUE(launcher.opened.isEmpty());
     }
+}
+
+TEST_F(ApplyDocTest, AFullDiskIsSaidUnderTheMessageAndLeavesNoFile)
+{
+    const QString id = fullCandidate(1);
+    const QStringList before = documents();
+    ScriptedMessages local;
+    local.expect("磁盘已满，数据没有写入。请腾出磁盘空间后再试。");
+    ApplyProbe probe(state);
+    probe.setClsName(kTitle);
+    probe.setDbsConnection(db);
+    {
+        const FileSizeLimit full(4096);
+        ASSERT_TRUE(full.isSet());
+        EXPECT_FALSE(probe.produceFor(id));
+    }
+    const platform::MessageRequest box = local.only();
+    // The working copy or the filled document, whichever meets the full disk first.
+    EXPECT_TRUE(box.text.startsWith("推荐表输出出错！\n") ||
+                box.text.startsWith("文件操作失败！个人申请登记表表无法打印，请与管理员联系。\n"))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.details.contains("File too large")) << box.details.toStdString();
+    EXPECT_EQ(documents().filter("_"), before.filter("_")) << "no output file";
+    EXPECT_TRUE(launcher.opened.isEmpty());
 }
 
 } // namespace

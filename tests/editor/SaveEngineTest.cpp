@@ -1,5 +1,6 @@
 #include "editor/SaveEngine.h"
 
+#include "DatabaseFaults.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
 #include "editor/FieldModel.h"
@@ -275,10 +276,12 @@ TEST(SaveEngine, AFailureMidSaveLeavesTheRowsAsTheyWere)
         db::exec(conn, trigger);
 
         ScriptedMessages boxes;
-        boxes.expect("强制失败");
+        // The database's words stand behind the details, under what was not done.
+        boxes.expect("信息没有保存：数据库操作失败。数据库中的数据没有任何改变。");
         const SaveEngine::Result r = SaveEngine::Save(conn, studyRequest(2), study("1980年01月", "改"), &items);
         EXPECT_FALSE(r.saved) << trigger;
         const platform::MessageRequest box = boxes.only();
+        EXPECT_EQ(box.details, "强制失败");
         EXPECT_EQ(box.title, "信息保存");
         EXPECT_EQ(box.icon, platform::Icon::None);
         EXPECT_EQ(box.buttons, platform::Buttons::Ok);
@@ -338,4 +341,51 @@ TEST(SaveEngine, TheOrderNumberStaysWithinItsRange)
                      .saved);
     EXPECT_EQ(boxes.only().title, "信息保存");
     EXPECT_EQ(db::scalar(conn, "select count(*) from A01").toInt(), 1);
+}
+
+TEST(SaveEngine, ASaveThatCannotWriteSaysWhatWasNotSavedAndWhyAndStoresNothing)
+{
+    ASSERT_TRUE(DiskFull::available());
+    const struct {
+        const char *what;
+        SaveEngine::Request request;
+        QString table;
+        QList<FieldControl> controls;
+    } paths[] = {
+        {"a new candidate", request("A01", kPerson), "A01",
+         {textBox("A01_A0101_v", "李四"), maskedBox("A01_A0104_v", kDayMask, "1962年03月15日")}},
+        {"a changed basic record", request("A01", kPerson, 3), "A01",
+         {textBox("A01_A0101_v", "张三丰"), maskedBox("A01_A0104_v", kDayMask, "1962年03月15日")}},
+        {"a changed study record", studyRequest(1), "A02",
+         {maskedBox("A02_A0201_v", kMonthMask, "1991年09月"), maskedBox("A02_A0201A_v", kMonthMask, kEmptyMonth),
+          textBox("A02_A0202_v", "乙"), textBox("A02_A0203_v", ""), textBox("A02_A0204_v", "")}},
+    };
+    for (const auto &path : paths) {
+        for (const DbFault &fault : dbFaults()) {
+            SCOPED_TRACE(std::string(path.what) + " onto " + fault.name);
+            TestHome home;
+            QSqlDatabase conn = home.db();
+            if (path.request.DealType != 0) {
+                addCandidate(conn, kPerson, "张三");
+                addStudy(conn, kPerson, 1, "1990-09-01", "甲");
+            }
+            const cFieldItems items = GetFieldItems(conn, path.table);
+            const QByteArray before = TestHome::fileDigest(home.dbPath());
+
+            ScriptedMessages boxes;
+            boxes.expect("信息没有保存：" + fault.reason);
+            {
+                const ScopedDbFault inPlace(fault, conn);
+                EXPECT_FALSE(SaveEngine::Save(conn, path.request, path.controls, &items).saved);
+            }
+            const platform::MessageRequest box = boxes.only();
+            EXPECT_EQ(box.title, "信息保存");
+            EXPECT_EQ(box.icon, platform::Icon::None);
+            EXPECT_TRUE(box.text.contains("数据库中的数据没有任何改变。")) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(fault.libraryText)) << box.text.toStdString();
+            EXPECT_TRUE(box.details.contains(fault.libraryText)) << box.details.toStdString();
+            EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
+            EXPECT_EQ(db::transactionDepth(conn), 0);
+        }
+    }
 }

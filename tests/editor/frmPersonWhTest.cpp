@@ -377,10 +377,12 @@ TEST_F(EditorWindowTest, AFailingSaveIsShownUnderTheCaptionAndThePanelKeepsItsEd
     type(*w, "A01_A0101_v", "李四");
     throwOnSave = true;
     ScriptedMessages boxes;
-    boxes.expect("disk I/O error");
+    const QString diskError = "读写磁盘时出错：文件或所在文件夹可能已被移走或删除，或磁盘出了故障。";
+    boxes.expect(diskError);
     w->TbMain_ButtonClick("Save");
-    EXPECT_EQ(boxes.only(),
-              (platform::MessageRequest{"disk I/O error", platform::Buttons::Ok, platform::Icon::None, kCaption}));
+    // The library's words go behind the details.
+    EXPECT_EQ(boxes.only(), (platform::MessageRequest{diskError, platform::Buttons::Ok, platform::Icon::None, kCaption,
+                                                      1, "disk I/O error"}));
     EXPECT_FALSE(w->IsSaved);
     EXPECT_TRUE(panel(*w)->WhInfo.IsChange());
     EXPECT_EQ(field(*w, "A01_A0101_v")->text(), "李四");

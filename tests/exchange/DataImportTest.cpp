@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -313,8 +314,9 @@ TEST_F(DataImportTest, TheFileStepChecksThePathInTheirOrder)
 
 TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
 {
-    const QString missingVersion = "数据包中文件 " + QDir(home.path()).filePath("inputTemp/Version.xml") + " 不存在！";
-    const QString missing = "数据包中文件 " + QDir(home.path()).filePath("inputTemp/%1") + " 不存在！";
+    // {pkg}: the package's file name, as the clerk chose it.
+    const QString missingVersion = "数据包“{pkg}”中的“Version.xml”不存在！";
+    const QString missing = "数据包“{pkg}”中的“%1”不存在！";
     struct Message {
         QString text, title;
     };
@@ -331,6 +333,13 @@ TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
     const Case cases[] = {
         {"no Version.xml",
          [](PackageSpec &s) { s.omit << "Version.xml"; },
+         {{missingVersion, "数据导入"}, {kVersionMessage, "注意"}},
+         0},
+        {"an empty package",
+         [](PackageSpec &s) {
+             s.omit << "Version.xml" << "PersonLst.xml" << "UnitCod.xml" << "KDTB76.xml";
+             s.rawFiles["readme.txt"] = "nothing the import reads";
+         },
          {{missingVersion, "数据导入"}, {kVersionMessage, "注意"}},
          0},
         {"version 07", [](PackageSpec &s) { s.versions = {"07"}; }, {{kVersionMessage, "注意"}}, 0},
@@ -360,14 +369,15 @@ TEST_F(DataImportTest, APackageThatFailsItsChecksStaysOnTheFileStep)
         SCOPED_TRACE(c.what);
         PackageSpec spec;
         c.change(spec);
-        const QString path = package(spec, QString("p%1.arj").arg(&c - cases));
+        const QString name = QString("p%1.arj").arg(&c - cases);
+        const QString path = package(spec, name);
         ScriptedMessages messages;
         for (const Message &m : c.messages)
-            messages.expect(m.text);
+            messages.expect(QString(m.text).replace("{pkg}", name));
         load(path);
         ASSERT_EQ(messages.shown().size(), c.messages.size());
         for (int i = 0; i < c.messages.size(); ++i) {
-            EXPECT_EQ(messages.shown().at(i).text, c.messages.at(i).text);
+            EXPECT_EQ(messages.shown().at(i).text, QString(c.messages.at(i).text).replace("{pkg}", name));
             EXPECT_EQ(messages.shown().at(i).title, c.messages.at(i).title);
             EXPECT_EQ(messages.shown().at(i).icon, Icon::Information);
         }
@@ -844,7 +854,7 @@ TEST_F(DataImportTest, ACandidateListLongerThanAnInstallationHoldsIsRefusedBefor
     const Case cases[] = {
         {"one past the cap", 32768, -1, tooMany},
         {"a million rows", 999999, -1, tooMany},
-        {"more than the candidate file", 3, 2, "列出 3 人，而人员信息文件 "},
+        {"more than the candidate file", 3, 2, "列出 3 人，而人员信息文件“A01.xml”中只有 2 人"},
         {"as many as the candidate file", 3, 3, ""},
         {"no candidate file: the merge names it", 3, -1, ""},
     };
@@ -867,8 +877,192 @@ TEST_F(DataImportTest, ACandidateListLongerThanAnInstallationHoldsIsRefusedBefor
         }
         EXPECT_EQ(messages.only().title, "数据导入");
         EXPECT_EQ(messages.only().icon, Icon::Information);
+        EXPECT_TRUE(messages.only().text.startsWith(QString("数据包“list%1.arj”中的“PersonLst.xml”").arg(&c - cases)))
+            << messages.only().text.toStdString();
         EXPECT_EQ(win->CurrentStep(), 1);
         EXPECT_EQ(lvPerson()->rowCount(), 0);
         EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    }
+}
+
+TEST_F(DataImportTest, AFailureWhileTheNewUnitsCodeIsDrawnIsShownAsAFailureNotAsAFullLevel)
+{
+    Sender sender;
+    toFinishStep(sender.send(tmp.filePath("unit.arj")), "新单位");
+    const QStringList before = dump();
+    // The candidates' table is read for codes still in use: here it cannot be.
+    sql("alter table A01 rename to A01_away");
+    {
+        ScriptedMessages messages;
+        messages.expect("没有为报送单位取得单位代码，人员信息没有导入：数据库操作失败。");
+        win->cmdNav_Click(DataWizard::NavFinish);
+        EXPECT_EQ(messages.only().title, "数据导入");
+        EXPECT_TRUE(messages.only().details.contains("no such table: A01")) << messages.only().details.toStdString();
+    }
+    sql("alter table A01_away rename to A01");
+    EXPECT_EQ(dump(), before);
+    // Nothing was merged: with the table back the same package goes in under a new code.
+    ASSERT_FALSE(win.isNull());
+    ScriptedMessages messages;
+    messages.expect("信息导入成功！");
+    win->cmdNav_Click(DataWizard::NavFinish);
+    EXPECT_EQ(platform::db::scalar(db(), "select count(*) from A01").toInt(), 2);
+}
+
+namespace {
+
+// A copy of a package with one entry changed by hand, as a damaged or tampered
+// package reaches the clerk: `change` gets the entry's bytes and gives the new
+// ones (an empty result leaves the entry out).
+QString damagedCopy(const QString &package, const QString &copy, const QString &entry,
+                    const std::function<QByteArray(const QByteArray &)> &change)
+{
+    QTemporaryDir work;
+    bundra::cUnzip unzip;
+    unzip.setZipFile(package);
+    unzip.setUnzipFolder(work.path() + "/");
+    EXPECT_TRUE(unzip.Unzip()) << unzip.LastError().toStdString();
+    const QString path = QDir(work.path()).filePath(entry);
+    const QByteArray changed = change(readFile(path));
+    QFile::remove(path);
+    if (!changed.isEmpty())
+        writeFile(path, changed);
+    bundra::cZip zip;
+    zip.setZipFile(copy);
+    zip.setBasePath(work.path());
+    zip.AddFileSpec("*.*");
+    zip.Zip();
+    return copy;
+}
+
+// Replaces the first `from` in the bytes; fails the test when there is none.
+std::function<QByteArray(const QByteArray &)> replacing(const QByteArray &from, const QByteArray &to)
+{
+    return [from, to](const QByteArray &bytes) {
+        const qsizetype at = bytes.indexOf(from);
+        EXPECT_GE(at, 0) << from.constData();
+        return at < 0 ? bytes : bytes.left(at) + to + bytes.mid(at + from.size());
+    };
+}
+
+// Gives the `row`-th row's (from 1) attribute `name` the value `value`, as written.
+std::function<QByteArray(const QByteArray &)> settingValue(const QString &name, int row, const QString &value)
+{
+    return [=](const QByteArray &bytes) {
+        QString text = QString::fromUtf8(bytes);
+        const QRegularExpression attribute("\\b" + name + "=([\"'])[^\"']*\\1");
+        QRegularExpressionMatchIterator it = attribute.globalMatch(text);
+        for (int r = 1; it.hasNext(); ++r) {
+            const QRegularExpressionMatch m = it.next();
+            if (r == row)
+                return text.replace(m.capturedStart(), m.capturedLength(), name + "=\"" + value + "\"").toUtf8();
+        }
+        ADD_FAILURE() << "no row " << row << " with " << name.toStdString();
+        return bytes;
+    };
+}
+
+} // namespace
+
+TEST_F(DataImportTest, APackageFaultIsToldInTheClerksWordsWithoutAPathOfTheProgramFolder)
+{
+    Sender sender;
+    // A school for the second candidate, so that a set other than the basic one has a date to damage.
+    platform::db::exec(sender.state.DbConn(), "insert into A02 (A00,A0299,A0201,A0202) values (?,1,'1978-09-01','某大学')",
+                       {idOf(2)});
+    const QString sent = sender.send(tmp.filePath("sent.arj"));
+    const QString damagedEntry = "已损坏，或不是本系统导出的数据文件，不能导入！";
+    struct Message {
+        QString text;    // {pkg}: the package's name; {id1}, {id2}: the candidates' ids
+        QString title;
+        QString details; // contained in the details; empty: none
+    };
+    struct Case {
+        const char *what;
+        QString entry;
+        std::function<QByteArray(const QByteArray &)> change;
+        QList<Message> messages;
+        bool atFinish = false; // found by the merge, not by the file step
+    };
+    const Case cases[] = {
+        {"a birth date that is not one",
+         "A01.xml",
+         settingValue("A0104", 1, "notadate"),
+         {{"人员“候选人1”（编号 {id1}）的“基本信息”中“出生日期”的值“notadate”不是日期，不能导入！", "数据导入",
+           "数据包“{pkg}”中的“A01.xml”：第 1 条记录“A0104”列的值“notadate”不是 dateTime 类型（第 "}}},
+        {"an order number in the list that is no number",
+         "PersonLst.xml",
+         settingValue("A0199", 2, "二"),
+         {{"人员“候选人2”（编号 {id2}）的“基本信息”中“记录序号”的值“二”不是整数，不能导入！", "数据导入",
+           "数据包“{pkg}”中的“PersonLst.xml”：第 2 条记录“A0199”列"}}},
+        {"a date of another set, found by the merge",
+         "A02.xml",
+         settingValue("A0201", 1, "1978-13-01"),
+         {{"人员“候选人2”（编号 {id2}）的“学习经历”中“起始年月”的值“1978-13-01”不是日期，不能导入！", "人员信息导入",
+           "数据包“{pkg}”中的“A02.xml”：第 1 条记录“A0201”列"}},
+         true},
+        {"a control character reference",
+         "A01.xml",
+         replacing("候选人1", "候选人&#1;1"),
+         {{"数据包“{pkg}”中的“A01.xml”" + damagedEntry, "数据导入", "数据包“{pkg}”中的“A01.xml”：XML"}}},
+        {"a document type declaration",
+         "Version.xml",
+         [](const QByteArray &bytes) { return "<!DOCTYPE xml [<!ENTITY e 'x'>]>\n" + bytes; },
+         {{"数据包“{pkg}”中的“Version.xml”" + damagedEntry, "数据导入", "DOCTYPE"},
+          {kVersionMessage, "注意", ""}}},
+        {"a unit file cut short",
+         "KDTB76.xml",
+         [](const QByteArray &bytes) { return bytes.left(bytes.size() / 2); },
+         {{"数据包“{pkg}”中的“KDTB76.xml”" + damagedEntry, "数据导入", "行第"}}},
+        {"no candidate list",
+         "PersonLst.xml",
+         [](const QByteArray &) { return QByteArray(); },
+         {{"数据包“{pkg}”中的“PersonLst.xml”不存在！", "数据导入", ""}}},
+        {"more candidates than an installation holds",
+         "PersonLst.xml",
+         [](const QByteArray &) { return personListOf(32768); },
+         {{"数据包“{pkg}”中的“PersonLst.xml”列出的人员超过 32767 人，超出了本系统能够容纳的人数，该上报数据不能导入！",
+           "数据导入", ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString("上报%1.arj").arg(&c - cases);
+        const QString path = damagedCopy(sent, tmp.filePath(name), c.entry, c.change);
+        const auto filled = [&](QString text) {
+            return text.replace("{pkg}", name).replace("{id1}", idOf(1)).replace("{id2}", idOf(2));
+        };
+        ScriptedMessages messages;
+        for (const Message &m : c.messages)
+            messages.expect(filled(m.text));
+        if (c.atFinish) {
+            ASSERT_NO_FATAL_FAILURE(toFinishStep(path, "新单位"));
+            win->cmdNav_Click(DataWizard::NavFinish);
+        } else {
+            open();
+            load(path);
+        }
+        ASSERT_EQ(messages.shown().size(), c.messages.size());
+        for (int i = 0; i < c.messages.size(); ++i) {
+            const platform::MessageRequest &shown = messages.shown().at(i);
+            const Message &m = c.messages.at(i);
+            EXPECT_EQ(shown.text, filled(m.text));
+            EXPECT_EQ(shown.title, m.title);
+            if (m.details.isEmpty())
+                EXPECT_TRUE(shown.details.isEmpty()) << shown.details.toStdString();
+            else
+                EXPECT_TRUE(shown.details.contains(filled(m.details))) << shown.details.toStdString();
+            // The working folder is the program's own business: neither the box nor its details show it.
+            for (const QString &text : {shown.text, shown.details}) {
+                EXPECT_FALSE(text.contains(home.path())) << text.toStdString();
+                EXPECT_FALSE(text.contains(files::ImportWork)) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(win->CurrentStep(), 1);
+        EXPECT_FALSE(QFileInfo::exists(workFolder()));
+        EXPECT_EQ(platform::db::scalar(db(), "select count(*) from A01").toInt(), 0) << "nothing was imported";
+        if (c.atFinish) {
+            win->close();
+            flushDeletes();
+        }
     }
 }

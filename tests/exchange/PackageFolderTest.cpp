@@ -29,11 +29,10 @@ TEST(PackageFolder, EntriesAreFoundWhateverTheirCase)
     EXPECT_EQ(folder.entryPath("Version.xml"), dir.filePath("version.XML"));
     EXPECT_EQ(folder.entryPath("A01.xml"), dir.filePath("a01.xml"));
     EXPECT_TRUE(folder.entryPath("A02.xml").isEmpty());
-    EXPECT_EQ(folder.displayPath("A02.xml"), dir.filePath("A02.xml"));
 
     rowset::RowsetReader reader;
-    QString error;
-    ASSERT_TRUE(folder.readRowset("VERSION.xml", reader, &error)) << error.toStdString();
+    PackageRefusal error;
+    ASSERT_TRUE(folder.readRowset("VERSION.xml", reader, &error)) << error.text.toStdString();
     reader.moveFirst();
     EXPECT_EQ(reader.value("vervalue").toString(), "08");
 }
@@ -59,17 +58,25 @@ TEST(PackageFolder, OnlyRegularFilesAreEntries)
     EXPECT_FALSE(folder.hasFiles());
 }
 
-TEST(PackageFolder, AMissingOrDamagedRowsetIsRefusedWithItsPath)
+TEST(PackageFolder, AMissingOrDamagedRowsetIsNamedAsAnEntryOfThePackageNotByItsPath)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("A01.xml"), kRowset.left(200));
-    PackageFolder folder(dir.path());
-    rowset::RowsetReader reader;
-    QString error;
-    EXPECT_FALSE(folder.readRowset("A01.xml", reader, &error));
-    EXPECT_TRUE(error.contains(dir.filePath("A01.xml"))) << error.toStdString();
-    EXPECT_FALSE(folder.readRowset("A02.xml", reader, &error));
-    EXPECT_EQ(error, QString("数据包中文件 %1 不存在！").arg(dir.filePath("A02.xml")));
+    for (const QString &package : {QString("上报.arj"), QString()}) {
+        SCOPED_TRACE(package.toStdString());
+        PackageFolder folder(dir.path(), package);
+        const QString entry = package.isEmpty() ? "数据包中的“%1”" : "数据包“上报.arj”中的“%1”";
+        rowset::RowsetReader reader;
+        PackageRefusal error;
+        EXPECT_FALSE(folder.readRowset("A01.xml", reader, &error));
+        EXPECT_EQ(error.text, entry.arg("A01.xml") + "已损坏，或不是本系统导出的数据文件，不能导入！");
+        // The reader's words, with the line and column, behind the details button.
+        EXPECT_TRUE(error.details.startsWith(entry.arg("A01.xml") + "：XML")) << error.details.toStdString();
+        EXPECT_TRUE(error.details.contains("行第")) << error.details.toStdString();
+        EXPECT_FALSE(folder.readRowset("A02.xml", reader, &error));
+        EXPECT_EQ(error.text, entry.arg("A02.xml") + "不存在！");
+        EXPECT_FALSE((error.text + error.details).contains(dir.path()));
+    }
 }
 
 } // namespace

@@ -272,9 +272,10 @@ TEST_F(PackageMergeTest, AFailedWriteRollsEverythingBack)
                         {{existing, "成就"}});
     const QByteArray before = receiverDigest();
     ScriptedMessages boxes;
-    boxes.expect("A12 写入失败");
+    boxes.expect("人员信息没有导入：数据库操作失败。数据库中的数据没有任何改变。");
 
     EXPECT_EQ(MergePackage(state, package.path(), {existing}, "001002"), MergeOutcome::Refused);
+    EXPECT_EQ(boxes.only().details, "A12 写入失败");
     EXPECT_EQ(boxes.only().title, "人员信息导入");
     EXPECT_EQ(receiverDigest(), before);
     EXPECT_EQ(value("select A0101 from A01 where A00=?", {existing}).toString(), "原样");
@@ -312,7 +313,7 @@ TEST_F(PackageMergeTest, ACandidateWhoseUnitWouldGrowTooDeepIsNamedAndNothingCha
                      .arg(id));
     EXPECT_FALSE(PersonDataImport(state, package.path(), {id}, "001002003004"));
     EXPECT_EQ(boxes.only().title, "人员信息导入");
-    EXPECT_TRUE(boxes.only().details.startsWith("上报文件“A01.xml”第 1 行“A0115A”列"))
+    EXPECT_TRUE(boxes.only().details.startsWith("数据包中的“A01.xml”第 1 条记录“A0115A”列"))
         << boxes.only().details.toStdString();
     EXPECT_EQ(receiverDigest(), before);
 }
@@ -471,6 +472,10 @@ TEST_P(BadPackageTest, IsRefusedAndLeavesTheReceiverAsItWas)
     boxes.expect(message);
     EXPECT_EQ(MergePackage(state, package.path(), ids, target), MergeOutcome::Refused);
     ASSERT_EQ(boxes.shown().size(), 1);
+    // The package's folder is where the program unpacked it, unknown to the clerk.
+    EXPECT_FALSE((boxes.only().text + boxes.only().details).contains(package.path()))
+        << boxes.only().text.toStdString() << "\n"
+        << boxes.only().details.toStdString();
     EXPECT_EQ(boxes.only().title, GetParam().title);
     EXPECT_EQ(boxes.only().icon, platform::Icon::Critical);
     if (GetParam().details.isEmpty())
@@ -489,12 +494,39 @@ const BadPackage kBadPackages[] = {
      "系统需要的人员信息文件“KDTB76.xml”不存在,无法导入!"},
     {"CorruptSetFile",
      [](PackageFixture &p, QStringList &, QString &) { p.writeBytes("A05.xml", corrupt(p.file("A05.xml"))); },
-     "上报文件”A05.xml“无法打开，请确认是否为合法的数据文件或该文件已被破坏"},
+     "上报文件”A05.xml“无法打开，请确认是否为合法的数据文件或该文件已被破坏", "人员信息导入", "数据包中的“A05.xml”："},
     {"Doctype",
      [](PackageFixture &p, QStringList &, QString &) {
          p.writeBytes("A02.xml", "<!DOCTYPE xml [<!ENTITY e 'x'>]>" + readFile(p.file("A02.xml")));
      },
-     "上报文件”A02.xml“无法打开"},
+     "上报文件”A02.xml“无法打开", "人员信息导入", "数据包中的“A02.xml”：含有文档类型声明"},
+    {"ControlCharacterReference",
+     [](PackageFixture &p, QStringList &, QString &) {
+         QByteArray bytes = readFile(p.file("A02.xml"));
+         bytes.replace("另的学历", "另的&#1;学历");
+         p.writeBytes("A02.xml", bytes);
+     },
+     "上报文件”A02.xml“无法打开", "人员信息导入", "数据包中的“A02.xml”：XML"},
+    {"DateThatIsNone",
+     [](PackageFixture &p, QStringList &ids, QString &) {
+         p.writeRowset("A03.xml",
+                       {RowsetColumn::text("A00", 36), RowsetColumn::of("A0399", Kind::Integer),
+                        RowsetColumn::of("A0301", Kind::DateTime)},
+                       {{ids[0], 1, "1985-08-01"}, {ids[1], 1, "1985-08-01"}});
+         QByteArray bytes = readFile(p.file("A03.xml"));
+         bytes.replace(bytes.lastIndexOf("1985-08-01"), 10, "1985-08-xx");
+         p.writeBytes("A03.xml", bytes);
+     },
+     "人员“另”（编号 {id1}）的“工作经历”中“起始年月”的值“1985-08-xx", "人员信息导入",
+     "数据包中的“A03.xml”：第 2 条记录“A0301”列的值“1985-08-xx"},
+    {"NumberThatIsNoneInTheCandidatesOwnFile",
+     [](PackageFixture &p, QStringList &, QString &) {
+         QByteArray bytes = readFile(p.file("A01.xml"));
+         const qsizetype at = bytes.indexOf("A0199=");
+         bytes.replace(at + 7, 1, "x");
+         p.writeBytes("A01.xml", bytes);
+     },
+     "人员“新”（编号 {id0}）的“基本信息”中“记录序号”的值“x", "人员信息导入", "数据包中的“A01.xml”：第 1 条记录“A0199”列"},
     {"PathInId", [](PackageFixture &, QStringList &ids, QString &) { ids << "../x"; }, "选中的人员编号“../x”不合法"},
     {"MalformedId", [](PackageFixture &, QStringList &ids, QString &) { ids << "1234"; }, "选中的人员编号“1234”不合法"},
     {"IdNotInA01", [](PackageFixture &, QStringList &ids, QString &) { ids << newCandidateId(); }, "中没有记录"},
@@ -546,7 +578,7 @@ const BadPackage kBadPackages[] = {
          p.writeRowset("A13.xml", {RowsetColumn::text("A00", 36), RowsetColumn::text("A1301", 10)}, {{ids[1], "十个"}});
      },
      "人员“另”（编号 {id1}）的“培养人才情况”中“博士数量”的值“十个”不能存入本系统，不能导入！", "人员信息导入",
-     "上报文件“A13.xml”第 1 行“A1301”列的值“十个”不能存入本系统的表 A13"},
+     "数据包中的“A13.xml”第 1 条记录“A1301”列的值“十个”不能存入本系统的表 A13"},
     {"OverLongName",
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writePackage({{ids[0], "欧阳一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 1, QVariant()},
@@ -555,7 +587,7 @@ const BadPackage kBadPackages[] = {
      },
      "人员“欧阳一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十”（编号 {id0}）的“基本信息”中“姓名”"
      "超过 20 个字符（现有 32 个），不能导入！",
-     "人员信息导入", "上报文件“A01.xml”第 1 行“A0101”列超过 20 个字符"},
+     "人员信息导入", "数据包中的“A01.xml”第 1 条记录“A0101”列超过 20 个字符"},
     {"OverLongValueInAnotherSet",
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writeRowset(
@@ -564,14 +596,14 @@ const BadPackage kBadPackages[] = {
              {{ids[1], 1, QString(101, u'校')}});
      },
      "人员“另”（编号 {id1}）的“学习经历”中“就读院校”超过 100 个字符（现有 101 个），不能导入！", "人员信息导入",
-     "上报文件“A02.xml”第 1 行“A0202”列超过 100 个字符"},
+     "数据包中的“A02.xml”第 1 条记录“A0202”列超过 100 个字符"},
     {"MissingRecordNumber",
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writeRowset("A04.xml", {RowsetColumn::text("A00", 36), RowsetColumn::of("A0499", Kind::Integer)},
                        {{ids[0], QVariant()}});
      },
      "人员“新”（编号 {id0}）的“主要兼职”中“序号”没有值，不能导入！", "人员信息导入",
-     "上报文件“A04.xml”第 1 行“A0499”列没有值"},
+     "数据包中的“A04.xml”第 1 条记录“A0499”列没有值"},
     {"OversizedPhoto",
      [](PackageFixture &p, QStringList &ids, QString &) {
          p.writeBytes(ids[1] + ".jpg", QByteArray((4 << 20) + 1, 'x'));
@@ -599,15 +631,19 @@ TEST_F(PackageMergeTest, PackageUnitLevelCodesAreReadFromTheUnitFile)
     EXPECT_EQ(LongestPackageLevelCode(package.path()), 9);
 
     ScriptedMessages boxes;
-    boxes.expect("数据包中文件 " + package.file("nothing.xml") + " 不存在！");
+    boxes.expect("数据包中的“nothing.xml”不存在！");
     EXPECT_EQ(GetPackUnitLevCod("001000000000000", package.file("nothing.xml")), "");
     EXPECT_EQ(boxes.only().title, "数据导入");
     EXPECT_EQ(boxes.only().icon, platform::Icon::Information);
 
     package.writeBytes("KDTB76.xml", "<xml");
-    boxes.expect("");
+    boxes.expect("数据包中的“KDTB76.xml”已损坏，或不是本系统导出的数据文件，不能导入！");
     EXPECT_EQ(GetPackUnitLevCod("001000000000000", package.file("KDTB76.xml")), "");
     EXPECT_EQ(boxes.shown().last().title, "获得上报数据中的单位级码");
+    EXPECT_TRUE(boxes.shown().last().details.startsWith("数据包中的“KDTB76.xml”：XML"))
+        << boxes.shown().last().details.toStdString();
+    for (const platform::MessageRequest &shown : boxes.shown())
+        EXPECT_FALSE((shown.text + shown.details).contains(package.path())) << shown.text.toStdString();
     EXPECT_EQ(LongestPackageLevelCode(package.path()), -1);
 }
 
@@ -708,11 +744,60 @@ TEST_F(PhotoStopTest, ARefusedMergeLeavesNoWaitingPhoto)
     // The candidates' set rows fail inside the transaction, after the photos were staged.
     exec(db, "create trigger refuse_a01 before insert on A01 begin select raise(abort, 'no rows today'); end");
     ScriptedMessages boxes;
-    boxes.expect("no rows today");
+    boxes.expectDbFailure("no rows today");
     EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
     exec(db, "drop trigger refuse_a01");
     EXPECT_TRUE(waiting().isEmpty());
     EXPECT_EQ(readFile(photo(old)), "old photo");
+    EXPECT_EQ(marks(), 0);
+}
+
+// Replaces the flush of the staged photos for the test's lifetime.
+struct ScriptedFlush {
+    explicit ScriptedFlush(StagedPhotos::Flush flush) { StagedPhotos::setFlush(std::move(flush)); }
+    ~ScriptedFlush() { StagedPhotos::setFlush(nullptr); }
+};
+
+TEST_F(PhotoStopTest, TheStagedPhotosAreFlushedBeforeTheCommit)
+{
+    QStringList flushed;
+    int candidatesAtFlush = -1;
+    {
+        ScriptedFlush flush([&](const QString &folder, const QStringList &files, QString *) {
+            EXPECT_EQ(folder, state.PhotoPath);
+            for (const QString &file : files)
+                flushed << readFile(QDir(folder).filePath(file));
+            candidatesAtFlush = value("select count(*) from A01").toInt();
+            return true;
+        });
+        EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Merged);
+    }
+    QStringList expected;
+    for (const QString &id : ids)
+        expected << "new " + id;
+    flushed.sort();
+    expected.sort();
+    EXPECT_EQ(flushed, expected) << "every staged photo, whole";
+    EXPECT_EQ(candidatesAtFlush, 1) << "the rows are not committed yet";
+    EXPECT_EQ(value("select count(*) from A01").toInt(), 3);
+}
+
+TEST_F(PhotoStopTest, AFailedFlushStopsTheMergeWithNothingChanged)
+{
+    const QByteArray before = receiverDigest();
+    ScriptedMessages boxes;
+    boxes.expect("");
+    {
+        ScriptedFlush flush([](const QString &, const QStringList &, QString *error) {
+            *error = "Input/output error";
+            return false;
+        });
+        EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
+    }
+    EXPECT_EQ(boxes.only().title, "人员照片导入");
+    EXPECT_TRUE((boxes.only().text + boxes.only().details).contains("照片无法写入磁盘"))
+        << boxes.only().text.toStdString();
+    EXPECT_EQ(receiverDigest(), before) << "no row, no photo, nothing waiting";
     EXPECT_EQ(marks(), 0);
 }
 

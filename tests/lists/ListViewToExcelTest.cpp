@@ -5,6 +5,7 @@
 #include "ListRows.h"
 #include "tests/lists/ListExportFixture.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "lists/ListViewToExcel.h"
@@ -200,6 +201,23 @@ TEST_F(ListExportTest, AnUnwritableDocumentsFolderShowsTheErrorAndLeavesNoFileAn
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ListExportTest, AFullDiskIsSaidInChineseWithTheLibrarysWordsInTheDetails)
+{
+    const QStringList before = allFiles();
+    boxes.expect(QStringLiteral("列表没有输出到工作簿：磁盘已满。请腾出磁盘空间后再试。"));
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isSet());
+        ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    }
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.title, "输出到 EXCEL");
+    EXPECT_TRUE(box.details.contains("File too large")) << box.details.toStdString();
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(allFiles(), before);
+}
+
 TEST_F(ListExportTest, AFileTheDesktopCannotOpenStaysAndTheMessageNamesIt)
 {
     RefusingLauncher refusing;
@@ -227,7 +245,7 @@ TEST_F(ListExportTest, TheBusyCursorShowsWhileTheExportRunsAndGoesAfterwards)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ListExportTest, TheSheetPrintsLandscapeOnePageWideWithTheCaptionRowOnEveryPage)
+TEST_F(ListExportTest, TheSheetPrintsOnA4LandscapeOnePageWideWithTheCaptionRowOnEveryPage)
 {
     for (const bool onlyChecked : {false, true}) {
         SCOPED_TRACE(onlyChecked ? "ticked rows" : "all rows");
@@ -238,7 +256,7 @@ TEST_F(ListExportTest, TheSheetPrintsLandscapeOnePageWideWithTheCaptionRowOnEver
         const auto book = openedWorkbook();
         ASSERT_TRUE(book);
 
-        EXPECT_EQ(book->sheet(1)->pageSetup(), (xlsx::PageSetup{true, true, 1, 0}));
+        EXPECT_EQ(book->sheet(1)->pageSetup(), (xlsx::PageSetup{true, true, 1, 0, xlsx::kPaperA4}));
         const pugi::xml_node sheet = xlsxfixtures::xmlOf(zip, kSheet1)->document_element();
         EXPECT_STREQ(sheet.first_child().name(), "sheetPr");
         EXPECT_STREQ(sheet.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");

@@ -63,7 +63,13 @@ TEST(FailureBox, LibraryTextsReachTheClerkAsAChineseSentenceWithTheirWordsInTheD
         QString sentence; // empty: the text stays as it is
     } cases[] = {
         {"database or disk is full", true, diskFull},
-        {"attempt to write a readonly database", true, readOnly},
+        {"attempt to write a readonly database", true,
+         QStringLiteral("数据库文件不能写入：数据库文件或程序文件夹是只读的、没有访问权限，或已被移走、删除。")},
+        {"disk I/O error", true,
+         QStringLiteral("读写磁盘时出错：文件或所在文件夹可能已被移走或删除，或磁盘出了故障。")},
+        {"“A08.xml”无法解压：Zlib error: data error", false, damagedZip},
+        {"无法写入“a.xml”：No such file or directory", false,
+         QStringLiteral("文件无法打开：文件或所在文件夹不存在，或没有访问权限。")},
         {"database disk image is malformed", true, damagedDb},
         {"file is not a database", true, damagedDb},
         {"database is locked", true, busy},
@@ -129,4 +135,77 @@ TEST(FailureBox, IconIsCriticalUnlessGiven)
     boxes.expect("出错了");
     showFailure(std::runtime_error("出错了"), QStringLiteral("人员维护"));
     EXPECT_EQ(boxes.only(), (MessageRequest{"出错了", Buttons::Ok, Icon::Critical, "人员维护"}));
+}
+
+TEST(FailureBox, AFramedLibraryTextOfNoKnownCauseKeepsTheFrameAndGivesItsWordsToTheDetails)
+{
+    const struct {
+        const char *text;
+        FailureMessage expected;
+    } cases[] = {
+        {"无法保存工作簿“表.xlsx”：Zip file closed", {"无法保存工作簿“表.xlsx”。", "无法保存工作簿“表.xlsx”：Zip file closed"}},
+        // Not a library's words: Chinese after the colon, a path, a value, a single word.
+        {"数据包中文件 A01.xml 不是合法的数据文件：XML 格式错误。", {"数据包中文件 A01.xml 不是合法的数据文件：XML 格式错误。", {}}},
+        {"文件不存在：/home/clerk/a.jpg", {"文件不存在：/home/clerk/a.jpg", {}}},
+        {"列“A0104”的值：notadate", {"列“A0104”的值：notadate", {}}},
+        {"Item cannot be found in the collection: A0101", {"Item cannot be found in the collection: A0101", {}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(libraryFailureMessage(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(FailureBox, AFailedWriteSaysWhatWasNotDoneWhyAndWhetherTheDataChanged)
+{
+    const WriteFailure imported{"人员信息没有导入", true};
+    const WriteFailure exported{"数据包没有导出", false};
+    const struct {
+        WriteFailure write;
+        db::DbError failure;
+        FailureMessage expected;
+    } cases[] = {
+        {imported, db::DbError::fromDriverText("database or disk is full"),
+         {"人员信息没有导入：磁盘已满。数据库中的数据没有任何改变。请腾出磁盘空间后再试。", "database or disk is full"}},
+        {imported, db::DbError::fromDriverText("attempt to write a readonly database"),
+         {"人员信息没有导入：数据库文件不能写入，数据库文件或程序文件夹是只读的、没有访问权限，或已被移走、删除。"
+          "数据库中的数据没有任何改变。请检查程序文件夹后再试。",
+          "attempt to write a readonly database"}},
+        {imported, db::DbError::fromDriverText("database is locked"),
+         {"人员信息没有导入：数据库或文件正被其他程序使用，或已被锁定。数据库中的数据没有任何改变。"
+          "请关闭使用它的程序后再试。",
+          "database is locked"}},
+        {imported, db::DbError::fromDriverText("database disk image is malformed"),
+         {"人员信息没有导入：数据库文件已损坏，或不是数据库文件。数据库中的数据没有任何改变。",
+          "database disk image is malformed"}},
+        {imported, db::DbError::fromDriverText("no such table: A01"),
+         {"人员信息没有导入：数据库操作失败。数据库中的数据没有任何改变。", "no such table: A01"}},
+        {exported, db::DbError("无法写入“A01.xml”：No space left on device"),
+         {"数据包没有导出：磁盘已满。请腾出磁盘空间后再试。", "无法写入“A01.xml”：No space left on device"}},
+        // The program's own refusal keeps its words.
+        {imported, db::DbError("候选人序号超出范围（最大32767）"), {"候选人序号超出范围（最大32767）", {}}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(writeFailureMessage(c.write, c.failure), c.expected) << c.expected.text.toStdString();
+        EXPECT_EQ(writeFailureMessage(c.write, c.failure.message(), c.failure.isDriverText()), c.expected);
+    }
+
+    ScriptedMessages boxes;
+    boxes.expect("人员信息没有导入：磁盘已满");
+    showWriteFailure(imported, db::DbError::fromDriverText("database or disk is full"), "人员信息导入",
+                     Icon::Exclamation, "第 3 个人员");
+    EXPECT_EQ(boxes.only().title, "人员信息导入");
+    EXPECT_EQ(boxes.only().icon, Icon::Exclamation);
+    EXPECT_EQ(boxes.only().details, "database or disk is full\n第 3 个人员");
+}
+
+TEST(FailureBox, AMessageThatLeadsIntoAFailureShowsItsReasonAndKeepsTheLibrarysWordsBehind)
+{
+    ScriptedMessages boxes;
+    boxes.expect("更新此人员的照片出错！原因是：磁盘已满").expect("更新此人员的照片出错！原因是：照片文件大于300K");
+    showFailureAfter("更新此人员的照片出错！原因是：", "No space left on device", "照片", Icon::Information);
+    showFailureAfter("更新此人员的照片出错！原因是：", std::runtime_error("照片文件大于300K"), "照片",
+                     Icon::Information);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0], (MessageRequest{"更新此人员的照片出错！原因是：磁盘已满，数据没有写入。请腾出磁盘空间后再试。",
+                                                Buttons::Ok, Icon::Information, "照片", 1, "No space left on device"}));
+    EXPECT_TRUE(boxes.shown()[1].details.isEmpty());
 }

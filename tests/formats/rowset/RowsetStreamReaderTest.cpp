@@ -113,6 +113,45 @@ TEST(RowsetStreamReader, AnErrorAfterSomeRowsIsToldApartFromTheEnd)
     }
 }
 
+TEST(RowsetStreamReader, AValueNotOfItsTypeIsToldWithTheRowItIsIn)
+{
+    // The faulty value comes before and after the row's other values, and a second fault follows the first.
+    const QByteArray columns = column("id", "string") + column("born", "dateTime") + column("n", "int");
+    struct Case {
+        const char *what;
+        QByteArray row;
+        int column;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"after the id", "<z:row id='A' born='notadate' n='1'/>", 1, "notadate"},
+        {"before the id", "<z:row n='x' born='1960-03-01' id='A'/>", 2, "x"},
+        {"two faults: the first", "<z:row born='1960-13-01' n='y' id='A'/>", 1, "1960-13-01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Stream s(file(columns, "<z:row id='0' n='0'/>\n" + c.row + "\n"));
+        RowsetStreamReader &r = s.reader;
+        ASSERT_TRUE(r.open(&s.buffer));
+        EXPECT_EQ(r.valueFault().column, -1);
+        ASSERT_TRUE(r.next());
+        EXPECT_FALSE(r.next());
+        ASSERT_TRUE(r.hasError());
+        EXPECT_EQ(r.valueFault().row, 2);
+        EXPECT_EQ(r.valueFault().column, c.column);
+        EXPECT_EQ(r.valueFault().text, c.text);
+        EXPECT_EQ(r.text(0), "A") << "the row's id stays readable";
+        EXPECT_TRUE(r.errorString().contains("第 2 条记录")) << r.errorString().toStdString();
+    }
+
+    // A fault that is not a value's leaves no value fault behind.
+    Stream s(file(columns, "<z:row id='0'/>\n<z:row id='1' n='&#1;'/>\n"));
+    ASSERT_TRUE(s.reader.open(&s.buffer));
+    while (s.reader.next()) {}
+    EXPECT_TRUE(s.reader.hasError());
+    EXPECT_EQ(s.reader.valueFault().column, -1);
+}
+
 TEST(RowsetStreamReader, AnUntypedSchemaGrowsItsColumnsFromTheRows)
 {
     Stream s(kHead + "<rs:data><z:row a='1'/><z:row B='x' a='2'/><z:row c=''/></rs:data></xml>");

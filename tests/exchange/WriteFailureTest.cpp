@@ -1,0 +1,138 @@
+#include "DatabaseFaults.h"
+#include "FileSizeLimit.h"
+#include "ScriptedMessages.h"
+#include "TestFiles.h"
+#include "TestHome.h"
+#include "ZipParts.h"
+#include "core/shell/AppState.h"
+#include "core/shell/ProgramFiles.h"
+#include "exchange/DataPackage.h"
+#include "exchange/PackageMerge.h"
+#include "exchange/UnzipToFolder.h"
+#include "platform/Db.h"
+#include "tests/exchange/PackageFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quendal;
+using platform::db::exec;
+
+namespace {
+
+struct ExchangeWriteFailureTest : ::testing::Test {
+    TestHome home;
+    QSqlDatabase db = home.db();
+    AppState state;
+    PackageFixture package;
+    QTemporaryDir out;
+
+    ExchangeWriteFailureTest()
+    {
+        state.ProgramDir = home.path();
+        state.DbConnName = db.connectionName();
+        state.PhotoPath = home.file("QuenPhotos");
+        state.UserUnitCode = "001000000000000";
+        exec(db, "insert into KDTB76(DmCod, DmLevCod, DmCpt) values('001000000000000','001','本单位')");
+        exec(db, "insert into KDTB76(DmCod, DmLevCod, DmCpt) values('001002000000000','001002','发送单位')");
+    }
+};
+
+TEST_F(ExchangeWriteFailureTest, AnImportThatCannotWriteSaysSoInChineseAndChangesNothing)
+{
+    ASSERT_TRUE(DiskFull::available());
+    QVector<FixtureCandidate> candidates;
+    QStringList ids;
+    for (int i = 1; i <= 300; ++i) {
+        candidates.append({newCandidateId(), QStringLiteral("候选人%1").arg(i), i, "001000000000000"});
+        ids << candidates.last().id;
+    }
+    package.writePackage(candidates, {{"001000000000000", "001", "发送单位"}});
+    for (const DbFault &fault : dbFaults()) {
+        SCOPED_TRACE(fault.name);
+        const QByteArray before = TestHome::fileDigest(home.dbPath());
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("人员信息没有导入：") + fault.reason);
+        {
+            const ScopedDbFault inPlace(fault, db);
+            EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
+        }
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.only().title, "人员信息导入");
+        EXPECT_TRUE(boxes.only().text.contains("数据库中的数据没有任何改变。")) << boxes.only().text.toStdString();
+        EXPECT_TRUE(boxes.only().details.contains(fault.libraryText)) << boxes.only().details.toStdString();
+        EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
+    }
+    // Once the disk has room again the same package goes in.
+    ScriptedMessages boxes;
+    EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Merged);
+    EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01").toInt(), 300);
+}
+
+TEST_F(ExchangeWriteFailureTest, AnExportOntoAFullDiskSaysSoAndLeavesNoPackage)
+{
+    exec(db, "insert into A01(A00, A0199, A0101, A0115A) values(?,1,'张三','001000000000000')", {newCandidateId()});
+    const QString id = platform::db::scalar(db, "select A00 from A01").toString();
+    const QString path = out.filePath("unit.arj");
+    ScriptedMessages boxes;
+    boxes.expect("数据包没有导出：磁盘已满");
+    {
+        const FileSizeLimit full(2048);
+        ASSERT_TRUE(full.isSet());
+        EXPECT_FALSE(PersonDataEmport(state, path, {id}));
+    }
+    EXPECT_EQ(boxes.only().title, "人员信息导出");
+    EXPECT_TRUE(boxes.only().details.contains("File too large")) << boxes.only().details.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ExchangeWriteFailureTest, AnExportIntoAFolderThatCannotBeWrittenSaysSo)
+{
+    exec(db, "insert into A01(A00, A0199, A0101, A0115A) values(?,1,'张三','001000000000000')", {newCandidateId()});
+    const QString id = platform::db::scalar(db, "select A00 from A01").toString();
+    const QString folder = out.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Root passes any permission; the immutable flag stops it too, where the file system has one.
+    const bool locked = geteuid() != 0 ? QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner)
+                                       : QProcess::execute("chattr", {"+i", folder}) == 0;
+    if (!locked)
+        GTEST_SKIP() << "this file system keeps no immutable flag, so root can write any folder";
+    ScriptedMessages boxes;
+    boxes.expect("数据包没有导出：文件或所在文件夹是只读的");
+    EXPECT_FALSE(PersonDataEmport(state, QDir(folder).filePath("unit.arj"), {id}));
+    if (geteuid() == 0)
+        QProcess::execute("chattr", {"-i", folder});
+    else
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(boxes.only().details.isEmpty());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+TEST_F(ExchangeWriteFailureTest, ADamagedPackageIsNotUnpackedAndTheArchiveLibrarysWordsGoToTheDetails)
+{
+    // A deflated entry whose compressed bytes were spoiled after packing.
+    QByteArray xml = "<xml>";
+    for (int i = 0; i < 2000; ++i)
+        xml += "<z:row A00='" + QByteArray::number(i) + "'/>";
+    QByteArray zip = ziptest::zipOf({{"A08.xml", xml}});
+    const int data = 30 + 7; // the local header and the entry's name
+    for (int i = data + 4; i < data + 40; ++i)
+        zip[i] = char(0xFF);
+    const QString path = out.filePath("上报.arj");
+    writeFile(path, zip);
+
+    ScriptedMessages boxes;
+    boxes.expect("数据包没有解压：压缩文件已损坏，或不是压缩文件");
+    EXPECT_FALSE(UnzipToFolder(db, path, out.filePath("inputTemp")));
+    EXPECT_EQ(boxes.only().title, "文件解压");
+    EXPECT_TRUE(boxes.only().details.contains("A08.xml")) << boxes.only().details.toStdString();
+    EXPECT_FALSE(boxes.only().text.contains("error", Qt::CaseInsensitive));
+}
+
+} // namespace
