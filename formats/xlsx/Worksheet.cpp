@@ -1051,6 +1051,7 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
     }
     // A list's rows, read as the plain cells they are.
     const SharedStrings &strings = m_book->m_state->strings;
+    QHash<quint64, double> measured;
     for (std::size_t i = 0; i < m_appended.rows().size(); ++i) {
         const AppendedRows::Row &row = m_appended.rows()[i];
         if (row.number < first || row.number > last)
@@ -1060,7 +1061,17 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
             if (cell.column > lastColumn || cell.kind != AppendedRows::Kind::Shared)
                 continue;
             const int xf = cell.style >= 0 ? cell.style : qMax(0, columnStyle(cell.column));
-            height = qMax(height, needed(row.number, cell.column, strings.text(cell.shared), xf));
+            const QString text = strings.text(cell.shared);
+            if (text.size() <= 8) {
+                height = qMax(height, needed(row.number, cell.column, text, xf));
+                continue;
+            }
+            // A list repeats its longer texts (units, posts): each is measured once a column.
+            const quint64 key = quint64(cell.shared) << 32 | quint64(cell.column) << 16 | quint64(xf & 0xFFFF);
+            auto known = measured.constFind(key);
+            if (known == measured.cend() || (cutOverflow && *known >= kMaxRowHeight))
+                known = measured.insert(key, needed(row.number, cell.column, text, xf));
+            height = qMax(height, *known);
         }
         if (!fit(row.number, height))
             return false;
@@ -1099,6 +1110,18 @@ bool Worksheet::boxCells(const CellArea &area, const CellAlignment &alignment)
     const int firstAppended = qMax(area.firstRow, lastXmlRow() + 1);
     for (int r = firstAppended; r <= area.lastRow; ++r) {
         std::vector<AppendedRows::Cell> &cells = m_appended.ensureRow(r).cells;
+        const int span = area.lastColumn - area.firstColumn + 1;
+        if (int(cells.size()) == span && cells.front().column == area.firstColumn &&
+            cells.back().column == area.lastColumn) {
+            // Every cell of the row is there already.
+            for (AppendedRows::Cell &cell : cells) {
+                const int xf = boxedStyle(cell.style >= 0 ? cell.style : qMax(0, columnStyle(cell.column)));
+                if (xf < 0)
+                    return false;
+                cell.style = xf;
+            }
+            continue;
+        }
         std::vector<AppendedRows::Cell> merged;
         merged.reserve(cells.size() + std::size_t(area.lastColumn - area.firstColumn + 1));
         auto next = cells.begin();
