@@ -56,7 +56,7 @@ std::unique_ptr<DeflatedFile> DeflatedFile::deflate(const QByteArray &path)
         zip_source_free(buffer);
         return nullptr;
     }
-    if (zip_close(writing) != 0) {
+    if (zip_set_file_compression(writing, 0, ZIP_CM_DEFLATE, DeflateLevel) < 0 || zip_close(writing) != 0) {
         zip_discard(writing);
         zip_source_free(buffer);
         return nullptr;

@@ -17,6 +17,11 @@
 
 namespace bundra::detail {
 
+// The level of every entry the zip class deflates. libzip's own default is the highest level;
+// at this one the package's text entries deflate in a fifth of the time and come out about a
+// quarter larger, the package (its photos stored) about a ninth.
+inline constexpr zip_uint32_t DeflateLevel = 3;
+
 // One file deflated into an archive of its own in memory.
 class DeflatedFile {
 public:

@@ -308,7 +308,9 @@ bool clearUtf8Flags(const QString &archivePath, const QSet<QByteArray> &names, Q
 
 bool hasWildcards(const QString &text) { return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')); }
 
-bool wildcardMatch(const QString &pattern, const QString &text)
+namespace {
+
+QRegularExpression wildcardExpression(const QString &pattern)
 {
     QString body = pattern;
     bool optionalExtension = false;
@@ -327,9 +329,23 @@ bool wildcardMatch(const QString &pattern, const QString &text)
     }
     if (optionalExtension)
         rx += QLatin1String("(\\..*)?");
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::DotMatchesEverythingOption);
-    return re.match(text).hasMatch();
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
+bool wildcardMatch(const QString &pattern, const QString &text)
+{
+    // A folder's names are matched against one pattern after another: it is made only once.
+    thread_local bool made = false;
+    thread_local QString lastPattern;
+    thread_local QRegularExpression lastExpression;
+    if (!made || lastPattern != pattern) {
+        lastExpression = wildcardExpression(pattern);
+        lastPattern = pattern;
+        made = true;
+    }
+    return lastExpression.match(text).hasMatch();
 }
 
 QString withSlashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }

@@ -440,7 +440,9 @@ struct cZip::Operation {
         if (modified && zip_file_set_mtime(za.get(), zip_uint64_t(index), *modified, 0) < 0)
             failed();
         // JPEG data does not deflate; storing it saves the time and every reader takes stored entries.
-        if (isJpegName(file.entryName) && zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+        const bool stored = isJpegName(file.entryName);
+        if (zip_set_file_compression(za.get(), zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     stored ? 0 : DeflateLevel) < 0)
             failed();
         if (zip.m_encrypt) {
             if (!password.obtain(zip.PasswordRequest))

@@ -165,6 +165,8 @@ struct BareList {
         tree.setModel(&model);
         tree.setRootIsDecorated(false);
         tree.setAllColumnsShowFocus(true);
+        // As any list of one-line rows is set up: the view need not measure every row.
+        tree.setUniformRowHeights(true);
         tree.resize(source->size());
         tree.show();
     }

@@ -17,6 +17,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("输出到 EXCEL");
 const QString kNumberCaption = QStringLiteral("序号");
+// No column wider than about twenty Chinese characters: a longer text wraps in its cell.
+constexpr double kWidestColumn = 40;
+// Printed one page wide, the text keeps at least this size in points.
+constexpr double kSmallestPrintedSize = 8;
 
 // Only blanks go: a tab or a full-width space in a list cell is part of its text.
 QString trimBlanks(const QString &text)
@@ -56,9 +60,13 @@ void fillSheet(tabulor::mClass &book, const ListView *lv, bool onlyChecked)
                 book.Addcell(row, first + c, text);
         }
     }
-    book.fitColumns();
-    // A wide list prints as one table with its captions on every page, not split by columns.
+    // A wide list prints as one table with its captions on every page, not split by columns;
+    // the columns then give way to that page so that its text stays readable.
+    const int lastColumn = first + std::max(columns, 1) - 1;
     book.printOnePageWide(1);
+    book.boxTable(1, row, lastColumn);
+    book.fitColumns(kWidestColumn, kSmallestPrintedSize);
+    book.fitRowHeights(1, row, lastColumn, false);
     book.selectCell(1, 1);
 }
 

@@ -11,9 +11,13 @@ class ListView;
 // order shown (after any sorting); every column goes, hidden and zero-width ones too.
 // With onlyChecked just the ticked rows go, under a first column "序号" holding their
 // running number 1, 2, 3 as a number. Every cell is text ("@"), so codes and dates keep
-// their form; row texts lose their edge blanks, captions stay as they are. The columns
-// are fitted and A1 is selected. The sheet prints landscape, one page wide, with the
-// caption row repeated on every page.
+// their form; row texts lose their edge blanks, captions stay as they are. A1 is selected.
+//
+// On paper: A4 lying on its side, one page wide, the caption row repeated on every page,
+// thin lines around every cell. A column fits its longest text up to about twenty Chinese
+// characters; a longer text wraps in its cell and its row grows. Where the columns are
+// still too wide for the page at 8 points, the widest give way, so that no text prints
+// smaller.
 //
 // The workbook is saved as "<name>_<time stamp>.xlsx" in the documents folder (name is
 // the list's window caption, such as "人员维护") and opened with the desktop's program;

@@ -37,8 +37,10 @@ QString outputPath(const ReviewTableSpec &spec, const QString &caption)
 // The rows go one after another from the data row, the k-th into r0 + k - 1. Below the
 // data row as many rows are inserted in one step as there are rows, each a copy of its
 // format, so the last one stays empty. Unticked rows never reach here, so the table has
-// no gaps. That last inserted row and the template's spare row are deleted, so the
-// template's footer follows the table.
+// no gaps. The rows take the height of their texts; a text taller than the tallest row is
+// cut to what it shows and ends in "…" (the database and the documents keep it whole).
+// That last inserted row and the template's spare row are deleted, so the template's
+// footer follows the table.
 void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
 {
     const int m = int(rows.size());
@@ -50,7 +52,7 @@ void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
             book.Addcell(r0 + k, int(j + 1), trimSpaces(cells[j]));
     }
     if (m > 0)
-        book.fitRowHeights(r0, r0 + m - 1, int(rows.first().size()));
+        book.fitRowHeights(r0, r0 + m - 1, int(rows.first().size()), true);
     book.Deleterow(r0 + m, r0 + m + 1);
 }
 

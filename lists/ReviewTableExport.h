@@ -5,7 +5,9 @@
 // The template in the program folder is opened as a copy and never written. The ticked
 // rows of the list, in the order the list shows them, fill the template's data row and
 // rows inserted below it, one after another without gaps; the template's spare row goes
-// and whatever the template holds below it follows the table. The workbook is saved to a
+// and whatever the template holds below it follows the table. Each row takes the height its
+// texts need; a text longer than the tallest row shows is cut to what it shows and ends in
+// "…", the database and the documents keeping it whole. The workbook is saved to a
 // new file in the documents folder, "<table>[_<group>]_<time stamp>.xlsx", and opened
 // with the desktop's program.
 //

@@ -79,8 +79,13 @@ report::ReportLayout build()
             if (row == 7 && qstrcmp(column.field, "A0112") == 0)
                 top = 5820;
             const int height = qstrcmp(column.field, "A0199") == 0 ? 705 : RowHeight;
-            b.label(QStringLiteral("lbl%1_%2").arg(QLatin1String(column.field)).arg(row), QString(),
-                    {column.left, top, column.width, height}, Song105, column.alignment);
+            const QString name = QStringLiteral("lbl%1_%2").arg(QLatin1String(column.field)).arg(row);
+            const QRect rect{column.left, top, column.width, height};
+            // A name is never cut.
+            if (qstrcmp(column.field, "A0101") == 0)
+                b.nameLabel(name, rect, Song105, column.alignment);
+            else
+                b.label(name, QString(), rect, Song105, column.alignment);
         }
     }
     for (size_t r = 0; r < RemarkPlaces.size(); ++r)

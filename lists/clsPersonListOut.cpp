@@ -42,12 +42,14 @@ const QString kPageQuery = QStringLiteral(
     " LEFT JOIN GB12403 GB12403_A0113 ON GB12403_A0113.DmCod = A01.A0113"
     " WHERE A01.A0136 = 1");
 
-void setRow(report::ReportInstance::Section &grid, int row, const QStringList &values)
+// postLength: the characters of the post at the end of the unit's column, kept whole when the
+// unit is too long for its cell.
+void setRow(report::ReportInstance::Section &grid, int row, const QStringList &values, qsizetype postLength = 0)
 {
     static const char *const fields[] = {"A0199", "A0101", "A0102", "A0105", "A0104", "A0112", "A0115"};
     for (int c = 0; c < 7; ++c)
         grid.control(QStringLiteral("lbl%1_%2").arg(QLatin1String(fields[c])).arg(row))
-            .setCaption(values.isEmpty() ? QString() : values.at(c));
+            .setCaption(values.isEmpty() ? QString() : values.at(c), c == 6 ? postLength : 0);
 }
 
 } // namespace
@@ -135,16 +137,17 @@ int clsPersonListOut::PrintPages()
                     setRow(grid, i, {});
                     continue;
                 }
-                const QString unitAndPost = query.value(QStringLiteral("A0115")).toString() + QLatin1Char(' ')
-                                            + query.value(QStringLiteral("A0113")).toString();
+                const QString post = trimSpaces(query.value(QStringLiteral("A0113")).toString());
+                const QString unitAndPost = GetFieldStr(
+                    query.value(QStringLiteral("A0115")).toString() + QLatin1Char(' ') + post, FieldStrMode::Trimmed);
                 setRow(grid, i,
                        {QString::number((p - 1) * PersonListRowsPerPage + i),
                         GetFieldStr(query.value(QStringLiteral("A0101")), FieldStrMode::Trimmed),
                         GetFieldStr(query.value(QStringLiteral("A0102")), FieldStrMode::Trimmed),
                         GetFieldStr(query.value(QStringLiteral("A0105")), FieldStrMode::Trimmed),
                         GetFieldStr(query.value(QStringLiteral("A0104")), FieldStrMode::Trimmed),
-                        GetFieldStr(query.value(QStringLiteral("A0112")), FieldStrMode::Trimmed),
-                        GetFieldStr(unitAndPost, FieldStrMode::Trimmed)});
+                        GetFieldStr(query.value(QStringLiteral("A0112")), FieldStrMode::Trimmed), unitAndPost},
+                       unitAndPost.endsWith(post) ? post.size() : 0);
                 more = query.next();
             }
 

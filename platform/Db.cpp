@@ -8,7 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace platform::db {
 
@@ -137,9 +140,141 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
     return rs;
 }
 
-Cursor::Cursor(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
-    : m_db(db), m_query(std::make_unique<QSqlQuery>(run(db, sql, params)))
+// A statement stepped on the connection's own SQLite handle: a list read through
+// thousands of rows spends much of its time in the driver's per-row copies otherwise.
+// Values and field names come out as the driver makes them.
+struct Cursor::Statement {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    int columns = 0;
+    bool onRow = false;
+    // The first row is stepped to at once, so that a failure shows where the query is
+    // made, as the driver's does; the first next() takes it.
+    int firstStep = -1;
+
+    int step()
+    {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        return rc;
+    }
+
+    ~Statement() { sqlite3_finalize(stmt); }
+
+    [[noreturn]] void fail() const
+    {
+        throw DbError::fromDriverText(
+            QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))).trimmed());
+    }
+
+    // As the driver binds them: Null (a null text, bytes or date among them), whole
+    // numbers, reals, bytes, and the rest as text.
+    static bool isNull(const QVariant &value)
+    {
+        if (value.isNull())
+            return true;
+        switch (value.typeId()) {
+        case QMetaType::QString: return value.toString().isNull();
+        case QMetaType::QByteArray: return value.toByteArray().isNull();
+        case QMetaType::QDate: return value.toDate().isNull();
+        case QMetaType::QTime: return value.toTime().isNull();
+        case QMetaType::QDateTime: return value.toDateTime().isNull();
+        default: return false;
+        }
+    }
+
+    int bind(int index, const QVariant &value)
+    {
+        if (isNull(value))
+            return sqlite3_bind_null(stmt, index);
+        switch (value.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: return sqlite3_bind_int(stmt, index, value.toInt());
+        case QMetaType::Double: return sqlite3_bind_double(stmt, index, value.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return sqlite3_bind_int64(stmt, index, value.toLongLong());
+        case QMetaType::QDateTime: {
+            const QString text = value.toDateTime().toString(Qt::ISODateWithMs);
+            return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        case QMetaType::QTime: {
+            const QString text = value.toTime().toString(u"hh:mm:ss.zzz");
+            return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        default: {
+            const QString text = value.toString();
+            return sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    QVariant value(int i) const
+    {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+        case SQLITE_NULL: return QVariant();
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                       sqlite3_column_bytes(stmt, i)));
+        default:
+            // Decoded here from the stored UTF-8: SQLite's own UTF-16 copy would cost a
+            // buffer and a slower pass for every value.
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                              sqlite3_column_bytes(stmt, i)));
+        }
+    }
+};
+
+namespace {
+
+// The connection's SQLite handle, when its driver gives one.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+Cursor::Cursor(const QSqlDatabase &db, const QString &sql, const QVariantList &params) : m_db(db)
+{
+    if (sqlite3 *handle = sqliteHandle(db)) {
+        auto statement = std::make_unique<Statement>();
+        statement->db = handle;
+        if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement->stmt,
+                                 nullptr) != SQLITE_OK)
+            statement->fail();
+        if (sqlite3_bind_parameter_count(statement->stmt) != params.size())
+            throw DbError::fromDriverText(QStringLiteral("Parameter count mismatch"));
+        for (int i = 0; i < params.size(); ++i)
+            if (statement->bind(i + 1, params[i]) != SQLITE_OK)
+                statement->fail();
+        statement->columns = sqlite3_column_count(statement->stmt);
+        for (int i = 0; i < statement->columns; ++i) {
+            // The driver's field names: the column's name without double quotes.
+            QString name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(statement->stmt, i)));
+            name.remove(u'"');
+            m_fields << name;
+            m_index.insert(name.toLower(), i);
+        }
+        statement->firstStep = statement->step();
+        m_statement = std::move(statement);
+        return;
+    }
+    m_query = std::make_unique<QSqlQuery>(run(db, sql, params));
     const QSqlRecord rec = m_query->record();
     for (int i = 0; i < rec.count(); ++i) {
         m_fields << rec.fieldName(i);
@@ -151,6 +286,22 @@ Cursor::~Cursor() = default;
 
 bool Cursor::next()
 {
+    if (m_statement) {
+        Statement &s = *m_statement;
+        if (!s.stmt)
+            return false;
+        int rc = s.firstStep;
+        s.firstStep = -1;
+        if (rc < 0)
+            rc = s.step();
+        s.onRow = rc == SQLITE_ROW;
+        if (s.onRow)
+            return true;
+        // Done: the statement lets go of its read at once, as the driver's does.
+        sqlite3_finalize(s.stmt);
+        s.stmt = nullptr;
+        return false;
+    }
     if (m_query->next())
         return true;
     if (m_query->lastError().isValid())
@@ -162,6 +313,8 @@ QVariant Cursor::value(int index) const
 {
     if (index < 0 || index >= m_fields.size())
         throw DbError(QStringLiteral("Item cannot be found in the collection."));
+    if (m_statement)
+        return m_statement->onRow ? m_statement->value(index) : QVariant();
     QVariant v = m_query->value(index);
     return v.isNull() ? QVariant() : v;
 }

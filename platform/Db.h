@@ -128,7 +128,11 @@ public:
     QVariant value(const QString &field) const;
 
 private:
+    struct Statement;
     QSqlDatabase m_db;
+    // SQLite's own statement on the connection's handle, values as the driver gives them;
+    // the driver's query where the connection gives no handle.
+    std::unique_ptr<Statement> m_statement;
     std::unique_ptr<QSqlQuery> m_query;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-case name -> column

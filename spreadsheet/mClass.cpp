@@ -299,39 +299,41 @@ void mClass::addNumber(int Row, int col, double value)
         raise(sheet.errorString());
 }
 
-void mClass::fitColumns()
+void mClass::fitColumns(double maxWidth, double smallestPrintedSize)
 {
     xlsx::Worksheet &sheet = d->inUse();
-    if (!sheet.fitColumns(1, xlsx::kMaxColumns))
+    xlsx::Worksheet::ColumnFit fit;
+    fit.maxWidth = maxWidth;
+    const xlsx::PageSetup setup = sheet.pageSetup();
+    if (setup.fitToPage && setup.fitToWidth == 1 && smallestPrintedSize > 0) {
+        // A column unit is a digit of the Normal font, half an em: the page holds
+        // width / (size / 2) units of that font at its own size. Readers scale by whole
+        // percents and take a little off when they fit a long sheet; two percents more than
+        // the smallest scale keep the text above the size.
+        const double size = d->workbook().normalFontSize();
+        const double percent = std::ceil(100.0 * smallestPrintedSize / size) + 2;
+        fit.totalWidth = xlsx::printableWidth(setup, sheet.pageMargins()) / (percent / 100.0) / (size / 2);
+    }
+    if (!sheet.fitColumns(1, xlsx::kMaxColumns, fit))
         raise(sheet.errorString());
 }
 
-void mClass::fitRowHeights(int first, int last, int lastColumn)
+void mClass::fitRowHeights(int first, int last, int lastColumn, bool cutOverflow)
 {
     checkCell(first, 1);
     checkCell(last, lastColumn);
     xlsx::Worksheet &sheet = d->inUse();
-    // Points per line of the Normal font and the width Excel gives a column without one.
-    constexpr double lineHeight = 14.25;
-    constexpr double defaultWidth = 8.43;
-    QList<double> widths;
-    for (int c = 1; c <= lastColumn; ++c) {
-        const double w = sheet.columnWidth(c);
-        widths << (w > 0 ? w : defaultWidth);
-    }
-    for (int r = first; r <= last; ++r) {
-        int lines = 1;
-        const QList<QVariant> values = sheet.rowValues(r, lastColumn);
-        for (int c = 1; c <= lastColumn; ++c) {
-            const QVariant &value = values.at(c - 1);
-            if (value.typeId() == QMetaType::QString)
-                lines = std::max(lines, xlsx::wrappedLineCount(value.toString(), widths.at(c - 1)));
-        }
-        // A text beyond the tallest row stays whole in its cell; the row shows what fits.
-        const double height = std::min(lines * lineHeight, xlsx::kMaxRowHeight);
-        if (lines > 1 && height > sheet.rowHeight(r) && !sheet.setRowHeight(r, height))
-            raise(sheet.errorString());
-    }
+    if (!sheet.fitRowHeights(first, last, lastColumn, cutOverflow))
+        raise(sheet.errorString());
+}
+
+void mClass::boxTable(int first, int last, int lastColumn)
+{
+    checkCell(first, 1);
+    checkCell(last, lastColumn);
+    xlsx::Worksheet &sheet = d->inUse();
+    if (!sheet.boxCells({first, 1, last, lastColumn}, {QString(), QStringLiteral("center"), true}))
+        raise(sheet.errorString());
 }
 
 void mClass::printOnePageWide(int titleRows)
@@ -342,10 +344,14 @@ void mClass::printOnePageWide(int titleRows)
     setup.fitToPage = true;
     setup.fitToWidth = 1;
     setup.fitToHeight = 0;
+    setup.paperSize = xlsx::kPaperA4;
+    xlsx::PageMargins margins;
+    margins.left = margins.right = 0.4;
+    margins.top = margins.bottom = 0.6;
     // A wrong title row changes nothing.
     if (titleRows > 0)
         checkRow(titleRows);
-    if (!sheet.setPageSetup(setup))
+    if (!sheet.setPageSetup(setup) || !sheet.setPageMargins(margins))
         raise(sheet.errorString());
     if (titleRows > 0) {
         xlsx::Workbook &book = d->workbook();

@@ -104,15 +104,24 @@ public:
     void formatColumnsAsText(int first, int last);
     // Writes a number into a cell of the sheet in use, whatever the cell's format.
     void addNumber(int Row, int col, double value);
-    // Fits every column of the sheet in use that holds a value to its longest text.
-    void fitColumns();
-    // Gives rows first to last of the sheet in use the height their texts in columns 1
-    // to lastColumn need when they wrap at their column's width (never lower than the
-    // row is), so a filled table does not print its texts over each other.
-    void fitRowHeights(int first, int last, int lastColumn);
-    // Prints the sheet in use landscape, scaled to one page wide and running over as many
-    // pages down as it needs, with rows 1 to titleRows repeated at the top of every page
-    // (none with 0).
+    // Fits every column of the sheet in use that holds a value to its longest text, at most
+    // maxWidth wide (a longer text wraps when its format wraps). When the columns together
+    // are too wide for the printed page's width at smallestPrintedSize points, the widest
+    // give way, narrowed to one common width: printed one page wide, the sheet's
+    // Normal-sized text then keeps at least that size. Call it after the page set-up.
+    void fitColumns(double maxWidth, double smallestPrintedSize);
+    // Gives rows first to last of the sheet in use the height their texts in columns 1 to
+    // lastColumn take as the workbook's font sets them, wrapped at their column's width
+    // where their format wraps; never lower than the row is. A text that needs more than
+    // the tallest row keeps the tallest row; with cutOverflow it is cut to what that row
+    // shows and ends in "…", else it stays whole and the row shows its beginning.
+    void fitRowHeights(int first, int last, int lastColumn, bool cutOverflow);
+    // Gives the cells of rows first to last, columns 1 to lastColumn, of the sheet in use
+    // thin lines on every side; their texts wrap and sit in the middle of their rows.
+    void boxTable(int first, int last, int lastColumn);
+    // Prints the sheet in use on A4 paper lying on its side, scaled to one page wide and
+    // running over as many pages down as it needs, with rows 1 to titleRows repeated at the
+    // top of every page (none with 0).
     void printOnePageWide(int titleRows);
     // Makes a cell of the sheet in use its selected cell.
     void selectCell(int Row, int col);

@@ -5,8 +5,9 @@
 namespace quendal {
 
 namespace {
-// A slice short enough that scrolling and clicks stay smooth while a list fills.
-constexpr int kIdleSliceMs = 15;
+// A slice short enough that scrolling and clicks stay smooth while a list fills, and long
+// enough that the list is not repainted after every few hundred rows.
+constexpr int kIdleSliceMs = 40;
 } // namespace
 
 ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(this))

@@ -22,10 +22,11 @@ QString ReportInstance::Control::caption() const
     return m_control->caption;
 }
 
-void ReportInstance::Control::setCaption(const QString &caption)
+void ReportInstance::Control::setCaption(const QString &caption, qsizetype keptTail)
 {
     requireKind(*m_control, ReportControlKind::Label, "Caption");
     m_control->caption = caption;
+    m_control->keptTail = qBound<qsizetype>(0, keptTail, caption.size());
 }
 
 void ReportInstance::Control::setPicture(const QImage &picture)

@@ -23,7 +23,9 @@ public:
 
         // Labels only; other controls throw ReportError.
         QString caption() const;
-        void setCaption(const QString &caption);
+        // keptTail: the characters at the caption's end that stay whole should the text be cut
+        // (see ReportControl::keptTail).
+        void setCaption(const QString &caption, qsizetype keptTail = 0);
 
         bool isVisible() const { return m_control->visible; }
         void setVisible(bool visible) { m_control->visible = visible; }

@@ -41,18 +41,36 @@ struct ReportFont {
 
 // The smallest size a label's font shrinks to when its text is too long for its line.
 constexpr qreal MinFittingPointSize = 7;
+// A name shrinks this far rather than be broken inside a word.
+constexpr qreal MinNamePointSize = 6;
 
 // What a label does with a text its rectangle cannot hold at the label's font. A reader must
 // see that a text was cut, and a name must never be cut.
+//
+// A label one line high shrinks its font until its line fits. A taller label that wraps sets
+// its text over the lines its height holds, breaking between words; when that takes more
+// lines than it has, or a word is wider than a line, the font shrinks, and the label holds
+// more lines as it does (a label one line high too, once its line no longer fits). Only when
+// no size down to MinFittingPointSize keeps every word whole is a word broken, at the largest
+// size where the text then fits.
 enum class LabelOverflow {
-    // A label one line high shrinks its font until the text fits, down to
-    // MinFittingPointSize, and then ends the line with "…"; a taller label ends its last
-    // line with "…" when the text runs on.
+    // A text that does not fit at MinFittingPointSize is cut there and ends with "…".
     Elide,
-    // A name: shrinks like a one-line label; when it does not fit on one line at the
-    // smallest size it wraps onto the lines the rectangle holds (two in a cell two lines
-    // high), at the largest size that shows it whole.
+    // A name: first shrinks on one line, as far as MinFittingPointSize; then wraps as any
+    // label does, keeping its words whole down to MinNamePointSize; it is never cut,
+    // shrinking below MinFittingPointSize where it must.
     KeepWhole,
+};
+
+// Where a label's lines may break (besides its line breaks).
+enum class LabelBreaks {
+    // A value: at blanks, on either side of a Chinese character, between a Chinese character
+    // and a Latin word. A Latin word is a word; Chinese text has no word marks to go by.
+    Characters,
+    // A fixed caption whose words the layout marks: at blanks, at a zero-width space
+    // (U+200B, which prints nothing), after an enumeration comma "、" and between a Latin
+    // word and Chinese text. Its Chinese words stay whole.
+    Words,
 };
 
 struct ReportControl {
@@ -70,6 +88,11 @@ struct ReportControl {
     // and the font shrinks to fit it (see LabelOverflow).
     bool wordWrap = true;
     LabelOverflow overflow = LabelOverflow::Elide;
+    LabelBreaks breaks = LabelBreaks::Characters;
+    // Labels: how many characters at the end of the caption stay whole when the text must be
+    // cut (a post behind its unit): the text before them gives way, and its "…" stands before
+    // them. Nor does a line break inside them while they fit on one line.
+    qsizetype keptTail = 0;
     bool visible = true;
     // Lines and boxes: stroke width in twips (15 twips is one pixel at 96 dpi).
     int penTwips = 15;

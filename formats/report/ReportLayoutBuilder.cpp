@@ -74,6 +74,14 @@ ReportLayoutBuilder &ReportLayoutBuilder::nameLabel(const QString &name, const Q
     return control(c);
 }
 
+ReportLayoutBuilder &ReportLayoutBuilder::headingLabel(const QString &name, const QString &caption, const QRect &rect,
+                                                       const ReportFont &font, Qt::Alignment alignment)
+{
+    ReportControl c = labelControl(name, caption, rect, font, alignment, true);
+    c.breaks = LabelBreaks::Words;
+    return control(c);
+}
+
 ReportControl ReportLayoutBuilder::labelControl(const QString &name, const QString &caption, const QRect &rect,
                                                 const ReportFont &font, Qt::Alignment alignment, bool wordWrap)
 {

@@ -34,6 +34,10 @@ public:
     // An empty label that will show a name, which is never cut (LabelOverflow::KeepWhole).
     ReportLayoutBuilder &nameLabel(const QString &name, const QRect &rect, const ReportFont &font,
                                    Qt::Alignment alignment = Qt::AlignLeft);
+    // A fixed heading whose lines break only between the words its caption marks
+    // (LabelBreaks::Words).
+    ReportLayoutBuilder &headingLabel(const QString &name, const QString &caption, const QRect &rect,
+                                      const ReportFont &font, Qt::Alignment alignment);
     ReportLayoutBuilder &line(const QString &name, const QLine &line, int penTwips = 15);
     ReportLayoutBuilder &box(const QString &name, const QRect &rect, int penTwips = 15);
     ReportLayoutBuilder &image(const QString &name, const QRect &rect, ImageFit fit = ImageFit::Zoom);

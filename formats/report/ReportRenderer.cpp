@@ -11,6 +11,7 @@
 #include <QPen>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr char16_t Marker = 0x7f;
 constexpr char16_t Ellipsis = 0x2026;
+constexpr char16_t ZeroWidthSpace = 0x200b;
 // Labels shrink by half points.
 constexpr qreal SizeStep = 0.5;
 
@@ -117,8 +119,8 @@ struct FaceMetrics {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size())
             return metrics.horizontalAdvance(text.mid(i, 2));
-        if (c.isLowSurrogate())
-            return 0; // measured with its high half
+        if (c.isLowSurrogate() || c == ZeroWidthSpace)
+            return 0; // measured with its high half; a break mark prints nothing
         auto it = advances.constFind(c.unicode());
         if (it == advances.constEnd())
             it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
@@ -180,6 +182,166 @@ void drawLine(QPainter &painter, Face &face, const QString &line, const std::vec
     }
 }
 
+// Where a line may break between c and next.
+bool breaksBetween(QChar c, QChar next, LabelBreaks breaks)
+{
+    if (isClosingMark(next) || isOpeningMark(c) || c.isHighSurrogate())
+        return false;
+    if (c == u' ' || c == ZeroWidthSpace)
+        return true;
+    if (breaks == LabelBreaks::Characters)
+        return isWide(c) || isWide(next);
+    // Between words the caption marks, and where the script changes.
+    return c == u'、' || (isWide(c) && isLatin(next)) || (isLatin(c) && isWide(next));
+}
+
+bool isBlankAtBreak(QChar c) { return c == u' ' || c == ZeroWidthSpace; }
+
+// The lines of one paragraph at the width. A line breaks at the last place the label's breaks
+// allow, never inside the tail that begins at tailFrom (-1: none); a word (or the tail) wider
+// than a line is broken where the line is full, and then *splitWord is set.
+QStringList wrapParagraph(Face &face, const QString &paragraph, qreal width, LabelBreaks breaks, qsizetype tailFrom,
+                          bool *splitWord)
+{
+    QStringList lines;
+    const qsizetype n = paragraph.size();
+    const std::vector<qreal> advance = face.advances(paragraph);
+    const qreal limit = width + 0.01; // rounding of the device's units
+
+    qsizetype start = 0;
+    qsizetype lastBreak = -1; // where the current line may end, when it must
+    qreal used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (used + advance[i] > limit && i > start && !paragraph.at(i).isLowSurrogate()) {
+            const bool atBreak = lastBreak > start;
+            const qsizetype cut = atBreak ? lastBreak : i;
+            if (!atBreak)
+                *splitWord = true;
+            QString line = paragraph.mid(start, cut - start);
+            // Blanks at the break belong to neither line.
+            while (atBreak && !line.isEmpty() && isBlankAtBreak(line.back()))
+                line.chop(1);
+            lines.append(line);
+            start = cut;
+            while (start < i && isBlankAtBreak(paragraph.at(start)))
+                ++start;
+            lastBreak = -1;
+            used = 0;
+            for (qsizetype j = start; j < i; ++j)
+                used += advance[j];
+        }
+        used += advance[i];
+        if (i + 1 < n && (tailFrom < 0 || i + 1 <= tailFrom) && breaksBetween(paragraph.at(i), paragraph.at(i + 1), breaks))
+            lastBreak = i + 1;
+    }
+    lines.append(paragraph.mid(start));
+    return lines;
+}
+
+// The lines of the paragraphs; the tail, if any, lies in the last one.
+QStringList wrapParagraphs(Face &face, const QStringList &paragraphs, qreal width, LabelBreaks breaks,
+                           qsizetype tailFrom, bool *splitWord)
+{
+    QStringList lines;
+    for (qsizetype p = 0; p < paragraphs.size(); ++p)
+        lines += wrapParagraph(face, paragraphs.at(p), width, breaks, p + 1 == paragraphs.size() ? tailFrom : -1,
+                               splitWord);
+    return lines;
+}
+
+// The line shortened until it fits with "…" behind it: the sign that the text goes on.
+QString elided(Face &face, QString line, qreal width)
+{
+    const QString ellipsis(Ellipsis);
+    while (!line.isEmpty() && face.width(line + ellipsis) > width + 0.01) {
+        line.chop(line.size() > 1 && line.back().isLowSurrogate() ? 2 : 1);
+        while (line.endsWith(u' '))
+            line.chop(1);
+    }
+    return line + ellipsis;
+}
+
+// A label's text as its fitting sees it: paragraphs, and where in the last one the kept tail
+// begins (-1: no tail).
+struct LabelContent {
+    QStringList paragraphs;
+    qsizetype tailFrom = -1;
+};
+
+// The text cut to the lines the box holds in the face: the longest beginning that fits with
+// "…" behind it, followed by the kept tail. A tail that does not fit even behind "…" alone is
+// cut with the rest.
+QStringList cutToFit(Face &face, const LabelContent &content, qreal width, int lines, LabelBreaks breaks)
+{
+    const QString text = content.paragraphs.join(u'\n');
+    const QString tail = content.tailFrom < 0 ? QString() : content.paragraphs.last().mid(content.tailFrom);
+    QString head = text.chopped(tail.size());
+    // The blank between the text and its tail stays between them.
+    qsizetype headEnd = head.size();
+    while (!tail.isEmpty() && headEnd > 0 && head.at(headEnd - 1) == u' ')
+        --headEnd;
+    const QString separator = head.mid(headEnd);
+    head.truncate(headEnd);
+
+    const auto attempt = [&](qsizetype keep, bool withTail, QStringList *out) {
+        QString shown = head.left(keep);
+        while (!shown.isEmpty() && (shown.back() == u' ' || shown.back() == u'\n' || shown.back() == ZeroWidthSpace))
+            shown.chop(1);
+        shown += QChar(Ellipsis);
+        qsizetype tailFrom = -1;
+        if (withTail) {
+            shown += separator;
+            tailFrom = shown.size() - (shown.lastIndexOf(u'\n') + 1);
+            shown += tail;
+        }
+        bool split = false;
+        const QStringList wrapped = wrapParagraphs(face, shown.split(u'\n'), width, breaks, tailFrom, &split);
+        if (wrapped.size() > lines)
+            return false;
+        *out = wrapped;
+        return true;
+    };
+    // The longest beginning that fits, short of the whole (which did not); false when not even
+    // "…" alone does.
+    const auto longest = [&](bool withTail, QStringList *best) {
+        if (!attempt(0, withTail, best))
+            return false;
+        qsizetype low = 0, high = qMax<qsizetype>(0, head.size() - 1);
+        while (low < high) {
+            qsizetype mid = (low + high + 1) / 2;
+            // Never between the halves of a surrogate pair.
+            if (head.at(mid - 1).isHighSurrogate())
+                mid = mid + 1 <= high ? mid + 1 : mid - 1;
+            QStringList wrapped;
+            if (mid > low && attempt(mid, withTail, &wrapped)) {
+                low = mid;
+                *best = wrapped;
+            } else {
+                high = mid > low ? mid - 1 : low;
+            }
+        }
+        return true;
+    };
+    QStringList best;
+    if (!tail.isEmpty()) {
+        if (longest(true, &best))
+            return best;
+        // Not even the tail fits behind "…": everything gives way.
+        head = text;
+    }
+    if (longest(false, &best))
+        return best;
+    return {QString(QChar(Ellipsis))};
+}
+
+// A zero-width space marks a break and prints nothing.
+QStringList printable(QStringList lines)
+{
+    for (QString &line : lines)
+        line.remove(ZeroWidthSpace);
+    return lines;
+}
+
 } // namespace
 
 struct ReportRenderer::Private {
@@ -187,9 +349,6 @@ struct ReportRenderer::Private {
     QHash<FontKey, std::shared_ptr<Face>> faces;
 
     Face &face(const ReportFont &font, qreal pointSize, QPaintDevice *device, ReportRenderer &owner);
-    QStringList wrap(Face &face, const QString &paragraph, qreal width);
-    QStringList wrap(Face &face, const QStringList &paragraphs, qreal width);
-    QString elided(Face &face, QString line, qreal width);
     ReportRenderer::LabelText fit(const ReportControl &label, QPaintDevice *device, QSizeF box, ReportRenderer &owner);
 };
 
@@ -259,74 +418,18 @@ Face &ReportRenderer::Private::face(const ReportFont &font, qreal pointSize, QPa
     return *entry;
 }
 
-QStringList ReportRenderer::Private::wrap(Face &face, const QString &paragraph, qreal width)
-{
-    QStringList lines;
-    const qsizetype n = paragraph.size();
-    const std::vector<qreal> advance = face.advances(paragraph);
-    const qreal limit = width + 0.01; // rounding of the device's units
-
-    qsizetype start = 0;
-    qsizetype lastBreak = -1; // where the current line may end, when it must
-    qreal used = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (used + advance[i] > limit && i > start && !paragraph.at(i).isLowSurrogate()) {
-            const qsizetype cut = lastBreak > start ? lastBreak : i;
-            QString line = paragraph.mid(start, cut - start);
-            // Blanks at the break belong to neither line.
-            while (line.endsWith(u' ') && cut == lastBreak)
-                line.chop(1);
-            lines.append(line);
-            start = cut;
-            while (start < i && paragraph.at(start) == u' ')
-                ++start;
-            lastBreak = -1;
-            used = 0;
-            for (qsizetype j = start; j < i; ++j)
-                used += advance[j];
-        }
-        used += advance[i];
-        if (i + 1 < n) {
-            const QChar c = paragraph.at(i);
-            const QChar next = paragraph.at(i + 1);
-            const bool breakAfter = c == u' ' || ((isWide(c) || isWide(next)) && !c.isHighSurrogate());
-            if (breakAfter && !isClosingMark(next) && !isOpeningMark(c))
-                lastBreak = i + 1;
-        }
-    }
-    lines.append(paragraph.mid(start));
-    return lines;
-}
-
-QStringList ReportRenderer::Private::wrap(Face &face, const QStringList &paragraphs, qreal width)
-{
-    QStringList lines;
-    for (const QString &paragraph : paragraphs)
-        lines += wrap(face, paragraph, width);
-    return lines;
-}
-
-// The line shortened until it fits with "…" behind it: the sign that the text goes on.
-QString ReportRenderer::Private::elided(Face &face, QString line, qreal width)
-{
-    const QString ellipsis(Ellipsis);
-    while (!line.isEmpty() && face.width(line + ellipsis) > width + 0.01) {
-        line.chop(line.size() > 1 && line.back().isLowSurrogate() ? 2 : 1);
-        while (line.endsWith(u' '))
-            line.chop(1);
-    }
-    return line + ellipsis;
-}
-
 ReportRenderer::LabelText ReportRenderer::Private::fit(const ReportControl &label, QPaintDevice *device, QSizeF box,
                                                        ReportRenderer &owner)
 {
     QString caption = label.caption;
     caption.replace(QChar(Marker), QLatin1Char(' ')); // a half-width blank in the Song face
-    QStringList paragraphs = paragraphsOf(caption);
+    LabelContent content{paragraphsOf(caption)};
+    QStringList &paragraphs = content.paragraphs;
     // A closing line break shows nothing and takes no line.
     while (paragraphs.size() > 1 && paragraphs.last().isEmpty())
         paragraphs.removeLast();
+    if (label.keptTail > 0 && caption.endsWith(paragraphs.last()) && label.keptTail <= paragraphs.last().size())
+        content.tailFrom = paragraphs.last().size() - label.keptTail;
     const qreal width = box.width();
     const qreal design = label.font.pointSize;
     const qreal smallest = qMin(design, MinFittingPointSize);
@@ -340,54 +443,78 @@ ReportRenderer::LabelText ReportRenderer::Private::fit(const ReportControl &labe
         }
         return true;
     };
-    const auto sizes = [&](qreal downTo) {
+    const auto sizes = [&](qreal from, qreal downTo) {
         QVector<qreal> result;
-        for (int step = 0; design - step * SizeStep >= downTo - 0.001; ++step)
-            result.append(design - step * SizeStep);
+        for (int step = 0; from - step * SizeStep >= downTo - 0.001; ++step)
+            result.append(from - step * SizeStep);
         return result;
     };
+    const bool keepWhole = label.overflow == LabelOverflow::KeepWhole;
+    const bool wraps = keepWhole || label.wordWrap;
 
-    if (label.overflow == LabelOverflow::KeepWhole) {
-        for (qreal size : sizes(smallest)) {
+    // A name, and a label one line high, stay on one line while they can.
+    if (keepWhole || !wraps || capacity(face(label.font, design, device, owner)) < 2) {
+        for (qreal size : sizes(design, smallest)) {
             if (fitsOnItsLines(face(label.font, size, device, owner)))
-                return {size, paragraphs, false};
+                return {size, printable(paragraphs), false};
         }
-        // Too long for one line even at the smallest size: onto more lines, at the largest
-        // size that shows it whole.
-        for (qreal size : sizes(SizeStep)) {
+    }
+
+    if (wraps) {
+        struct Wrapped {
+            QStringList lines;
+            bool split = false; // a word broken
+            bool fits = false;  // within the lines the box holds at that size
+        };
+        const auto wrapAt = [&](qreal size) {
             Face &f = face(label.font, size, device, owner);
-            QStringList lines = wrap(f, paragraphs, width);
-            if (lines.size() <= capacity(f))
-                return {size, lines, false};
+            Wrapped w;
+            w.lines = printable(wrapParagraphs(f, paragraphs, width, label.breaks, content.tailFrom, &w.split));
+            w.fits = w.lines.size() <= capacity(f);
+            return w;
+        };
+        // Words kept whole at the largest size that holds them; failing that, the largest size
+        // that holds the text with a word broken. A smaller size holds more lines.
+        std::optional<LabelText> broken;
+        for (qreal size : sizes(design, smallest)) {
+            const Wrapped w = wrapAt(size);
+            if (w.fits && !w.split)
+                return {size, w.lines, false};
+            if (w.fits && !broken)
+                broken = LabelText{size, w.lines, false};
+        }
+        // A name rather gets smaller than broken inside a word, down to MinNamePointSize.
+        if (keepWhole) {
+            for (qreal size : sizes(smallest - SizeStep, qMin(smallest, MinNamePointSize))) {
+                const Wrapped w = wrapAt(size);
+                if (w.fits && !w.split)
+                    return {size, w.lines, false};
+            }
+        }
+        if (broken)
+            return *broken;
+        if (keepWhole) {
+            for (qreal size : sizes(smallest - SizeStep, SizeStep)) {
+                const Wrapped w = wrapAt(size);
+                if (w.fits)
+                    return {size, w.lines, false};
+            }
         }
     }
 
-    Face &atDesign = face(label.font, design, device, owner);
-    if (label.wordWrap && capacity(atDesign) >= 2) {
-        // A box of several lines keeps its size; a text that runs on ends with "…".
-        QStringList lines = wrap(atDesign, paragraphs, width);
-        const int shown = capacity(atDesign);
-        if (lines.size() <= shown)
-            return {design, lines, false};
-        lines = lines.mid(0, shown);
-        lines.last() = elided(atDesign, lines.last(), width);
-        return {design, lines, true};
-    }
-
-    // A label of one line (or of the lines its caption gives) shrinks until its text fits.
-    for (qreal size : sizes(smallest)) {
-        if (fitsOnItsLines(face(label.font, size, device, owner)))
-            return {size, paragraphs, false};
-    }
+    // Cut at the smallest size, with "…" where the text breaks off.
     Face &f = face(label.font, smallest, device, owner);
     const int shown = qMax(1, capacity(f));
+    if (wraps || paragraphs.size() == 1)
+        return {smallest, printable(cutToFit(f, content, width, wraps ? shown : 1, label.breaks)), true};
+    // Each line of a caption that does not wrap is cut on its own.
     QStringList lines = paragraphs.mid(0, shown);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const bool last = i + 1 == lines.size() && paragraphs.size() > shown;
         if (last || f.width(lines.at(i)) > width + 0.01)
             lines[i] = elided(f, lines.at(i), width);
     }
-    return {smallest, lines, true};
+    return {smallest, printable(lines), true};
 }
 
 ReportRenderer::LabelText ReportRenderer::labelText(const ReportControl &label, QPaintDevice *device)

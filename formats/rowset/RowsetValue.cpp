@@ -149,24 +149,36 @@ QString RowsetValue::faultText(Fault fault, const RowsetColumn &column, const QV
 
 bool RowsetValue::escapeInto(const QString &text, QString &out)
 {
+    // Runs of characters that stand as they are go in at once.
+    qsizetype run = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > run)
+            out += QStringView(text).mid(run, end - run);
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); continue;
-        case '<': out += QLatin1String("&lt;"); continue;
-        case '>': out += QLatin1String("&gt;"); continue;
-        case '\'': out += QLatin1String("&apos;"); continue;
-        case '"': out += QLatin1String("&quot;"); continue;
-        case '\r': out += QLatin1String("&#xD;"); continue;
-        case '\n': out += QLatin1String("&#xA;"); continue;
-        case '\t': out += QLatin1String("&#x9;"); continue;
-        default: break;
+        const char16_t c = text.at(i).unicode();
+        QLatin1String entity;
+        switch (c) {
+        case '&': entity = QLatin1String("&amp;"); break;
+        case '<': entity = QLatin1String("&lt;"); break;
+        case '>': entity = QLatin1String("&gt;"); break;
+        case '\'': entity = QLatin1String("&apos;"); break;
+        case '"': entity = QLatin1String("&quot;"); break;
+        case '\r': entity = QLatin1String("&#xD;"); break;
+        case '\n': entity = QLatin1String("&#xA;"); break;
+        case '\t': entity = QLatin1String("&#x9;"); break;
+        default:
+            if (c >= 0x20 && c < 0xD800)
+                continue; // the common case: no entity, no check needed
+            if (!isXmlCodeUnit(text, i))
+                return false;
+            continue;
         }
-        const qsizetype at = i;
-        if (!isXmlCodeUnit(text, i))
-            return false;
-        out += QStringView(text).mid(at, i - at + 1);
+        flush(i);
+        out += entity;
+        run = i + 1;
     }
+    flush(text.size());
     return true;
 }
 

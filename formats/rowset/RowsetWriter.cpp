@@ -6,6 +6,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSet>
+#include <QStringEncoder>
 
 namespace rowset {
 
@@ -112,7 +113,9 @@ bool RowsetWriter::formatValue(const RowsetColumn &column, const QVariant &value
     if (fault != RowsetValue::Fault::None)
         return fail(QStringLiteral("第 %1 行“%2”列").arg(m_rowsWritten + 1).arg(column.name) +
                     RowsetValue::faultText(fault, column, value));
-    out += QLatin1Char(' ') + column.name + QLatin1String("='");
+    out += QLatin1Char(' ');
+    out += column.name;
+    out += QLatin1String("='");
     RowsetValue::escapeInto(text, out);
     out += QLatin1Char('\'');
     return true;
@@ -127,16 +130,22 @@ bool RowsetWriter::writeRow(const QVector<QVariant> &values)
                         .arg(m_rowsWritten + 1)
                         .arg(values.size())
                         .arg(m_columns.size()));
-    QString line = QStringLiteral("<z:row");
+    m_line.resize(0);
+    m_line += QLatin1String("<z:row");
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
         if (!v.isValid() || v.isNull())
             continue; // Null: the attribute is left out
-        if (!formatValue(m_columns.at(i), v, line))
+        if (!formatValue(m_columns.at(i), v, m_line))
             return false;
     }
-    line += QLatin1String("/>\n");
-    if (!put(line.toUtf8()))
+    m_line += QLatin1String("/>\n");
+    // At most three bytes of UTF-8 for each UTF-16 code unit.
+    m_bytes.resize(m_line.size() * 3);
+    QStringEncoder utf8(QStringConverter::Utf8);
+    char *end = utf8.appendToBuffer(m_bytes.data(), m_line);
+    m_bytes.resize(end - m_bytes.constData());
+    if (!put(m_bytes))
         return false;
     ++m_rowsWritten;
     return true;

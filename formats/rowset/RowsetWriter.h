@@ -45,6 +45,9 @@ private:
     QIODevice *m_device;
     QVector<RowsetColumn> m_columns;
     QString m_error;
+    // A row's text and bytes, kept between rows so that their room is reused.
+    QString m_line;
+    QByteArray m_bytes;
     int m_rowsWritten = 0;
     enum class State { Fresh, Rows, Done, Failed } m_state = State::Fresh;
 };

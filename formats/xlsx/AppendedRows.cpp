@@ -23,32 +23,41 @@ void AppendedRows::clear()
     m_widthsExact = true;
 }
 
-const AppendedRows::Cell *AppendedRows::find(int row, int column) const
+const AppendedRows::Row *AppendedRows::findRow(int row) const
 {
     const auto r =
         std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row &a, int number) { return a.number < number; });
-    if (r == m_rows.end() || r->number != row)
+    return r == m_rows.end() || r->number != row ? nullptr : &*r;
+}
+
+const AppendedRows::Cell *AppendedRows::find(int row, int column) const
+{
+    const Row *r = findRow(row);
+    if (!r)
         return nullptr;
     const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
                                     [](const Cell &a, int number) { return a.column < number; });
     return c == r->cells.end() || c->column != column ? nullptr : &*c;
 }
 
+AppendedRows::Row &AppendedRows::ensureRow(int row)
+{
+    if (m_rows.empty() || m_rows.back().number < row) {
+        m_rows.push_back(Row{row, 0, {}});
+        return m_rows.back();
+    }
+    if (m_rows.back().number == row)
+        return m_rows.back();
+    auto r =
+        std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row &a, int number) { return a.number < number; });
+    if (r->number != row)
+        r = m_rows.insert(r, Row{row, 0, {}});
+    return *r;
+}
+
 AppendedRows::Cell &AppendedRows::ensure(int row, int column)
 {
-    auto r = m_rows.end();
-    if (m_rows.empty() || m_rows.back().number < row) {
-        m_rows.push_back(Row{row, {}});
-        r = m_rows.end() - 1;
-    } else if (m_rows.back().number == row) {
-        r = m_rows.end() - 1;
-    } else {
-        r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                             [](const Row &a, int number) { return a.number < number; });
-        if (r->number != row)
-            r = m_rows.insert(r, Row{row, {}});
-    }
-    std::vector<Cell> &cells = r->cells;
+    std::vector<Cell> &cells = ensureRow(row).cells;
     Cell added;
     added.column = column;
     if (cells.empty() || cells.back().column < column) {
@@ -115,6 +124,11 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
     for (const Row &row : m_rows) {
         out += rowOpen;
         appendNumber(out, row.number);
+        if (row.height > 0) {
+            out += "\" ht=\"";
+            out += numberText(row.height).toLatin1();
+            out += "\" customHeight=\"1";
+        }
         out += "\">";
         for (const Cell &cell : row.cells) {
             out += cellOpen;

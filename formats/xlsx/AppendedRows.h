@@ -24,6 +24,7 @@ public:
     };
     struct Row {
         int number = 0;
+        double height = 0;       // points; 0 for the sheet's default height
         std::vector<Cell> cells; // in column order
     };
 
@@ -32,8 +33,11 @@ public:
     const std::vector<Row> &rows() const { return m_rows; }
     void clear();
 
-    // The cell, or nullptr.
+    // The row or the cell, or nullptr.
+    const Row *findRow(int row) const;
     const Cell *find(int row, int column) const;
+    // The row, added without cells when missing.
+    Row &ensureRow(int row);
     // The cell, added without a value or format when missing. Rows and cells are
     // mostly written in order, so the search starts at the end.
     Cell &ensure(int row, int column);

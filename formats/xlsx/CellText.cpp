@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <string_view>
 
 namespace xlsx {
 
@@ -106,94 +107,203 @@ bool needsSpacePreserved(const QString &stored)
 
 bool isWideCharacter(char32_t c)
 {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    if (c < 0x370)
+        return false;
+    // Half-width katakana, hangul and signs.
+    return !((c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE));
 }
 
 namespace {
 
+int unitsOf(char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; }
+
+bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// Punctuation a line may not start with: it stays with what it follows.
+bool isClosing(char32_t c)
+{
+    static const std::u32string_view closing = U"，。、；：？！）》」』〉】〕｝〗”’…‥·・—–％‰℃,.;:?!)]}%";
+    return closing.find(c) != std::u32string_view::npos;
+}
+
+// Punctuation a line may not end with: it goes with what follows it.
+bool isOpening(char32_t c)
+{
+    static const std::u32string_view opening = U"（《「『〈【〔｛〖“‘([{";
+    return opening.find(c) != std::u32string_view::npos;
+}
+
+// The code point at i, and where the next one starts.
+char32_t codePointAt(const QString &text, qsizetype i, qsizetype *next)
+{
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        *next = i + 2;
+        return QChar::surrogateToUcs4(c, text[i + 1].unicode());
+    }
+    *next = i + 1;
+    return c;
+}
+
 // The units the longest line of text takes, counted without copying the text (this runs
 // for every cell of a filled list); *lines says how many lines it has.
-int longestLineUnits(const QString &text, int *lines)
+int longestLine(const QString &text, int *lines)
 {
     int longest = 0;
     int units = 0;
     *lines = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (c == u'\n') {
+    for (qsizetype i = 0, next = 0; i < text.size(); i = next) {
+        const char32_t c = codePointAt(text, i, &next);
+        if (c == U'\n') {
             longest = qMax(longest, units);
             units = 0;
             ++*lines;
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         // Control characters (the CR of a CR LF) take no room.
-        units += c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1;
+        units += unitsOf(c);
     }
     return qMax(longest, units);
 }
 
+// The lines of a text set in a room, counted up to a limit.
+struct LineLayout {
+    int lines = 0;
+    qsizetype lastStart = 0; // where line number `limit` starts
+    qsizetype lastEnd = 0;   // and where the line after it starts
+};
+
+// Lays text out line by line (see wrappedLineCount); with a limit it stops when line
+// limit + 1 starts.
+LineLayout layOut(const QString &text, double room, int limit)
+{
+    LineLayout out;
+    bool stopped = false;
+    const auto newLine = [&](qsizetype at) {
+        if (limit > 0 && out.lines == limit) {
+            out.lastEnd = at;
+            stopped = true;
+            return;
+        }
+        ++out.lines;
+        out.lastStart = at;
+    };
+    qsizetype i = 0;
+    while (!stopped) {
+        // One paragraph: up to the next line break.
+        newLine(i);
+        if (stopped)
+            break;
+        double used = 0;
+        qsizetype next = 0;
+        while (i < text.size() && !stopped) {
+            const qsizetype start = i;
+            char32_t c = codePointAt(text, i, &next);
+            if (c == U'\n')
+                break;
+            // A piece: a run of blanks, or opening punctuation, one wide character or a word of
+            // narrow ones, then closing punctuation.
+            double width = 0;
+            if (isBlank(c)) {
+                while (i < text.size() && isBlank(c)) {
+                    width += unitsOf(c);
+                    i = next;
+                    if (i < text.size())
+                        c = codePointAt(text, i, &next);
+                }
+                used += width; // blanks at the end of a line hang over its edge
+                continue;
+            }
+            const auto take = [&] {
+                width += unitsOf(c);
+                i = next;
+                c = i < text.size() ? codePointAt(text, i, &next) : U'\n';
+            };
+            while (isOpening(c))
+                take();
+            if (isWideCharacter(c))
+                take();
+            else
+                while (c != U'\n' && !isBlank(c) && !isWideCharacter(c))
+                    take();
+            while (isClosing(c))
+                take();
+            if (used + width <= room) {
+                used += width;
+            } else if (width <= room) {
+                newLine(start);
+                used = width;
+            } else {
+                // Longer than a line: broken where the line is full.
+                for (qsizetype k = start, after = 0; k < i && !stopped; k = after) {
+                    const int units = unitsOf(codePointAt(text, k, &after));
+                    if (used > 0 && used + units > room) {
+                        newLine(k);
+                        used = 0;
+                    }
+                    used += units;
+                }
+            }
+        }
+        if (stopped || i >= text.size())
+            break;
+        ++i; // the line break
+    }
+    return out;
+}
+
 } // namespace
+
+int longestLineUnits(const QString &text)
+{
+    int lines = 0;
+    return longestLine(text, &lines);
+}
 
 double columnWidthFor(const QString &text)
 {
     int lines = 0;
-    const int longest = longestLineUnits(text, &lines);
+    const int longest = longestLine(text, &lines);
     if (longest == 0)
         return 0;
     const double width = std::trunc((longest * kDigitPixels + kPaddingPixels) / kDigitPixels * 256.0) / 256.0;
     return qMin(width, kMaxWidth);
 }
 
-int wrappedLineCount(const QString &text, double columnWidth)
+int wrappedLineCount(const QString &text, double room)
 {
-    const double room = qMax(1.0, columnWidth - kPaddingPixels / kDigitPixels);
+    room = qMax(room, 0.0);
     // No character takes more than two units: most cells of a table are shorter than that
     // counts and are done without measuring.
     if (2.0 * double(text.size()) <= room && !text.contains(QLatin1Char('\n')))
         return 1;
     int paragraphs = 0;
-    if (longestLineUnits(text, &paragraphs) <= room && paragraphs == 1)
+    if (longestLine(text, &paragraphs) <= room && paragraphs == 1)
         return 1;
-    const auto units = [](char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; };
-    const auto blank = [](char32_t c) { return c == U' ' || c == U'\t'; };
-    int lines = 0;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        ++lines;
-        const QList<uint> chars = paragraph.toUcs4();
-        double used = 0;
-        qsizetype i = 0;
-        while (i < chars.size()) {
-            const char32_t c = chars[i];
-            // A piece is one wide character, a run of blanks or a word of narrow characters.
-            qsizetype end = i + 1;
-            if (!isWideCharacter(c))
-                while (end < chars.size() && !isWideCharacter(chars[end]) && blank(chars[end]) == blank(c))
-                    ++end;
-            double width = 0;
-            for (qsizetype k = i; k < end; ++k)
-                width += units(chars[k]);
-            if (blank(c) || used + width <= room) {
-                used += width; // blanks at the end of a line hang over its edge
-            } else if (width <= room) {
-                ++lines;
-                used = width;
-            } else {
-                for (qsizetype k = i; k < end; ++k) {
-                    if (used > 0 && used + units(chars[k]) > room) {
-                        ++lines;
-                        used = 0;
-                    }
-                    used += units(chars[k]);
-                }
-            }
-            i = end;
-        }
+    return qMax(1, layOut(text, room, 0).lines);
+}
+
+QString textCutToLines(const QString &text, double room, int maxLines)
+{
+    maxLines = qMax(1, maxLines);
+    room = qMax(room, 0.0);
+    const LineLayout layout = layOut(text, room, maxLines);
+    if (layout.lastEnd == 0)
+        return text;
+    // The last line shown keeps what leaves room for the ellipsis.
+    QString last = text.mid(layout.lastStart, layout.lastEnd - layout.lastStart);
+    const auto trimEnd = [&] {
+        while (!last.isEmpty() && (last.back().isSpace() || last.back().category() == QChar::Other_Control))
+            last.chop(1);
+    };
+    trimEnd();
+    const int ellipsis = unitsOf(U'…');
+    while (!last.isEmpty() && longestLineUnits(last) + ellipsis > room) {
+        last.chop(last.size() >= 2 && last.back().isLowSurrogate() && last.at(last.size() - 2).isHighSurrogate() ? 2
+                                                                                                                 : 1);
+        trimEnd();
     }
-    return qMax(1, lines);
+    return text.left(layout.lastStart) + last + QStringLiteral("…");
 }
 
 } // namespace xlsx

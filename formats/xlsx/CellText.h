@@ -18,15 +18,36 @@ QString decodeCellText(const QString &stored);
 // Whether a stored text needs xml:space="preserve" to keep its edge blanks.
 bool needsSpacePreserved(const QString &stored);
 
-// The width in character units a column needs to show text whole, as the sheet's
-// width attribute counts them: wide (CJK, full-width) characters count as two, the
-// longest line counts, and the result includes the cell's padding. 0 for empty text.
-double columnWidthFor(const QString &text);
-// The lines text takes when it wraps in a column of the given width (in the same units):
-// lines break between words, anywhere between wide characters, and inside a word only
-// when it is longer than a line. Each line break of the text starts a line; at least 1.
-int wrappedLineCount(const QString &text, double columnWidth);
-// Whether a character takes two columns in a fixed-width layout (CJK, full-width forms).
+// How the workbooks' Song face sets text. Each of its characters is narrow, half an em
+// wide, or wide, a whole em: the characters below U+0370 (Latin, digits, Latin-1 signs)
+// and the half-width forms are narrow; everything else (CJK, full-width forms, and the
+// quotes, dashes and ellipsis of Chinese text) is wide. Widths are counted in "units" of
+// half an em of the text's own size. A sheet's column width counts digits of its Normal
+// font, so a column holds as many units of Normal-sized text as its width says.
 bool isWideCharacter(char32_t c);
+
+// The width in character units a column needs to show text whole, as the sheet's
+// width attribute counts them: the longest line counts, and the result includes the
+// cell's padding. 0 for empty text.
+double columnWidthFor(const QString &text);
+// The units the longest line of text takes.
+int longestLineUnits(const QString &text);
+
+// The lines text takes when it wraps in a room of that many units: lines break between
+// words, anywhere between wide characters but never before closing punctuation or after
+// opening punctuation, and inside a word only when it is longer than a line; blanks at
+// the end of a line hang over its edge. Each line break of the text starts a line; at
+// least 1.
+int wrappedLineCount(const QString &text, double room);
+// text cut to what maxLines (at least 1) such lines show, its last line ending in "…";
+// text itself when it takes no more lines.
+QString textCutToLines(const QString &text, double room, int maxLines);
+
+// The distance from one line to the next, in ems of the text's size.
+inline constexpr double kLinePitchEm = 1.06;
+// The room a cell keeps free inside its column, in points.
+inline constexpr double kCellPaddingPoints = 2.0;
+// What a row needs above and below its lines, in points.
+inline constexpr double kRowMarginPoints = 3.0;
 
 } // namespace xlsx

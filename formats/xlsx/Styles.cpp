@@ -11,9 +11,11 @@ using namespace detail;
 
 namespace {
 
+// A new workbook's text is set in the Song face the program prints with, whose widths the
+// layout of CellText.h follows.
 const char kDefaultStyles[] =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"2\"/><charset val=\"134\"/>"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"AR PL UMing CN\"/><family val=\"3\"/><charset val=\"134\"/>"
     "</font></fonts>"
     "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
     "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
@@ -67,6 +69,8 @@ bool Styles::load(const QByteArray &bytes, QString *error)
     m_formats.clear();
     m_formatIndex.clear();
     m_textFormatOf.clear();
+    m_borderedOf.clear();
+    m_textSettings.clear();
     m_changed = false;
     return attach(error);
 }
@@ -214,6 +218,8 @@ void Styles::setNormalAlignment(const CellAlignment &alignment)
     }
     m_formatIndex.clear();
     m_textFormatOf.clear();
+    m_borderedOf.clear();
+    m_textSettings.clear();
     m_changed = true;
 }
 
@@ -225,6 +231,95 @@ CellAlignment Styles::normalAlignment() const
         return {};
     const pugi::xml_node a = child(styleList[normal], "alignment");
     return {attribute(a, "horizontal"), attribute(a, "vertical"), a.attribute("wrapText").as_bool()};
+}
+
+double Styles::fontSizeOf(int fontId) const
+{
+    pugi::xml_node font;
+    int index = 0;
+    for (pugi::xml_node f = child(m_doc.document_element(), "fonts").first_child(); f && !font; f = f.next_sibling())
+        if (isElement(f, "font") && index++ == fontId)
+            font = f;
+    const double size = child(font, "sz").attribute("val").as_double();
+    // A font without a size is the readers' default.
+    return size > 0 ? size : 11.0;
+}
+
+Styles::TextSetting Styles::textSetting(int xf) const
+{
+    if (xf < 0 || xf >= cellFormatCount())
+        xf = 0;
+    if (int(m_textSettings.size()) < cellFormatCount())
+        m_textSettings.resize(cellFormatCount());
+    std::optional<TextSetting> &known = m_textSettings[xf];
+    if (!known) {
+        const pugi::xml_node format = cellFormat(xf);
+        known = TextSetting{fontSizeOf(format.attribute("fontId").as_int()),
+                            child(format, "alignment").attribute("wrapText").as_bool()};
+    }
+    return *known;
+}
+
+double Styles::normalFontSize() const
+{
+    const QList<pugi::xml_node> styleList = xfs(child(m_doc.document_element(), "cellStyleXfs"));
+    const int normal = normalStyleIndex();
+    const int fontId = normal >= 0 && normal < styleList.size() ? styleList[normal].attribute("fontId").as_int() : 0;
+    return fontSizeOf(fontId);
+}
+
+// The index of a border with a thin line on each side, added when the sheet has none.
+int Styles::thinBorderId()
+{
+    pugi::xml_node borders = child(m_doc.document_element(), "borders");
+    if (!borders) {
+        pugi::xml_node before = child(m_doc.document_element(), "cellStyleXfs");
+        if (!before)
+            before = m_cellXfs;
+        borders = insertChildBefore(m_doc.document_element(), "borders", before);
+        appendChild(borders, "border");
+    }
+    const auto thin = [](const pugi::xml_node &border) {
+        for (const char *side : {"left", "right", "top", "bottom"})
+            if (attribute(child(border, side), "style") != QLatin1String("thin") ||
+                child(child(border, side), "color").attribute("rgb"))
+                return false;
+        return !child(border, "diagonal").attribute("style");
+    };
+    int index = 0;
+    for (pugi::xml_node b = borders.first_child(); b; b = b.next_sibling()) {
+        if (!isElement(b, "border"))
+            continue;
+        if (thin(b))
+            return index;
+        ++index;
+    }
+    pugi::xml_node border = appendChild(borders, "border");
+    for (const char *side : {"left", "right", "top", "bottom"}) {
+        pugi::xml_node line = appendChild(border, side);
+        line.append_attribute("style") = "thin";
+        appendChild(line, "color").append_attribute("indexed") = 64;
+    }
+    appendChild(border, "diagonal");
+    setAttribute(borders, "count", QString::number(index + 1));
+    m_changed = true;
+    return index;
+}
+
+int Styles::withThinBorder(int xf)
+{
+    if (const auto known = m_borderedOf.constFind(xf); known != m_borderedOf.cend())
+        return *known;
+    if (!cellFormat(xf))
+        return -1;
+    const int border = thinBorderId();
+    const int derived = derive(xf, [&](pugi::xml_node x) {
+        setAttribute(x, "borderId", QString::number(border));
+        setAttribute(x, "applyBorder", QStringLiteral("1"));
+    });
+    if (derived >= 0)
+        m_borderedOf.insert(xf, derived);
+    return derived;
 }
 
 QByteArray Styles::bytes() const { return ooxml::xmlBytes(m_doc); }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <pugixml.hpp>
+#include <optional>
 #include <vector>
 
 namespace xlsx {
@@ -32,6 +33,17 @@ public:
     // of an equal format when there is one, else of a new one. -1 when xf does not exist.
     int withTextFormat(int xf);
     int withAlignment(int xf, const CellAlignment &alignment);
+    // xf with a thin line on each of its four sides.
+    int withThinBorder(int xf);
+
+    // How a cell format sets its text: the size of its font in points and whether it wraps.
+    struct TextSetting {
+        double fontSize = 11;
+        bool wrap = false;
+    };
+    TextSetting textSetting(int xf) const;
+    // The size of the Normal style's font, whose digits are the unit of column widths.
+    double normalFontSize() const;
 
     // The Normal style's alignment: set on the style itself and on every cell format that
     // uses the style without an alignment of its own, so that their cells follow it.
@@ -49,11 +61,16 @@ private:
     template <typename Edit>
     int derive(int xf, Edit edit);
     static void applyAlignment(pugi::xml_node xf, const CellAlignment &alignment);
+    double fontSizeOf(int fontId) const;
+    int thinBorderId();
 
     pugi::xml_document m_doc;
     pugi::xml_node m_cellXfs;
     QHash<QByteArray, int> m_formatIndex; // a format's XML -> its index, built on first use
     QHash<int, int> m_textFormatOf;       // xf -> the same with "@", as derived so far
+    QHash<int, int> m_borderedOf;         // xf -> the same boxed, as derived so far
+    // Each format's text setting, read on first use; asked for every cell a row fit measures.
+    mutable std::vector<std::optional<TextSetting>> m_textSettings;
     // The cellXfs elements in order, read on first use; asked for every cell written.
     mutable std::vector<pugi::xml_node> m_formats;
     bool m_changed = false;

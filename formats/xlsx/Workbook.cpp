@@ -73,7 +73,7 @@ QByteArray newWorkbookPackage()
                              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                              "<dimension ref=\"A1\"/>"
                              "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
-                             "<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
+                             "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData/>"
                              "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
                              "footer=\"0.3\"/></worksheet>";
     const QString book = QStringLiteral("xl/workbook.xml");
@@ -297,6 +297,10 @@ CellAlignment Workbook::normalAlignment() const
 {
     return m_state ? m_state->styles.normalAlignment() : CellAlignment();
 }
+
+double Workbook::normalFontSize() const { return m_state ? m_state->styles.normalFontSize() : 11.0; }
+
+double Workbook::fontSize(int xf) const { return m_state ? m_state->styles.textSetting(xf).fontSize : 11.0; }
 
 // --- defined names ---------------------------------------------------------------------
 

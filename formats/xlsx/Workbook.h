@@ -64,6 +64,10 @@ public:
     // The alignment of the Normal style, which every cell without its own follows.
     void setNormalAlignment(const CellAlignment &alignment);
     CellAlignment normalAlignment() const;
+    // The size in points of the Normal style's font, whose digits count column widths, and
+    // of a cell format's font.
+    double normalFontSize() const;
+    double fontSize(int xf) const;
 
     // A defined name's formula text, local to a sheet (1-based) or, with 0, the
     // workbook's; empty when there is none.

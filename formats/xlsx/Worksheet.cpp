@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace xlsx {
@@ -310,6 +311,10 @@ void Worksheet::materializeAppendedRows()
     for (const AppendedRows::Row &row : appended.rows()) {
         pugi::xml_node r = appendChild(m_sheetData, "row");
         r.append_attribute("r") = row.number;
+        if (row.height > 0) {
+            r.append_attribute("ht") = numberText(row.height).toLatin1().constData();
+            r.append_attribute("customHeight") = 1;
+        }
         m_rows.emplace(row.number, r);
         for (const AppendedRows::Cell &cell : row.cells) {
             pugi::xml_node c = appendChild(r, "c");
@@ -546,6 +551,10 @@ bool Worksheet::setCellAlignment(int row, int column, const CellAlignment &align
 
 double Worksheet::rowHeight(int row) const
 {
+    if (isAppended(row)) {
+        const AppendedRows::Row *r = m_appended.findRow(row);
+        return r ? r->height : 0;
+    }
     const pugi::xml_node r = rowNode(row);
     return r.attribute("ht") ? r.attribute("ht").as_double() : 0;
 }
@@ -556,6 +565,12 @@ bool Worksheet::setRowHeight(int row, double points)
         return false;
     if (!(points >= 0 && points <= kMaxRowHeight))
         return fail(QStringLiteral("行高 %1 磅不可用。").arg(points));
+    // A list's rows stay plain cells.
+    if (isAppended(row) && !m_appended.isEmpty()) {
+        m_appended.ensureRow(row).height = points;
+        m_changed = true;
+        return true;
+    }
     pugi::xml_node r = ensureRow(row);
     setAttribute(r, "ht", numberText(points));
     setAttribute(r, "customHeight", QStringLiteral("1"));
@@ -980,6 +995,156 @@ pugi::xml_node Worksheet::columnAt(int column) const
     return {};
 }
 
+// --- texts fitted -----------------------------------------------------------------------
+
+bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverflow)
+{
+    if (!checkCell(first, 1) || !checkCell(last, lastColumn) || last < first)
+        return fail(QStringLiteral("不能调整第 %1 至 %2 行的行高。").arg(first).arg(last));
+    Styles &styles = m_book->m_state->styles;
+    // A column's width counts digits of the Normal font, each half an em.
+    const double digit = styles.normalFontSize() / 2;
+    const pugi::xml_node format = child(m_root, "sheetFormatPr");
+    const double defaultWidth =
+        format.attribute("defaultColWidth") ? format.attribute("defaultColWidth").as_double() : kDefaultColumnWidth;
+    const double defaultHeight =
+        format.attribute("defaultRowHeight") ? format.attribute("defaultRowHeight").as_double() : 15.0;
+    QList<double> columnPoints(lastColumn + 1, 0.0);
+    for (int c = 1; c <= lastColumn; ++c) {
+        const double w = columnWidth(c);
+        columnPoints[c] = (w > 0 ? w : defaultWidth) * digit;
+    }
+    struct Cut {
+        int row, column;
+        QString text;
+        int xf;
+    };
+    QList<Cut> cuts;
+    // The height a text needs in its cell; a text cut to the tallest row is noted.
+    const auto needed = [&](int r, int c, const QString &text, int xf) {
+        const Styles::TextSetting setting = styles.textSetting(xf);
+        const double pitch = kLinePitchEm * setting.fontSize;
+        const double room = (columnPoints[c] - kCellPaddingPoints) / (setting.fontSize / 2);
+        const int lines = setting.wrap ? wrappedLineCount(text, room) : int(text.count(QLatin1Char('\n'))) + 1;
+        const double height = lines * pitch + kRowMarginPoints;
+        if (height <= kMaxRowHeight || !cutOverflow || !setting.wrap)
+            return height;
+        const int shown = qMax(1, int((kMaxRowHeight - kRowMarginPoints) / pitch));
+        cuts.append({r, c, textCutToLines(text, room, shown), xf});
+        return kMaxRowHeight;
+    };
+    const auto fit = [&](int r, double height) {
+        height = qMin(height, kMaxRowHeight);
+        const double current = rowHeight(r);
+        return height <= (current > 0 ? current : defaultHeight) || setRowHeight(r, height);
+    };
+    for (int r = first; r <= qMin(last, lastXmlRow()); ++r) {
+        const QList<QVariant> values = rowValues(r, lastColumn);
+        double height = 0;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const QVariant &value = values.at(c - 1);
+            if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+                height = qMax(height, needed(r, c, value.toString(), cellStyle(r, c)));
+        }
+        if (!fit(r, height))
+            return false;
+    }
+    // A list's rows, read as the plain cells they are.
+    const SharedStrings &strings = m_book->m_state->strings;
+    QHash<quint64, double> measured;
+    for (std::size_t i = 0; i < m_appended.rows().size(); ++i) {
+        const AppendedRows::Row &row = m_appended.rows()[i];
+        if (row.number < first || row.number > last)
+            continue;
+        double height = 0;
+        for (const AppendedRows::Cell &cell : row.cells) {
+            if (cell.column > lastColumn || cell.kind != AppendedRows::Kind::Shared)
+                continue;
+            const int xf = cell.style >= 0 ? cell.style : qMax(0, columnStyle(cell.column));
+            const QString text = strings.text(cell.shared);
+            if (text.size() <= 8) {
+                height = qMax(height, needed(row.number, cell.column, text, xf));
+                continue;
+            }
+            // A list repeats its longer texts (units, posts): each is measured once a column.
+            const quint64 key = quint64(cell.shared) << 32 | quint64(cell.column) << 16 | quint64(xf & 0xFFFF);
+            auto known = measured.constFind(key);
+            if (known == measured.cend() || (cutOverflow && *known >= kMaxRowHeight))
+                known = measured.insert(key, needed(row.number, cell.column, text, xf));
+            height = qMax(height, *known);
+        }
+        if (!fit(row.number, height))
+            return false;
+    }
+    for (const Cut &cut : cuts)
+        if (!setText(cut.row, cut.column, cut.text, cut.xf))
+            return false;
+    return true;
+}
+
+bool Worksheet::boxCells(const CellArea &area, const CellAlignment &alignment)
+{
+    if (!checkCell(area.firstRow, area.firstColumn) || !checkCell(area.lastRow, area.lastColumn))
+        return false;
+    Styles &styles = m_book->m_state->styles;
+    // A table has few formats: each is boxed once.
+    QHash<int, int> boxed;
+    const auto boxedStyle = [&](int xf) {
+        auto found = boxed.constFind(xf);
+        if (found == boxed.cend()) {
+            const int bordered = styles.withThinBorder(xf);
+            found = boxed.insert(xf, bordered < 0 ? -1 : styles.withAlignment(bordered, alignment));
+        }
+        if (*found < 0)
+            fail(QStringLiteral("单元格格式 %1 不存在。").arg(xf));
+        return *found;
+    };
+    for (int r = area.firstRow; r <= qMin(area.lastRow, lastXmlRow()); ++r) {
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+            const int xf = boxedStyle(cellStyle(r, c));
+            if (xf < 0 || !setCellStyle(r, c, xf))
+                return false;
+        }
+    }
+    // A list's rows: their cells, and those the list left empty, as plain cells.
+    const int firstAppended = qMax(area.firstRow, lastXmlRow() + 1);
+    for (int r = firstAppended; r <= area.lastRow; ++r) {
+        std::vector<AppendedRows::Cell> &cells = m_appended.ensureRow(r).cells;
+        const int span = area.lastColumn - area.firstColumn + 1;
+        if (int(cells.size()) == span && cells.front().column == area.firstColumn &&
+            cells.back().column == area.lastColumn) {
+            // Every cell of the row is there already.
+            for (AppendedRows::Cell &cell : cells) {
+                const int xf = boxedStyle(cell.style >= 0 ? cell.style : qMax(0, columnStyle(cell.column)));
+                if (xf < 0)
+                    return false;
+                cell.style = xf;
+            }
+            continue;
+        }
+        std::vector<AppendedRows::Cell> merged;
+        merged.reserve(cells.size() + std::size_t(area.lastColumn - area.firstColumn + 1));
+        auto next = cells.begin();
+        for (; next != cells.end() && next->column < area.firstColumn; ++next)
+            merged.push_back(*next);
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+            AppendedRows::Cell cell;
+            cell.column = c;
+            if (next != cells.end() && next->column == c)
+                cell = *next++;
+            const int xf = boxedStyle(cell.style >= 0 ? cell.style : qMax(0, columnStyle(c)));
+            if (xf < 0)
+                return false;
+            cell.style = xf;
+            merged.push_back(cell);
+        }
+        merged.insert(merged.end(), next, cells.end());
+        cells.swap(merged);
+    }
+    m_changed = true;
+    return true;
+}
+
 // The col element for exactly this column, split off a wider one or made new.
 pugi::xml_node Worksheet::columnNode(int column)
 {
@@ -1035,7 +1200,35 @@ bool Worksheet::setColumnWidth(int column, double width)
     return true;
 }
 
-bool Worksheet::fitColumns(int first, int last)
+namespace {
+
+// Narrows the widest of the widths to one common width, as far as needed for all of them
+// to take total together; the others keep theirs.
+void giveWay(QList<double> &widths, double total)
+{
+    double sum = 0;
+    for (const double w : widths)
+        sum += w;
+    if (sum <= total)
+        return;
+    QList<double> sorted = widths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    double rest = sum; // the widths below the k widest together
+    for (qsizetype k = 1; k <= sorted.size(); ++k) {
+        rest -= sorted[k - 1];
+        const double common = (total - rest) / double(k);
+        const double next = k < sorted.size() ? sorted[k] : 0;
+        if (common >= next) {
+            for (double &w : widths)
+                w = qMin(w, qMax(common, 0.0));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool Worksheet::fitColumns(int first, int last, const ColumnFit &fit)
 {
     if (!checkCell(1, first) || !checkCell(1, last) || last < first)
         return fail(QStringLiteral("不能调整第 %1 至 %2 列的宽度。").arg(first).arg(last));
@@ -1058,6 +1251,10 @@ bool Worksheet::fitColumns(int first, int last)
                     widths[cell.column - first] = qMax(widths[cell.column - first],
                                                        columnWidthFor(shownText(cellValue(row.number, cell.column))));
     }
+    for (double &w : widths)
+        w = qMin(w, qBound(0.0, fit.maxWidth, 255.0));
+    if (fit.totalWidth > 0)
+        giveWay(widths, fit.totalWidth);
     for (int column = first; column <= last; ++column)
         if (widths[column - first] > 0)
             setColumnWidth(column, widths[column - first]);
@@ -1125,6 +1322,8 @@ bool Worksheet::setPageSetup(const PageSetup &setup)
     setAttribute(page, "orientation", setup.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
     setAttribute(page, "fitToWidth", QString::number(setup.fitToWidth));
     setAttribute(page, "fitToHeight", QString::number(setup.fitToHeight));
+    if (setup.paperSize > 0)
+        setAttribute(page, "paperSize", QString::number(setup.paperSize));
     m_changed = true;
     return true;
 }
@@ -1145,7 +1344,52 @@ PageSetup Worksheet::pageSetup() const
     setup.fitToPage = flag(attribute(child(child(m_root, "sheetPr"), "pageSetUpPr"), "fitToPage"));
     setup.fitToWidth = pages(attribute(page, "fitToWidth"));
     setup.fitToHeight = pages(attribute(page, "fitToHeight"));
+    setup.paperSize = qMax(0, page.attribute("paperSize").as_int());
     return setup;
+}
+
+bool Worksheet::setPageMargins(const PageMargins &margins)
+{
+    for (const double m : {margins.left, margins.right, margins.top, margins.bottom, margins.header, margins.footer})
+        if (!(m >= 0 && m < 50))
+            return fail(QStringLiteral("页边距 %1 英寸不可用。").arg(m));
+    pugi::xml_node node = ensureChild("pageMargins");
+    setAttribute(node, "left", numberText(margins.left));
+    setAttribute(node, "right", numberText(margins.right));
+    setAttribute(node, "top", numberText(margins.top));
+    setAttribute(node, "bottom", numberText(margins.bottom));
+    setAttribute(node, "header", numberText(margins.header));
+    setAttribute(node, "footer", numberText(margins.footer));
+    m_changed = true;
+    return true;
+}
+
+PageMargins Worksheet::pageMargins() const
+{
+    const pugi::xml_node node = child(m_root, "pageMargins");
+    PageMargins margins;
+    const auto read = [&](const char *name, double *value) {
+        if (node.attribute(name))
+            *value = node.attribute(name).as_double();
+    };
+    read("left", &margins.left);
+    read("right", &margins.right);
+    read("top", &margins.top);
+    read("bottom", &margins.bottom);
+    read("header", &margins.header);
+    read("footer", &margins.footer);
+    return margins;
+}
+
+double printableWidth(const PageSetup &setup, const PageMargins &margins)
+{
+    // Width and height in points.
+    double width = 612, height = 792;
+    if (setup.paperSize == kPaperA4) {
+        width = 595.28;
+        height = 841.89;
+    }
+    return (setup.landscape ? height : width) - 72.0 * (margins.left + margins.right);
 }
 
 // --- view and protection ---------------------------------------------------------------

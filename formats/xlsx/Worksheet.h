@@ -60,6 +60,9 @@ public:
     // The cell's format with the text number format "@", so typed digits stay text.
     bool setCellTextFormat(int row, int column);
     bool setCellAlignment(int row, int column, const CellAlignment &alignment);
+    // Every cell of the area, made when missing, gets a thin line on each side and the
+    // alignment's settings, values and other formats staying.
+    bool boxCells(const CellArea &area, const CellAlignment &alignment);
 
     // --- rows ---
     // Height in points, 0 when the row has the sheet's default height.
@@ -78,6 +81,13 @@ public:
     bool copyRows(int first, int last);
     // Writes the buffered rows over the rows from row on.
     bool pasteRows(int row);
+    // Gives rows first to last the height the texts of columns 1 to lastColumn take as the
+    // workbook's font sets them (see CellText.h): a text whose format wraps wraps at its
+    // column's width, any other takes a line per line break. A row is never made lower than
+    // it is nor higher than the tallest row (kMaxRowHeight). With cutOverflow a wrapped text
+    // that needs more is cut to what that row shows and ends in "…"; without, it stays whole
+    // and the row shows its beginning.
+    bool fitRowHeights(int first, int last, int lastColumn, bool cutOverflow);
 
     // --- merges and page breaks ---
     // Merges an area of at least two cells; with clearContents every value in it is
@@ -94,8 +104,16 @@ public:
     double columnWidth(int column) const;
     bool setColumnWidth(int column, double width);
     // Sets each column from first to last that holds a value to the width its longest
-    // shown text needs (see columnWidthFor); empty columns keep their width.
-    bool fitColumns(int first, int last);
+    // shown text needs (see columnWidthFor), at most fit.maxWidth; empty columns keep their
+    // width. When the fitted columns together are wider than fit.totalWidth, the widest give
+    // way: they are narrowed to one common width, no narrower than the columns that keep
+    // theirs, and together take fit.totalWidth.
+    struct ColumnFit {
+        double maxWidth = 255;
+        double totalWidth = 0; // 0: no limit
+    };
+    bool fitColumns(int first, int last, const ColumnFit &fit);
+    bool fitColumns(int first, int last) { return fitColumns(first, last, ColumnFit{}); }
     // The column's format, -1 when it has none.
     int columnStyle(int column) const;
     // Gives the column the text number format "@", and every cell already in it.
@@ -105,6 +123,8 @@ public:
     // The orientation and fitting the sheet prints with; false for a negative page count.
     bool setPageSetup(const PageSetup &setup);
     PageSetup pageSetup() const;
+    bool setPageMargins(const PageMargins &margins);
+    PageMargins pageMargins() const;
 
     // --- view and protection ---
     // The active cell of the sheet's view, {0, 0} when none is recorded.

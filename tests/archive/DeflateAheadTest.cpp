@@ -63,6 +63,8 @@ protected:
             zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, 0x20);
             if (name.endsWith(".jpg"))
                 zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+            else
+                zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 3);
         }
         EXPECT_EQ(zip_close(z), 0);
         return readFile(target);

@@ -592,8 +592,9 @@ qsizetype shownBeforeEllipsis(const QString &page, const QString &value)
     return 0;
 }
 
-// The longest texts the fields take: names print whole, every other text that does not fit
-// ends with "…" behind the part that is shown.
+// The longest texts the fields take: names print whole, every other text shrinks to 7 points
+// over its box's lines and, when it still does not fit, ends with "…" behind the part that is
+// shown.
 TEST_F(ApplyOutTest, LongTextsAreNeverCutWithoutASign)
 {
     if (!havePopplerTools())
@@ -621,19 +622,26 @@ TEST_F(ApplyOutTest, LongTextsAreNeverCutWithoutASign)
         EXPECT_TRUE(pages.at(page).contains(name)) << page << ": " << pages.at(page).toStdString();
         EXPECT_FALSE(pages.at(page).contains(name.left(name.size() - 1) + ellipsis));
     }
+    // A box that holds the text at 7 points over its lines shows it whole.
     const struct {
         int page;
         const char *what;
         QString value;
-    } cuts[] = {{0, "提名单位", unit},
-                {1, "工作单位", unit},
-                {1, "毕业院校", school},
-                {1, "通讯地址", address},
-                {2, "解决的问题", problem}};
+        bool whole;
+    } cuts[] = {{0, "提名单位", unit, true},
+                {1, "工作单位", unit, true},
+                {1, "毕业院校", school, true},
+                {1, "通讯地址", address, false},
+                {2, "解决的问题", problem, false}};
     for (const auto &c : cuts) {
         const qsizetype shown = shownBeforeEllipsis(pages.at(c.page), c.value);
-        EXPECT_GE(shown, 10) << c.what << "\n" << pages.at(c.page).toStdString();
-        EXPECT_LT(shown, c.value.size()) << c.what;
+        if (c.whole) {
+            EXPECT_TRUE(pages.at(c.page).contains(c.value)) << c.what << "\n" << pages.at(c.page).toStdString();
+            EXPECT_EQ(shown, 0) << c.what;
+        } else {
+            EXPECT_GE(shown, 10) << c.what << "\n" << pages.at(c.page).toStdString();
+            EXPECT_LT(shown, c.value.size()) << c.what;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The exported workbook as independent readers see it: LibreOffice converting it to
 // CSV and printing it to PDF, and openpyxl reading values and number formats. Each test
-// skips when its reader is not installed.
+// skips when its reader is not installed. On paper: A4 lying on its side, one page wide,
+// text of 8 points or more, whatever one value's length.
 
 #include "ListRows.h"
 #include "tests/lists/ListExportFixture.h"
@@ -8,6 +9,8 @@
 #include "TestFiles.h"
 #include "lists/ListViewToExcel.h"
 #include "tests/formats/report/PdfReadback.h"
+#include "tests/formats/xlsx/XlsxFixtures.h"
+#include "tests/lists/WorkbookOnPaper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,22 +25,6 @@
 using namespace quendal;
 
 namespace {
-
-// Runs a program to its end; false (with its output in *log) when it fails or times out.
-bool run(const QString &program, const QStringList &arguments, QByteArray *out, QString *log)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        *log = QStringLiteral("timed out");
-        return false;
-    }
-    *out = p.readAllStandardOutput();
-    *log = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Debian's own Python, where the system's openpyxl is; another python3 on the path may
 // lack it.
@@ -54,7 +41,7 @@ bool hasOpenpyxl()
         return false;
     QByteArray out;
     QString log;
-    return run(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &out, &log);
+    return runProgram(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}, &out, &log);
 }
 
 } // namespace
@@ -80,7 +67,7 @@ protected:
                  QString *log)
     {
         QByteArray out;
-        return run(soffice,
+        return runProgram(soffice,
                    {QStringLiteral("-env:UserInstallation=") +
                         QUrl::fromLocalFile(dir.filePath(QStringLiteral("lo-profile"))).toString(),
                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
@@ -144,7 +131,8 @@ TEST_F(ListExportReadersTest, LibreOfficePrintsAWideListOnePageWideWithTheCaptio
         EXPECT_TRUE(pages[i].contains(QStringLiteral("第1列")) && pages[i].contains(QStringLiteral("第15列")))
             << "every page shows the whole caption row";
     }
-    EXPECT_TRUE(pages.last().contains(QStringLiteral("第一研究所第150室")));
+    // The texts wrap in columns that gave way to the page.
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("150室")));
 }
 
 TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
@@ -162,7 +150,7 @@ TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
                        "                  'cols': [ws.column_dimensions[k].number_format for k in 'ABCDE']}))\n");
     QByteArray out;
     QString log;
-    ASSERT_TRUE(run(python(), {QStringLiteral("-c"), script, file}, &out, &log)) << log.toStdString();
+    ASSERT_TRUE(runProgram(python(), {QStringLiteral("-c"), script, file}, &out, &log)) << log.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(out).object();
     const QJsonArray rows = result.value(QStringLiteral("cells")).toArray();
     ASSERT_EQ(rows.size(), 3) << out.toStdString();
@@ -189,4 +177,104 @@ TEST_F(ListExportReadersTest, OpenpyxlFindsTextFormatsAndTheNumbersAsNumbers)
     for (const QJsonValue &format : result.value("cols").toArray())
         EXPECT_EQ(format.toString(), "@");
     EXPECT_EQ(result.value("active").toString(), "A1");
+}
+
+namespace {
+
+const QStringList kBrowserCaptions = {"序号", "姓名", "工作单位", "性别", "出生日期", "党派", "行政职务", "专业技术职务",
+                                  "文化程度", "学位", "毕业时间", "参加工作时间", "从事专业", "人员序号", "推荐方式"};
+
+// Rows of the browser's kind: forty ordinary ones and, with longValue, one whose unit takes
+// the hundred characters its field allows.
+QList<ListRow> ordinaryRows(bool longValue)
+{
+    const QStringList units = {"广州化学工程研究所环境科学工程技术中心", "烟台材料科学研究院", "洛阳市科学技术局",
+                               "沈阳信息技术研究中心农业科学研究院"};
+    const QStringList parties = {"中国共产党党员", "九三学社社员", "中国国民党革命委员会会员", "群众"};
+    QList<ListRow> rows;
+    for (int r = 1; r <= 40; ++r) {
+        QString unit = units[r % units.size()];
+        if (longValue && r == 17)
+            unit = QStringLiteral("贵阳市Velmar Arvesh interdisciplinary研究院第一研究所第三课题组").leftJustified(100, u'组');
+        rows.append({{QString::number(r), QStringLiteral("张%1").arg(r), unit, r % 2 ? "男" : "女",
+                      QStringLiteral("19%1-0%2-1%3").arg(60 + r % 30).arg(r % 9 + 1).arg(r % 9), parties[r % 4],
+                      "副所长", "高级工程师", "博士研究生毕业", "博士", "1990-07-01", "1990-08-01", "信息与电子工程",
+                      QString::number(r), "1"},
+                     true});
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ListExportReadersTest, BothListsPrintOnA4OnePageWideAtEightPointsOrMoreWithLinesRoundEveryCell)
+{
+    if (!canPrintWorkbooks())
+        GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
+    for (const bool longValue : {false, true}) {
+        for (const bool onlyChecked : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (onlyChecked ? "一览表" : "人员维护") << (longValue ? ", long unit" : ""));
+            launcher.opened.clear();
+            auto lv = makeList(kBrowserCaptions, ordinaryRows(longValue));
+            const QString name = QStringLiteral("%1-%2").arg(onlyChecked ? "一览表" : "人员维护").arg(longValue);
+            ListViewToExcel(lv.get(), onlyChecked, name);
+            ASSERT_EQ(launcher.opened.size(), 1);
+            QString log;
+            const QString pdf = printWorkbook(launcher.opened.first(), dir.filePath(name), &log);
+            ASSERT_FALSE(pdf.isEmpty()) << log.toStdString();
+
+            EXPECT_TRUE(pdfPageSize(pdf).contains(QStringLiteral("841.89 x 595"))) << pdfPageSize(pdf).toStdString();
+            const QList<QVector<PdfWord>> pages = pdfPages(pdf);
+            ASSERT_FALSE(pages.isEmpty());
+            const QString last = QStringLiteral("推荐方式");
+            for (qsizetype p = 0; p < pages.size(); ++p) {
+                SCOPED_TRACE(testing::Message() << "page " << p + 1);
+                const PdfWord first = pdfWord(pages[p], QStringLiteral("姓名"));
+                ASSERT_FALSE(first.text.isEmpty()) << "the caption row on every page";
+                EXPECT_FALSE(pdfWord(pages[p], last).text.isEmpty()) << "one page wide: the last column too";
+                EXPECT_GE(printedSize(first), 8.0);
+            }
+            // The long value is printed whole, wrapped in its cell.
+            QString all;
+            for (const QVector<PdfWord> &page : pages)
+                for (const PdfWord &w : page)
+                    all += w.text;
+            EXPECT_FALSE(all.contains(QStringLiteral("…")));
+            if (longValue)
+                EXPECT_TRUE(all.contains(QStringLiteral("interdisciplinary")));
+
+            // Every cell of the table, empty ones too, has a thin line on each side.
+            const auto book = openedWorkbook();
+            const QByteArray styles = xlsxfixtures::partOf(openedBytes(), QStringLiteral("xl/styles.xml"));
+            const int columns = onlyChecked ? 16 : 15;
+            for (int r = 1; r <= 41; r += 8)
+                for (int c = 1; c <= columns; ++c)
+                    EXPECT_EQ(borderSides(styles, book->sheet(1)->cellStyle(r, c)), "thin thin thin thin")
+                        << r << "," << c;
+        }
+    }
+}
+
+TEST_F(ListExportReadersTest, TheNumberColumnHoldsFiveDigitNumbers)
+{
+    // The browser's own running numbers, as a 30,000-row list ends.
+    QList<ListRow> rows;
+    for (int r = 29998; r <= 30000; ++r)
+        rows.append({{QString::number(r), QStringLiteral("张三")}});
+    auto lv = makeList({"序号", "姓名"}, rows);
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    const auto book = openedWorkbook();
+    ASSERT_TRUE(book);
+    // Five digits of the 11-point face take 27.5 points; a column unit is 5.5 points.
+    EXPECT_GE(book->sheet(1)->columnWidth(1) * 5.5, 27.5 + 2);
+    if (!canPrintWorkbooks())
+        GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
+    QString log;
+    const QString pdf = printWorkbook(launcher.opened.first(), dir.filePath(QStringLiteral("numbers")), &log);
+    ASSERT_FALSE(pdf.isEmpty()) << log.toStdString();
+    const QVector<PdfWord> words = pdfPages(pdf).value(0);
+    const PdfWord number = pdfWord(words, QStringLiteral("29999"));
+    const PdfWord name = pdfWord(words, QStringLiteral("张三"));
+    ASSERT_FALSE(number.text.isEmpty());
+    EXPECT_LT(number.xMax, name.xMin) << "the number ends before the next column's text";
 }

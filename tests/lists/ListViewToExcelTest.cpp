@@ -245,7 +245,7 @@ TEST_F(ListExportTest, TheBusyCursorShowsWhileTheExportRunsAndGoesAfterwards)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ListExportTest, TheSheetPrintsLandscapeOnePageWideWithTheCaptionRowOnEveryPage)
+TEST_F(ListExportTest, TheSheetPrintsOnA4LandscapeOnePageWideWithTheCaptionRowOnEveryPage)
 {
     for (const bool onlyChecked : {false, true}) {
         SCOPED_TRACE(onlyChecked ? "ticked rows" : "all rows");
@@ -256,7 +256,7 @@ TEST_F(ListExportTest, TheSheetPrintsLandscapeOnePageWideWithTheCaptionRowOnEver
         const auto book = openedWorkbook();
         ASSERT_TRUE(book);
 
-        EXPECT_EQ(book->sheet(1)->pageSetup(), (xlsx::PageSetup{true, true, 1, 0}));
+        EXPECT_EQ(book->sheet(1)->pageSetup(), (xlsx::PageSetup{true, true, 1, 0, xlsx::kPaperA4}));
         const pugi::xml_node sheet = xlsxfixtures::xmlOf(zip, kSheet1)->document_element();
         EXPECT_STREQ(sheet.first_child().name(), "sheetPr");
         EXPECT_STREQ(sheet.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");

@@ -12,8 +12,13 @@
 #include "platform/Events.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRectF>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace quendal;
 using platform::Icon;
@@ -232,4 +237,131 @@ TEST_F(PersonListOutTest, AnIdListThatIsNoListIsRefused)
     messages.expect("候选人列表不合法");
     EXPECT_FALSE(output.PrinterOut());
     EXPECT_EQ(recorder.pageCount(), 0);
+}
+
+namespace {
+
+// The lines a reader sees inside a label of the detail band (twips from the band's corner),
+// read back from the page's words: their texts joined line by line, blanks left out.
+QStringList linesWithin(const QVector<PdfWord> &words, const QRect &label)
+{
+    constexpr double margin = 36;        // points
+    constexpr double detailTop = 1710.0; // twips: under the page header
+    const QRectF box(margin + label.x() / 20.0, margin + (detailTop + label.y()) / 20.0, label.width() / 20.0,
+                     label.height() / 20.0);
+    QVector<PdfWord> inside;
+    for (const PdfWord &w : words) {
+        if (box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QPointF((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2)))
+            inside.append(w);
+    }
+    std::sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
+        return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    QStringList lines;
+    double lineTop = -100;
+    for (const PdfWord &w : inside) {
+        if (std::abs(w.yMin - lineTop) > 1) {
+            lines.append(QString());
+            lineTop = w.yMin;
+        }
+        lines.last() += w.text;
+    }
+    return lines;
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(u' ');
+    return text;
+}
+
+} // namespace
+
+// What a reader sees of long values on paper: a name whole, however long; the unit wrapped
+// between words and shrunk before it is cut; the post always whole, behind the unit's "…"
+// when the unit has to give way; a Latin word never broken while the line could break
+// elsewhere.
+TEST_F(PersonListOutTest, LongValuesWrapAndShrinkAndThePostStaysWhole)
+{
+    if (!havePopplerTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QString ellipsis(QChar(0x2026));
+    const QString longName = QStringLiteral("欧阳VelmarArvesh测试员欧阳员");
+    const QString mixedUnit = QStringLiteral("VelmarArvesh国际先进材料与智能制造联合研究院Oskel Institute of Advanced "
+                                             "Materials第三分院综合管理办公室");
+    const QString longestUnit = QStringLiteral("某某省某某市高新技术产业开发区管理委员会科技创新服务中心").repeated(4).left(100);
+    const QString tooLongUnit = longestUnit.repeated(3);
+    enum Shows { Whole, PostAfterEllipsis, Ellipsis };
+    const struct {
+        const char *what;
+        QString name;
+        QString unit;
+        QVariant postCode; // GB12403: 840B 副大队长, 001A 书记
+        QString shown;     // the unit's column, blanks left out, as it must read
+        Shows shows;
+        QStringList latinWords;
+    } rows[] = {
+        {"ordinary", QStringLiteral("候选人1"), QStringLiteral("单位1"), "001A", QStringLiteral("单位1书记"), Whole, {}},
+        {"long mixed name and unit", longName, mixedUnit, "840B", withoutBlanks(mixedUnit) + QStringLiteral("副大队长"),
+         Whole, {QStringLiteral("VelmarArvesh"), QStringLiteral("Institute"), QStringLiteral("Materials")}},
+        {"Latin unit", QStringLiteral("Arvesh Velmar"), QStringLiteral("Oskel Institute of Advanced Materials Laboratory"),
+         "840B", QStringLiteral("OskelInstituteofAdvancedMaterialsLaboratory副大队长"), Whole,
+         {QStringLiteral("Institute"), QStringLiteral("Advanced"), QStringLiteral("Materials"), QStringLiteral("Laboratory")}},
+        {"the longest unit", QStringLiteral("候选人4"), longestUnit, "840B", longestUnit + QStringLiteral("副大队长"), Whole,
+         {}},
+        {"too long a unit", QStringLiteral("候选人5"), tooLongUnit, "840B", QStringLiteral("副大队长"), PostAfterEllipsis,
+         {}},
+        {"too long a unit without post", QStringLiteral("候选人6"), tooLongUnit, QVariant(), QString(), Ellipsis, {}},
+        {"post without unit", QStringLiteral("候选人7"), QString(), "840B", QStringLiteral("副大队长"), Whole, {}},
+        {"unit without post", QStringLiteral("候选人8"), QStringLiteral("单位8"), QVariant(), QStringLiteral("单位8"), Whole,
+         {}},
+    };
+    int n = 0;
+    for (const auto &r : rows) {
+        ++n;
+        sql("insert into A01 (A00, A0101, A0113, A0115, A0136, A0199) values (?, ?, ?, ?, 1, ?)",
+            {candidateId(n), r.name, r.postCode, r.unit.isEmpty() ? QVariant() : QVariant(r.unit), n});
+    }
+    ASSERT_TRUE(printOut({}));
+    ASSERT_EQ(recorder.pages().size(), 1);
+    const QString path = pdfDir.filePath(QStringLiteral("long.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(recorder.pages().at(0).pdf);
+    }
+    const QVector<PdfWord> words = pdfWords(path);
+    constexpr int rowTops[] = {160, 1135, 2090, 3000, 3955, 4910, 5860, 6810};
+    for (int i = 0; i < n; ++i) {
+        const auto &r = rows[i];
+        SCOPED_TRACE(r.what);
+        const QStringList name = linesWithin(words, QRect(720, rowTops[i], 945, 690));
+        EXPECT_EQ(name.join(QString()), withoutBlanks(r.name)) << name.join(u'|').toStdString();
+
+        const QStringList unit = linesWithin(words, QRect(7290, rowTops[i], 4155, 690));
+        const QString joined = unit.join(QString());
+        const std::string seen = unit.join(u'|').toStdString();
+        switch (r.shows) {
+        case Whole:
+            EXPECT_EQ(joined, r.shown) << seen;
+            break;
+        case PostAfterEllipsis:
+            EXPECT_TRUE(joined.endsWith(ellipsis + r.shown)) << seen;
+            EXPECT_TRUE(r.unit.startsWith(joined.chopped(r.shown.size() + 1))) << seen;
+            EXPECT_TRUE(unit.last().endsWith(r.shown)) << seen; // the post on one line
+            break;
+        case Ellipsis:
+            EXPECT_TRUE(joined.endsWith(ellipsis)) << seen;
+            EXPECT_TRUE(r.unit.startsWith(joined.chopped(1))) << seen;
+            break;
+        }
+        EXPECT_LE(unit.size(), 5) << seen;
+        for (const QString &word : r.latinWords) {
+            EXPECT_TRUE(std::any_of(unit.begin(), unit.end(), [&](const QString &l) { return l.contains(word); }))
+                << word.toStdString() << ": " << seen;
+        }
+    }
+    // The name's Latin word on one of its lines.
+    const QStringList name = linesWithin(words, QRect(720, rowTops[1], 945, 690));
+    EXPECT_TRUE(name.contains(QStringLiteral("VelmarArvesh"))) << name.join(u'|').toStdString();
 }

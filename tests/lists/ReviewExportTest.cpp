@@ -1,12 +1,14 @@
 // The review tables written into their templates: the ticked rows in the order shown,
 // without gaps, the footer right below, the group's caption, the output's name, empty
-// values, a missing template, the template left as it was, and an independent reader.
+// values, rows as tall as their texts, a missing template, the template left as it was,
+// an independent reader, and the table on paper.
 #include "FileSizeLimit.h"
 #include "ListRows.h"
 #include "WindowChild.h"
 #include "tests/lists/ReviewFixture.h"
 
 #include "lists/ReviewTableExport.h"
+#include "tests/lists/WorkbookOnPaper.h"
 
 #include "formats/ooxml/Package.h"
 
@@ -124,27 +126,43 @@ TEST_F(ReviewExportTest, TheGroupTableCarriesTheCaptionAndStartsAtRowFive)
     EXPECT_EQ(text(*book, 8, 1), "评审组长（签字）：");
 }
 
-TEST_F(ReviewExportTest, RowsGrowToTheLinesTheirDeedsNeedUpToTheTallestRow)
+TEST_F(ReviewExportTest, RowsTakeTheLinesOfTheirDeedsAndADeedBeyondTheTallestRowIsCut)
 {
-    // The deeds column is 32 units wide: fifteen characters a line of 14.25 points.
-    const struct {
-        int characters;
-        double height; // 0: the template's own height
-    } cases[] = {{10, 0}, {100, 7 * 14.25}, {400, 27 * 14.25}, {1000, 409}};
+    // The data's 10-point Song face sets a Chinese character in 10 points; a column w units
+    // wide is 5w points, less a little room at its edges; a line takes 10.5 points.
+    const int lengths[] = {10, 100, 400, 1000, 4000};
     int n = 0;
-    for (const auto &c : cases) {
+    for (const int length : lengths) {
         ++n;
-        addCandidate(n, {{"A0101", QStringLiteral("候选人%1").arg(n)}, {"A0122", "01"}});
-        insert("B01", {{"A00", candidateId(n)}, {"B0102", QString(c.characters, QChar(0x4E8B))}});
+        // Short names: the deed is the tallest text of its row but for the group's caption
+        // "人文社会科学", two lines of the comprehensive table's last column.
+        addCandidate(n, {{"A0101", QStringLiteral("张%1").arg(n)}, {"A0122", "01"}});
+        insert("B01", {{"A00", candidateId(n)}, {"B0102", QString(length, QChar(0x4E8B))}});
     }
     for (const Mode mode : {Mode::Comprehensive, Mode::Group}) {
+        SCOPED_TRACE(mode == Mode::Comprehensive ? "comprehensive" : "group");
         open(mode);
         exportNow();
         std::unique_ptr<xlsx::Workbook> book = lastOutput();
+        xlsx::Worksheet &sheet = *book->sheet(1);
         const int r0 = mode == Mode::Comprehensive ? 4 : 5;
+        const int perLine = int((sheet.columnWidth(12) * 5 - 2) / 10);
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(text(*book, r0 + i, 12).size(), cases[i].characters) << "the text stays whole";
-            EXPECT_DOUBLE_EQ(book->sheet(1)->rowHeight(r0 + i), cases[i].height) << cases[i].characters;
+            SCOPED_TRACE(lengths[i]);
+            const QString deed = text(*book, r0 + i, 12);
+            const double height = sheet.rowHeight(r0 + i) > 0 ? sheet.rowHeight(r0 + i) : 14;
+            const int lines = std::max((lengths[i] + perLine - 1) / perLine, mode == Mode::Comprehensive ? 2 : 1);
+            if (lines * 10.5 < xlsx::kMaxRowHeight) {
+                EXPECT_EQ(deed.size(), lengths[i]) << "the text stays whole";
+                EXPECT_GE(height, lines * 10.5);
+                EXPECT_LT(height, (lines + 1) * 10.5) << "at most a line to spare";
+            } else {
+                EXPECT_EQ(height, xlsx::kMaxRowHeight);
+                EXPECT_TRUE(deed.endsWith(QStringLiteral("…")));
+                const int shown = int(xlsx::kMaxRowHeight / 10.5);
+                EXPECT_LE(deed.size(), shown * perLine) << "no more than the row shows";
+                EXPECT_GE(deed.size(), (shown - 1) * perLine) << "as much as it shows";
+            }
         }
         win->close();
     }
@@ -302,4 +320,119 @@ print(ws.protection.sheet, ws.page_setup.orientation, ws.print_title_rows)
     EXPECT_EQ(lines[5], "A1:L1 A3:L3 A7:E7 B2:F2 F7:J7 K7:L7");
     EXPECT_EQ(lines[6], "@ General True thin");
     EXPECT_EQ(lines[7], "False landscape $1:$4");
+}
+
+namespace {
+
+// An ordinary deed of 200 to 400 characters: sentences with Chinese punctuation and Latin
+// words, between two markers of its own ("Aq07" first, "Zq07" last) that show where its
+// first and last printed lines are.
+QString ordinaryDeed(int n)
+{
+    static const QStringList sentences = {
+        QStringLiteral("针对储能电池领域人才培养的薄弱环节，开发了应用软件平台，成果已在多家单位推广应用。"),
+        QStringLiteral("聚焦先进陶瓷领域成本过高的难题，形成了系列行业标准。"),
+        QStringLiteral("主持完成了interdisciplinary methodology项目，取得了显著的社会效益和经济效益。"),
+        QStringLiteral("围绕海洋工程领域长期存在的技术瓶颈，突破了多项关键技术，整体达到国际先进水平。"),
+        QStringLiteral("培养了一批青年骨干（其中博士研究生十二名），相关工作得到了同行专家的高度评价。"),
+    };
+    QString deed = QStringLiteral("Aq%1").arg(n, 2, 10, QChar(u'0'));
+    const int length = 200 + (n * 37) % 200;
+    for (int i = n; deed.size() < length; ++i)
+        deed += sentences[i % sentences.size()];
+    return deed + QStringLiteral("Zq%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+// The longest texts the fields allow: a name of 20 characters, a unit of 100 with Latin
+// words, a deed of 4000 whose first 51 lines are short.
+void addLongestCandidate(ReviewTest &t, int n)
+{
+    t.addCandidate(n, {{"A0101", QStringLiteral("欧阳VelmarArvesh测试员欧阳员")},
+                       {"A0115", QStringLiteral("贵阳市Velmar Arvesh interdisciplinary研究院第一研究所信息与电子工程研究中心")
+                                     .leftJustified(100, u'所')},
+                       {"A0122", "01"}});
+    QStringList lines;
+    for (int i = 1; i <= 51; ++i)
+        lines << QStringLiteral("第%1行：短行Velmar").arg(i);
+    QString deed = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    while (deed.size() < 4000)
+        deed += QStringLiteral("候选人长期从事信息与电子工程研究，主持完成了interdisciplinary methodology项目。");
+    t.insert("B01", {{"A00", candidateId(n)}, {"B0102", deed.left(4000)}});
+}
+
+} // namespace
+
+TEST_F(ReviewExportTest, OnPaperOrdinaryCandidatesPrintThreeAPageAndTheLongestDeedEndsInAnEllipsis)
+{
+    if (!canPrintWorkbooks())
+        GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
+    constexpr int ordinary = 12;
+    const QStringList numerals = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "甲", "乙"};
+    for (int n = 1; n <= ordinary; ++n) {
+        addCandidate(n, {{"A0101", QStringLiteral("张") + numerals[n - 1]},
+                         {"A0115", QStringLiteral("沈阳信息技术研究中心第%1研究所").arg(n)},
+                         {"A0122", "01"}});
+        insert("B01", {{"A00", candidateId(n)}, {"B0102", ordinaryDeed(n)}});
+    }
+    addLongestCandidate(*this, ordinary + 1);
+    open(Mode::Comprehensive);
+    const QString file = exportNow();
+    ASSERT_FALSE(file.isEmpty());
+    QString log;
+    const QString pdf = printWorkbook(file, home.file(QStringLiteral("paper")), &log);
+    ASSERT_FALSE(pdf.isEmpty()) << log.toStdString();
+
+    EXPECT_TRUE(pdfPageSize(pdf).contains(QStringLiteral("841.89 x 595"))) << pdfPageSize(pdf).toStdString();
+    const QList<QVector<PdfWord>> pages = pdfPages(pdf);
+    // Where each candidate's deed starts and ends: page and height on it.
+    struct Mark {
+        int page = -1;
+        double y = 0;
+    };
+    QList<Mark> starts(ordinary + 1), ends(ordinary + 1);
+    QList<int> perPage(pages.size(), 0);
+    PdfWord ellipsis;
+    int ellipsisPage = -1;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        for (const PdfWord &w : pages[p]) {
+            for (int n = 1; n <= ordinary; ++n) {
+                if (w.text.contains(QStringLiteral("Aq%1").arg(n, 2, 10, QChar(u'0'))))
+                    starts[n] = {int(p), w.yMin};
+                if (w.text.contains(QStringLiteral("Zq%1").arg(n, 2, 10, QChar(u'0'))))
+                    ends[n] = {int(p), w.yMin};
+                if (w.text == QStringLiteral("张") + numerals[n - 1]) {
+                    ++perPage[p];
+                    EXPECT_GE(printedSize(w), 9.5) << "the data's 10 points, hardly scaled";
+                }
+            }
+            if (w.text.contains(QStringLiteral("…"))) {
+                EXPECT_EQ(ellipsisPage, -1) << "one text is cut";
+                ellipsis = w;
+                ellipsisPage = int(p);
+            }
+        }
+    }
+    // A deed's last line lies above the next deed's first, less than two lines apart: the
+    // row shows every line and spares at most one.
+    const double pitch = 10.5;
+    for (int n = 1; n <= ordinary; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_GE(starts[n].page, 0);
+        ASSERT_EQ(ends[n].page, starts[n].page) << "a row is never split";
+        if (n < ordinary && starts[n + 1].page == ends[n].page) {
+            EXPECT_GE(starts[n + 1].y - ends[n].y, pitch * 0.9);
+            EXPECT_LT(starts[n + 1].y - ends[n].y, 2 * pitch + 4);
+        }
+    }
+    for (int p = 0; p < starts[ordinary].page; ++p)
+        EXPECT_GE(perPage[p], 3) << "page " << p + 1;
+    // The longest deed shows what its row holds and ends in the ellipsis, on its last line.
+    ASSERT_GE(ellipsisPage, 0);
+    EXPECT_TRUE(ellipsis.text.endsWith(QStringLiteral("…"))) << ellipsis.text.toStdString();
+    double lowest = 0;
+    for (const PdfWord &w : pages[ellipsisPage])
+        if (w.xMin >= ellipsis.xMin - 1 && w.text.contains(QStringLiteral("短行")))
+            lowest = std::max(lowest, w.yMin);
+    EXPECT_GE(ellipsis.yMin, lowest) << "nothing of the deed below the ellipsis";
+    EXPECT_EQ(text(*lastOutput(), 4 + ordinary, 12).right(1), QStringLiteral("…"));
 }

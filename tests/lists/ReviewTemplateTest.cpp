@@ -5,6 +5,7 @@
 #include "tests/lists/ReviewFixture.h"
 
 #include "lists/ReviewTableExport.h"
+#include "tests/lists/WorkbookOnPaper.h"
 
 #include "formats/ooxml/Package.h"
 #include "formats/xlsx/Styles.h"
@@ -28,25 +29,6 @@ QList<TemplateCase> templateCases()
 {
     return {{Mode::Comprehensive, comprehensiveReviewTable(), "综合评审表"},
             {Mode::Group, groupReviewTable(), "分组评审表"}};
-}
-
-// The border of a cell format, side by side: "thin thin thin thin" for a boxed cell.
-QString borderOf(const QByteArray &styles, int xf)
-{
-    pugi::xml_document doc;
-    if (!doc.load_buffer(styles.constData(), size_t(styles.size())))
-        return "unreadable";
-    const pugi::xml_node sheet = doc.child("styleSheet");
-    const int borderId = sheet.child("cellXfs").find_child([&, i = 0](pugi::xml_node) mutable { return i++ == xf; })
-                             .attribute("borderId")
-                             .as_int();
-    pugi::xml_node border = sheet.child("borders").first_child();
-    for (int i = 0; i < borderId && border; ++i)
-        border = border.next_sibling();
-    QStringList sides;
-    for (const char *side : {"left", "right", "top", "bottom"})
-        sides << QString::fromUtf8(border.child(side).attribute("style").value());
-    return sides.join(' ');
 }
 
 } // namespace
@@ -85,7 +67,7 @@ TEST(ReviewTemplateTest, EachTemplateHasTheLayoutTheExportRelies)
             EXPECT_FALSE(sheet.cellValue(r0, column).isValid());
             EXPECT_FALSE(sheet.cellValue(r0 + 1, column).isValid());
             EXPECT_EQ(sheet.cellStyle(r0 + 1, column), xf);
-            EXPECT_EQ(borderOf(styles, xf), "thin thin thin thin");
+            EXPECT_EQ(borderSides(styles, xf), "thin thin thin thin");
             const bool longText = columns[column - 1].field == "A0115" || columns[column - 1].field == "ShiJi";
             if (longText) {
                 EXPECT_TRUE(book.cellAlignment(xf).wrapText);

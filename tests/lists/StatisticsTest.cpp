@@ -30,6 +30,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -523,6 +526,77 @@ TEST_F(StatisticsFixture, TheSheetReadsBackFromAPdfWithValuesUnderHeadings)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("301\\s+302.*313\\s+300"))));
     EXPECT_TRUE(text.contains(QStringLiteral("按行业")));
     EXPECT_TRUE(text.contains(QStringLiteral("按学科")));
+}
+
+// The sheet's headings as printed: each keeps off the rules of its cell and breaks between
+// words ("信息与 / 电子工程", never "人文社会科 / 学"), at its own size.
+TEST(StatisticsSheet, HeadingsBreakBetweenWordsInsideTheirCells)
+{
+    const report::ReportLayout layout = RptDataTongji();
+    const report::ReportSection &detail = layout.sections.at(1);
+    ASSERT_EQ(detail.name, QStringLiteral("Section1"));
+    QStringList headings{QStringLiteral("lblshr"), QStringLiteral("lblshz")};
+    for (int n = 1; n <= 14; ++n)
+        headings << QStringLiteral("Label%1").arg(n);
+    for (int n = 29; n <= 43; ++n)
+        headings << QStringLiteral("Label%1").arg(n);
+    for (int n = 57; n <= 70; ++n)
+        headings << QStringLiteral("Label%1").arg(n);
+    const QHash<QString, QStringList> expected{
+        {QStringLiteral("Label31"), {QStringLiteral("人文社会"), QStringLiteral("科学")}},
+        {QStringLiteral("Label33"), {QStringLiteral("文化艺术")}},
+        {QStringLiteral("Label36"), {QStringLiteral("信息与"), QStringLiteral("电子工程")}},
+        {QStringLiteral("Label37"), {QStringLiteral("土木、"), QStringLiteral("建筑工程")}},
+        {QStringLiteral("Label38"), {QStringLiteral("农业水利与"), QStringLiteral("环境工程")}},
+        {QStringLiteral("Label41"), {QStringLiteral("化工、"), QStringLiteral("冶金与材料")}},
+        {QStringLiteral("Label42"), {QStringLiteral("工程技术"), QStringLiteral("综合")}},
+        {QStringLiteral("Label43"), {QStringLiteral("自然科学"), QStringLiteral("研究")}},
+        {QStringLiteral("Label2"), {QStringLiteral("中共"), QStringLiteral("党员")}},
+        {QStringLiteral("Label5"), {QStringLiteral("Oskel"), QStringLiteral("人数")}},
+        {QStringLiteral("Label7"), {QStringLiteral("人才工程"), QStringLiteral("人数")}},
+    };
+
+    QTemporaryDir dir;
+    QPdfWriter device(dir.filePath(QStringLiteral("sheet.pdf")));
+    report::ReportRenderer renderer;
+    constexpr int margin = 45; // twips between a heading and the rules of its cell
+    for (const QString &name : headings) {
+        SCOPED_TRACE(name.toStdString());
+        const auto it = std::find_if(detail.controls.begin(), detail.controls.end(),
+                                     [&](const report::ReportControl &c) { return c.name == name; });
+        ASSERT_NE(it, detail.controls.end());
+        const QRect rect = it->rect;
+        // The rules that bound it: the nearest ones beside, above and under its middle.
+        int left = -1, right = 1 << 20, top = -1, bottom = 1 << 20;
+        for (const report::ReportControl &rule : detail.controls) {
+            if (rule.kind != report::ReportControlKind::Box)
+                continue;
+            const QRect r = rule.rect;
+            if (r.width() < r.height() && r.top() <= rect.center().y() && r.bottom() >= rect.center().y()) {
+                if (r.center().x() <= rect.center().x())
+                    left = std::max(left, r.right());
+                else
+                    right = std::min(right, r.left());
+            } else if (r.width() > r.height() && r.left() <= rect.center().x() && r.right() >= rect.center().x()) {
+                if (r.center().y() <= rect.center().y())
+                    top = std::max(top, r.bottom());
+                else
+                    bottom = std::min(bottom, r.top());
+            }
+        }
+        EXPECT_GE(rect.left() - left, margin);
+        EXPECT_GE(right - rect.right(), margin);
+        EXPECT_GE(rect.top() - top, 15);
+        EXPECT_GE(bottom - rect.bottom(), 15);
+
+        const report::ReportRenderer::LabelText text = renderer.labelText(*it, &device);
+        EXPECT_FALSE(text.cut);
+        EXPECT_EQ(text.pointSize, 9) << text.lines.join(u'|').toStdString();
+        EXPECT_EQ(text.lines.join(QString()), QString(it->caption).remove(QChar(0x200b)));
+        if (expected.contains(name)) {
+            EXPECT_EQ(text.lines, expected.value(name));
+        }
+    }
 }
 
 TEST_F(StatisticsFixture, WithoutAPrinterTheSheetReportsTheError)

@@ -3,6 +3,7 @@
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -117,6 +118,79 @@ TEST(Db, BadStatementThrowsWithDatabaseText)
         FAIL() << "no error";
     } catch (const db::DbError &e) {
         EXPECT_TRUE(e.message().contains("NoSuchTable")) << e.what();
+    }
+}
+
+// The list cursor steps on the connection's own handle: its values, their types, its
+// field names, how it binds and how it fails are those of a query through the driver.
+TEST(Db, CursorReadsAndBindsAsTheDriverDoes)
+{
+    TestHome home;
+    QSqlDatabase conn = home.db();
+    db::exec(conn, "create table T (i INTEGER, r REAL, t TEXT, b BLOB, \"Quoted\" TEXT)");
+    db::exec(conn, "insert into T values (?, ?, ?, ?, ?)",
+             {qlonglong(1) << 40, 2.5, QString::fromUtf8("推荐 \"x\" 'y'"), QByteArray("\0\1z", 3), ""});
+    db::exec(conn, "insert into T values (NULL, NULL, NULL, NULL, NULL)");
+    const auto same = [&](const QString &sql, const QVariantList &params) {
+        SCOPED_TRACE(sql.toStdString());
+        db::RowSet expected = db::query(conn, sql, params);
+        db::Cursor rows(conn, sql, params);
+        EXPECT_EQ(rows.fieldNames(), expected.fieldNames());
+        int n = 0;
+        for (; rows.next(); ++n, expected.moveNext()) {
+            ASSERT_FALSE(expected.eof());
+            for (int c = 0; c < expected.fieldCount(); ++c) {
+                SCOPED_TRACE(c);
+                const QVariant want = expected.value(c), got = rows.value(c);
+                EXPECT_EQ(got.isValid(), want.isValid());
+                EXPECT_EQ(got.typeId(), want.typeId());
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(rows.value(expected.fieldNames()[c].toUpper()), want);
+            }
+        }
+        EXPECT_TRUE(expected.eof());
+        EXPECT_EQ(n, expected.recordCount());
+        EXPECT_FALSE(rows.next());
+    };
+    same("select i, r, t, b, \"Quoted\", t as \"Alias\", i * 2 as Twice from T order by rowid", {});
+    same("select count(*) from T where 0", {});
+    same("select * from T where 0", {});
+    // Each kind of bound value, and what SQLite took it for.
+    const QVariantList values = {QVariant(),          QString(),          QString(""),    QString::fromUtf8("天"),
+                                 7,                   qlonglong(1) << 40, 2.25,           true,
+                                 QByteArray("ab"),    QByteArray(),       QDate(2026, 1, 2), QDate(),
+                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), 7u};
+    for (const QVariant &v : values) {
+        SCOPED_TRACE(v.typeName() ? v.typeName() : "invalid");
+        same("select v, typeof(v) as t from (select ? as v)", {v});
+    }
+}
+
+TEST(Db, CursorFailsWhereTheQueryIsMade)
+{
+    TestHome home;
+    QSqlDatabase conn = home.db();
+    struct Case {
+        const char *sql;
+        QVariantList params;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"select * from NoSuchTable", {}, "NoSuchTable"},
+        {"select ?", {}, "Parameter count mismatch"},
+        {"select ?", {1, 2}, "Parameter count mismatch"},
+        // A failure in the first row's step, not in the statement's text.
+        {"select abs(-9223372036854775807 - 1)", {}, "integer overflow"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            db::Cursor rows(conn, c.sql, c.params);
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isDriverText());
+            EXPECT_TRUE(e.message().contains(c.text)) << e.what();
+        }
     }
 }
 

@@ -25,11 +25,13 @@ constexpr int kListRows = 400;
 constexpr int kColumns = 5;
 
 // A list row's texts: codes and dates that must stay text, texts to escape, repeats, a
-// blank cell, and now and then a long text.
+// blank cell, now and then a long text and seldom one too long for a column.
 QStringList listTexts(int n)
 {
     return {QStringLiteral("0%1").arg(n % 7), n % 5 == 0 ? QString() : QStringLiteral("1990-03-%1").arg(n % 28 + 1),
-            n % 3 == 0 ? QStringLiteral("=1+%1").arg(n) : QStringLiteral("张三&李四<%1>").arg(n),
+            n % 97 == 0  ? QStringLiteral("第一研究所第二研究室第三课题组").repeated(3)
+            : n % 3 == 0 ? QStringLiteral("=1+%1").arg(n)
+                         : QStringLiteral("张三&李四<%1>").arg(n),
             n % 50 == 0 ? QStringLiteral("第一研究所第二研究室第三课题组") : QStringLiteral("室%1").arg(n % 11)};
 }
 
@@ -45,8 +47,8 @@ protected:
         spacerTemplate = writeTemplate(model, QStringLiteral("spacer.xlsx"));
     }
 
-    // The list export's steps: columns as text, captions, numbered rows, fitted columns,
-    // printed one page wide with the captions on every page, A1 selected.
+    // The list export's steps: columns as text, captions, numbered rows, printed one page
+    // wide with the captions on every page, boxed, fitted columns and rows, A1 selected.
     QString fillList(bool amongXmlRows, const QString &name)
     {
         mClass m;
@@ -70,8 +72,10 @@ protected:
         m.Addcell(3, 5, QStringLiteral("短"));
         if (amongXmlRows)
             m.Deleterow(kSpacerRow, kSpacerRow);
-        m.fitColumns();
         m.printOnePageWide(1);
+        m.boxTable(1, kListRows + 1, kColumns);
+        m.fitColumns(40, 8);
+        m.fitRowHeights(1, kListRows + 1, kColumns, false);
         m.selectCell(1, 1);
         m.IsProtect(false);
         return m.Release(path(name)).file;

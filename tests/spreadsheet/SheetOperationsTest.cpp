@@ -230,28 +230,62 @@ TEST_F(TabulorRowsTest, RowOperationsRefuseRowsOutsideTheSheet)
     EXPECT_EQ(columnA(m, 4, 7), descriptions({text("甲"), text("乙"), text("丙"), text("合计")}));
 }
 
-TEST_F(TabulorRowsTest, RowsGrowToTheLinesTheirWrappedTextsNeed)
+TEST_F(TabulorRowsTest, RowsTakeTheLinesTheirTextsNeedAndTextsBeyondTheTallestRowAreCut)
 {
+    // A new workbook sets its text in the 11-point Song face; a column 10 digits wide
+    // (55 points) holds four Chinese characters a line.
+    const double pitch = 1.05 * 11; // from one line to the next, as the office program sets them
+    const struct {
+        QString text;
+        bool wraps;
+        int lines;        // the lines the text takes
+        bool cut = false; // cut to what the tallest row shows
+    } cases[] = {
+        {QStringLiteral("短"), true, 1},
+        {QString(20, QChar(0x4E2D)), true, 5},
+        {QStringLiteral("一\n二\n三"), true, 3},
+        {QStringLiteral("一\n二\n三"), false, 3},
+        {QString(20, QChar(0x4E2D)), false, 1},
+        {QString(400, QChar(0x4E2D)), true, 35, true},
+        {QString(400, QChar(0x4E2D)), false, 1},
+        {QStringLiteral("1\n").repeated(60), false, 35},
+    };
     xlsx::Workbook model;
     model.createNew();
     xlsx::Worksheet *sheet = model.sheet(1);
     ASSERT_TRUE(sheet->setColumnWidth(1, 10));
-    ASSERT_TRUE(sheet->setRowHeight(4, 60));
+    const int rows = int(std::size(cases));
+    for (int r = 1; r <= rows; ++r)
+        if (cases[r - 1].wraps)
+            ASSERT_TRUE(sheet->setCellAlignment(r, 1, {QString(), QStringLiteral("top"), true}));
+    // A row higher than its text stays as high.
+    ASSERT_TRUE(sheet->setRowHeight(rows + 1, 60));
     mClass m;
     m.StartModel(writeTemplate(model, QStringLiteral("rows.xlsx")), 1);
-    m.Addcell(1, 1, QStringLiteral("短"));
-    // Twenty wide characters need forty units: about five lines of a ten-unit column.
-    m.Addcell(2, 1, QString(20, QChar(0x4E2D)));
-    m.Addcell(3, 1, QStringLiteral("一\n二\n三"));
-    m.Addcell(4, 1, QStringLiteral("短"));
-    m.fitRowHeights(1, 4, 1);
+    for (int r = 1; r <= rows; ++r)
+        m.Addcell(r, 1, cases[r - 1].text);
+    m.Addcell(rows + 1, 1, QStringLiteral("短"));
+    m.fitRowHeights(1, rows + 1, 1, true);
 
     const auto book = released(m);
     xlsx::Worksheet *out = book->sheet(1);
-    EXPECT_EQ(out->rowHeight(1), 0.0); // one line keeps the default height
-    EXPECT_GE(out->rowHeight(2), 4 * 14.25);
-    EXPECT_EQ(out->rowHeight(3), 3 * 14.25);
-    EXPECT_EQ(out->rowHeight(4), 60.0); // never lower than the row was
+    for (int r = 1; r <= rows; ++r) {
+        const auto &c = cases[r - 1];
+        SCOPED_TRACE(testing::Message() << "row " << r << ", " << c.text.size() << " characters");
+        const double height = out->rowHeight(r) > 0 ? out->rowHeight(r) : 15; // the sheet's default
+        EXPECT_GE(height, c.lines * pitch) << "every line shows";
+        EXPECT_LT(height, (c.lines + 1) * pitch) << "at most a line to spare";
+        const QString stored = out->cellValue(r, 1).toString();
+        if (c.cut) {
+            EXPECT_EQ(height, xlsx::kMaxRowHeight);
+            EXPECT_TRUE(stored.endsWith(QStringLiteral("…"))) << stored.right(5).toStdString();
+            EXPECT_EQ(stored.left(stored.size() - 1), c.text.left(stored.size() - 1));
+            EXPECT_LE(stored.size(), c.lines * 4);
+        } else {
+            EXPECT_EQ(stored, c.text) << "the text stays whole";
+        }
+    }
+    EXPECT_EQ(out->rowHeight(rows + 1), 60.0);
 }
 
 namespace {
@@ -271,7 +305,7 @@ void fillTable(mClass &m, int r0, const QList<QStringList> &rows, bool oneStep)
             m.Addcell(r0 + k, j + 1, rows[k][j]);
     }
     if (count > 0)
-        m.fitRowHeights(r0, r0 + count - 1, int(rows.first().size()));
+        m.fitRowHeights(r0, r0 + count - 1, int(rows.first().size()), true);
     m.Deleterow(r0 + count, r0 + count + 1);
 }
 
@@ -295,10 +329,11 @@ TEST_F(TabulorRowsTest, RowsInsertedInOneStepGiveTheSameWorkbookAsOneByOne)
         const char *name;
         QString model;
         int dataRow;
+        bool wraps; // the data row's last column wraps its text
     } templates[] = {
-        {"fixture", modelFile, 4},
-        {"comprehensive review", QStringLiteral(QUENDAL_STAGE_DIR "/SyndicColligate.xlsx"), 4},
-        {"group review", QStringLiteral(QUENDAL_STAGE_DIR "/SyndicGroup.xlsx"), 5},
+        {"fixture", modelFile, 4, false},
+        {"comprehensive review", QStringLiteral(QUENDAL_STAGE_DIR "/SyndicColligate.xlsx"), 4, true},
+        {"group review", QStringLiteral(QUENDAL_STAGE_DIR "/SyndicGroup.xlsx"), 5, true},
     };
     for (const auto &t : templates) {
         for (const int count : {0, 1, 2, 5}) {
@@ -321,8 +356,10 @@ TEST_F(TabulorRowsTest, RowsInsertedInOneStepGiveTheSameWorkbookAsOneByOne)
                 EXPECT_EQ(books[0]->definedName(QString::fromLatin1(name), 1),
                           books[1]->definedName(QString::fromLatin1(name), 1))
                     << name;
-            if (count > 1)
+            if (count > 1 && t.wraps) {
                 EXPECT_EQ(books[1]->sheet(1)->rowHeight(t.dataRow + 1), xlsx::kMaxRowHeight) << "the long text";
+                EXPECT_TRUE(books[1]->sheet(1)->cellValue(t.dataRow + 1, 5).toString().endsWith(QStringLiteral("…")));
+            }
         }
     }
 }

@@ -204,15 +204,18 @@ TEST_F(ReportRenderTest, LineBreaksStartNewLines)
     EXPECT_EQ(readableText(path).count(QLatin1Char('\r')), 0);
 }
 
-// A long caption wraps inside its rectangle and the lines that do not fit below it are left
-// out, the last one shown ending with "…": nothing prints past the rectangle's foot.
+// A caption too long for its rectangle even at 7 points wraps inside it and the lines that do
+// not fit below it are left out, the last one shown ending with "…": nothing prints past the
+// rectangle's foot.
 TEST_F(ReportRenderTest, LabelsWrapInTheirRectangleAndStopAtItsFoot)
 {
-    // 1440 twips hold six characters of 12 points; 600 twips (30 pt) hold two lines.
+    // 1440 twips hold six characters of 12 points, ten of 7; 600 twips (30 pt) hold two lines
+    // of 12 points, three or four of 7.
+    const QString cjk = QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛").repeated(4);
     const ReportLayout layout = ReportLayoutBuilder(QStringLiteral("RptWrap"), QStringLiteral("换行"))
                                     .section(QStringLiteral("Section1"), ReportSectionKind::Detail, 3000)
-                                    .label(QStringLiteral("LblCjk"), QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛"),
-                                           {0, 0, 1440, 600}, {QStringLiteral("宋体"), 12, false})
+                                    .label(QStringLiteral("LblCjk"), cjk, {0, 0, 1440, 600},
+                                           {QStringLiteral("宋体"), 12, false})
                                     .label(QStringLiteral("LblLatin"), QStringLiteral("alpha beta gamma delta"),
                                            {0, 1000, 1440, 1000}, {QStringLiteral("宋体"), 12, false})
                                     .label(QStringLiteral("LblOneLine"), QStringLiteral("不折行的一行文字"),
@@ -223,15 +226,20 @@ TEST_F(ReportRenderTest, LabelsWrapInTheirRectangleAndStopAtItsFoot)
     const QString path = renderPdf(page);
 
     const QString text = readableText(path);
-    EXPECT_TRUE(text.contains(QStringLiteral("一二三四五六\n七八九十甲…\n"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("乙"))) << text.toStdString();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const qsizetype cjkLines = lines.indexOf(QStringLiteral("alpha beta"));
+    ASSERT_GE(cjkLines, 3) << text.toStdString();
+    const QString shown = lines.mid(0, cjkLines).join(QString());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << text.toStdString();
+    EXPECT_TRUE(cjk.startsWith(shown.chopped(1))) << text.toStdString();
+    EXPECT_LT(shown.size() - 1, cjk.size());
     // Latin text breaks between words, never inside one.
     EXPECT_TRUE(text.contains(QStringLiteral("alpha beta\ngamma\ndelta"))) << text.toStdString();
 
     const QVector<PdfWord> words = pdfWords(path);
-    for (const char *line : {"一二三四五六", "七八九十甲…"}) {
-        const PdfWord w = pdfWord(words, QString::fromUtf8(line));
-        ASSERT_FALSE(w.text.isEmpty()) << line;
+    for (qsizetype i = 0; i < cjkLines; ++i) {
+        const PdfWord w = pdfWord(words, lines.at(i));
+        ASSERT_FALSE(w.text.isEmpty()) << lines.at(i).toStdString();
         EXPECT_LE(w.xMax, MarginPt + 72 + 0.5);
         EXPECT_LE(w.yMax, MarginPt + 30 + 0.5);
     }

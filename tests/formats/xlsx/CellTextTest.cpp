@@ -46,10 +46,19 @@ TEST(CellText, WidthCountsWideCharactersTwiceAndTheLongestLine)
     EXPECT_TRUE(isWideCharacter(U'\U00020000'));
 }
 
+TEST(CellText, TheSongFaceSetsLatinHalfAnEmAndChineseTextAWholeOne)
+{
+    // As the face measures them: quotes, dashes and the ellipsis of Chinese text are wide,
+    // the signs of Latin-1 narrow.
+    for (const char32_t c : {U'中', U'，', U'…', U'“', U'”', U'—', U'①', U'Ⅰ', U'℃', U'　', U'Ａ', U'\U00020000'})
+        EXPECT_TRUE(isWideCharacter(c)) << uint(c);
+    for (const char32_t c : {U'a', U'W', U'0', U',', U'·', U'×', U'é', U'ｱ'})
+        EXPECT_FALSE(isWideCharacter(c)) << uint(c);
+}
+
 TEST(CellText, WrappedLinesBreakBetweenWordsAndAnywhereBetweenWideCharacters)
 {
-    // A column of 10.71 units leaves 10 units for text inside the padding.
-    const double column = 10 + 5.0 / 7.0;
+    const double room = 10; // five Chinese characters or ten narrow ones
     const struct {
         QString text;
         int lines;
@@ -65,10 +74,43 @@ TEST(CellText, WrappedLinesBreakBetweenWordsAndAnywhereBetweenWideCharacters)
         {QStringLiteral("中文中文中          "), 1}, // blanks at a line's end hang over
         {QStringLiteral("abcdefghij"), 1},           // ten narrow characters fit as well
         {QStringLiteral("abcdefghijk"), 2},
+        {QStringLiteral("中文中文，"), 1},
+        {QStringLiteral("中文中文中，"), 2},   // the comma does not start a line: "中，" goes down
+        {QStringLiteral("中文中文（中"), 2},   // nor does an opening bracket end one
+        {QStringLiteral("中文中文中……"), 2}, // the ellipsis stays with what it follows
+        {QStringLiteral("中文abcdefgh"), 2},  // a word goes down whole after wide characters
+        {QStringLiteral("中文abc，def"), 2},  // "abc，" is one piece
         {QString::fromUcs4(U"\U00020000\U00020000\U00020000\U00020000\U00020000"), 1}, // wide, two code units each
         {QString::fromUcs4(U"\U00020000\U00020000\U00020000\U00020000\U00020000\U00020000"), 2},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(wrappedLineCount(c.text, column), c.lines) << c.text.left(20).toStdString();
-    EXPECT_EQ(wrappedLineCount(QStringLiteral("中文"), 0.5), 2) << "a column narrower than a character";
+        EXPECT_EQ(wrappedLineCount(c.text, room), c.lines) << c.text.left(20).toStdString();
+    EXPECT_EQ(wrappedLineCount(QStringLiteral("中文"), 0.5), 2) << "a room narrower than a character";
+}
+
+TEST(CellText, ATextCutToItsLinesEndsInAnEllipsisOnItsLastLine)
+{
+    const double room = 10;
+    const struct {
+        QString text;
+        int lines;
+        QString cut;
+    } cases[] = {
+        {QStringLiteral("中文中文中"), 1, QStringLiteral("中文中文中")}, // fits: unchanged
+        {QStringLiteral("中文中文中文"), 1, QStringLiteral("中文中文…")},
+        {QStringLiteral("一二三四五六七八九十甲乙"), 2, QStringLiteral("一二三四五六七八九…")},
+        {QStringLiteral("一\r\n二\r\n三\r\n四"), 2, QStringLiteral("一\r\n二…")}, // the line break goes
+        {QStringLiteral("alpha beta gamma delta"), 2, QStringLiteral("alpha beta gamma…")},
+        {QStringLiteral("abcdefghij klm"), 1, QStringLiteral("abcdefgh…")},
+        {QStringLiteral("中文中  abcd"), 1, QStringLiteral("中文中…")}, // no blanks before the ellipsis
+        {QString::fromUcs4(U"\U00020000\U00020000\U00020000\U00020000\U00020000\U00020000"), 1,
+         QString::fromUcs4(U"\U00020000\U00020000\U00020000\U00020000…")}, // pairs stay whole
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString cut = textCutToLines(c.text, room, c.lines);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_LE(wrappedLineCount(cut, room), c.lines) << "the cut text keeps to its lines";
+    }
+    EXPECT_EQ(textCutToLines(QStringLiteral("中文中文中文"), room, 0), QStringLiteral("中文中文…")) << "at least a line";
 }

@@ -251,7 +251,7 @@ TEST(SheetFormat, PageSetUpIsWrittenInSchemaOrderAndKeepsWhatItDoesNotSet)
                           "<headerFooter><oddFooter>&amp;P</oddFooter></headerFooter>",
                           {}});
     auto book = opened(workbookBytes(source));
-    EXPECT_EQ(book->sheet(1)->pageSetup(), (PageSetup{false, false, 1, 1}));
+    EXPECT_EQ(book->sheet(1)->pageSetup(), (PageSetup{false, false, 1, 1, kPaperA4}));
     ASSERT_TRUE(book->sheet(1)->setPageSetup(oneWide));
     const QByteArray bytes = saved(*book);
     expectSchemaOrder(rootChildren(bytes, kSheet1));
@@ -266,7 +266,7 @@ TEST(SheetFormat, PageSetUpIsWrittenInSchemaOrderAndKeepsWhatItDoesNotSet)
     EXPECT_STREQ(page.attribute("fitToWidth").value(), "1");
     EXPECT_STREQ(page.attribute("fitToHeight").value(), "0");
     EXPECT_STREQ(page.attribute("paperSize").value(), "9") << "the paper stays";
-    EXPECT_EQ(opened(bytes)->sheet(1)->pageSetup(), oneWide);
+    EXPECT_EQ(opened(bytes)->sheet(1)->pageSetup(), (PageSetup{true, true, 1, 0, kPaperA4}));
 
     // A new sheet has neither element yet.
     Workbook fresh;
