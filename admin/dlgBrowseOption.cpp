@@ -1,20 +1,19 @@
 #include "admin/dlgBrowseOption.h"
 
-#include "core/common/cError.h"
 #include "core/shell/AppState.h"
 #include "core/shell/ProgramFiles.h"
 #include "platform/FailureBox.h"
-#include "platform/IniFile.h"
+#include "platform/FileWrites.h"
 #include "platform/ModalDialog.h"
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace quendal {
@@ -55,10 +54,15 @@ int selected(const QButtonGroup *group, int current)
 
 QString optionText(int value) { return value == 1 || value == 2 ? QString::number(value) : QString(); }
 
-QString cannotWrite(const QString &path, const QString &reason = QString())
+// The failure of a save as the clerk reads it: the file by its name, why it was not
+// written; the library's words and the file's place in the details.
+void showNotSaved(const QString &path, const QString &why)
 {
-    const QString text = QStringLiteral("不能写入文件 ") + QDir::toNativeSeparators(path);
-    return reason.isEmpty() ? text : text + QStringLiteral("：") + reason;
+    const platform::WriteFailure write{
+        QStringLiteral("查看选项没有保存到文件“%1”").arg(QFileInfo(path).fileName()), false};
+    const QString text = why.isEmpty() ? write.notDone + QStringLiteral("：文件不能写入。")
+                                       : QStringLiteral("文件不能写入：") + why;
+    platform::showWriteFailure(write, text, kCaption, platform::Icon::Information, QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -105,29 +109,35 @@ void dlgBrowseOption::cmdOK_Click()
 {
     m_state.ListType = selected(m_browseType, m_state.ListType);
     m_state.OrderType = selected(m_orderType, m_state.OrderType);
-    try {
-        saveOptions();
-    } catch (const std::exception &e) {
-        platform::showWriteFailure({QStringLiteral("查看选项没有保存"), false}, e, kCaption, platform::Icon::Information);
-    }
+    QString why;
+    if (!saveOptions(&why))
+        showNotSaved(m_state.programFile(files::BrowseOptions), why);
     accept();
 }
 
 void dlgBrowseOption::cmdCancel_Click() { reject(); }
 
-void dlgBrowseOption::saveOptions()
+bool dlgBrowseOption::saveOptions(QString *why)
 {
-    const QString path = m_state.programFile(files::BrowseOptions);
-    // The file holds the two options and nothing else.
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw RunError(ErrInvalidCall, cannotWrite(path, file.errorString()));
+    // The file holds the two options and nothing else. It is written whole beside the
+    // old one and put in its place only then, so a full disk keeps the options saved before.
+    const QString section = QStringLiteral("[Person]\nListType=%1\nOrderType=%2\n")
+                                .arg(optionText(m_state.ListType), optionText(m_state.OrderType));
+    QSaveFile out(m_state.programFile(files::BrowseOptions));
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
     }
-    const QString section = QStringLiteral("Person");
-    if (!platform::writeProfileString(path, section, QStringLiteral("ListType"), optionText(m_state.ListType)) ||
-        !platform::writeProfileString(path, section, QStringLiteral("OrderType"), optionText(m_state.OrderType)))
-        throw RunError(ErrInvalidCall, cannotWrite(path));
+    if (!platform::writeAll(out, section.toUtf8()) || !platform::flushAll(out)) {
+        *why = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        *why = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 void ShowBrowseOptions(AppState &state, QWidget *owner)

@@ -28,7 +28,8 @@ public slots:
     void cmdCancel_Click();
 
 private:
-    void saveOptions();
+    // Writes the options file; false with the reason in *why when it cannot be written.
+    bool saveOptions(QString *why);
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

@@ -42,13 +42,34 @@ const QString ExportTitle = QStringLiteral("人员信息导出");
 
 // A step that failed, with the text the user is shown. With details, the text is
 // already the clerk's sentence (a candidate's value) and the details say where.
+// Paths are the program's business, not the clerk's: a file goes into the text by
+// its name, and where it is (place) goes into the details.
 // An export that fails leaves no package behind; the database is only read.
 const platform::WriteFailure kNotExported{QStringLiteral("数据包没有导出"), false};
 
 struct ExportError {
     QString text;
     QString details;
+    QString place;
 };
+
+QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+
+// Whether a text names a place inside one of the folders.
+bool namesAPlace(const QString &text, const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        if (!folder.isEmpty() &&
+            (text.contains(QDir::cleanPath(folder)) || text.contains(QDir::toNativeSeparators(QDir::cleanPath(folder)))))
+            return true;
+    return false;
+}
+
+void addDetails(platform::FailureMessage &failure, const QString &place)
+{
+    if (!place.isEmpty())
+        failure.details += (failure.details.isEmpty() ? QString() : QStringLiteral("\n")) + place;
+}
 
 QString quoted(const QString &identifier)
 {
@@ -71,9 +92,11 @@ public:
     void prepare() const
     {
         if (FolderExists(m_path) && !DeleteFolderAll(m_path))
-            throw ExportError{QStringLiteral("无法删除临时文件夹“%1”。").arg(QDir::toNativeSeparators(m_path))};
+            throw ExportError{QStringLiteral("程序的临时文件夹无法清空，数据包没有导出。"), QString(),
+                              QDir::toNativeSeparators(m_path)};
         if (QFileInfo::exists(m_path) || !QDir().mkpath(m_path))
-            throw ExportError{QStringLiteral("无法创建临时文件夹“%1”。").arg(QDir::toNativeSeparators(m_path))};
+            throw ExportError{QStringLiteral("程序的临时文件夹无法创建，数据包没有导出。"), QString(),
+                              QDir::toNativeSeparators(m_path)};
     }
     QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
 
@@ -341,7 +364,8 @@ void copyPhotos(PackageFiles &files, const WorkFolder &folder, const QString &ph
         // The package only reads the photo: a link spares copying ten thousand files.
         QString why;
         if (!platform::linkOrCopyFile(source, target, &why))
-            throw ExportError{QStringLiteral("照片“%1”无法复制：%2").arg(QDir::toNativeSeparators(source), why)};
+            throw ExportError{QStringLiteral("照片“%1”无法复制：%2").arg(name, why), QString(),
+                              QDir::toNativeSeparators(source)};
         files.addFile(name);
     }
 }
@@ -360,10 +384,11 @@ public:
                 return;
             }
             if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(candidate))
-                throw ExportError{
-                    QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target), file.errorString())};
+                throw ExportError{QStringLiteral("无法写入数据包“%1”：%2").arg(fileNameOf(target), file.errorString()),
+                                  QString(), QDir::toNativeSeparators(target)};
         }
-        throw ExportError{QStringLiteral("无法写入“%1”。").arg(QDir::toNativeSeparators(target))};
+        throw ExportError{QStringLiteral("无法写入数据包“%1”。").arg(fileNameOf(target)), QString(),
+                          QDir::toNativeSeparators(target)};
     }
     ~PartialFile()
     {
@@ -403,7 +428,8 @@ void pack(bundra::cZip &zip, const WorkFolder &folder, const QStringList &files,
     bundra::cUnzip check;
     check.setZipFile(partial.path());
     if (check.Directory() != 0)
-        throw ExportError{check.LastError()};
+        throw ExportError{QStringLiteral("压缩好的数据包“%1”无法读出，数据包没有导出。").arg(target.fileName()),
+                          QString(), check.LastError()};
     QStringList packed;
     for (int i = 1; i <= check.FileCount(); ++i)
         packed << check.Filename(i);
@@ -416,8 +442,8 @@ void pack(bundra::cZip &zip, const WorkFolder &folder, const QStringList &files,
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), error);
     if (error)
         throw ExportError{QStringLiteral("无法保存数据包“%1”：%2")
-                              .arg(QDir::toNativeSeparators(target.absoluteFilePath()),
-                                   QString::fromLocal8Bit(error.message().c_str()))};
+                              .arg(target.fileName(), QString::fromLocal8Bit(error.message().c_str())),
+                          QString(), QDir::toNativeSeparators(target.absoluteFilePath())};
     partial.release(); // its name is the package's now
 }
 
@@ -455,10 +481,15 @@ bool PersonDataEmport(const AppState &state, const QString &path, const QStringL
         // A refusal of a candidate's value comes with its details and says it all.
         failure = e.details.isEmpty() ? platform::writeFailureMessage(kNotExported, e.text)
                                       : platform::FailureMessage{e.text, e.details};
+        addDetails(failure, e.place);
     } catch (const platform::db::DbError &e) {
         failure = platform::writeFailureMessage(kNotExported, e);
     } catch (const bundra::ArchiveError &e) {
         failure = platform::writeFailureMessage(kNotExported, e.text());
+        // The archive names the files it packs by where they are: the program's working
+        // folder, or the package's temporary name beside the target.
+        if (namesAPlace(failure.text, {state.ProgramDir, QFileInfo(path).absolutePath()}))
+            failure = {kNotExported.notDone + QStringLiteral("：压缩数据包时出错。"), e.text()};
     }
     busy.reset();
     platform::MessageRequest box{failure.text, platform::Buttons::Ok, platform::Icon::Exclamation, ExportTitle};

@@ -1,11 +1,13 @@
 #include "core/common/ModFilesOrPrinter.h"
 
 #include "platform/FailureBox.h"
+#include "platform/FileWrites.h"
 #include "platform/PrintService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -73,19 +75,33 @@ bool SplitFilePath(const QString &path, QString &folder, QString &fileName, QStr
     return true;
 }
 
-bool CopyFileTo(const QString &source, const QString &destination)
+bool CopyFileTo(const QString &source, const QString &destination, QString *why)
 {
-    if (!FileExists(source) || destination.isEmpty())
+    QString reason;
+    const auto fail = [&](const QString &text) {
+        if (why)
+            *why = text;
         return false;
-    const QFileInfo target(destination);
-    if (target.exists()) {
-        // Removing the target first would delete the source itself.
-        if (target.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
-            return false;
-        if (target.isDir() || !QFile::remove(destination))
-            return false;
-    }
-    return QFile::copy(source, destination);
+    };
+    if (!FileExists(source))
+        return fail(QStringLiteral("文件“%1”不存在").arg(QFileInfo(source).fileName()));
+    if (destination.isEmpty())
+        return fail(QStringLiteral("没有指定目标文件"));
+    // Replacing the source by itself would empty it.
+    if (QFileInfo::exists(destination) &&
+        QFileInfo(destination).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+        return fail(QStringLiteral("源文件与目标文件是同一个文件"));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    // Written whole beside the destination and put in its place only then: a full disk
+    // keeps the file there was, and the reason comes back instead of "Unknown error".
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    if (!platform::copyAndCommit(in, out, &reason))
+        return fail(reason);
+    return true;
 }
 
 } // namespace quendal

@@ -38,8 +38,9 @@ bool IsValidFileName(const QString &name);
 // extension untouched, when the name has no ".".
 bool SplitFilePath(const QString &path, QString &folder, QString &fileName, QString &extension);
 
-// Copies the file, replacing an existing destination. False after any failure;
-// a missing source or a copy onto itself leaves the destination as it was.
-bool CopyFileTo(const QString &source, const QString &destination);
+// Copies the file, replacing an existing destination once the copy is whole. False
+// after any failure, with the reason in *why when given; the destination then stays
+// as it was.
+bool CopyFileTo(const QString &source, const QString &destination, QString *why = nullptr);
 
 } // namespace quendal

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "FileSizeLimit.h"
+#include "Permissions.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "WindowChild.h"
@@ -10,7 +12,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
+
+#include <optional>
 
 using namespace quendal;
 using platform::Icon;
@@ -168,8 +173,60 @@ TEST_F(BrowseOptionTest, AFileThatCannotBeWrittenIsReported)
         });
         EXPECT_EQ(boxes.only().title, "人员查询模式设置") << c.name;
         EXPECT_EQ(boxes.only().icon, Icon::Information) << c.name;
+        EXPECT_FALSE(boxes.only().text.contains(home.path())) << c.name;
         // The running program has the new value all the same.
         EXPECT_EQ(state.ListType, 2) << c.name;
+    }
+}
+
+TEST_F(BrowseOptionTest, AFailedSaveKeepsTheOptionsSavedBefore)
+{
+    struct Case {
+        const char *name;
+        bool readOnlyFolder; // else the disk fills up
+        const char *reason;  // the clerk's words for it
+    };
+    const Case cases[] = {
+        {"full disk", false, "磁盘已满"},
+        {"read-only program folder", true, "只读"},
+    };
+    const QByteArray before = "[Person]\nListType=1\nOrderType=2\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIni(before);
+        state.ListType = 1;
+        state.OrderType = 2;
+        const QStringList beside = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        ScriptedMessages boxes;
+        boxes.expect("查看选项没有保存到文件“PersonList.Ini”");
+        FrmMain *w = main ? main.data() : makeMain();
+        {
+            std::optional<ReadOnlyFolder> locked;
+            std::optional<FileSizeLimit> full;
+            if (c.readOnlyFolder) {
+                locked.emplace(home.path());
+                if (!locked->ok())
+                    GTEST_SKIP() << "this file system keeps no immutable flag for root";
+            } else {
+                full.emplace(8);
+                ASSERT_TRUE(full->isSet());
+            }
+            ScriptedDialogs dialogs;
+            dialogs.expect("dlgBrowseOption", [](QDialog &d) {
+                auto &options = dynamic_cast<dlgBrowseOption &>(d);
+                optBrowseType(options, 2)->setChecked(true);
+                child<QPushButton>(options, "cmdOK")->click();
+            });
+            w->MnuBrowseOption_Click();
+        }
+        const platform::MessageRequest box = boxes.only();
+        EXPECT_TRUE(box.text.contains(c.reason)) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(home.path())) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QRegularExpression("[A-Za-z]{3,} [A-Za-z]{3,}"))) << box.text.toStdString();
+        EXPECT_TRUE(box.details.contains(QDir::toNativeSeparators(iniPath()))) << box.details.toStdString();
+        EXPECT_EQ(ini(), before);
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden), beside); // nothing left beside it
+        EXPECT_EQ(state.ListType, 2);
     }
 }
 

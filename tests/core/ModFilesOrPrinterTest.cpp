@@ -1,8 +1,10 @@
 #include "core/common/ModFilesOrPrinter.h"
 
+#include "FileSizeLimit.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "core/common/cError.h"
+#include "platform/FailureBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,24 @@ TEST(ModFilesOrPrinter, CopyFileToReplacesTheTarget)
     EXPECT_FALSE(CopyFileTo(dst, dst));
     EXPECT_EQ(readFile(dst), "old");
     EXPECT_FALSE(CopyFileTo(src, dir.filePath("no/such/folder/x.doc")));
+}
+
+TEST(ModFilesOrPrinter, CopyFileToOntoAFullDiskKeepsTheTargetAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src.doc"), dst = dir.filePath("dst.doc");
+    writeFile(src, QByteArray(64 * 1024, 'n'));
+    writeFile(dst, "old");
+    QString why;
+    {
+        const FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isSet());
+        EXPECT_FALSE(CopyFileTo(src, dst, &why));
+    }
+    EXPECT_EQ(readFile(dst), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"dst.doc", "src.doc"}));
+    EXPECT_FALSE(why.contains("Unknown error")) << why.toStdString();
+    EXPECT_EQ(platform::causeSentence(why), platform::causeSentence("No space left on device")) << why.toStdString();
 }
 
 TEST(ModFilesOrPrinter, HasPrinterAsksTheProbeAndAFailedCheckMeansNoPrinter)

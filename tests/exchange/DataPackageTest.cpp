@@ -608,6 +608,18 @@ TEST_F(DataPackageTest, RefusalsLeaveNoPackageAndNoWorkFolder)
     }
 }
 
+TEST_F(DataPackageTest, AWorkFolderThatCannotBeMadeIsNamedWithoutItsPath)
+{
+    const QString id = addCandidate(1, "张三");
+    writeFileIn(workFolder(), "a file where the work folder goes");
+    ScriptedMessages boxes;
+    boxes.expect("程序的临时文件夹无法创建，数据包没有导出。");
+    EXPECT_FALSE(exportIds({id}));
+    EXPECT_FALSE(boxes.only().text.contains(home.path())) << boxes.only().text.toStdString();
+    EXPECT_TRUE(boxes.only().details.contains(QDir::toNativeSeparators(workFolder())));
+    EXPECT_FALSE(QFileInfo::exists(packagePath()));
+}
+
 TEST_F(DataPackageTest, AnotherEditionWithoutItsOwnUnitSendsAnEmptyUnitFile)
 {
     db::exec(conn, "delete from KDTB76 where DmLevCod = '001'");
@@ -670,6 +682,9 @@ TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
         EXPECT_EQ(caseBoxes.only().title, "人员信息导出");
         EXPECT_EQ(caseBoxes.only().icon, platform::Icon::Exclamation);
         EXPECT_FALSE(caseBoxes.only().text.isEmpty());
+        // The package by its name; where it is only behind the details button.
+        EXPECT_FALSE(caseBoxes.only().text.contains(QFileInfo(path).absolutePath())) << caseBoxes.only().text.toStdString();
+        EXPECT_FALSE(caseBoxes.only().text.contains(home.path())) << caseBoxes.only().text.toStdString();
         EXPECT_EQ(TestHome::fileDigest(earlier), before);
         EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden), beside); // no partial file left
         EXPECT_FALSE(QFileInfo::exists(workFolder()));
