@@ -11,6 +11,7 @@
 // --folder DIR with its photos) into WORKDIR (a temporary folder by default).
 
 #include "bench/BenchSupport.h"
+#include "editor/Dossora.h"
 #include "editor/EditorHost.h"
 #include "editor/FieldControl.h"
 #include "editor/FieldModel.h"
@@ -177,7 +178,7 @@ int main(int argc, char **argv)
         window->WhConn = f.db();
         window->personID = id;
         window->PersonType = 1;
-        window->OperationType = 3;
+        window->OperationType = dossora::OperationModify;
         window->PhotoPath = QDir(f.dir).filePath(QStringLiteral("QuenPhotos"));
         return window;
     };

@@ -11,6 +11,7 @@
 #include "formats/rowset/RowsetValue.h"
 #include "platform/CandidateId.h"
 #include "platform/Db.h"
+#include "platform/FailureBox.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -293,7 +294,9 @@ bool MergePlan::load(const QSqlDatabase &db, const QString &folder, const QStrin
         if (persons && !planSets(db, package, list))
             return false;
     } catch (const platform::db::DbError &e) {
-        return refuse(e.message(), title);
+        // Checking reads the database only: the sentence says why, the driver's words go to the details.
+        const platform::FailureMessage message = platform::failureMessage(e);
+        return refuse(message.text, title, message.details);
     }
     return !(parts & Photos) || planPhotos(package);
 }

@@ -135,4 +135,19 @@ TEST_F(ExchangeWriteFailureTest, ADamagedPackageIsNotUnpackedAndTheArchiveLibrar
     EXPECT_FALSE(boxes.only().text.contains("error", Qt::CaseInsensitive));
 }
 
+TEST_F(ExchangeWriteFailureTest, ADatabaseFailureWhileThePackageIsCheckedIsSaidInChineseWithTheDriversWordsInTheDetails)
+{
+    const QString id = newCandidateId();
+    package.writePackage({{id, QStringLiteral("张三"), 1, "001000000000000"}}, {{"001000000000000", "001", "发送单位"}});
+    // The check reads the sets' captions before anything is written; without their table the driver fails.
+    exec(db, "alter table S_InfoItem rename to S_InfoItem_gone");
+
+    ScriptedMessages boxes;
+    boxes.expectDbFailure("no such table");
+    EXPECT_EQ(MergePackage(state, package.path(), {id}, "001002"), MergeOutcome::Refused);
+    EXPECT_EQ(boxes.only().title, "人员信息导入");
+    EXPECT_FALSE(boxes.only().text.contains("table", Qt::CaseInsensitive)) << boxes.only().text.toStdString();
+    EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01").toInt(), 0);
+}
+
 } // namespace
