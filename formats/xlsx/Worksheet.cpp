@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -414,6 +415,17 @@ QVariant Worksheet::valueOf(const pugi::xml_node &c) const
         return ok && index >= 0 && index < m_book->m_state->strings.count()
                    ? QVariant(m_book->m_state->strings.text(index))
                    : QVariant();
+    }
+    if (type.isEmpty() || type == QLatin1String("n")) {
+        // A plain decimal, as numbers are mostly written, is read without making a text.
+        const char *raw = v.text().get();
+        const char *end = raw + std::strlen(raw);
+        double number = 0;
+        if (raw != end && ((*raw >= '0' && *raw <= '9') || *raw == '-')) {
+            const std::from_chars_result read = std::from_chars(raw, end, number);
+            if (read.ec == std::errc() && read.ptr == end && std::isfinite(number))
+                return QVariant(number);
+        }
     }
     const QString value = QString::fromUtf8(v.text().get());
     if (type == QLatin1String("b"))

@@ -116,6 +116,51 @@ TEST(Workbook, ReadsNumbersBooleansSharedAndInlineTexts)
     EXPECT_EQ(book->sheet(2)->cellValue(5, 1), QVariant(55.0));
 }
 
+// Number cells as other programs write them: plain decimals, blanks around, a leading
+// plus or zeros, and texts that are no number at all, which read back as the text.
+TEST(Workbook, NumberCellsReadAsNumbersOrTheirText)
+{
+    const struct {
+        const char *stored;
+        QVariant value;
+    } cases[] = {
+        {"12", 12.0},
+        {"-0.5", -0.5},
+        {"0.1", 0.1},
+        {"1e5", 1e5},
+        {"-1.2345678901234567e-300", -1.2345678901234567e-300},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"007", 7.0},
+        {" 7 ", 7.0},
+        {"+3", 3.0},
+        {"12a", QStringLiteral("12a")},
+        {"-", QStringLiteral("-")},
+        {"1,5", QStringLiteral("1,5")},
+        {"", QVariant()},
+    };
+    QByteArray body = "<sheetData>";
+    int row = 0;
+    for (const auto &c : cases) {
+        ++row;
+        body += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>" +
+                c.stored + "</v></c><c r=\"B" + QByteArray::number(row) + "\" t=\"n\"><v>" + c.stored +
+                "</v></c></row>";
+    }
+    body += "</sheetData>";
+    WorkbookSource source;
+    source.sheets = {{QStringLiteral("数"), body, {}}};
+    const auto book = opened(workbookBytes(source));
+    Worksheet &sheet = *book->sheet(1);
+    row = 0;
+    for (const auto &c : cases) {
+        ++row;
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(sheet.cellValue(row, 1), c.value);
+        EXPECT_EQ(sheet.cellValue(row, 2), c.value);
+        EXPECT_EQ(sheet.rowValues(row, 2), QList<QVariant>({c.value, c.value}));
+    }
+}
+
 TEST(Workbook, WritesNumbersThatReadBackExactly)
 {
     Workbook book;
