@@ -333,14 +333,20 @@ std::optional<QStringView> Cursor::text(int index, QString &buffer) const
     // A list reads thousands of texts: each is decoded into the same buffer, where
     // a QString of its own would cost an allocation.
     sqlite3_stmt *stmt = m_statement->stmt;
-    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+    const auto *bytes = reinterpret_cast<const uchar *>(sqlite3_column_text(stmt, index));
     const int size = sqlite3_column_bytes(stmt, index);
     // At most one UTF-16 unit per byte; a shorter text keeps the buffer's room.
     buffer.resize(size);
+    QChar *begin = buffer.data();
+    // Codes, dates and ids are ASCII: widened as they are, the rest decoded.
+    int ascii = 0;
+    for (; ascii < size && bytes[ascii] < 0x80; ++ascii)
+        begin[ascii] = QChar(bytes[ascii]);
+    if (ascii == size)
+        return QStringView(begin, size);
     // As QString::fromUtf8 decodes: a leading byte order mark stays a character.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QChar *begin = buffer.data();
-    const QChar *end = decoder.appendToBuffer(begin, QByteArrayView(bytes, size));
+    const QChar *end = decoder.appendToBuffer(begin + ascii, QByteArrayView(bytes + ascii, size - ascii));
     return QStringView(begin, end - begin);
 }
 

@@ -281,8 +281,9 @@ public:
 
     void finish() override
     {
-        m_lv->listModel()->squeeze();
-        // The grown buffers, the keys seen and the query's own are garbage now.
+        // The grown buffers, the keys seen and the query's own are garbage now. (The
+        // model's buffers stay as they grew: the room they have beyond their rows was
+        // never written, and so takes no memory.)
         const QSqlDatabase db = m_rows->database();
         m_filler.reset();
         m_rows.reset();

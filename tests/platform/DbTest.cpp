@@ -179,6 +179,7 @@ TEST(Db, CursorTextIsTheValuesText)
                                  QVariant(),
                                  QString::fromUtf8("\xEF\xBB\xBF推荐"),
                                  QString::fromUtf8("𠀀 x "),
+                                 QString::fromUtf8("ab\xEF\xBB\xBF" "c 单位"),
                                  qlonglong(1) << 40,
                                  -7,
                                  2.25,
