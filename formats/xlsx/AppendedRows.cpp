@@ -27,6 +27,9 @@ void AppendedRows::clear()
 
 const AppendedRows::Row *AppendedRows::findRow(int row) const
 {
+    // A list asks for the row it is writing, the last one, for every cell.
+    if (!m_rows.empty() && m_rows.back().number == row)
+        return &m_rows.back();
     const auto r =
         std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row &a, int number) { return a.number < number; });
     return r == m_rows.end() || r->number != row ? nullptr : &*r;

@@ -159,15 +159,17 @@ QByteArray SharedStrings::bytes() const
     const QByteArray prefix = prefixOf(m_table);
     const QByteArray open = '<' + prefix + "si><" + prefix + "t";
     const QByteArray close = "</" + prefix + "t></" + prefix + "si>";
-    QByteArray items;
-    for (qsizetype i = m_firstAdded; i < m_texts.size(); ++i) {
-        const QString stored = encodeCellText(m_texts[i]);
-        items += open;
-        items += needsSpacePreserved(stored) ? " xml:space=\"preserve\">" : ">";
-        appendEscaped(items, stored);
-        items += close;
-    }
-    return xmlBytesWith(m_doc, m_table, m_lastItem ? m_lastItem.next_sibling() : child(m_table, "extLst"), items);
+    const auto writeItems = [&](QByteArray &items) {
+        for (qsizetype i = m_firstAdded; i < m_texts.size(); ++i) {
+            const QString stored = encodeCellText(m_texts[i]);
+            items += open;
+            items += needsSpacePreserved(stored) ? " xml:space=\"preserve\">" : ">";
+            appendEscaped(items, stored);
+            items += close;
+        }
+    };
+    return xmlBytesWith(m_doc, m_table, m_lastItem ? m_lastItem.next_sibling() : child(m_table, "extLst"),
+                        writeItems);
 }
 
 } // namespace xlsx
