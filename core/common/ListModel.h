@@ -47,6 +47,10 @@ public:
     void showAddedRows();
     // Gives back what a fill's growing took beyond what the rows hold.
     void squeeze();
+    // Makes room for `rows` rows in all, their texts as long as those of the rows
+    // so far: a long fill then never moves the texts it holds. Room never written
+    // takes no memory.
+    void reserveRows(int rows);
 
     int rows() const { return int(m_order.size()); }
     int columns() const { return int(m_captions.size()); }

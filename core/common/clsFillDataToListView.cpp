@@ -240,6 +240,9 @@ void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QS
     releaseAfterLongList(lv, source.database());
 }
 
+// The rows a long fill makes room for at its start; a longer list grows as it fills.
+constexpr int kReservedRows = 32768;
+
 // A query whose first rows are in a list and the rest to come while the
 // program is idle. A failure on the way keeps the rows before it and is shown
 // at the end, once.
@@ -256,10 +259,16 @@ public:
     bool addFirst(const ListColumns &columns, int firstRows)
     {
         try {
-            const Rebuild rebuild(m_lv, columns);
-            if (columns.isEmpty())
-                return false;
-            return m_filler->addRows(*m_lv->listModel(), firstRows, -1);
+            bool more = false;
+            {
+                const Rebuild rebuild(m_lv, columns);
+                if (columns.isEmpty())
+                    return false;
+                more = m_filler->addRows(*m_lv->listModel(), firstRows, -1);
+            }
+            if (more)
+                m_lv->listModel()->reserveRows(kReservedRows);
+            return more;
         } catch (const std::exception &e) {
             platform::showFailure(e, kFillTitle);
             return false;
