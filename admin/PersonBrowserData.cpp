@@ -103,21 +103,28 @@ SqlCondition personNameCondition(const QString &typed)
 
 QString personListSql(const SqlCondition &condition, bool orderByUnit)
 {
+    // The codes come as they are stored; the list shows their names (personListColumns).
     return QStringLiteral("select A01.A0199,A01.A00,A01.A0101,A01.A0115,A01.A0104,A01.A0108,"
-                          "A01.A0116,KDL22_A0110.dmcpt as A0110,A01.A0136,"
-                          "GB2261_A0102.dmcpt as A0102,GB4762_A0105.dmcpt as A0105,"
-                          "GB12403_A0113.dmcpt as A0113,GB8561_A0112.dmcpt as A0112,"
-                          "GB4658_A0106.dmcpt as A0106,KDTB56_A0107.dmcpt as A0107"
-                          " From A01"
-                          " LEFT JOIN GB2261 GB2261_A0102 ON A01.A0102 = GB2261_A0102.dmcod"
-                          " LEFT JOIN GB4762 GB4762_A0105 ON A01.A0105 = GB4762_A0105.dmcod"
-                          " LEFT JOIN GB12403 GB12403_A0113 ON A01.A0113 = GB12403_A0113.dmcod"
-                          " LEFT JOIN GB8561 GB8561_A0112 ON A01.A0112 = GB8561_A0112.dmcod"
-                          " LEFT JOIN GB4658 GB4658_A0106 ON A01.A0106 = GB4658_A0106.dmcod"
-                          " LEFT JOIN KDL22 KDL22_A0110 ON A01.A0110 = KDL22_A0110.dmcod"
-                          " LEFT JOIN KDTB56 KDTB56_A0107 ON A01.A0107 = KDTB56_A0107.dmcod") +
+                          "A01.A0116,A01.A0110,A01.A0136,A01.A0102,A01.A0105,A01.A0113,A01.A0112,"
+                          "A01.A0106,A01.A0107 From A01") +
            condition.sql +
            (orderByUnit ? QStringLiteral(" Order by A01.A0115A,A01.A0199") : QStringLiteral(" Order by A01.A0199"));
+}
+
+ListColumns personListColumns(const QSqlDatabase &db, ListColumns columns)
+{
+    static const QHash<QString, QString> codeTables{
+        {QStringLiteral("A0102"), QStringLiteral("GB2261")}, {QStringLiteral("A0105"), QStringLiteral("GB4762")},
+        {QStringLiteral("A0113"), QStringLiteral("GB12403")}, {QStringLiteral("A0112"), QStringLiteral("GB8561")},
+        {QStringLiteral("A0106"), QStringLiteral("GB4658")}, {QStringLiteral("A0110"), QStringLiteral("KDL22")},
+        {QStringLiteral("A0107"), QStringLiteral("KDTB56")},
+    };
+    for (ListColumn &c : columns) {
+        const QString table = codeTables.value(c.field.toUpper());
+        if (!table.isEmpty())
+            c.names = std::make_shared<const CodeNames>(CodeNames::read(db, table));
+    }
+    return columns;
 }
 
 } // namespace quendal

@@ -3,6 +3,7 @@
 // unit table, the nodes of the unit tree and the query of the candidate list.
 
 #include "core/common/UnitCodes.h"
+#include "core/common/clsFillDataToListView.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -50,7 +51,11 @@ SqlCondition personUnitCondition(int listType, const QString &dmCod, const QStri
 // The name search (a where clause): names that begin with the typed text ("%" and "_" in it
 // stay wildcards).
 SqlCondition personNameCondition(const QString &typed);
-// The whole list query with the condition and the order of the browse options.
+// The whole list query with the condition and the order of the browse options. Its
+// coded fields (sex, party, posts, education, degree, profession) hold the codes.
 QString personListSql(const SqlCondition &condition, bool orderByUnit);
+// The list's columns with each coded field shown by its name from its code table,
+// read now, as a left join on that table would show it. Throws DbError.
+ListColumns personListColumns(const QSqlDatabase &db, ListColumns columns);
 
 } // namespace quendal

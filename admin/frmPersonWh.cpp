@@ -385,7 +385,8 @@ void frmPersonWh::FillPersonList(const SqlCondition &filter)
 {
     cmbPerson->clear();
     auto rows = std::make_unique<db::Cursor>(m_state.DbConn(), personListSql(filter, personsByUnit()), filter.values);
-    clsFillDataToListView::FillLstvData1Idle(std::move(rows), lstvPerson, m_Columns, QStringLiteral("A00"), FirstRows);
+    clsFillDataToListView::FillLstvData1Idle(std::move(rows), lstvPerson, personListColumns(m_state.DbConn(), m_Columns),
+                                             QStringLiteral("A00"), FirstRows);
     const int count = lstvPerson->rowCount();
     showPersonCount();
     if (count > 0)

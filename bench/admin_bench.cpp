@@ -91,6 +91,26 @@ void bareOrderUpdates(const BareSqlite &bare, const QVector<OrderChange> &change
     bare.exec(QStringLiteral("commit"));
 }
 
+// The browser's list as one statement: its fields with every code joined to its name,
+// the cells the list shows, in its order. The program reads the codes and names them itself.
+QString joinedPersonListSql(const SqlCondition &condition)
+{
+    return QStringLiteral("select A01.A0199,A01.A00,A01.A0101,A01.A0115,A01.A0104,A01.A0108,"
+                          "A01.A0116,KDL22_A0110.dmcpt as A0110,A01.A0136,"
+                          "GB2261_A0102.dmcpt as A0102,GB4762_A0105.dmcpt as A0105,"
+                          "GB12403_A0113.dmcpt as A0113,GB8561_A0112.dmcpt as A0112,"
+                          "GB4658_A0106.dmcpt as A0106,KDTB56_A0107.dmcpt as A0107"
+                          " From A01"
+                          " LEFT JOIN GB2261 GB2261_A0102 ON A01.A0102 = GB2261_A0102.dmcod"
+                          " LEFT JOIN GB4762 GB4762_A0105 ON A01.A0105 = GB4762_A0105.dmcod"
+                          " LEFT JOIN GB12403 GB12403_A0113 ON A01.A0113 = GB12403_A0113.dmcod"
+                          " LEFT JOIN GB8561 GB8561_A0112 ON A01.A0112 = GB8561_A0112.dmcod"
+                          " LEFT JOIN GB4658 GB4658_A0106 ON A01.A0106 = GB4658_A0106.dmcod"
+                          " LEFT JOIN KDL22 KDL22_A0110 ON A01.A0110 = KDL22_A0110.dmcod"
+                          " LEFT JOIN KDTB56 KDTB56_A0107 ON A01.A0107 = KDTB56_A0107.dmcod") +
+           condition.sql + QStringLiteral(" Order by A01.A0199");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,12 +180,12 @@ int main(int argc, char **argv)
                  fresh = std::make_unique<frmPersonWh>(largeState);
                  fresh->LoadForm();
              }},
-            {[&] { bare.step(personListSql(all, false), all.values); }});
+            {[&] { bare.step(joinedPersonListSql(all), all.values); }});
         frmPersonWh &browser = *fresh;
         ListView *persons = child<ListView>(browser, "lstvPerson");
         std::printf("(the list shows %d candidates)\n", persons->rowCount());
         ok &= report({sized("browser: list of all %n (\"001\", list type 2)", large.count),
-                      "its SQL stepped bare with sqlite3", list, 2.0});
+                      "its SQL, codes joined to their names, stepped bare with sqlite3", list, 2.0});
         // The time it may take holds at 10,000 candidates.
         if (large.count <= 10000)
             ok &= reportLimit(sized("browser: list of all %n (\"001\", list type 2), time", large.count),
@@ -194,9 +214,10 @@ int main(int argc, char **argv)
                 QApplication::sendEvent(names->lineEdit(), &enter);
                 persons->finishRows();
             }},
-            {[&] { bare.step(personListSql(name, false), name.values); }});
+            {[&] { bare.step(joinedPersonListSql(name), name.values); }});
         std::printf("(the search shows %d candidates)\n", persons->rowCount());
-        ok &= report({"browser: the name search \"张\"", "its SQL stepped bare with sqlite3", search, 10.0});
+        ok &= report({"browser: the name search \"张\"", "its SQL, codes joined to their names, stepped bare with sqlite3",
+                      search, 10.0});
     }
     // Ordering load against the same query stepped through: the window made and loaded,
     // as the clerk waits for it to open; the one before is closed untimed (closing a

@@ -1,8 +1,8 @@
 // lists_bench: the overview list's pages per second against LibreOffice, and the
 // statistics windows' counts and largest drill-down list against the plain statements
 // they stand for, on 10,000 generated candidates (--count N, or a copy of a ready
-// folder: --folder DIR; --help). Built, never run by the tests; exits
-// non-zero when a target is missed.
+// folder: --folder DIR; --overview-only: the overview list's line and its memory alone;
+// --help). Built, never run by the tests; exits non-zero when a target is missed.
 #include "bench/BenchSupport.h"
 #include "bench/OfficeConversion.h"
 
@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QTextStream>
+
+#include <cstring>
 
 using namespace bench;
 using namespace quendal;
@@ -197,10 +199,31 @@ QVector<int> windowCounts(const frmDataTongji &stats)
     return counts;
 }
 
+// Takes lists_bench's own option out of the command line before the shared options read it.
+bool takeOverviewOnly(int &argc, char **argv)
+{
+    bool found = false;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--overview-only") == 0) {
+            found = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--help") == 0)
+            std::printf("lists_bench's own option:\n"
+                        "  --overview-only  times the overview list alone (the whole list, every run),\n"
+                        "                   without LibreOffice and without the statistics\n\n");
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool overviewOnly = takeOverviewOnly(argc, argv);
     bench::BenchStart start(argc, argv, "lists_bench");
     bench::YesToAll yes;
     platform::setMessageService(&yes);
@@ -219,11 +242,12 @@ int main(int argc, char **argv)
     const ListRun tenth = printList(large.db(), ids.mid(0, std::max<qsizetype>(1, ids.size() / 10)));
     const qint64 early = residentBytes();
     qint64 late = -1;
-    const QString office = officeProgram();
+    const QString office = overviewOnly ? QString() : officeProgram();
     QStringList documents;
     const QString docs = QDir(root).filePath(QStringLiteral("listpages"));
     if (office.isEmpty()) {
-        std::printf("LibreOffice (soffice) is not installed: no comparison with it\n");
+        std::printf(overviewOnly ? "--overview-only: no comparison with LibreOffice\n"
+                                 : "LibreOffice (soffice) is not installed: no comparison with it\n");
     } else {
         QDir().mkpath(docs);
         for (int page = 1; page <= kOfficePages; ++page) {
@@ -257,6 +281,10 @@ int main(int argc, char **argv)
                 tenth.pages);
     ok &= rateLine(sized("overview list, %n ticked, one PDF per page", large.count), rates, officeRates);
     ok &= memoryLine("overview list: resident after the whole run", early, late);
+    if (overviewOnly) {
+        platform::setMessageService(nullptr);
+        return ok ? 0 : 1;
+    }
 
     // The statistics: the counts and the largest drill-down list against statements of
     // the bench's own.

@@ -10,6 +10,7 @@
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintRun.h"
 #include "platform/PrintService.h"
 
 #include "formats/report/ReportInstance.h"
@@ -124,7 +125,14 @@ int clsPersonListOut::PrintPages()
         const int pagesOfRun = m_pageTotal;
         clsPrintGoOn goOn;
         goOn.setClsTitle(QStringLiteral("是否继续浏览下一页？"));
-        report::ReportRenderer renderer;
+        report::ReportRenderer renderer; // the preview's
+        // Printed pages are rendered beside the loop; a page that failed stops it with its reason.
+        platform::PrintRun run;
+        const auto finishRun = [&run] {
+            QString reason;
+            if (!run.finish(&reason))
+                throw RunError(ErrInvalidCall, reason);
+        };
         for (int p = m_pagesDone + 1; p <= m_pagesDone + pagesOfRun; ++p) {
             report::ReportInstance page(RptPersonListOut01());
             auto header = page.section(QStringLiteral("Section2"));
@@ -151,20 +159,22 @@ int clsPersonListOut::PrintPages()
                 more = query.next();
             }
 
-            const platform::PrintPage printPage = reportPrintPage(page, renderer);
             if (!m_printPreview) {
                 QString reason;
-                if (!service.printPage(printPage, &reason))
+                if (!run.printPage(reportPrintPage(std::move(page)), &reason))
                     throw RunError(ErrInvalidCall, reason);
-                service.waitAfterPrinting(WaitAfterPageMs);
-                if (m_stopRequested)
+                run.waitAfterPrinting(WaitAfterPageMs);
+                if (m_stopRequested) {
+                    finishRun();
                     return 0;
+                }
             } else {
-                service.previewPage(printPage);
+                service.previewPage(reportPrintPage(page, renderer));
                 if (p < m_pageTotal && (m_stopRequested || !goOn.blnGoOn()))
                     return 0;
             }
         }
+        finishRun();
         m_pagesDone += pagesOfRun;
         return 1;
     } catch (const std::exception &e) {

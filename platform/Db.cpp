@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlDriver>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -317,6 +318,36 @@ QVariant Cursor::value(int index) const
         return m_statement->onRow ? m_statement->value(index) : QVariant();
     QVariant v = m_query->value(index);
     return v.isNull() ? QVariant() : v;
+}
+
+std::optional<QStringView> Cursor::text(int index, QString &buffer) const
+{
+    if (!m_statement || index < 0 || index >= m_fields.size() || !m_statement->onRow ||
+        sqlite3_column_type(m_statement->stmt, index) != SQLITE_TEXT) {
+        const QVariant v = value(index);
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        buffer = v.toString();
+        return QStringView(buffer);
+    }
+    // A list reads thousands of texts: each is decoded into the same buffer, where
+    // a QString of its own would cost an allocation.
+    sqlite3_stmt *stmt = m_statement->stmt;
+    const auto *bytes = reinterpret_cast<const uchar *>(sqlite3_column_text(stmt, index));
+    const int size = sqlite3_column_bytes(stmt, index);
+    // At most one UTF-16 unit per byte; a shorter text keeps the buffer's room.
+    buffer.resize(size);
+    QChar *begin = buffer.data();
+    // Codes, dates and ids are ASCII: widened as they are, the rest decoded.
+    int ascii = 0;
+    for (; ascii < size && bytes[ascii] < 0x80; ++ascii)
+        begin[ascii] = QChar(bytes[ascii]);
+    if (ascii == size)
+        return QStringView(begin, size);
+    // As QString::fromUtf8 decodes: a leading byte order mark stays a character.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar *end = decoder.appendToBuffer(begin + ascii, QByteArrayView(bytes + ascii, size - ascii));
+    return QStringView(begin, end - begin);
 }
 
 QVariant Cursor::value(const QString &field) const

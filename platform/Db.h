@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QSqlError;
@@ -126,6 +127,10 @@ public:
     // Values of the current row; DbError for an unknown field.
     QVariant value(int index) const;
     QVariant value(const QString &field) const;
+    // The same value as text, without a QVariant: nullopt for Null, else value(index)'s
+    // text, decoded into `buffer` (its room kept from row to row) or pointing into it.
+    // The view holds till the next step or the next call with the same buffer.
+    std::optional<QStringView> text(int index, QString &buffer) const;
 
 private:
     struct Statement;

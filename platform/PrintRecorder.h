@@ -44,6 +44,11 @@ public:
     void setHasPrinter(bool has) { m_hasPrinter = has; }
     bool hasPrinter() const { return m_hasPrinter; }
 
+    // The printer refuses the job of the n-th printed page (from 1; 0: none), as a printer may
+    // in the middle of a run: that page fails with the printer's reason.
+    void setRefusedJob(int printedPage) { m_refusedJob = printedPage; }
+    bool refuses(int printedPage) const { return m_refusedJob > 0 && printedPage == m_refusedJob; }
+
     // Output::PrinterFiles: the folder the printer writes "page-N.pdf" into.
     void setFolder(const QString &folder) { m_folder = folder; }
     QString folder() const { return m_folder; }
@@ -72,6 +77,7 @@ private:
     bool m_hasPrinter = true;
     bool m_keepPages = true;
     bool m_showPreviewDialogs = false;
+    int m_refusedJob = 0;
     QString m_folder;
     QVector<RecordedPage> m_pages;
     int m_pageCount = 0;

@@ -30,13 +30,15 @@ void configurePrinter(QPrinter &printer, const QString &jobName, const QPageLayo
     }
 }
 
+QString refusedJob(const PrintPage &page) { return QStringLiteral("打印机拒绝了打印作业“%1”").arg(page.jobName); }
+
 // Paints the page onto the device; false with the reason when the device takes no painter.
 bool paintOn(QPaintDevice *device, const PrintPage &page, QString *error)
 {
     QPainter painter;
     if (!painter.begin(device)) {
         if (error)
-            *error = QStringLiteral("打印机拒绝了打印作业“%1”").arg(page.jobName);
+            *error = refusedJob(page);
         return false;
     }
     if (page.paint)
@@ -49,7 +51,14 @@ bool paintOn(QPaintDevice *device, const PrintPage &page, QString *error)
     return true;
 }
 
-QByteArray renderPdf(const PrintPage &page, const QPageLayout &layout, QString *error)
+} // namespace
+
+QString PrintService::refusal(const PrintPage &page)
+{
+    return refusedJob(page);
+}
+
+QByteArray PrintService::renderPdf(const PrintPage &page, const QPageLayout &layout, QString *error)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -65,7 +74,10 @@ QByteArray renderPdf(const PrintPage &page, const QPageLayout &layout, QString *
     return bytes;
 }
 
-} // namespace
+RecordedPage PrintService::recordFor(const PrintPage &page, bool preview) const
+{
+    return RecordedPage{page.jobName, jobLayout(), preview, {}, page.captions, {}, 0};
+}
 
 PrintService &PrintService::instance()
 {
@@ -97,7 +109,12 @@ bool PrintService::printPage(const PrintPage &page, QString *error)
     if (!m_recorder)
         return printToPrinter(page, error);
 
-    RecordedPage recorded{page.jobName, jobLayout(), false, {}, page.captions, {}, 0};
+    RecordedPage recorded = recordFor(page, false);
+    if (m_recorder->refuses(m_recorder->printedCount() + 1)) {
+        if (error)
+            *error = refusal(page);
+        return false;
+    }
     switch (m_recorder->output()) {
     case PrintRecorder::Output::Pdf:
         recorded.pdf = renderPdf(page, recorded.layout, error);
@@ -148,7 +165,7 @@ void PrintService::previewPage(const PrintPage &page)
         showPreview(page, false);
         return;
     }
-    RecordedPage recorded{page.jobName, jobLayout(), true, {}, page.captions, {}, 0};
+    RecordedPage recorded = recordFor(page, true);
     if (m_recorder->output() == PrintRecorder::Output::Pdf)
         recorded.pdf = renderPdf(page, recorded.layout, nullptr);
     m_recorder->record(std::move(recorded));

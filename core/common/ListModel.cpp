@@ -52,7 +52,7 @@ void ListModel::finishRow()
         m_offsets.push_back(quint32(m_text.size()));
 }
 
-void ListModel::appendRow(const QString &key)
+void ListModel::appendRow(QStringView key)
 {
     finishRow();
     m_checked.push_back(false);

@@ -38,7 +38,7 @@ public:
     // old rows and columns go, each row begins with its key and takes its cells
     // in column order. A row given fewer cells than columns keeps the rest empty.
     void beginFill(const QStringList &captions);
-    void appendRow(const QString &key);
+    void appendRow(QStringView key);
     void appendCell(QStringView text);
     void endFill();
     bool filling() const { return m_filling; }

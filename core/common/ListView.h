@@ -6,6 +6,7 @@
 
 #include "core/common/ListModel.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <QTreeView>
@@ -21,8 +22,9 @@ class PendingRows {
 public:
     virtual ~PendingRows() = default;
     // Adds rows for about `budgetMs` milliseconds (all of them for a negative
-    // budget) and shows them; false once no row is left or the filling failed.
-    virtual bool addSome(int budgetMs) = 0;
+    // budget); false once no row is left or the filling failed. The rows added
+    // are shown now when `show` is set or none is left, else with a later call.
+    virtual bool addSome(int budgetMs, bool show = true) = 0;
     // The end: the rows are in; a failure on the way is shown now.
     virtual void finish() = 0;
 };
@@ -72,13 +74,24 @@ signals:
     // sent for a fill dropped unfinished.
     void rowsComplete();
 
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
     void addIdleSlice();
     void endPendingRows();
+    void stopWaitingForPaint();
 
     ListModel *m_model;
     std::unique_ptr<PendingRows> m_pending;
     QTimer m_idle;
+    // A list on screen shows its first rows before the rest fill in: the slices wait
+    // for its first paint after the fill, or for this timer should none come.
+    bool m_awaitingPaint = false;
+    QTimer m_paintWait;
+    // Since the rows of the fill were last shown: each showing lays out and repaints
+    // the list, so that the slices show theirs only now and then.
+    QElapsedTimer m_sinceShown;
 };
 
 } // namespace quendal

@@ -99,6 +99,32 @@ QString GetFieldStr(const QVariant &value, int mode)
     }
 }
 
+QStringView GetFieldStrView(std::optional<QStringView> text, int mode, QString &made)
+{
+    const QStringView whole = text.value_or(QStringView());
+    QStringView trimmed = whole;
+    while (!trimmed.isEmpty() && trimmed.front() == u' ')
+        trimmed = trimmed.sliced(1);
+    while (!trimmed.isEmpty() && trimmed.back() == u' ')
+        trimmed.chop(1);
+    if (trimmed.isEmpty()) {
+        switch (mode) {
+        case FieldStrMode::Trimmed: return u" ";
+        case FieldStrMode::ZeroIfBlank: return u"0";
+        default: return {};
+        }
+    }
+    switch (mode) {
+    case FieldStrMode::Trimmed: return trimmed;
+    case FieldStrMode::Date:
+        if (isStoredDate(trimmed))
+            return trimmed;
+        made = dateText(QVariant(whole.toString()), trimmed.toString());
+        return made;
+    default: return whole;
+    }
+}
+
 QString PadStr(const QVariant &value, int length, const QString &fill, bool onLeft)
 {
     if (!value.isValid() || value.isNull())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace quendal {
 
 // The text with blanks (U+0020 only) removed at both ends; tabs, line breaks
@@ -27,6 +29,9 @@ inline constexpr int Date = 2;        // blank -> "", else the date as "yyyy-MM-
 // Display text of a field value by mode (FieldStrMode); any other mode: blank ->
 // "", else the text unchanged.
 QString GetFieldStr(const QVariant &value, int mode);
+// GetFieldStr of a value given as its text (nullopt for Null), made only where it
+// must be: the view points into `text`, a constant or `made`.
+QStringView GetFieldStrView(std::optional<QStringView> text, int mode, QString &made);
 
 // The value's text with blanks removed at both ends, filled up to `length` with
 // the first character of `fill`, on the left or the right. Throws RunError for a

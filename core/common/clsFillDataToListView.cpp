@@ -33,6 +33,15 @@ public:
     virtual QVariant value(int index) const = 0;
     // Fails with the source's own error for an unknown field.
     virtual QVariant value(const QString &field) const = 0;
+    // A value as text (nullopt for Null), made in `buffer` where it has to be.
+    virtual std::optional<QStringView> text(int index, QString &buffer) const
+    {
+        const QVariant v = value(index);
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        buffer = v.toString();
+        return QStringView(buffer);
+    }
     // The connection the rows are read from, when they are read as they come.
     virtual QSqlDatabase database() const { return {}; }
 };
@@ -65,6 +74,7 @@ public:
     int fieldIndex(const QString &field) const override { return m_rows.fieldIndex(field); }
     QVariant value(int index) const override { return m_rows.value(index); }
     QVariant value(const QString &field) const override { return m_rows.value(field); }
+    std::optional<QStringView> text(int index, QString &buffer) const override { return m_rows.text(index, buffer); }
     QSqlDatabase database() const override { return m_rows.database(); }
 
 private:
@@ -132,6 +142,7 @@ public:
         for (const ListColumn &c : columns)
             m_fields << source.fieldIndex(c.field);
         m_keyIndex = source.fieldIndex(keyField);
+        m_buffers.resize(columns.size());
     }
 
     // Adds up to `maxRows` rows (no limit when negative), stopping once about
@@ -154,28 +165,39 @@ public:
     }
 
 private:
-    QVariant valueOf(int index, const QString &field) const
+    // A column's field as text, or the name of its code for a column of names. Each
+    // column has a buffer of its own, kept from row to row: no text is allocated for
+    // a cell that a view can show.
+    std::optional<QStringView> fieldText(int column)
     {
-        return index >= 0 ? m_source.value(index) : m_source.value(field);
+        const int index = m_fields[column];
+        if (index < 0)
+            m_source.value(m_columns[column].field); // fails as an unknown field does
+        const std::optional<QStringView> text = m_source.text(index, m_buffers[column]);
+        const ListColumn &c = m_columns[column];
+        return c.names ? c.names->name(text) : text;
     }
 
     void addRow(ListModel &model)
     {
         ++m_number;
-        const QVariant keyValue = valueOf(m_keyIndex, m_keyField);
-        if (!keyValue.isValid() || keyValue.isNull())
+        if (m_keyIndex < 0)
+            m_source.value(m_keyField); // fails as an unknown field does
+        const std::optional<QStringView> key = m_source.text(m_keyIndex, m_keyBuffer);
+        if (!key)
             throw RunError(ErrTypeMismatch);
-        const QString key = keyValue.toString();
-        const QString upper = key.toUpper();
-        if (m_keys.contains(upper))
+        const qsizetype seen = m_keys.size();
+        m_keys.insert(key->toString().toUpper());
+        if (m_keys.size() == seen)
             throw RunError(ErrKeyNotUnique);
-        m_keys.insert(upper);
 
-        model.appendRow(key);
-        model.appendCell(m_runningNumber ? QString::number(m_number)
-                                         : valueOf(m_fields[0], m_columns[0].field).toString());
+        model.appendRow(*key);
+        if (m_runningNumber)
+            model.appendCell(QString::number(m_number));
+        else
+            model.appendCell(fieldText(0).value_or(QStringView()));
         for (int i = 1; i < m_columns.size(); ++i)
-            model.appendCell(GetFieldStr(valueOf(m_fields[i], m_columns[i].field), m_columns[i].mode));
+            model.appendCell(GetFieldStrView(fieldText(i), m_columns[i].mode, m_made));
     }
 
     FillSource &m_source;
@@ -183,6 +205,9 @@ private:
     const QString m_keyField;
     const bool m_runningNumber;
     QVector<int> m_fields;
+    QVector<QString> m_buffers; // per column
+    QString m_keyBuffer;
+    QString m_made;             // a cell's text made by its mode
     int m_keyIndex = -1;
     int m_number = 0;
     QSet<QString> m_keys;
@@ -241,7 +266,7 @@ public:
         }
     }
 
-    bool addSome(int budgetMs) override
+    bool addSome(int budgetMs, bool show) override
     {
         bool more = false;
         try {
@@ -249,14 +274,16 @@ public:
         } catch (const std::exception &) {
             m_failure = std::current_exception();
         }
-        m_lv->listModel()->showAddedRows();
+        if (show || !more)
+            m_lv->listModel()->showAddedRows();
         return more;
     }
 
     void finish() override
     {
-        m_lv->listModel()->squeeze();
-        // The grown buffers, the keys seen and the query's own are garbage now.
+        // The grown buffers, the keys seen and the query's own are garbage now. (The
+        // model's buffers stay as they grew: the room they have beyond their rows was
+        // never written, and so takes no memory.)
         const QSqlDatabase db = m_rows->database();
         m_filler.reset();
         m_rows.reset();

@@ -3,6 +3,7 @@
 // column per table row, each cell through GetFieldStr in its column's mode,
 // each row keyed by a chosen field.
 
+#include "core/common/CodeNames.h"
 #include "platform/Db.h"
 
 #include <QString>
@@ -15,12 +16,15 @@ namespace quendal {
 class ListView;
 
 // One column of a list: caption, field shown, GetFieldStr mode, and width in
-// units of 720 twips (1.5 = 1080 twips; 0 hides the column).
+// units of 720 twips (1.5 = 1080 twips; 0 hides the column). With `names` the
+// field holds a code and the column shows the code's name in its mode, as a left
+// join on the code table would give it (Null for a code without one).
 struct ListColumn {
     QString caption;
     QString field;
     int mode = 0;
     double width = 1;
+    std::shared_ptr<const CodeNames> names = {};
 };
 using ListColumns = QVector<ListColumn>;
 

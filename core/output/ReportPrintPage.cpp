@@ -2,9 +2,13 @@
 
 #include "formats/report/ReportRenderer.h"
 
+#include <memory>
+
 namespace quendal {
 
-platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer)
+namespace {
+
+QStringList visibleCaptions(const report::ReportInstance &page)
 {
     QStringList captions;
     for (const report::ReportSection &section : page.page().sections) {
@@ -13,8 +17,27 @@ platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::
                 captions << control.caption;
         }
     }
+    return captions;
+}
+
+} // namespace
+
+platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer)
+{
     return {page.caption(), [&page, &renderer](QPainter &painter) { renderer.paint(painter, page); },
-            std::move(captions)};
+            visibleCaptions(page)};
+}
+
+platform::PrintPage reportPrintPage(report::ReportInstance page)
+{
+    auto kept = std::make_shared<const report::ReportInstance>(std::move(page));
+    // A renderer's fonts belong to the thread that made them: each paint makes its own.
+    return {kept->caption(),
+            [kept](QPainter &painter) {
+                report::ReportRenderer renderer;
+                renderer.paint(painter, *kept);
+            },
+            visibleCaptions(*kept), true};
 }
 
 } // namespace quendal

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace xlsx::detail {
 
@@ -25,6 +27,9 @@ void AppendedRows::clear()
 
 const AppendedRows::Row *AppendedRows::findRow(int row) const
 {
+    // A list asks for the row it is writing, the last one, for every cell.
+    if (!m_rows.empty() && m_rows.back().number == row)
+        return &m_rows.back();
     const auto r =
         std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row &a, int number) { return a.number < number; });
     return r == m_rows.end() || r->number != row ? nullptr : &*r;
@@ -109,6 +114,36 @@ std::pair<int, int> AppendedRows::columnSpan() const
     return {first, last};
 }
 
+namespace {
+
+// Writes straight into a buffer sized beforehand: this runs for every cell of a list.
+struct RawWriter {
+    char *p;
+    void put(const QByteArray &text)
+    {
+        std::memcpy(p, text.constData(), std::size_t(text.size()));
+        p += text.size();
+    }
+    template<std::size_t N>
+    void put(const char (&text)[N])
+    {
+        std::memcpy(p, text, N - 1);
+        p += N - 1;
+    }
+    void number(qint64 n) { p = std::to_chars(p, p + 24, n).ptr; }
+    void column(int column)
+    {
+        char letters[3];
+        int n = 0;
+        for (; column > 0 && n < 3; column = (column - 1) / 26)
+            letters[n++] = char('A' + (column - 1) % 26);
+        while (n > 0)
+            *p++ = letters[--n];
+    }
+};
+
+} // namespace
+
 void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
 {
     const QByteArray rowOpen = '<' + prefix + "row r=\"";
@@ -116,47 +151,58 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
     const QByteArray cellOpen = '<' + prefix + "c r=\"";
     const QByteArray valueOpen = '<' + prefix + "v>";
     const QByteArray valueClose = "</" + prefix + "v></" + prefix + "c>";
-    // About the size of a cell holding a shared text, so the text grows in one step.
-    qsizetype cells = 0;
+    // The most a row or a cell can take; numbers are written as Latin-1 texts of at most
+    // 32 characters.
+    const qsizetype perRow = rowOpen.size() + rowClose.size() + 11 + 6 + 32 + 17 + 2;
+    const qsizetype perCell = cellOpen.size() + 3 + 11 + 1 + 4 + 11 + 1 + 7 + valueOpen.size() + 32 + valueClose.size();
+    qsizetype most = 0;
     for (const Row &row : m_rows)
-        cells += qsizetype(row.cells.size());
-    out.reserve(out.size() + cells * (32 + 3 * prefix.size()) + qsizetype(m_rows.size()) * 24);
+        most += perRow + perCell * qsizetype(row.cells.size());
+    const qsizetype start = out.size();
+    out.resize(start + most);
+    RawWriter w{out.data() + start};
+    const auto latin1 = [&](double value) {
+        const QString text = numberText(value);
+        for (const QChar c : text)
+            *w.p++ = char(c.unicode());
+    };
     for (const Row &row : m_rows) {
-        out += rowOpen;
-        appendNumber(out, row.number);
+        w.put(rowOpen);
+        w.number(row.number);
         if (row.height > 0) {
-            out += "\" ht=\"";
-            out += numberText(row.height).toLatin1();
-            out += "\" customHeight=\"1";
+            w.put("\" ht=\"");
+            latin1(row.height);
+            w.put("\" customHeight=\"1");
         }
-        out += "\">";
+        w.put("\">");
         for (const Cell &cell : row.cells) {
-            out += cellOpen;
-            appendColumnName(out, cell.column);
-            appendNumber(out, row.number);
-            out += '"';
+            w.put(cellOpen);
+            w.column(cell.column);
+            w.number(row.number);
+            *w.p++ = '"';
             if (cell.style >= 0) {
-                out += " s=\"";
-                appendNumber(out, cell.style);
-                out += '"';
+                w.put(" s=\"");
+                w.number(cell.style);
+                *w.p++ = '"';
             }
             switch (cell.kind) {
-            case Kind::Empty: out += "/>"; continue;
+            case Kind::Empty: w.put("/>"); continue;
             case Kind::Shared:
-                out += " t=\"s\">";
-                out += valueOpen;
-                appendNumber(out, cell.shared);
+                w.put(" t=\"s\">");
+                w.put(valueOpen);
+                w.number(cell.shared);
                 break;
             case Kind::Number:
-                out += '>';
-                out += valueOpen;
-                out += numberText(cell.number).toLatin1();
+                *w.p++ = '>';
+                w.put(valueOpen);
+                latin1(cell.number);
                 break;
             }
-            out += valueClose;
+            w.put(valueClose);
         }
-        out += rowClose;
+        w.put(rowClose);
     }
+    out.truncate(w.p - out.constData());
 }
 
 } // namespace xlsx::detail

@@ -38,6 +38,44 @@ SharedStrings::SharedStrings()
     m_table.append_attribute("uniqueCount") = 0;
 }
 
+quint32 SharedStrings::hashOf(const QString &text)
+{
+    // FNV-1a over the UTF-16 units, then mixed: cell texts are short.
+    quint32 h = 2166136261u;
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    for (const char16_t *end = p + text.size(); p != end; ++p)
+        h = (h ^ *p) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return h;
+}
+
+SharedStrings::Slot &SharedStrings::findSlot(const QString &text, quint32 hash)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot &slot = m_slots[at];
+        if (slot.index < 0 || (slot.hash == hash && m_texts.at(slot.index) == text))
+            return slot;
+    }
+}
+
+void SharedStrings::growIndex()
+{
+    std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.index < 0)
+            continue;
+        std::size_t at = slot.hash & mask;
+        while (m_slots[at].index >= 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
+}
+
 bool SharedStrings::load(const QByteArray &bytes, QString *error)
 {
     pugi::xml_document doc;
@@ -48,15 +86,13 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
         return false;
     }
     QStringList texts;
-    TextIndex plainItems;
+    std::vector<bool> plainItems;
     for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
         if (!isElement(si, "si"))
             continue;
         bool plain = false;
-        const QString text = itemText(si, &plain);
-        if (plain)
-            plainItems.try_emplace(text, int(texts.size()));
-        texts << text;
+        texts << itemText(si, &plain);
+        plainItems.push_back(plain);
     }
     m_doc.reset(doc);
     m_table = m_doc.document_element();
@@ -66,7 +102,12 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
             m_lastItem = si;
     m_texts = std::move(texts);
     m_firstAdded = m_texts.size();
-    m_plainItems = std::move(plainItems);
+    m_slots.clear();
+    m_plainCount = 0;
+    // The first of equal plain items is the one reused.
+    for (qsizetype i = 0; i < m_texts.size(); ++i)
+        if (plainItems[std::size_t(i)])
+            indexPlainItem(int(i));
     m_changed = false;
     return true;
 }
@@ -76,15 +117,33 @@ QString SharedStrings::text(int index) const
     return index >= 0 && index < m_texts.size() ? m_texts[index] : QString();
 }
 
+void SharedStrings::indexPlainItem(int index)
+{
+    if (2 * (m_plainCount + 1) > qsizetype(m_slots.size()))
+        growIndex();
+    const QString &text = m_texts.at(index);
+    const quint32 hash = hashOf(text);
+    Slot &slot = findSlot(text, hash);
+    if (slot.index < 0) {
+        slot = {hash, index};
+        ++m_plainCount;
+    }
+}
+
 int SharedStrings::add(const QString &text)
 {
-    // One look-up for every cell written: the entry is made when the text is new.
-    const auto [entry, added] = m_plainItems.try_emplace(text, int(m_texts.size()));
-    if (!added)
-        return entry->second;
+    // One probe for every cell written; the item is made when the text is new.
+    if (2 * (m_plainCount + 1) > qsizetype(m_slots.size()))
+        growIndex();
+    const quint32 hash = hashOf(text);
+    Slot &slot = findSlot(text, hash);
+    if (slot.index >= 0)
+        return slot.index;
+    slot = {hash, int(m_texts.size())};
+    ++m_plainCount;
     m_texts << text;
     m_changed = true;
-    return entry->second;
+    return slot.index;
 }
 
 QByteArray SharedStrings::bytes() const
@@ -100,15 +159,17 @@ QByteArray SharedStrings::bytes() const
     const QByteArray prefix = prefixOf(m_table);
     const QByteArray open = '<' + prefix + "si><" + prefix + "t";
     const QByteArray close = "</" + prefix + "t></" + prefix + "si>";
-    QByteArray items;
-    for (qsizetype i = m_firstAdded; i < m_texts.size(); ++i) {
-        const QString stored = encodeCellText(m_texts[i]);
-        items += open;
-        items += needsSpacePreserved(stored) ? " xml:space=\"preserve\">" : ">";
-        appendEscaped(items, stored);
-        items += close;
-    }
-    return xmlBytesWith(m_doc, m_table, m_lastItem ? m_lastItem.next_sibling() : child(m_table, "extLst"), items);
+    const auto writeItems = [&](QByteArray &items) {
+        for (qsizetype i = m_firstAdded; i < m_texts.size(); ++i) {
+            const QString stored = encodeCellText(m_texts[i]);
+            items += open;
+            items += needsSpacePreserved(stored) ? " xml:space=\"preserve\">" : ">";
+            appendEscaped(items, stored);
+            items += close;
+        }
+    };
+    return xmlBytesWith(m_doc, m_table, m_lastItem ? m_lastItem.next_sibling() : child(m_table, "extLst"),
+                        writeItems);
 }
 
 } // namespace xlsx

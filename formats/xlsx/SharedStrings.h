@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <pugixml.hpp>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace xlsx {
 
@@ -36,17 +35,21 @@ private:
     // Texts from this index on were added here; they are written as text by bytes() after
     // the last item, without element nodes of their own.
     qsizetype m_firstAdded = 0;
-    // A look-up for every cell a list writes: hashed over the text's UTF-16 units, much
-    // cheaper per text than QHash's seeded hash.
-    struct TextHash {
-        size_t operator()(const QString &text) const noexcept
-        {
-            return std::hash<std::u16string_view>()(
-                std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())));
-        }
+    // Plain items by text, looked up for every cell a list writes: an open-addressed table
+    // of item indices with their texts' hashes beside them, so that a probe reads one slot
+    // and compares a text only when the hashes agree; no node per text, no text copied.
+    struct Slot {
+        quint32 hash = 0;
+        int index = -1; // -1: free
     };
-    using TextIndex = std::unordered_map<QString, int, TextHash>;
-    TextIndex m_plainItems; // text of a plain item -> its index
+    static quint32 hashOf(const QString &text);
+    // The slot holding a plain item equal to text, or the free slot where it would go.
+    Slot &findSlot(const QString &text, quint32 hash);
+    void growIndex();
+    // Indexes item index, unless an equal plain item is indexed already.
+    void indexPlainItem(int index);
+    std::vector<Slot> m_slots; // a power of two long, at most half full
+    qsizetype m_plainCount = 0;
     bool m_changed = false;
 };
 

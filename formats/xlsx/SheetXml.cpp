@@ -95,7 +95,7 @@ QByteArray prefixOf(const pugi::xml_node &node)
 }
 
 QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, const pugi::xml_node &before,
-                        const QByteArray &markup)
+                        const std::function<void(QByteArray &)> &writeMarkup)
 {
     // A processing instruction holds the place; its random word keeps any text of the
     // document's own from being taken for it.
@@ -105,12 +105,15 @@ QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, co
         before ? parent.insert_child_before(pugi::node_pi, before) : parent.append_child(pugi::node_pi);
     marker.set_name(kName);
     marker.set_value(word.constData());
-    QByteArray out = ooxml::xmlBytes(doc);
+    const QByteArray document = ooxml::xmlBytes(doc);
     parent.remove_child(marker);
     const QByteArray markerText = QByteArray("<?") + kName + ' ' + word + "?>";
-    const qsizetype at = out.indexOf(markerText);
+    const qsizetype at = document.indexOf(markerText);
     Q_ASSERT(at >= 0);
-    return out.replace(at, markerText.size(), markup);
+    QByteArray out(document.constData(), at);
+    writeMarkup(out);
+    out.append(document.constData() + at + markerText.size(), document.size() - at - markerText.size());
+    return out;
 }
 
 void appendEscaped(QByteArray &out, const QString &text)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <pugixml.hpp>
 
 namespace xlsx::detail {
@@ -29,11 +30,12 @@ void removeChildren(pugi::xml_node node);
 // The prefix of node's name with its colon ("x:"), empty when it has none.
 QByteArray prefixOf(const pugi::xml_node &node);
 
-// The document as ooxml::xmlBytes writes it, with markup written as it is among parent's
-// children, before `before` (at the end when null). Large runs of elements written as text
-// this way need no element nodes of their own.
+// The document as ooxml::xmlBytes writes it, with markup that writeMarkup appends as it
+// is among parent's children, before `before` (at the end when null). Large runs of
+// elements written as text this way need no element nodes of their own, and are written
+// straight into the document's bytes.
 QByteArray xmlBytesWith(const pugi::xml_document &doc, pugi::xml_node parent, const pugi::xml_node &before,
-                        const QByteArray &markup);
+                        const std::function<void(QByteArray &)> &writeMarkup);
 // Appends text to out as UTF-8 escaped for element content.
 void appendEscaped(QByteArray &out, const QString &text);
 // Appends a non-negative number in decimal.

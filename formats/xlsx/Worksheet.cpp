@@ -1545,9 +1545,9 @@ QByteArray Worksheet::bytes() const
     if (m_appended.isEmpty())
         return ooxml::xmlBytes(m_doc);
 
-    QByteArray rows;
-    m_appended.writeXml(rows, prefixOf(m_sheetData));
-    return xmlBytesWith(m_doc, m_sheetData, pugi::xml_node(), rows);
+    const QByteArray prefix = prefixOf(m_sheetData);
+    return xmlBytesWith(m_doc, m_sheetData, pugi::xml_node(),
+                        [&](QByteArray &out) { m_appended.writeXml(out, prefix); });
 }
 
 } // namespace xlsx

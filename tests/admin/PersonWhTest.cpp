@@ -12,6 +12,7 @@
 #include "admin/PersonEditor.h"
 #include "admin/frmPersonWh.h"
 #include "core/common/ModTreeViewOrListView.h"
+#include "core/common/PublicFunction.h"
 #include "platform/CandidateId.h"
 
 #include <QAction>
@@ -391,6 +392,73 @@ TEST_F(PersonWhTest, WithoutTheUnitTreeEveryCandidateIsListedAndTheUnitBandIsHid
     EXPECT_TRUE(TreeViewGkUnit()->isHidden());
     EXPECT_TRUE(P1()->isHidden());
     EXPECT_EQ(listedNames(), (QStringList{"钱二", "赵一"}));
+}
+
+// The coded columns show each code's name as a left join on its code table shows it:
+// a code the table lacks, an empty or a Null code, or a code without a name shows
+// blank; a code matches without regard to the case of its ASCII letters.
+TEST_F(PersonWhTest, TheCodedColumnsShowTheNamesTheCodeTablesGive)
+{
+    state.ShowUnitTree = false;
+    sql("insert into KDL22 (DmCod,DmCpt) values ('x7','小写代码'), ('Z9',NULL), (' ','空格代码')");
+    sql("insert into GB4762 (DmCod,DmCpt) values ('', '空代码名称')");
+    struct Codes {
+        QVariant sex, party, post, title, education, degree, profession;
+    };
+    const Codes candidates[] = {
+        {"1", "01", "001A", "010", "11", "01", "0101"},
+        {"9", "99", "ZZZ", "999", "99", "9", "X7"},
+        {"", "", QVariant(), "", QVariant(), "", "z9"},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), " "},
+        {"1 ", " 01", "001a", "010", "11", "01", "x7 "},
+    };
+    int n = 0;
+    for (const Codes &c : candidates) {
+        ++n;
+        person(n, QStringLiteral("候选%1").arg(n), QVariant(), n);
+        sql("update A01 set A0102=?,A0105=?,A0113=?,A0112=?,A0106=?,A0107=?,A0110=? where A00=?",
+            {c.sex, c.party, c.post, c.title, c.education, c.degree, c.profession, candidateId(n)});
+    }
+    open();
+    ASSERT_EQ(lstvPerson()->rowCount(), n);
+
+    // What a left join of each code table gives, column by column.
+    const struct {
+        const char *field, *table, *caption;
+    } coded[] = {{"A0102", "GB2261", "性别"},       {"A0105", "GB4762", "党派"},     {"A0113", "GB12403", "行政职务"},
+                 {"A0112", "GB8561", "专业技术职务"}, {"A0106", "GB4658", "文化程度"}, {"A0107", "KDTB56", "学位"},
+                 {"A0110", "KDL22", "从事专业"}};
+    QString select = "select A01.A00", joins;
+    for (const auto &c : coded) {
+        select += QString(", %1_%2.DmCpt as %2").arg(c.table, c.field);
+        joins += QString(" LEFT JOIN %1 %1_%2 ON A01.%2 = %1_%2.DmCod").arg(c.table, c.field);
+    }
+    platform::db::RowSet joined = platform::db::query(db(), select + " From A01" + joins + " Order by A01.A0199");
+    QHash<QString, int> columnOf;
+    for (int c = 0; c < lstvPerson()->columnCount(); ++c)
+        columnOf.insert(lstvPerson()->caption(c), c);
+    for (int row = 0; !joined.eof(); ++row, joined.moveNext()) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(lstvPerson()->key(row), joined.text("A00"));
+        for (const auto &c : coded) {
+            SCOPED_TRACE(c.field);
+            ASSERT_TRUE(columnOf.contains(c.caption));
+            EXPECT_EQ(lstvPerson()->text(row, columnOf[c.caption]), GetFieldStr(joined.value(c.field), 0));
+        }
+    }
+    // The same, spelled out for the awkward codes.
+    const int profession = columnOf["从事专业"], party = columnOf["党派"], sex = columnOf["性别"];
+    EXPECT_EQ(lstvPerson()->text(0, sex), "男");
+    EXPECT_EQ(lstvPerson()->text(0, profession), "机械工程");
+    EXPECT_EQ(lstvPerson()->text(1, profession), "小写代码");
+    EXPECT_EQ(lstvPerson()->text(1, party), " ");
+    EXPECT_EQ(lstvPerson()->text(2, party), "空代码名称");
+    EXPECT_EQ(lstvPerson()->text(2, profession), " ");
+    EXPECT_EQ(lstvPerson()->text(3, party), " ");
+    EXPECT_EQ(lstvPerson()->text(3, profession), "空格代码");
+    EXPECT_EQ(lstvPerson()->text(4, sex), " ");
+    EXPECT_EQ(lstvPerson()->text(4, columnOf["行政职务"]), "书记");
+    EXPECT_EQ(lstvPerson()->text(4, profession), " ");
 }
 
 TEST_F(PersonWhTest, TheSectorEditionRenamesTheUnitBandAndTheRoot)

@@ -325,6 +325,31 @@ TEST_F(IdleListFill, FirstRowsAtOnceTheRestWhileIdle)
     EXPECT_EQ(complete.count(), 1);
 }
 
+// A list shown with a long fill under way (as the browser comes up with the main
+// window) paints its first rows before any more come: a slice of the rest before
+// that paint would hold them off the screen.
+TEST_F(IdleListFill, AListShownDuringTheFillPaintsItsFirstRowsBeforeTheRestComes)
+{
+    struct FirstPaint : QObject {
+        const ListView &list;
+        int rows = -1;
+        explicit FirstPaint(const ListView &l) : list(l) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && rows < 0)
+                rows = list.rowCount();
+            return false;
+        }
+    } firstPaint(lv);
+    lv.viewport()->installEventFilter(&firstPaint);
+    fillLong(1000, 100);
+    lv.resize(300, 200);
+    lv.show();
+    runUntilListed();
+    EXPECT_EQ(firstPaint.rows, 100);
+    EXPECT_EQ(keys(), keysUpTo(1000));
+}
+
 TEST_F(IdleListFill, ShortListIsCompleteAtOnce)
 {
     QSignalSpy complete(&lv, &ListView::rowsComplete);

@@ -53,6 +53,26 @@ TEST(PublicFunction, GetFieldStrByMode)
         EXPECT_EQ(GetFieldStr(c.value, c.mode), c.expected) << c.value.toString().toStdString() << " mode " << c.mode;
 }
 
+// A list's cells take GetFieldStrView's text: it has to be GetFieldStr's for every value and mode.
+TEST(PublicFunction, GetFieldStrViewGivesGetFieldStrsText)
+{
+    const std::optional<QString> texts[] = {
+        std::nullopt,      QString(""),           QString("   "),        QString(" ab "),
+        QString("ab  "),   QStringLiteral("\u3000ab"), QString("2001-03-05"), QString(" 2001-03-05 "),
+        QString("2001-3-5"), QString(" 2001-03-05 10:20:30"), QString("2001-03-05T10:20:30"), QString("2001-02-30"),
+        QString("1990.03"), QString("abc"),       QString("0"),          QString("\t"),
+    };
+    for (const std::optional<QString> &text : texts) {
+        for (int mode : {0, 1, 2, 5}) {
+            SCOPED_TRACE((text ? "\"" + *text + "\"" : QString("Null")).toStdString() + " mode " + std::to_string(mode));
+            QString made;
+            const QStringView shown =
+                GetFieldStrView(text ? std::optional<QStringView>(*text) : std::nullopt, mode, made);
+            EXPECT_EQ(shown.toString(), GetFieldStr(text ? QVariant(*text) : QVariant(), mode));
+        }
+    }
+}
+
 TEST(PublicFunction, PadStrFillsToExactLength)
 {
     EXPECT_EQ(PadStr(QString("12"), 5, "0", true), "00012");

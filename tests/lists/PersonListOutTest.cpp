@@ -214,6 +214,27 @@ TEST_F(PersonListOutTest, ARefusedJobTakesTheErrorRoadAndLeavesNoFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST_F(PersonListOutTest, AJobRefusedInTheMiddleStopsTheRunAfterThePagesBeforeIt)
+{
+    // Pages are rendered beside the loop: the refusal of the second may be heard only after
+    // the third was handed over, and still nothing after it counts as printed.
+    addCandidates(17);
+    recorder.setRefusedJob(2);
+    platform::resetRequestedWaits();
+    ScriptedMessages messages;
+    messages.expect("创建报表对象时出错！");
+    EXPECT_FALSE(printOut(ids(1, 17)));
+    EXPECT_EQ(messages.only().icon, Icon::Information);
+    EXPECT_EQ(messages.only().title, "一览表输出");
+    EXPECT_TRUE(messages.only().details.contains("打印机拒绝了打印作业“人员一览表”"))
+        << messages.only().details.toStdString();
+    EXPECT_EQ(recorder.printedCount(), 1);
+    ASSERT_EQ(recorder.pages().size(), 1);
+    EXPECT_EQ(header(recorder.pages().at(0)).at(1), "第 1 页");
+    EXPECT_EQ(row(recorder.pages().at(0), 8), filledRow(8));
+    EXPECT_EQ(recorder.pages().at(0).waitAfterMs, clsPersonListOut::WaitAfterPageMs);
+}
+
 TEST_F(PersonListOutTest, WithoutAnyPrinterTheDefaultsFailUnderTheOutputsName)
 {
     addCandidates(3);

@@ -166,6 +166,42 @@ TEST(Db, CursorReadsAndBindsAsTheDriverDoes)
     }
 }
 
+// A list reads its cells as texts through one buffer per column: each text is the
+// value's own, whatever came through the buffer before it.
+TEST(Db, CursorTextIsTheValuesText)
+{
+    TestHome home;
+    QSqlDatabase conn = home.db();
+    db::exec(conn, "create table T (v)");
+    const QVariantList values = {QString::fromUtf8("一段比较长的文字，长过后面的每一个值"),
+                                 QString("ab"),
+                                 QString(""),
+                                 QVariant(),
+                                 QString::fromUtf8("\xEF\xBB\xBF推荐"),
+                                 QString::fromUtf8("𠀀 x "),
+                                 QString::fromUtf8("ab\xEF\xBB\xBF" "c 单位"),
+                                 qlonglong(1) << 40,
+                                 -7,
+                                 2.25,
+                                 1e300,
+                                 QByteArray("z\xE5\x8D\x95", 4),
+                                 QString("tail")};
+    for (const QVariant &v : values)
+        db::exec(conn, "insert into T values (?)", {v});
+    db::Cursor rows(conn, "select v from T order by rowid");
+    QString buffer;
+    int n = 0;
+    for (; rows.next(); ++n) {
+        SCOPED_TRACE(n);
+        const QVariant want = rows.value(0);
+        const std::optional<QStringView> got = rows.text(0, buffer);
+        ASSERT_EQ(got.has_value(), want.isValid());
+        if (got)
+            EXPECT_EQ(got->toString(), want.toString());
+    }
+    EXPECT_EQ(n, values.size());
+}
+
 TEST(Db, CursorFailsWhereTheQueryIsMade)
 {
     TestHome home;

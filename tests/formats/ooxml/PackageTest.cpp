@@ -4,8 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace ooxml;
 using namespace fixtures;
@@ -335,3 +337,53 @@ TEST(PackageTest, AnEmptyPackageHasOnlyItsContentTypes)
 }
 
 } // namespace
+
+// Large parts are deflated in pieces of a mebibyte: parts ending just past a piece, on a
+// piece's end, and noise that does not compress come back byte for byte, their checksums
+// hold, compressible text is compressed, and a package saved twice is the same bytes.
+TEST(PackageTest, LargePartsComeBackExactlyAndSaveToTheSameBytes)
+{
+    constexpr qsizetype kMiB = qsizetype(1) << 20;
+    QByteArray rows;
+    for (int r = 1; rows.size() < 3 * kMiB; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\" t=\"s\"><v>" + QByteArray::number(r % 977) + "</v></c></row>";
+    const struct {
+        const char *part;
+        QByteArray data;
+    } parts[] = {
+        {"xl/worksheets/sheet1.xml", rows.left(kMiB + 1)},
+        {"xl/worksheets/sheet2.xml", rows.left(3 * kMiB)},
+        {"xl/media/noise.bin", noise(kMiB * 5 / 2)},
+        {"xl/small.xml", "<small/>"},
+    };
+    Package package;
+    for (const auto &p : parts)
+        ASSERT_TRUE(package.addPart(p.part, p.data, "application/xml")) << p.part;
+    const QByteArray zip = saved(package);
+
+    QMap<QString, QByteArray> read;
+    for (const RawPart &part : unzip(zip))
+        read.insert(QString::fromUtf8(part.name), part.data);
+    Package again;
+    ASSERT_TRUE(again.open(zip)) << again.errorString().toStdString();
+    for (const auto &p : parts) {
+        SCOPED_TRACE(p.part);
+        EXPECT_TRUE(read.value(p.part) == p.data);
+        EXPECT_TRUE(again.partData(p.part) == p.data);
+    }
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
+    zip_t *z = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, "xl/worksheets/sheet2.xml", 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_LT(st.comp_size * 4, st.size);
+    zip_discard(z);
+    zip_error_fini(&error);
+
+    EXPECT_EQ(saved(again), zip);
+}
