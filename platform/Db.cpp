@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace platform::db {
 
 DbError::DbError(const QString &message, bool driverText)
@@ -322,8 +324,26 @@ QVariant Cursor::value(int index) const
 
 std::optional<QStringView> Cursor::text(int index, QString &buffer) const
 {
-    if (!m_statement || index < 0 || index >= m_fields.size() || !m_statement->onRow ||
-        sqlite3_column_type(m_statement->stmt, index) != SQLITE_TEXT) {
+    const int type = m_statement && index >= 0 && index < m_fields.size() && m_statement->onRow
+                         ? sqlite3_column_type(m_statement->stmt, index)
+                         : -1;
+    if (type == SQLITE_INTEGER) {
+        // Written as QString::number writes it, into the buffer.
+        const qint64 n = sqlite3_column_int64(m_statement->stmt, index);
+        char16_t digits[24];
+        int first = 24;
+        quint64 rest = n < 0 ? 0 - quint64(n) : quint64(n);
+        do {
+            digits[--first] = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        if (n < 0)
+            digits[--first] = u'-';
+        buffer.resize(24 - first);
+        std::copy(digits + first, digits + 24, reinterpret_cast<char16_t *>(buffer.data()));
+        return QStringView(buffer);
+    }
+    if (type != SQLITE_TEXT) {
         const QVariant v = value(index);
         if (!v.isValid() || v.isNull())
             return std::nullopt;

@@ -108,6 +108,19 @@ void ListModel::squeeze()
     m_checked.shrink_to_fit();
 }
 
+void ListModel::reserveRows(int rows)
+{
+    const size_t have = size_t(storedRows());
+    if (have == 0 || size_t(rows) <= have)
+        return;
+    // A quarter more than the rows so far hold, for longer texts further on.
+    const size_t textPerRow = m_text.size() / have + m_text.size() / have / 4 + 1;
+    m_text.reserve(size_t(rows) * textPerRow);
+    m_offsets.reserve(size_t(rows) * (size_t(columns()) + 1) + 1);
+    m_order.reserve(size_t(rows));
+    m_checked.reserve(size_t(rows));
+}
+
 QStringView ListModel::cell(size_t stringIndex) const
 {
     const quint32 begin = m_offsets[stringIndex];

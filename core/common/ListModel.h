@@ -47,6 +47,10 @@ public:
     void showAddedRows();
     // Gives back what a fill's growing took beyond what the rows hold.
     void squeeze();
+    // Makes room for `rows` rows in all, their texts as long as those of the rows
+    // so far: a long fill then never moves the texts it holds. Room never written
+    // takes no memory.
+    void reserveRows(int rows);
 
     int rows() const { return int(m_order.size()); }
     int columns() const { return int(m_captions.size()); }
@@ -56,6 +60,10 @@ public:
     QStringView keyView(int row) const;
     // The first row whose key matches without regard to case, or -1.
     int findKey(QStringView key) const;
+    // The rows added so far, shown or still to be shown, and their keys by the
+    // order they were added in.
+    int addedRows() const { return storedRows(); }
+    QStringView addedKey(int added) const { return cell(size_t(added) * (columns() + 1)); }
 
     // Whether the rows show a check box in their first column.
     void setCheckBoxes(bool on);

@@ -10,10 +10,11 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QSet>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace quendal {
 
@@ -132,6 +133,81 @@ private:
     Qt::SortOrder m_sortOrder;
 };
 
+// The keys a fill has added, to refuse a key twice without regard to case (keys
+// compare as their upper-case texts do). A table of each key's hash and row: no
+// text is made for an ASCII key, and only keys of the same hash are compared.
+class AddedKeys {
+public:
+    // Whether `key` is not among the model's rows yet; then it is taken as the key
+    // of the row added next.
+    bool addIfNew(QStringView key, const ListModel &model)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        const quint64 hash = upperHash(key);
+        size_t at = size_t(hash) & (m_slots.size() - 1);
+        for (; m_slots[at].row >= 0; at = (at + 1) & (m_slots.size() - 1))
+            if (m_slots[at].hash == hash && sameUpper(key, model.addedKey(m_slots[at].row)))
+                return false;
+        m_slots[at] = {hash, model.addedRows()};
+        ++m_used;
+        return true;
+    }
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        int row = -1;
+    };
+
+    static bool isAscii(QStringView text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+    static char16_t asciiUpper(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u >= u'a' && u <= u'z' ? char16_t(u - u'a' + u'A') : u;
+    }
+    static quint64 upperHash(QStringView key)
+    {
+        quint64 h = 14695981039346656037ull;
+        if (isAscii(key)) {
+            for (QChar c : key)
+                h = (h ^ asciiUpper(c)) * 1099511628211ull;
+            return h;
+        }
+        // Beyond ASCII an upper-case text may differ in length ("ß" is "SS").
+        const QString upper = key.toString().toUpper();
+        for (QChar c : upper)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
+    static bool sameUpper(QStringView a, QStringView b)
+    {
+        if (isAscii(a) && isAscii(b))
+            return a.size() == b.size() &&
+                   std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) { return asciiUpper(x) == asciiUpper(y); });
+        return a.toString().toUpper() == b.toString().toUpper();
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(m_slots.size() * 2, 1024));
+        old.swap(m_slots);
+        for (const Slot &s : old) {
+            if (s.row < 0)
+                continue;
+            size_t at = size_t(s.hash) & (m_slots.size() - 1);
+            while (m_slots[at].row >= 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots; // a power of two of them, at most half used
+    size_t m_used = 0;
+};
+
 // Adds a source's rows to a model. Fields are looked up once; an unknown one
 // fails at its first cell, after the cells before it.
 class RowFiller {
@@ -186,9 +262,7 @@ private:
         const std::optional<QStringView> key = m_source.text(m_keyIndex, m_keyBuffer);
         if (!key)
             throw RunError(ErrTypeMismatch);
-        const qsizetype seen = m_keys.size();
-        m_keys.insert(key->toString().toUpper());
-        if (m_keys.size() == seen)
+        if (!m_keys.addIfNew(*key, model))
             throw RunError(ErrKeyNotUnique);
 
         model.appendRow(*key);
@@ -210,7 +284,7 @@ private:
     QString m_made;             // a cell's text made by its mode
     int m_keyIndex = -1;
     int m_number = 0;
-    QSet<QString> m_keys;
+    AddedKeys m_keys;
 };
 
 // A list this long leaves enough garbage behind (the keys seen, grown buffers) to give back,
@@ -240,6 +314,9 @@ void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QS
     releaseAfterLongList(lv, source.database());
 }
 
+// The rows a long fill makes room for at its start; a longer list grows as it fills.
+constexpr int kReservedRows = 32768;
+
 // A query whose first rows are in a list and the rest to come while the
 // program is idle. A failure on the way keeps the rows before it and is shown
 // at the end, once.
@@ -256,10 +333,16 @@ public:
     bool addFirst(const ListColumns &columns, int firstRows)
     {
         try {
-            const Rebuild rebuild(m_lv, columns);
-            if (columns.isEmpty())
-                return false;
-            return m_filler->addRows(*m_lv->listModel(), firstRows, -1);
+            bool more = false;
+            {
+                const Rebuild rebuild(m_lv, columns);
+                if (columns.isEmpty())
+                    return false;
+                more = m_filler->addRows(*m_lv->listModel(), firstRows, -1);
+            }
+            if (more)
+                m_lv->listModel()->reserveRows(kReservedRows);
+            return more;
         } catch (const std::exception &e) {
             platform::showFailure(e, kFillTitle);
             return false;

@@ -164,6 +164,49 @@ TEST_F(ListViewFiller, FailureStopsAndKeepsWhatWasBuilt)
     }
 }
 
+// Keys are told apart as their upper-case texts are: the same key in another case
+// stops the fill at its row, in ASCII and beyond; other keys go in, however many.
+TEST_F(ListViewFiller, AKeyInAnotherCaseStopsTheFillAtItsRow)
+{
+    struct Case {
+        const char *name;
+        QStringList keys;
+        int listed; // rows before the one refused; all of them when none is
+    };
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << QString::asprintf("id-%04x", i);
+    QStringList manyThenRepeat = many;
+    manyThenRepeat << "ID-0ABC" << "id-ffff";
+    const Case cases[] = {
+        {"ascii", {"abc", "ABD", "aBc", "x"}, 2},
+        {"an ascii key and its upper case beyond ascii", {"straße", "x", "STRASSE"}, 2},
+        {"a letter with an accent is another key", {"a", "á", "Á"}, 2},
+        {"dotless i", {"ı", "I"}, 1},
+        {"many keys", many, 3000},
+        {"many keys, then one again", manyThenRepeat, 3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::db::exec(db, "create temp table if not exists Keys (n integer primary key, k text)");
+        platform::db::exec(db, "delete from Keys");
+        {
+            platform::db::Transaction t(db);
+            for (const QString &k : c.keys)
+                platform::db::exec(db, "insert into Keys (k) values (?)", {k});
+            t.commit();
+        }
+        ScriptedMessages boxes;
+        if (c.listed < c.keys.size())
+            boxes.expect("");
+        RowSet rs = query("select k as A00,'n' as A0101,'' as A0115,'' as A0104,1 as A0136 from Keys order by n");
+        clsFillDataToListView::FillLstvData(rs, &lv, columns, "A00");
+        EXPECT_EQ(keys(), c.keys.mid(0, c.listed));
+        if (c.listed < c.keys.size())
+            EXPECT_EQ(boxes.only().title, kTitle);
+    }
+}
+
 TEST_F(ListViewFiller, RefillingReplacesColumnsAndRows)
 {
     RowSet rs = query();

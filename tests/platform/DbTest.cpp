@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -182,6 +184,8 @@ TEST(Db, CursorTextIsTheValuesText)
                                  QString::fromUtf8("ab\xEF\xBB\xBF" "c 单位"),
                                  qlonglong(1) << 40,
                                  -7,
+                                 0,
+                                 std::numeric_limits<qlonglong>::min(),
                                  2.25,
                                  1e300,
                                  QByteArray("z\xE5\x8D\x95", 4),
