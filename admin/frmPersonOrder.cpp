@@ -136,22 +136,22 @@ void frmPersonOrder::loadPersons()
         // The query is stepped straight into the rows handed to the grid,
         // without a row set in between.
         platform::db::Cursor q(m_state.DbConn(), kPersonOrderSql);
-        QVector<QVariantList> rows;
+        QVector<QStringList> rows;
         while (q.next()) {
-            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. The
-            // filler shows every value as GetFieldStr mode 0 gives it, which a
-            // second pass leaves as it is; only the order numbers need mode 1
-            // first (an empty number reads "0").
-            const QString number = GetFieldStr(q.value(0), FieldStrMode::ZeroIfBlank);
-            QVariantList &row = rows.emplace_back();
+            // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. Each
+            // value is shown as GetFieldStr mode 0 gives it, made here once; the
+            // order numbers take mode 1 first (an empty number reads "0").
+            const QString number =
+                GetFieldStr(GetFieldStr(q.value(0), FieldStrMode::ZeroIfBlank), FieldStrMode::Trimmed);
+            QStringList &row = rows.emplace_back();
             row.reserve(7);
             for (int column : {2, 5, 4, 3, 1})
-                row.append(q.value(column));
+                row.append(GetFieldStr(q.value(column), FieldStrMode::Trimmed));
             row.append(number);
             row.append(number);
         }
         // All rows at once: the grid ends as row-by-row filling leaves it.
-        FillFlxFromArray::FillGrid(FlexGrdPerson, rows);
+        FillFlxFromArray::FillGridTexts(FlexGrdPerson, rows);
     } catch (const std::exception &e) {
         showFailure(e, kCaption);
     }

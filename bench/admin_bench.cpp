@@ -128,8 +128,12 @@ int main(int argc, char **argv)
     // The candidate browser: its tree, the list of every candidate, the name search.
     {
         largeState.ListType = 2;
-        // The window's widgets are made untimed: the line is the loading of its tree.
-        std::unique_ptr<frmPersonWh> loading;
+        // The window's widgets are made untimed: the line is the loading of its tree. One
+        // tree takes a millisecond or two, which a busy machine's scheduler can double:
+        // each timed sample loads the trees of several windows, and the baseline reads as
+        // many times, so that a sample takes tens of milliseconds.
+        constexpr int kTreesASample = 20;
+        std::vector<std::unique_ptr<frmPersonWh>> loading;
         // The same reads bare: the unit code's levels, then the units of each level.
         const auto treeReads = [&] {
             QList<CodeLevel> levels;
@@ -144,12 +148,24 @@ int main(int argc, char **argv)
                 bare.step(q.sql, q.values);
             }
         };
-        ok &= report({sized("browser: tree build, %n candidates", large.count),
-                      "the unit code's levels and each level's units stepped bare with sqlite3",
-                      alternate(5, {[&] { loading->LoadForm(); }, [&] { loading = std::make_unique<frmPersonWh>(largeState); }},
-                                {treeReads}),
+        const Timings trees = alternate(7,
+                                        {[&] {
+                                             for (const std::unique_ptr<frmPersonWh> &window : loading)
+                                                 window->LoadForm();
+                                         },
+                                         [&] {
+                                             loading.clear();
+                                             for (int i = 0; i < kTreesASample; ++i)
+                                                 loading.push_back(std::make_unique<frmPersonWh>(largeState));
+                                         }},
+                                        {[&] {
+                                            for (int i = 0; i < kTreesASample; ++i)
+                                                treeReads();
+                                        }});
+        ok &= report({sized("browser: tree build, %n candidates, 20 windows a sample", large.count),
+                      "the unit code's levels and each level's units stepped bare with sqlite3, as many times", trees,
                       3.0});
-        loading.reset();
+        loading.clear();
 
         std::unique_ptr<frmPersonWh> fresh;
         const SqlCondition all = personUnitCondition(2, kUserUnitCode, kUserUnitLevCod, true);
@@ -203,9 +219,17 @@ int main(int argc, char **argv)
         ok &= report({"browser: the name search \"张\"", "its SQL, codes joined to their names, stepped bare with sqlite3",
                       search, 10.0});
     }
-    // Ordering load against the same query stepped through.
-    ok &= report({sized("ordering load, %n candidates", large.count), "its SQL stepped bare with sqlite3",
-                  alternate(5, {[&] { orderingWindow(largeState); }}, {[&] { bare.step(kPersonOrderSql); }}), 3.0});
+    // Ordering load against the same query stepped through: the window made and loaded,
+    // as the clerk waits for it to open; the one before is closed untimed (closing a
+    // grid of 10,000 rows is no part of opening one).
+    {
+        std::unique_ptr<frmPersonOrder> opened;
+        ok &= report({sized("ordering load (window made and loaded), %n candidates", large.count),
+                      "its SQL stepped bare with sqlite3",
+                      alternate(11, {[&] { opened = orderingWindow(largeState); }, [&] { opened.reset(); }},
+                                {[&] { bare.step(kPersonOrderSql); }}),
+                      3.0});
+    }
     // One move in a grid of 10,000 rows against one in a grid of 100.
     {
         OrderingMoves big(largeState);

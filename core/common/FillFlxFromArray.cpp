@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quendal {
 
@@ -114,60 +115,124 @@ void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVariantList &values)
     grid->viewport()->update();
 }
 
-void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVector<QVariantList> &rows)
-{
-    const int columns = grid->columnCount();
-    const bool fit = std::all_of(rows.cbegin(), rows.cend(),
-                                 [columns](const QVariantList &values) { return values.size() < columns; });
-    // A sorted grid moves rows as their cells arrive: only the one-by-one fill
-    // says where they end.
-    if (!fit || grid->isSortingEnabled()) {
-        for (const QVariantList &values : rows)
-            FillGrid(grid, values);
-        return;
-    }
-    if (rows.isEmpty())
-        return;
+namespace {
 
+// A filled cell that keeps its text (and, in the value columns, its centring)
+// in itself rather than in the item's list of roles: a long grid holds tens of
+// thousands of cells, most of them never changed, and a list of roles costs each
+// an allocation and a copy. The first change of any role moves the two into the
+// list, and from then on the cell is a plain item.
+class FilledCell : public QTableWidgetItem {
+public:
+    FilledCell(QString text, bool centred) : m_text(std::move(text)), m_centred(centred) {}
+
+    QTableWidgetItem *clone() const override { return new FilledCell(*this); }
+
+    QVariant data(int role) const override
+    {
+        if (!m_held)
+            return QTableWidgetItem::data(role);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return m_text;
+        case Qt::TextAlignmentRole: return m_centred ? QVariant::fromValue(kCentred) : QVariant();
+        default: return {};
+        }
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        if (m_held) {
+            // As a plain item, a role set to the value it has changes nothing.
+            const int own = role == Qt::EditRole ? int(Qt::DisplayRole) : role;
+            if ((own == Qt::DisplayRole && value == QVariant(m_text)) ||
+                (own == Qt::TextAlignmentRole && m_centred && value == QVariant::fromValue(kCentred)))
+                return;
+            m_held = false;
+            QTableWidgetItem::setData(Qt::DisplayRole, std::exchange(m_text, QString()));
+            if (m_centred)
+                QTableWidgetItem::setTextAlignment(kCentred);
+        }
+        QTableWidgetItem::setData(role, value);
+    }
+
+private:
+    QString m_text;
+    bool m_centred = false;
+    bool m_held = true;
+};
+
+// Appends `count` rows at once, the cell texts given by `textAt(row, column)`
+// (column from 1, at most `sizeOf(row)` of them, all fitting the grid), as
+// FillGrid one row at a time would leave the grid.
+template <typename SizeOf, typename TextAt>
+void appendFittingRows(QTableWidget *grid, int count, SizeOf sizeOf, TextAt textAt)
+{
+    if (count == 0)
+        return;
+    const int columns = grid->columnCount();
     const int first = grid->rowCount();
-    grid->setRowCount(first + int(rows.size()));
+    grid->setRowCount(first + count);
     {
         // Every new cell would tell the view on its own; the view hears of the
         // new rows' cells once, below.
         const QSignalBlocker quiet(grid->model());
-        // Each cell starts as a copy of one centred cell: the copies share its
-        // roles until their text is set, one allocation where building every
-        // cell role by role took two.
-        QTableWidgetItem centred(QString{});
-        centred.setTextAlignment(kCentred);
         // A cell whose text equals that of the last cell written to its left
-        // or above is a copy of that cell and shares its text: long lists
-        // repeat sexes and numbers.
-        struct Written {
-            const QTableWidgetItem *item = nullptr;
-            QString text;
-        };
-        std::vector<Written> last(columns);
-        for (int r = 0; r < rows.size(); ++r) {
-            const QVariantList &values = rows[r];
-            grid->setItem(first + r, 0, new QTableWidgetItem(QString::number(first + r + 1)));
-            for (int i = 1; i <= values.size(); ++i) {
-                QString text = GetFieldStr(values[i - 1], FieldStrMode::Trimmed);
-                const Written *same = i > 1 && text == last[i - 1].text      ? &last[i - 1]
-                                      : last[i].item && text == last[i].text ? &last[i]
-                                                                             : nullptr;
-                QTableWidgetItem *item = new QTableWidgetItem(same ? *same->item : centred);
-                if (!same)
-                    item->setText(text);
-                grid->setItem(first + r, i, item);
-                last[i] = {item, std::move(text)};
+        // or above shares that cell's text: long lists repeat sexes and numbers.
+        std::vector<QString> last(columns);
+        for (int r = 0; r < count; ++r) {
+            grid->setItem(first + r, 0, new FilledCell(QString::number(first + r + 1), false));
+            const int size = int(sizeOf(r));
+            for (int i = 1; i <= size; ++i) {
+                QString text = textAt(r, i);
+                if (i > 1 && text == last[i - 1])
+                    text = last[i - 1];
+                else if (text == last[i])
+                    text = last[i];
+                grid->setItem(first + r, i, new FilledCell(text, true));
+                last[i] = std::move(text);
             }
         }
     }
     QAbstractItemModel *model = grid->model();
     emit model->dataChanged(model->index(first, 0), model->index(grid->rowCount() - 1, columns - 1));
-    grid->setCurrentCell(grid->rowCount() - 1, int(rows.last().size()));
+    grid->setCurrentCell(grid->rowCount() - 1, int(sizeOf(count - 1)));
     grid->viewport()->update();
+}
+
+// A sorted grid moves rows as their cells arrive: only the one-by-one fill
+// says where they end.
+template <typename Row>
+bool fitsAtOnce(const QTableWidget *grid, const QVector<Row> &rows)
+{
+    const int columns = grid->columnCount();
+    return !grid->isSortingEnabled() &&
+           std::all_of(rows.cbegin(), rows.cend(), [columns](const Row &values) { return values.size() < columns; });
+}
+
+} // namespace
+
+void FillFlxFromArray::FillGrid(QTableWidget *grid, const QVector<QVariantList> &rows)
+{
+    if (!fitsAtOnce(grid, rows)) {
+        for (const QVariantList &values : rows)
+            FillGrid(grid, values);
+        return;
+    }
+    appendFittingRows(
+        grid, int(rows.size()), [&](int r) { return rows[r].size(); },
+        [&](int r, int i) { return GetFieldStr(rows[r][i - 1], FieldStrMode::Trimmed); });
+}
+
+void FillFlxFromArray::FillGridTexts(QTableWidget *grid, const QVector<QStringList> &rows)
+{
+    if (!fitsAtOnce(grid, rows)) {
+        for (const QStringList &texts : rows)
+            FillGrid(grid, QVariantList(texts.cbegin(), texts.cend()));
+        return;
+    }
+    appendFittingRows(
+        grid, int(rows.size()), [&](int r) { return rows[r].size(); }, [&](int r, int i) { return rows[r][i - 1]; });
 }
 
 void FillFlxFromArray::FlxCurRowUp(QTableWidget *grid, bool renumber, int fixedColumn)

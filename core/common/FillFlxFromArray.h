@@ -4,6 +4,7 @@
 // column 0 carries the running number.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -35,6 +36,10 @@ public:
     // its rows each time. With a row of more values than columns every row
     // goes through FillGrid, failure reports included.
     static void FillGrid(QTableWidget *grid, const QVector<QVariantList> &rows);
+
+    // The same for rows of texts already as GetFieldStr mode 0 gives them
+    // (trimmed, a blank one " "): they are shown as they are.
+    static void FillGridTexts(QTableWidget *grid, const QVector<QStringList> &rows);
 
     // Exchanges the current data row with the one above (below) in every
     // column but `fixedColumn`, which keeps its values in row order; with

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 
 namespace docx {
 
@@ -67,9 +68,35 @@ struct WordDocument::State {
             changed = false;
     }
 
+    // The last bookmark looked up, kept until the document is next edited: a caller asks
+    // whether a bookmark is there before writing to it, and each look-up walks the whole
+    // document.
+    struct LastLookup {
+        QString name;
+        detail::Lookup result = detail::Lookup::Missing;
+        detail::BookmarkRange range;
+        QString why;
+    };
+    mutable std::optional<LastLookup> last;
+
     detail::Lookup find(const QString &name, detail::BookmarkRange *range, QString *why) const
     {
-        return detail::findBookmark(w, body, name, range, why);
+        if (!last || last->name != name) {
+            LastLookup found{name};
+            found.result = detail::findBookmark(w, body, name, &found.range, &found.why);
+            last = std::move(found);
+        }
+        *range = last->range;
+        *why = last->why;
+        return last->result;
+    }
+
+    // The look-up for an edit, after which the document's nodes may be other ones.
+    detail::Lookup findToEdit(const QString &name, detail::BookmarkRange *range, QString *why)
+    {
+        const detail::Lookup result = find(name, range, why);
+        last.reset();
+        return result;
     }
 };
 
@@ -88,7 +115,7 @@ bool WordDocument::findForEdit(const QString &name, detail::BookmarkRange *range
     if (!m_state)
         return fail(QStringLiteral("没有打开的文档。"));
     QString why;
-    switch (m_state->find(name, range, &why)) {
+    switch (m_state->findToEdit(name, range, &why)) {
     case detail::Lookup::Missing: return fail(QStringLiteral("没有书签“%1”。").arg(name));
     case detail::Lookup::Broken: return fail(QStringLiteral("文档已损坏：%1。").arg(why));
     case detail::Lookup::Found: break;

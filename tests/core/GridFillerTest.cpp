@@ -1,5 +1,6 @@
 #include "ScriptedMessages.h"
 #include "core/common/FillFlxFromArray.h"
+#include "core/common/PublicFunction.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "platform/MessageBox.h"
@@ -7,10 +8,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace quendal;
 
@@ -213,6 +217,18 @@ QVector<QVariantList> orderingRows(int rows)
     return out;
 }
 
+// The rows' values as GetFieldStr mode 0 shows them.
+QVector<QStringList> modeZeroTexts(const QVector<QVariantList> &rows)
+{
+    QVector<QStringList> out;
+    for (const QVariantList &values : rows) {
+        QStringList &texts = out.emplace_back();
+        for (const QVariant &value : values)
+            texts << GetFieldStr(value, FieldStrMode::Trimmed);
+    }
+    return out;
+}
+
 } // namespace
 
 // Filling rows all at once leaves the grid as filling them one call at a time
@@ -245,8 +261,8 @@ TEST(GridFiller, AllRowsAtOnceEndAsOneByOne)
         {"more rows below a chosen one in a short window", 150, 10, orderingRows(100), true},
     };
     for (const Case &c : cases) {
-        QTableWidget oneByOne, atOnce;
-        for (QTableWidget *grid : {&oneByOne, &atOnce}) {
+        QTableWidget oneByOne, atOnce, textsAtOnce;
+        for (QTableWidget *grid : {&oneByOne, &atOnce, &textsAtOnce}) {
             fillRows(*grid, c.rowsBefore);
             if (c.chosenBefore >= 0)
                 grid->setCurrentCell(c.chosenBefore, 2);
@@ -259,15 +275,75 @@ TEST(GridFiller, AllRowsAtOnceEndAsOneByOne)
         for (const QVariantList &values : c.rows)
             FillFlxFromArray::FillGrid(&oneByOne, values);
         FillFlxFromArray::FillGrid(&atOnce, c.rows);
+        FillFlxFromArray::FillGridTexts(&textsAtOnce, modeZeroTexts(c.rows));
         QApplication::processEvents();
 
         const GridState expected = stateOf(oneByOne);
-        const GridState actual = stateOf(atOnce);
-        EXPECT_EQ(actual.cells, expected.cells) << c.name;
-        EXPECT_EQ(actual.currentRow, expected.currentRow) << c.name;
-        EXPECT_EQ(actual.currentColumn, expected.currentColumn) << c.name;
-        EXPECT_EQ(actual.selected, expected.selected) << c.name;
-        EXPECT_EQ(actual.scroll, expected.scroll) << c.name;
+        for (const QTableWidget *grid : {&atOnce, &textsAtOnce}) {
+            const char *how = grid == &atOnce ? "values" : "texts";
+            const GridState actual = stateOf(*grid);
+            EXPECT_EQ(actual.cells, expected.cells) << c.name << ", " << how;
+            EXPECT_EQ(actual.currentRow, expected.currentRow) << c.name << ", " << how;
+            EXPECT_EQ(actual.currentColumn, expected.currentColumn) << c.name << ", " << how;
+            EXPECT_EQ(actual.selected, expected.selected) << c.name << ", " << how;
+            EXPECT_EQ(actual.scroll, expected.scroll) << c.name << ", " << how;
+        }
+    }
+}
+
+// A cell filled with the others at once reads and changes as a cell filled on
+// its own: whichever of its roles changes first, its text and centring stay
+// unless that change was theirs, and a copy of it reads the same.
+TEST(GridFiller, CellsFilledAtOnceChangeAsCellsFilledOneByOne)
+{
+    struct Change {
+        const char *name;
+        int column;
+        std::function<void(QTableWidgetItem &)> apply;
+        bool tells = true; // the model reports a change
+    };
+    const Change changes[] = {
+        {"nothing", 2, [](QTableWidgetItem &) {}, false},
+        {"a new text", 2, [](QTableWidgetItem &item) { item.setText("女"); }},
+        {"the same text again", 2, [](QTableWidgetItem &item) { item.setText("男"); }, false},
+        {"the same alignment again", 3,
+         [](QTableWidgetItem &item) { item.setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter); }, false},
+        {"an edit", 1, [](QTableWidgetItem &item) { item.setData(Qt::EditRole, "丁"); }},
+        {"another alignment", 4, [](QTableWidgetItem &item) { item.setTextAlignment(Qt::AlignLeft); }},
+        {"a colour", 3, [](QTableWidgetItem &item) { item.setForeground(Qt::red); }},
+        {"data of the program's own", 5, [](QTableWidgetItem &item) { item.setData(Qt::UserRole, 42); }},
+        {"the number column's text", 0, [](QTableWidgetItem &item) { item.setText("9"); }},
+        {"the number column's colour", 0, [](QTableWidgetItem &item) { item.setBackground(Qt::blue); }},
+    };
+    const QList<int> roles{Qt::DisplayRole, Qt::EditRole,       Qt::TextAlignmentRole, Qt::ForegroundRole,
+                           Qt::BackgroundRole, Qt::ToolTipRole, Qt::UserRole};
+    const auto read = [&](const QTableWidgetItem &item) {
+        QStringList out;
+        for (int role : roles)
+            out << QString("%1:%2:%3")
+                       .arg(role)
+                       .arg(item.data(role).typeId())
+                       .arg(item.data(role).toString() + item.data(role).value<QBrush>().color().name());
+        return out;
+    };
+    const QVector<QVariantList> rows{{"甲", "男", "1960-03-15", "某所", "a", 1, 1},
+                                     {"乙", "男", "1961-04-16", "某所", "b", 2, 2}};
+    for (const Change &change : changes) {
+        QTableWidget oneByOne, atOnce;
+        FillFlxFromArray::FillGridtitle(&oneByOne, kTitles);
+        FillFlxFromArray::FillGridtitle(&atOnce, kTitles);
+        for (const QVariantList &values : rows)
+            FillFlxFromArray::FillGrid(&oneByOne, values);
+        FillFlxFromArray::FillGrid(&atOnce, rows);
+        QSignalSpy changed(atOnce.model(), &QAbstractItemModel::dataChanged);
+        change.apply(*oneByOne.item(1, change.column));
+        change.apply(*atOnce.item(1, change.column));
+        EXPECT_EQ(!changed.isEmpty(), change.tells) << change.name;
+        for (int c = 0; c < flxCols(&atOnce); ++c)
+            EXPECT_EQ(read(*atOnce.item(1, c)), read(*oneByOne.item(1, c))) << change.name << ", column " << c;
+        const std::unique_ptr<QTableWidgetItem> copy(atOnce.item(1, change.column)->clone());
+        EXPECT_EQ(read(*copy), read(*oneByOne.item(1, change.column))) << change.name;
+        EXPECT_EQ(rowTexts(atOnce, 1), rowTexts(oneByOne, 1)) << change.name;
     }
 }
 
@@ -286,9 +362,16 @@ TEST(GridFiller, AllRowsAtOnceReportRowsThatDoNotFitAsOneByOne)
         FillFlxFromArray::FillGrid(&oneByOne, values);
     FillFlxFromArray::FillGridtitle(&atOnce, kTitles.mid(0, 3));
     FillFlxFromArray::FillGrid(&atOnce, rows);
+    // Texts that do not fit go in the same way.
+    QTableWidget textsAtOnce;
+    for (int i = 0; i < 2; ++i)
+        boxes.expect("FillControl: ");
+    FillFlxFromArray::FillGridtitle(&textsAtOnce, kTitles.mid(0, 3));
+    FillFlxFromArray::FillGridTexts(&textsAtOnce, modeZeroTexts(rows));
 
     EXPECT_TRUE(boxes.allAnswered());
-    ASSERT_EQ(boxes.shown().size(), 4);
+    ASSERT_EQ(boxes.shown().size(), 6);
+    EXPECT_EQ(stateOf(textsAtOnce).cells, stateOf(oneByOne).cells);
     EXPECT_EQ(boxes.shown()[2].text, boxes.shown()[0].text);
     EXPECT_EQ(rowTexts(atOnce, 2), (QStringList{"2", "a", "b"}));
     EXPECT_EQ(rowTexts(atOnce, 4), (QStringList{"4", "e", "f"}));

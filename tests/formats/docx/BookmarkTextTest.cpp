@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace fixtures;
 
 namespace {
@@ -149,3 +151,57 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"two blanks inside", "至  今", "至  今", 0, 0, true}));
 
 } // namespace
+
+// Look-ups between the edits change nothing: an edit that moves, replaces or
+// removes bookmarks is followed by look-ups that see the document as it is now,
+// as a document edited without them shows.
+TEST(BookmarkTextTest, LookUpsBetweenEditsSeeTheDocumentAsEdited)
+{
+    const QString body = p(r("前") + start(1, "Outer") + r("一") + start(2, "Inner") + r("二") + end(2) + r("三") +
+                           end(1)) +
+                         "<w:tbl><w:tr><w:tc>" + p(start(3, "A02") + end(3)) + "</w:tc><w:tc>" + p(r("")) +
+                         "</w:tc></w:tr></w:tbl>" + p(start(4, "pic") + end(4)) + p(start(5, "Gone") + r("旧"));
+    struct Edit {
+        QString name; // as the edit and the look-ups after it spell it
+        std::function<bool(docx::WordDocument &, const QString &)> apply;
+    };
+    const QList<Edit> edits{
+        {"OUTER", [](docx::WordDocument &d, const QString &n) { return d.setBookmarkText(n, "外"); }},
+        {"inner", [](docx::WordDocument &d, const QString &n) { return d.setBookmarkText(n, "内"); }},
+        {"A02", [](docx::WordDocument &d, const QString &n) { return d.fillTable(n, {{"甲", "乙"}, {"丙", "丁"}}, 1); }},
+        {"pic", [](docx::WordDocument &d, const QString &n) { return d.setBookmarkPicture(n, png(20, 10)); }},
+        {"Gone", [](docx::WordDocument &d, const QString &n) { return d.setBookmarkText(n, "新"); }},
+        {"Outer", [](docx::WordDocument &d, const QString &n) { return d.setBookmarkText(n, "再"); }},
+        {"Inner", [](docx::WordDocument &d, const QString &n) { return d.setBookmarkText(n, "又"); }},
+    };
+    // What each edit did and what look-ups then read, the edited bookmark's first.
+    const auto run = [&](bool lookUps) {
+        auto document = openBody(body);
+        QStringList seen;
+        for (const Edit &edit : edits) {
+            const QStringList names{edit.name, "Outer", "Inner", "A02", "pic", "Gone", "none"};
+            if (lookUps)
+                for (const QString &name : names)
+                    document->hasBookmark(name), document->bookmarkText(name), document->tableCells(name);
+            // The edit's own look-up last: the edit follows it at once.
+            if (lookUps)
+                document->hasBookmark(edit.name);
+            seen << QString::number(edit.apply(*document, edit.name)) + document->errorString();
+            for (const QString &name : names)
+                seen << QString("%1 %2 %3 %4 %5")
+                            .arg(name)
+                            .arg(document->bookmarkText(name))
+                            .arg(document->hasBookmark(name))
+                            .arg(document->pictures(name).size())
+                            .arg(document->tableCells(name).size());
+        }
+        seen << QString::fromUtf8(saved(*document).toBase64());
+        return seen;
+    };
+    const QStringList looked = run(true);
+    EXPECT_EQ(looked, run(false));
+    EXPECT_TRUE(looked.contains("Inner 又 1 0 0")) << looked.join('\n').toStdString();
+    EXPECT_TRUE(looked.contains("Outer 再 1 0 0")) << looked.join('\n').toStdString();
+    EXPECT_TRUE(looked.contains("pic  1 1 0")) << looked.join('\n').toStdString();
+    EXPECT_TRUE(looked.contains("A02  1 0 2")) << looked.join('\n').toStdString();
+}
