@@ -105,7 +105,10 @@ bool needsSpacePreserved(const QString &stored)
            stored.contains(QLatin1Char('\n')) || stored.contains(QLatin1Char('\t'));
 }
 
-bool isWideCharacter(char32_t c)
+namespace {
+
+// Asked for every character laid out: kept here, where the layout inlines it.
+inline bool wide(char32_t c)
 {
     if (c < 0x370)
         return false;
@@ -113,9 +116,13 @@ bool isWideCharacter(char32_t c)
     return !((c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE));
 }
 
+} // namespace
+
+bool isWideCharacter(char32_t c) { return wide(c); }
+
 namespace {
 
-int unitsOf(char32_t c) { return c < 0x20 ? 0 : isWideCharacter(c) ? 2 : 1; }
+int unitsOf(char32_t c) { return c < 0x20 ? 0 : wide(c) ? 2 : 1; }
 
 bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -233,10 +240,10 @@ LineLayout layOut(const QString &text, double room, int limit)
             };
             while (isOpening(c))
                 take();
-            if (isWideCharacter(c))
+            if (wide(c))
                 take();
             else
-                while (c != U'\n' && !isBlank(c) && !isWideCharacter(c))
+                while (c != U'\n' && !isBlank(c) && !wide(c))
                     take();
             while (isClosing(c))
                 take();
