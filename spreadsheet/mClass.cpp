@@ -109,17 +109,12 @@ struct mClass::Session {
     {
         checkCell(row, column);
         xlsx::Worksheet &sheet = inUse();
-        const int xf = sheet.cellStyle(row, column);
-        bool done = false;
-        if (text.isEmpty()) {
-            done = sheet.clearContents({row, column, row, column});
-        } else if (book->numberFormatId(xf) == xlsx::kTextNumberFormat) {
-            done = sheet.setText(row, column, text, xf);
-        } else if (const std::optional<double> number = plainDecimalNumber(text)) {
-            done = sheet.setNumber(row, column, *number, xf);
-        } else {
-            done = sheet.setText(row, column, text, xf);
-        }
+        const bool done = text.isEmpty() ? sheet.clearContents({row, column, row, column})
+                                         : sheet.setTyped(row, column, text, [&](int xf) -> std::optional<double> {
+                                               if (book->numberFormatId(xf) == xlsx::kTextNumberFormat)
+                                                   return std::nullopt;
+                                               return plainDecimalNumber(text);
+                                           });
         if (!done)
             raise(sheet.errorString());
     }

@@ -448,10 +448,11 @@ bool Worksheet::checkFormat(int xf) const
     return true;
 }
 
-// The cell of an XML row made ready for a new value, with xf as its own format unless 0.
-pugi::xml_node Worksheet::valueCell(int row, int column, int xf)
+// The cell of an XML row made ready for a new value, with xf as its own format unless 0;
+// found, when given, is that cell.
+pugi::xml_node Worksheet::valueCell(int row, int column, int xf, pugi::xml_node found)
 {
-    pugi::xml_node c = ensureCell(row, column);
+    pugi::xml_node c = found ? found : ensureCell(row, column);
     if (xf != 0) {
         pugi::xml_attribute s = c.attribute("s");
         if (!s)
@@ -463,7 +464,32 @@ pugi::xml_node Worksheet::valueCell(int row, int column, int xf)
     return c;
 }
 
-bool Worksheet::setText(int row, int column, const QString &text, int xf)
+bool Worksheet::setTyped(int row, int column, const QString &text,
+                         const std::function<std::optional<double>(int xf)> &asNumber)
+{
+    if (!checkCell(row, column))
+        return false;
+    if (isAppended(row)) {
+        const int xf = cellStyle(row, column);
+        const std::optional<double> number = asNumber(xf);
+        return number ? setNumber(row, column, *number, xf) : setText(row, column, text, xf);
+    }
+    // As cellStyle, from the cell found here and handed on to be written.
+    const pugi::xml_node c = cellNode(row, column);
+    int xf = 0;
+    if (c && c.attribute("s"))
+        xf = c.attribute("s").as_int();
+    else if (const int s = rowStyle(row); s >= 0)
+        xf = s;
+    else
+        xf = qMax(0, columnStyle(column));
+    const std::optional<double> number = asNumber(xf);
+    return number ? putNumber(row, column, *number, xf, c) : putText(row, column, text, xf, c);
+}
+
+bool Worksheet::setText(int row, int column, const QString &text, int xf) { return putText(row, column, text, xf, {}); }
+
+bool Worksheet::putText(int row, int column, const QString &text, int xf, pugi::xml_node found)
 {
     if (!checkCell(row, column) || !checkFormat(xf))
         return false;
@@ -477,13 +503,18 @@ bool Worksheet::setText(int row, int column, const QString &text, int xf)
         setAppendedValue(row, column, xf, AppendedRows::Kind::Shared, index, 0, text);
         return true;
     }
-    pugi::xml_node c = valueCell(row, column, xf);
+    pugi::xml_node c = valueCell(row, column, xf, found);
     c.append_attribute("t") = "s";
     appendChild(c, "v").text().set(index);
     return true;
 }
 
 bool Worksheet::setNumber(int row, int column, double value, int xf)
+{
+    return putNumber(row, column, value, xf, {});
+}
+
+bool Worksheet::putNumber(int row, int column, double value, int xf, pugi::xml_node found)
 {
     if (!checkCell(row, column) || !checkFormat(xf))
         return false;
@@ -493,7 +524,7 @@ bool Worksheet::setNumber(int row, int column, double value, int xf)
         setAppendedValue(row, column, xf, AppendedRows::Kind::Number, 0, value, numberText(value));
         return true;
     }
-    appendChild(valueCell(row, column, xf), "v").text().set(numberText(value).toLatin1().constData());
+    appendChild(valueCell(row, column, xf, found), "v").text().set(numberText(value).toLatin1().constData());
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
@@ -51,6 +52,11 @@ public:
     // that one as its own in the same step.
     bool setText(int row, int column, const QString &text, int xf = 0);
     bool setNumber(int row, int column, double value, int xf = 0);
+    // Writes text as typed input goes in, with the cell found once: asNumber is given the
+    // format the cell shows it in (see cellStyle) and tells whether it goes in as that
+    // number; otherwise as text. That format becomes the cell's own.
+    bool setTyped(int row, int column, const QString &text,
+                  const std::function<std::optional<double>(int xf)> &asNumber);
     // Removes the value (and any formula) of each cell in the area; formats stay.
     bool clearContents(const CellArea &area);
     // The cell's format index in the workbook's cellXfs: its own, else its row's, else
@@ -161,7 +167,9 @@ private:
     bool checkFormat(int xf) const;
     QVariant appendedValue(const detail::AppendedRows::Cell *cell) const;
     QVariant valueOf(const pugi::xml_node &c) const;
-    pugi::xml_node valueCell(int row, int column, int xf);
+    pugi::xml_node valueCell(int row, int column, int xf, pugi::xml_node found = {});
+    bool putText(int row, int column, const QString &text, int xf, pugi::xml_node found);
+    bool putNumber(int row, int column, double value, int xf, pugi::xml_node found);
 
     pugi::xml_node rowNode(int row) const;
     pugi::xml_node ensureRow(int row);

@@ -128,6 +128,45 @@ TEST_F(TabulorTest, AddcellTakesOnlyPlainDecimalIntegersAsNumbers)
     EXPECT_FALSE(sheetXml.contains("<f>")) << sheetXml.constData();
 }
 
+TEST_F(TabulorTest, AddcellIntoATemplatesOwnCellsFollowsEachCellsFormat)
+{
+    // A template's table row: a code cell formatted "@" beside a plain cell with its own
+    // alignment, and below it a row whose cells the template leaves out.
+    xlsx::Workbook model;
+    model.createNew();
+    xlsx::Worksheet *sheet = model.sheet(1);
+    ASSERT_TRUE(sheet->setCellTextFormat(1, 1));
+    ASSERT_TRUE(sheet->setCellAlignment(1, 2, {QString(), QStringLiteral("top"), true}));
+    ASSERT_TRUE(sheet->setText(1, 3, QStringLiteral("old")));
+    ASSERT_TRUE(sheet->setText(2, 5, QStringLiteral("old")));
+    const int codeXf = sheet->cellStyle(1, 1);
+    const int wrapXf = sheet->cellStyle(1, 2);
+    const QString modelFile = writeTemplate(model);
+
+    mClass m;
+    m.IsProtect(false);
+    m.StartModel(modelFile, 1);
+    for (int column = 1; column <= 3; ++column)
+        m.Addcell(1, column, QStringLiteral("12"));
+    m.Addcell(2, 2, QStringLiteral("7"));
+    m.Addcell(2, 5, QStringLiteral("甲"));
+    m.setOutputFile(path(QStringLiteral("out.xlsx")));
+    ASSERT_TRUE(m.Release().opened);
+
+    const auto book = reopen(path(QStringLiteral("out.xlsx")));
+    xlsx::Worksheet *out = book->sheet(1);
+    EXPECT_EQ(cellDescription(out->cellValue(1, 1)), cellDescription(text("12")));
+    EXPECT_EQ(cellDescription(out->cellValue(1, 2)), cellDescription(number(12)));
+    EXPECT_EQ(cellDescription(out->cellValue(1, 3)), cellDescription(number(12)));
+    EXPECT_EQ(cellDescription(out->cellValue(2, 2)), cellDescription(number(7)));
+    EXPECT_EQ(cellDescription(out->cellValue(2, 5)), cellDescription(text("甲")));
+    EXPECT_EQ(out->cellStyle(1, 1), codeXf) << "the cells keep their formats";
+    EXPECT_EQ(out->cellStyle(1, 2), wrapXf);
+    const QByteArray sheetXml =
+        partOf(readFile(path(QStringLiteral("out.xlsx"))), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(sheetXml.count("r=\"B2\""), 1) << "a cell is written once: " << sheetXml.constData();
+}
+
 TEST_F(TabulorTest, AddcellWithEmptyTextEmptiesTheCellAndKeepsItsFormat)
 {
     mClass m;
