@@ -289,26 +289,32 @@ double columnWidthFor(const QString &text)
     return qMin(width, kMaxWidth);
 }
 
-int wrappedLineCount(const QString &text, double room)
+namespace {
+
+// Whether text stands on one line without being laid out.
+bool fitsOneLine(const QString &text, double room)
 {
-    room = qMax(room, 0.0);
     // No character takes more than two units: most cells of a table are shorter than that
     // counts and are done without measuring.
     if (2.0 * double(text.size()) <= room && !text.contains(QLatin1Char('\n')))
-        return 1;
+        return true;
     int paragraphs = 0;
-    if (longestLine(text, &paragraphs) <= room && paragraphs == 1)
-        return 1;
-    return qMax(1, layOut(text, room, 0).lines);
+    return longestLine(text, &paragraphs) <= room && paragraphs == 1;
 }
 
-QString textCutToLines(const QString &text, double room, int maxLines)
+} // namespace
+
+int wrappedLineCount(const QString &text, double room)
 {
-    maxLines = qMax(1, maxLines);
     room = qMax(room, 0.0);
-    const LineLayout layout = layOut(text, room, maxLines);
-    if (layout.lastEnd == 0)
-        return text;
+    return fitsOneLine(text, room) ? 1 : qMax(1, layOut(text, room, 0).lines);
+}
+
+namespace {
+
+// text cut where layout stopped, its last line ending in "…".
+QString cutWhereStopped(const QString &text, double room, const LineLayout &layout)
+{
     // The last line shown keeps what leaves room for the ellipsis.
     QString last = text.mid(layout.lastStart, layout.lastEnd - layout.lastStart);
     const auto trimEnd = [&] {
@@ -323,6 +329,29 @@ QString textCutToLines(const QString &text, double room, int maxLines)
         trimEnd();
     }
     return text.left(layout.lastStart) + last + QStringLiteral("…");
+}
+
+} // namespace
+
+QString textCutToLines(const QString &text, double room, int maxLines)
+{
+    maxLines = qMax(1, maxLines);
+    room = qMax(room, 0.0);
+    const LineLayout layout = layOut(text, room, maxLines);
+    return layout.lastEnd == 0 ? text : cutWhereStopped(text, room, layout);
+}
+
+int wrappedLinesUpTo(const QString &text, double room, int maxLines, QString *cut)
+{
+    maxLines = qMax(1, maxLines);
+    room = qMax(room, 0.0);
+    if (fitsOneLine(text, room))
+        return 1;
+    const LineLayout layout = layOut(text, room, maxLines);
+    if (layout.lastEnd == 0)
+        return qMax(1, layout.lines);
+    *cut = cutWhereStopped(text, room, layout);
+    return maxLines + 1;
 }
 
 } // namespace xlsx

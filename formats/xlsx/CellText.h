@@ -42,6 +42,10 @@ int wrappedLineCount(const QString &text, double room);
 // text cut to what maxLines (at least 1) such lines show, its last line ending in "…";
 // text itself when it takes no more lines.
 QString textCutToLines(const QString &text, double room, int maxLines);
+// wrappedLineCount and textCutToLines from one layout, for a text shown in at most maxLines
+// (at least 1): the lines it takes when they are no more, else maxLines + 1 with *cut set to
+// what textCutToLines gives.
+int wrappedLinesUpTo(const QString &text, double room, int maxLines, QString *cut);
 
 // The distance from one line to the next, in ems of the text's size.
 inline constexpr double kLinePitchEm = 1.06;

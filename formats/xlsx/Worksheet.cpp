@@ -1037,11 +1037,24 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
         const Styles::TextSetting setting = styles.textSetting(xf);
         const double pitch = kLinePitchEm * setting.fontSize;
         const double room = (columnPoints[c] - kCellPaddingPoints) / (setting.fontSize / 2);
+        const int shown = qMax(1, int((kMaxRowHeight - kRowMarginPoints) / pitch));
+        if (setting.wrap && cutOverflow) {
+            // One layout both counts the lines and cuts a text too tall, unless rounding
+            // puts the tallest row between two counts of lines.
+            QString cut;
+            const int lines = wrappedLinesUpTo(text, room, shown, &cut);
+            const double height = lines * pitch + kRowMarginPoints;
+            if (lines <= shown && height <= kMaxRowHeight)
+                return height;
+            if (lines > shown && height > kMaxRowHeight) {
+                cuts.append({r, c, cut, xf});
+                return kMaxRowHeight;
+            }
+        }
         const int lines = setting.wrap ? wrappedLineCount(text, room) : int(text.count(QLatin1Char('\n'))) + 1;
         const double height = lines * pitch + kRowMarginPoints;
         if (height <= kMaxRowHeight || !cutOverflow || !setting.wrap)
             return height;
-        const int shown = qMax(1, int((kMaxRowHeight - kRowMarginPoints) / pitch));
         cuts.append({r, c, textCutToLines(text, room, shown), xf});
         return kMaxRowHeight;
     };
@@ -1051,12 +1064,21 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
         return height <= (current > 0 ? current : defaultHeight) || setRowHeight(r, height);
     };
     for (int r = first; r <= qMin(last, lastXmlRow()); ++r) {
-        const QList<QVariant> values = rowValues(r, lastColumn);
+        // Each cell's value and format are read from its node as the row is walked.
+        const pugi::xml_node row = rowNode(r);
+        const int rowXf = rowStyle(r);
         double height = 0;
-        for (int c = 1; c <= lastColumn; ++c) {
-            const QVariant &value = values.at(c - 1);
-            if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
-                height = qMax(height, needed(r, c, value.toString(), cellStyle(r, c)));
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            const int column = isElement(c, "c") ? cellColumn(c) : 0;
+            if (column < 1 || column > lastColumn)
+                continue;
+            const QVariant value = valueOf(c);
+            if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+                continue;
+            const int xf = c.attribute("s") ? c.attribute("s").as_int()
+                           : rowXf >= 0     ? rowXf
+                                            : qMax(0, columnStyle(column));
+            height = qMax(height, needed(r, column, value.toString(), xf));
         }
         if (!fit(r, height))
             return false;

@@ -114,3 +114,32 @@ TEST(CellText, ATextCutToItsLinesEndsInAnEllipsisOnItsLastLine)
     }
     EXPECT_EQ(textCutToLines(QStringLiteral("中文中文中文"), room, 0), QStringLiteral("中文中文…")) << "at least a line";
 }
+
+TEST(CellText, LinesCountedUpToALimitAgreeWithTheCountAndTheCut)
+{
+    const double room = 10;
+    const QString texts[] = {
+        QStringLiteral("中文中文中"),
+        QStringLiteral("中文中文中文"),
+        QStringLiteral("一二三四五六七八九十甲乙"),
+        QStringLiteral("一\r\n二\r\n三\r\n四"),
+        QStringLiteral("alpha beta gamma delta"),
+        QStringLiteral("中文中  abcd"),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        for (const int limit : {0, 1, 2, 3, 4, 5}) {
+            SCOPED_TRACE(testing::Message() << text.toStdString() << ", at most " << limit);
+            const int lines = wrappedLineCount(text, room);
+            QString cut = QStringLiteral("untouched");
+            const int counted = wrappedLinesUpTo(text, room, limit, &cut);
+            if (lines <= qMax(1, limit)) {
+                EXPECT_EQ(counted, lines);
+                EXPECT_EQ(cut, QStringLiteral("untouched")) << "a text that fits is not cut";
+            } else {
+                EXPECT_EQ(counted, qMax(1, limit) + 1);
+                EXPECT_EQ(cut, textCutToLines(text, room, limit));
+            }
+        }
+    }
+}
