@@ -137,16 +137,23 @@ void frmPersonOrder::loadPersons()
         // without a row set in between.
         platform::db::Cursor q(m_state.DbConn(), kPersonOrderSql);
         QVector<QStringList> rows;
+        // The values are read as texts, decoded into one buffer and copied once
+        // into the cell's text: a long list makes no value twice.
+        QString buffer, made;
+        const auto shown = [&](int column, int mode) {
+            return GetFieldStrView(q.text(column, buffer), mode, made).toString();
+        };
         while (q.next()) {
             // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. Each
-            // value is shown as GetFieldStr mode 0 gives it, made here once; the
-            // order numbers take mode 1 first (an empty number reads "0").
-            const QString number =
-                GetFieldStr(GetFieldStr(q.value(0), FieldStrMode::ZeroIfBlank), FieldStrMode::Trimmed);
+            // value is shown as GetFieldStr mode 0 gives it; the order numbers
+            // take mode 1 first (an empty number reads "0").
+            const QString number = GetFieldStrView(GetFieldStrView(q.text(0, buffer), FieldStrMode::ZeroIfBlank, made),
+                                                   FieldStrMode::Trimmed, made)
+                                       .toString();
             QStringList &row = rows.emplace_back();
             row.reserve(7);
             for (int column : {2, 5, 4, 3, 1})
-                row.append(GetFieldStr(q.value(column), FieldStrMode::Trimmed));
+                row.append(shown(column, FieldStrMode::Trimmed));
             row.append(number);
             row.append(number);
         }
