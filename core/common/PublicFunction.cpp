@@ -9,15 +9,24 @@
 
 namespace quendal {
 
+namespace {
+
+// The text without its leading and trailing blanks (spaces only).
+QStringView spacesTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
 QString trimSpaces(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    const QStringView trimmed = spacesTrimmed(text);
+    return text.mid(trimmed.data() - text.constData(), trimmed.size());
 }
 
 bool isBlankValue(const QVariant &value)
@@ -102,11 +111,7 @@ QString GetFieldStr(const QVariant &value, int mode)
 QStringView GetFieldStrView(std::optional<QStringView> text, int mode, QString &made)
 {
     const QStringView whole = text.value_or(QStringView());
-    QStringView trimmed = whole;
-    while (!trimmed.isEmpty() && trimmed.front() == u' ')
-        trimmed = trimmed.sliced(1);
-    while (!trimmed.isEmpty() && trimmed.back() == u' ')
-        trimmed.chop(1);
+    const QStringView trimmed = spacesTrimmed(whole);
     if (trimmed.isEmpty()) {
         switch (mode) {
         case FieldStrMode::Trimmed: return u" ";
