@@ -23,6 +23,26 @@ void AppendedRows::clear()
     m_rows.clear();
     m_widths.clear();
     m_widthsExact = true;
+    m_look = RowLook();
+}
+
+AppendedRows::Row &AppendedRows::appendCopied(int row, double height, std::vector<Cell> cells)
+{
+    Q_ASSERT(m_rows.empty() || m_rows.back().number < row);
+    m_rows.push_back(Row{row, height, std::move(cells), true, false});
+    return m_rows.back();
+}
+
+void AppendedRows::removeRows(int first, int last)
+{
+    const auto byNumber = [](const Row &a, int number) { return a.number < number; };
+    const auto from = std::lower_bound(m_rows.begin(), m_rows.end(), first, byNumber);
+    const auto to = std::lower_bound(from, m_rows.end(), last + 1, byNumber);
+    for (auto r = to; r != m_rows.end(); ++r)
+        r->number -= last - first + 1;
+    if (from != to)
+        m_widthsExact = false;
+    m_rows.erase(from, to);
 }
 
 const AppendedRows::Row *AppendedRows::findRow(int row) const
@@ -78,10 +98,11 @@ AppendedRows::Cell &AppendedRows::ensure(int row, int column)
 
 void AppendedRows::clearValues(const CellArea &area)
 {
-    for (Row &row : m_rows) {
-        if (row.number < area.firstRow || row.number > area.lastRow)
-            continue;
-        for (Cell &cell : row.cells) {
+    // A list clears its empty cells one by one: only the rows of the area are visited.
+    auto row = std::lower_bound(m_rows.begin(), m_rows.end(), area.firstRow,
+                                [](const Row &a, int number) { return a.number < number; });
+    for (; row != m_rows.end() && row->number <= area.lastRow; ++row) {
+        for (Cell &cell : row->cells) {
             if (cell.column < area.firstColumn || cell.column > area.lastColumn || cell.kind == Kind::Empty)
                 continue;
             cell.kind = Kind::Empty;
@@ -112,6 +133,15 @@ std::pair<int, int> AppendedRows::columnSpan() const
         last = std::max(last, row.cells.back().column);
     }
     return {first, last};
+}
+
+std::pair<int, int> AppendedRows::rowSpan() const
+{
+    const auto holds = [](const Row &row) { return !row.cells.empty(); };
+    const auto first = std::find_if(m_rows.begin(), m_rows.end(), holds);
+    if (first == m_rows.end())
+        return {0, 0};
+    return {first->number, std::find_if(m_rows.rbegin(), m_rows.rend(), holds)->number};
 }
 
 namespace {
@@ -153,7 +183,8 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
     const QByteArray valueClose = "</" + prefix + "v></" + prefix + "c>";
     // The most a row or a cell can take; numbers are written as Latin-1 texts of at most
     // 32 characters.
-    const qsizetype perRow = rowOpen.size() + rowClose.size() + 11 + 6 + 32 + 17 + 2;
+    const qsizetype perRow = rowOpen.size() + rowClose.size() + 11 + 6 + 32 + 17 + 2 + 32 + 6 + m_look.style.size() +
+                             17 + m_look.customFormat.size() + 17 + m_look.customHeight.size();
     const qsizetype perCell = cellOpen.size() + 3 + 11 + 1 + 4 + 11 + 1 + 7 + valueOpen.size() + 32 + valueClose.size();
     qsizetype most = 0;
     for (const Row &row : m_rows)
@@ -169,10 +200,33 @@ void AppendedRows::writeXml(QByteArray &out, const QByteArray &prefix) const
     for (const Row &row : m_rows) {
         w.put(rowOpen);
         w.number(row.number);
-        if (row.height > 0) {
+        if (row.copied) {
+            // The attributes in the order the copy made them.
+            if (m_look.spans && !row.cells.empty()) {
+                w.put("\" spans=\"");
+                w.number(row.cells.front().column);
+                *w.p++ = ':';
+                w.number(row.cells.back().column);
+            }
+            if (!m_look.style.isEmpty()) {
+                w.put("\" s=\"");
+                w.put(m_look.style);
+            }
+            if (!m_look.customFormat.isEmpty()) {
+                w.put("\" customFormat=\"");
+                w.put(m_look.customFormat);
+            }
+        }
+        if (row.height > 0 || row.heightSet) {
             w.put("\" ht=\"");
             latin1(row.height);
-            w.put("\" customHeight=\"1");
+        }
+        if (row.copied ? row.heightSet || !m_look.customHeight.isEmpty() : row.height > 0) {
+            w.put("\" customHeight=\"");
+            if (row.copied && !row.heightSet)
+                w.put(m_look.customHeight);
+            else
+                *w.p++ = '1';
         }
         w.put("\">");
         for (const Cell &cell : row.cells) {

@@ -1,8 +1,9 @@
 #pragma once
-// Rows written below the last row a sheet's XML holds, kept as plain cells rather than
-// XML elements: a list filled row by row lands here, cell after cell, and becomes XML text
-// only when the sheet is written out, or XML elements when an operation needs the rows as
-// elements (row moves, copies, heights). Not part of the public interface.
+// Rows kept as plain cells rather than XML elements: the rows written below the last row a
+// sheet's XML holds (a list filled row by row lands here, cell after cell), or the rows a
+// table inserts between the XML's rows. They become XML text only when the sheet is written
+// out, or XML elements when an operation needs the rows as elements (row moves, copies).
+// Not part of the public interface.
 
 #include "formats/xlsx/CellArea.h"
 
@@ -22,16 +23,32 @@ public:
         int shared = 0; // the index of its text among the shared texts
         double number = 0;
     };
+    // The attributes inserted rows copy from the row above them, as that row had them.
+    struct RowLook {
+        bool spans = false;      // written again as the row's first and last column
+        QByteArray style;        // s, empty when none
+        QByteArray customFormat; // empty when none
+        QByteArray customHeight; // empty when none; the row has a height then
+        int rowStyle = -1;       // the row's format when customFormat gives it one
+    };
     struct Row {
         int number = 0;
         double height = 0;       // points; 0 for the sheet's default height
         std::vector<Cell> cells; // in column order
+        bool copied = false;     // it carries the look
+        bool heightSet = false;  // its height was set after it was copied
     };
 
     bool isEmpty() const { return m_rows.empty(); }
-    int firstRow() const { return m_rows.empty() ? 0 : m_rows.front().number; }
     const std::vector<Row> &rows() const { return m_rows; }
     void clear();
+    // The look of the copied rows.
+    const RowLook &look() const { return m_look; }
+    void setLook(const RowLook &look) { m_look = look; }
+    // Adds a copied row below the last one.
+    Row &appendCopied(int row, double height, std::vector<Cell> cells);
+    // Removes the rows first to last and moves the rows below them up.
+    void removeRows(int first, int last);
 
     // The row or the cell, or nullptr.
     const Row *findRow(int row) const;
@@ -52,8 +69,10 @@ public:
     bool widthsExact() const { return m_widthsExact; }
     double notedWidth(int column) const;
 
-    // The used columns, {0, 0} when no row has a cell.
+    // The used columns, and the first and last row that holds a cell; {0, 0} when no row
+    // has a cell.
     std::pair<int, int> columnSpan() const;
+    std::pair<int, int> rowSpan() const;
     // The rows as sheetData children, elements named with prefix ("" or "x:").
     void writeXml(QByteArray &out, const QByteArray &prefix) const;
 
@@ -61,6 +80,7 @@ private:
     std::vector<Row> m_rows;      // in row order
     std::vector<double> m_widths; // by column - 1
     bool m_widthsExact = true;
+    RowLook m_look;
 };
 
 // A cell's reference as a cell element carries it ("B7").

@@ -254,15 +254,19 @@ pugi::xml_node Worksheet::rowNode(int row) const
 
 pugi::xml_node Worksheet::ensureRow(int row)
 {
-    // An XML row below the appended ones would break their order.
-    if (!m_appended.isEmpty() && isAppended(row))
+    // An XML row among the plain ones would break their order.
+    if ((!m_appended.isEmpty() || m_insertedFirst) && isAppended(row))
         materializeAppendedRows();
     const auto next = m_rows.lower_bound(row);
     if (next != m_rows.end() && next->first == row)
         return next->second;
-    pugi::xml_node node = insertChildBefore(m_sheetData, "row", next == m_rows.end() ? pugi::xml_node() : next->second);
+    const pugi::xml_node before = next == m_rows.end() ? pugi::xml_node() : next->second;
+    pugi::xml_node node = insertChildBefore(m_sheetData, "row", before);
     node.append_attribute("r") = row;
     m_rows.emplace(row, node);
+    // A row right below the inserted plain ones goes after them.
+    if (m_insertedFirst && row > m_insertedLast && before == m_insertedBefore)
+        m_insertedBefore = node;
     return node;
 }
 
@@ -304,18 +308,33 @@ void Worksheet::setAppendedValue(int row, int column, int xf, AppendedRows::Kind
 
 void Worksheet::materializeAppendedRows()
 {
+    // The plain rows lie together, inserted between XML rows or below the last one.
+    const pugi::xml_node before = m_insertedFirst ? m_insertedBefore : pugi::xml_node();
+    m_insertedFirst = m_insertedLast = 0;
+    m_insertedBefore = pugi::xml_node();
     if (m_appended.isEmpty())
         return;
     AppendedRows appended = std::move(m_appended);
     m_appended.clear();
-    // Every appended row lies below the XML's rows, so each goes at the end.
+    const AppendedRows::RowLook &look = appended.look();
     for (const AppendedRows::Row &row : appended.rows()) {
-        pugi::xml_node r = appendChild(m_sheetData, "row");
+        pugi::xml_node r = insertChildBefore(m_sheetData, "row", before);
         r.append_attribute("r") = row.number;
-        if (row.height > 0) {
-            r.append_attribute("ht") = numberText(row.height).toLatin1().constData();
-            r.append_attribute("customHeight") = 1;
+        if (row.copied) {
+            // Brought up to date, or dropped for a row without cells, when the sheet is written.
+            if (look.spans)
+                r.append_attribute("spans") = "";
+            if (!look.style.isEmpty())
+                r.append_attribute("s") = look.style.constData();
+            if (!look.customFormat.isEmpty())
+                r.append_attribute("customFormat") = look.customFormat.constData();
         }
+        if (row.height > 0 || row.heightSet)
+            r.append_attribute("ht") = numberText(row.height).toLatin1().constData();
+        if (row.copied && !row.heightSet && !look.customHeight.isEmpty())
+            r.append_attribute("customHeight") = look.customHeight.constData();
+        else if (row.heightSet || (!row.copied && row.height > 0))
+            r.append_attribute("customHeight") = 1;
         m_rows.emplace(row.number, r);
         for (const AppendedRows::Cell &cell : row.cells) {
             pugi::xml_node c = appendChild(r, "c");
@@ -546,11 +565,8 @@ bool Worksheet::clearContents(const CellArea &area)
 
 int Worksheet::cellStyle(int row, int column) const
 {
-    if (isAppended(row)) {
-        // An appended row has no format of its own.
-        const AppendedRows::Cell *cell = appendedCell(row, column);
-        return cell && cell->style >= 0 ? cell->style : qMax(0, columnStyle(column));
-    }
+    if (isAppended(row))
+        return plainCellStyle(m_appended.findRow(row), appendedCell(row, column), column);
     if (const pugi::xml_node c = cellNode(row, column); c && c.attribute("s"))
         return c.attribute("s").as_int();
     if (const int s = rowStyle(row); s >= 0)
@@ -610,7 +626,9 @@ bool Worksheet::setRowHeight(int row, double points)
         return fail(QStringLiteral("行高 %1 磅不可用。").arg(points));
     // A list's rows stay plain cells.
     if (isAppended(row) && !m_appended.isEmpty()) {
-        m_appended.ensureRow(row).height = points;
+        AppendedRows::Row &r = m_appended.ensureRow(row);
+        r.height = points;
+        r.heightSet = r.copied;
         m_changed = true;
         return true;
     }
@@ -621,8 +639,20 @@ bool Worksheet::setRowHeight(int row, double points)
     return true;
 }
 
+int Worksheet::plainCellStyle(const AppendedRows::Row *row, const AppendedRows::Cell *cell, int column) const
+{
+    if (cell && cell->style >= 0)
+        return cell->style;
+    // A row below the XML's has no format of its own; an inserted one has its copy's.
+    if (row && row->copied && m_appended.look().rowStyle >= 0)
+        return m_appended.look().rowStyle;
+    return qMax(0, columnStyle(column));
+}
+
 int Worksheet::rowStyle(int row) const
 {
+    if (m_insertedFirst && isAppended(row))
+        return m_appended.look().rowStyle;
     const pugi::xml_node r = rowNode(row);
     return r.attribute("customFormat").as_bool() ? r.attribute("s").as_int() : -1;
 }
@@ -729,6 +759,11 @@ bool Worksheet::insertRows(int row, int count)
         return fail(QStringLiteral("插入 %1 行会把内容移出工作表的最后一行。").arg(count));
     if (!checkRowsMovable(row))
         return false;
+    if (insertPlainRows(row, count)) {
+        shiftReferences(row, count);
+        m_changed = true;
+        return true;
+    }
     moveRows(row, count);
     // A new row looks like the row above: its format, its height and its cells' formats.
     const pugi::xml_node above = rowNode(row - 1);
@@ -768,14 +803,85 @@ bool Worksheet::insertRows(int row, int count)
     return true;
 }
 
+// Rows a table inserts are filled before anything else happens to them: they are held as
+// plain cells, each a copy of the row above as the XML would have copied it, and become XML
+// text when the sheet is written.
+bool Worksheet::insertPlainRows(int row, int count)
+{
+    const pugi::xml_node above = rowNode(row - 1);
+    if (!above || !m_appended.isEmpty())
+        return false;
+    AppendedRows::RowLook look;
+    double height = 0;
+    for (pugi::xml_attribute a = above.first_attribute(); a; a = a.next_attribute()) {
+        const QLatin1StringView name(a.name());
+        QByteArray *kept = name == QLatin1String("s")              ? &look.style
+                           : name == QLatin1String("customFormat") ? &look.customFormat
+                           : name == QLatin1String("customHeight") ? &look.customHeight
+                                                                   : nullptr;
+        if (kept) {
+            *kept = a.value();
+            if (kept->isEmpty())
+                return false;
+        } else if (name == QLatin1String("spans")) {
+            look.spans = true;
+        } else if (name == QLatin1String("ht")) {
+            // Held as a number, so only a height written as this sheet writes numbers.
+            height = a.as_double();
+            if (!(height > 0) || numberText(height) != QLatin1StringView(a.value()))
+                return false;
+        }
+    }
+    if (!look.customHeight.isEmpty() && height <= 0)
+        return false;
+    look.rowStyle = above.attribute("customFormat").as_bool() ? above.attribute("s").as_int() : -1;
+    std::vector<AppendedRows::Cell> cells;
+    for (pugi::xml_node c = above.first_child(); c; c = c.next_sibling()) {
+        if (!isElement(c, "c") || !c.attribute("s"))
+            continue;
+        AppendedRows::Cell cell;
+        cell.column = cellColumn(c);
+        cell.style = c.attribute("s").as_int();
+        if (cell.column < 1 || (!cells.empty() && cells.back().column >= cell.column) || cell.style < 0 ||
+            QByteArray::number(cell.style) != c.attribute("s").value())
+            return false;
+        cells.push_back(cell);
+    }
+    // A row with nothing to copy gives empty rows, which the XML need not hold.
+    if (look.style.isEmpty() && height <= 0 && cells.empty())
+        return false;
+    const auto next = m_rows.lower_bound(row);
+    m_insertedBefore = next == m_rows.end() ? pugi::xml_node() : next->second;
+    moveRows(row, count);
+    m_appended.setLook(look);
+    for (int i = 0; i < count; ++i)
+        m_appended.appendCopied(row + i, height, cells);
+    m_insertedFirst = row;
+    m_insertedLast = row + count - 1;
+    return true;
+}
+
 bool Worksheet::deleteRows(int first, int last)
 {
     if (first < 1 || last < first || last > kMaxRows)
         return fail(QStringLiteral("不能删除第 %1 至 %2 行。").arg(first).arg(last));
-    materializeAppendedRows();
+    // Inserted rows stay plain when the band begins among them or below them.
+    if (!m_insertedFirst || first < m_insertedFirst)
+        materializeAppendedRows();
     if (!checkRowsMovable(first))
         return false;
+    if (m_insertedFirst && first <= m_insertedLast) {
+        m_appended.removeRows(first, last);
+        m_insertedLast -= qMin(last, m_insertedLast) - first + 1;
+        if (m_insertedLast < m_insertedFirst) {
+            m_appended.clear();
+            m_insertedFirst = m_insertedLast = 0;
+            m_insertedBefore = pugi::xml_node();
+        }
+    }
     for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first <= last;) {
+        if (m_insertedFirst && it->second == m_insertedBefore)
+            m_insertedBefore = it->second.next_sibling();
         m_sheetData.remove_child(it->second);
         it = m_rows.erase(it);
     }
@@ -1095,6 +1201,8 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
         return height <= (current > 0 ? current : defaultHeight) || setRowHeight(r, height);
     };
     for (int r = first; r <= qMin(last, lastXmlRow()); ++r) {
+        if (m_insertedFirst && isAppended(r))
+            continue;
         // Each cell's value and format are read from its node as the row is walked.
         const pugi::xml_node row = rowNode(r);
         const int rowXf = rowStyle(r);
@@ -1125,7 +1233,7 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
         for (const AppendedRows::Cell &cell : row.cells) {
             if (cell.column > lastColumn || cell.kind != AppendedRows::Kind::Shared)
                 continue;
-            const int xf = cell.style >= 0 ? cell.style : qMax(0, columnStyle(cell.column));
+            const int xf = plainCellStyle(&row, &cell, cell.column);
             const QString text = strings.text(cell.shared);
             if (text.size() <= 8) {
                 height = qMax(height, needed(row.number, cell.column, text, xf));
@@ -1164,7 +1272,9 @@ bool Worksheet::boxCells(const CellArea &area, const CellAlignment &alignment)
             fail(QStringLiteral("单元格格式 %1 不存在。").arg(xf));
         return *found;
     };
-    for (int r = area.firstRow; r <= qMin(area.lastRow, lastXmlRow()); ++r) {
+    // Inserted plain rows are boxed cell by cell, as XML rows are.
+    const int lastByCell = m_insertedFirst ? area.lastRow : qMin(area.lastRow, lastXmlRow());
+    for (int r = area.firstRow; r <= lastByCell; ++r) {
         for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
             const int xf = boxedStyle(cellStyle(r, c));
             if (xf < 0 || !setCellStyle(r, c, xf))
@@ -1172,7 +1282,7 @@ bool Worksheet::boxCells(const CellArea &area, const CellAlignment &alignment)
         }
     }
     // A list's rows: their cells, and those the list left empty, as plain cells.
-    const int firstAppended = qMax(area.firstRow, lastXmlRow() + 1);
+    const int firstAppended = qMax(area.firstRow, lastByCell + 1);
     for (int r = firstAppended; r <= area.lastRow; ++r) {
         std::vector<AppendedRows::Cell> &cells = m_appended.ensureRow(r).cells;
         const int span = area.lastColumn - area.firstColumn + 1;
@@ -1575,11 +1685,10 @@ QByteArray Worksheet::bytes() const
         firstColumn = firstColumn ? qMin(firstColumn, rowFirst) : rowFirst;
         lastColumn = qMax(lastColumn, rowLast);
     }
-    if (!m_appended.isEmpty()) {
-        // Appended rows lie below every XML row and each holds a cell.
+    if (const auto [plainFirst, plainLast] = m_appended.rowSpan(); plainFirst) {
         const auto [spanFirst, spanLast] = m_appended.columnSpan();
-        firstRow = firstRow ? firstRow : m_appended.firstRow();
-        lastRow = m_appended.rows().back().number;
+        firstRow = firstRow ? qMin(firstRow, plainFirst) : plainFirst;
+        lastRow = qMax(lastRow, plainLast);
         firstColumn = firstColumn ? qMin(firstColumn, spanFirst) : spanFirst;
         lastColumn = qMax(lastColumn, spanLast);
     }
@@ -1611,7 +1720,7 @@ QByteArray Worksheet::bytes() const
         return ooxml::xmlBytes(m_doc);
 
     const QByteArray prefix = prefixOf(m_sheetData);
-    return xmlBytesWith(m_doc, m_sheetData, pugi::xml_node(),
+    return xmlBytesWith(m_doc, m_sheetData, m_insertedFirst ? m_insertedBefore : pugi::xml_node(),
                         [&](QByteArray &out) { m_appended.writeXml(out, prefix); });
 }
 

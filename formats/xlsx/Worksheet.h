@@ -155,11 +155,21 @@ private:
     bool checkRowsMovable(int row);
     bool checkNoFormula(int first, int last);
 
-    // The last row the XML holds; every row below it is an appended one.
+    // The last row the XML holds.
     int lastXmlRow() const { return m_rows.empty() ? 0 : m_rows.rbegin()->first; }
-    bool isAppended(int row) const { return row > lastXmlRow(); }
-    // Makes the appended rows XML rows, for the operations that work on elements.
+    // Whether a row is a plain one: any row below the XML's last, or while inserted rows are
+    // held plain, each of those and no other.
+    bool isAppended(int row) const
+    {
+        return m_insertedFirst ? row >= m_insertedFirst && row <= m_insertedLast : row > lastXmlRow();
+    }
+    // Makes the plain rows XML rows, for the operations that work on elements.
     void materializeAppendedRows();
+    // Inserts count plain rows before row, each a copy of the XML row above; false, with
+    // nothing done, when that row's look cannot be held plain.
+    bool insertPlainRows(int row, int count);
+    // The format of a plain cell of a row (either nullptr when missing), as cellStyle gives it.
+    int plainCellStyle(const detail::AppendedRows::Row *row, const detail::AppendedRows::Cell *cell, int column) const;
     const detail::AppendedRows::Cell *appendedCell(int row, int column) const;
     // Sets a value of an appended cell and notes its shown width.
     void setAppendedValue(int row, int column, int xf, detail::AppendedRows::Kind kind, int shared, double number,
@@ -193,8 +203,15 @@ private:
     pugi::xml_node m_root;
     pugi::xml_node m_sheetData;
     std::map<int, pugi::xml_node> m_rows;
-    // Rows below the XML's last row, kept as plain cells until the sheet is written.
+    // Plain rows: below the XML's last row, or the rows inserted from m_insertedFirst to
+    // m_insertedLast (0 when none) between XML rows. Kept as plain cells until the sheet is
+    // written.
     detail::AppendedRows m_appended;
+    int m_insertedFirst = 0;
+    int m_insertedLast = 0;
+    // The node the inserted rows go before, as the XML's own rows would have; none for the
+    // end of the sheet's rows.
+    pugi::xml_node m_insertedBefore;
     // Each column's format (-1 for none) as the cols elements give it; empty when it
     // has to be read again.
     mutable std::vector<int> m_columnStyles;

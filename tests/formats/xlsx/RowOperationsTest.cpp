@@ -1,7 +1,9 @@
 #include "formats/xlsx/Workbook.h"
 #include "tests/formats/xlsx/XlsxFixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace xlsx;
 using namespace xlsxfixtures;
@@ -235,4 +237,130 @@ TEST(CellLookup, CellsOfRowsWithGapsAreFoundAndNewOnesGoInColumnOrder)
     for (int r = 1; r <= 3; ++r)
         for (int column = 1; column <= 6; ++column)
             EXPECT_EQ(again->sheet(1)->cellValue(r, column), QVariant(double(r * 10 + column))) << r << "," << column;
+}
+
+// The data sheet with comments among its rows, which keep their places as rows come and go.
+WorkbookSource commentedSource()
+{
+    WorkbookSource source = dataSheetSource();
+    source.sheets[0].body.replace("<row r=\"5\">", "<!-- 乙 --><row r=\"5\">");
+    source.sheets[0].body.replace("<row r=\"7\">", "<!-- 合计 --><row r=\"7\">");
+    return source;
+}
+
+// Rows a table inserts are held as plain cells until the sheet is written. Whatever is done
+// to them afterwards, the sheet reads and saves as it does when they are made XML rows
+// right after the insertion (copying a row does that).
+TEST(InsertedRows, ReadAndSaveAsXmlRowsDoAfterEveryOperation)
+{
+    using Steps = std::function<void(Worksheet &)>;
+    const QString longText = QStringLiteral("一段很长的事迹，").repeated(60);
+    const struct {
+        const char *name;
+        Steps steps;
+    } cases[] = {
+        {"nothing more", [](Worksheet &) {}},
+        {"filled, fitted and trimmed as a table is",
+         [&](Worksheet &s) {
+             for (int r = 4; r <= 8; ++r)
+                 for (int c = 1; c <= 3; ++c)
+                     EXPECT_TRUE(s.setTyped(r, c, r == 6 && c == 2 ? longText : QStringLiteral("第%1行").arg(r),
+                                            [](int) { return std::optional<double>(); }));
+             EXPECT_TRUE(s.setNumber(7, 3, 12.5));
+             EXPECT_TRUE(s.fitRowHeights(4, 8, 3, true));
+             EXPECT_TRUE(s.deleteRows(9, 10));
+         }},
+        {"a height, and a cell without a format of its own",
+         [](Worksheet &s) {
+             EXPECT_TRUE(s.setRowHeight(6, 33));
+             EXPECT_TRUE(s.setText(6, 5, QStringLiteral("行的格式")));
+             EXPECT_TRUE(s.setRowHeight(7, 0));
+         }},
+        {"delete among them", [](Worksheet &s) { EXPECT_TRUE(s.deleteRows(6, 7)); }},
+        {"delete the last of them and the row below", [](Worksheet &s) { EXPECT_TRUE(s.deleteRows(8, 9)); }},
+        {"delete them all and more", [](Worksheet &s) { EXPECT_TRUE(s.deleteRows(5, 10)); }},
+        {"delete above them", [](Worksheet &s) { EXPECT_TRUE(s.deleteRows(2, 3)); }},
+        {"delete across their first", [](Worksheet &s) { EXPECT_TRUE(s.deleteRows(4, 6)); }},
+        {"insert again among them",
+         [](Worksheet &s) {
+             EXPECT_TRUE(s.setText(6, 1, QStringLiteral("上")));
+             EXPECT_TRUE(s.insertRows(7, 2));
+             EXPECT_TRUE(s.setText(8, 1, QStringLiteral("下")));
+         }},
+        {"boxed", [](Worksheet &s) { EXPECT_TRUE(s.boxCells({4, 1, 10, 4}, {QString(), QStringLiteral("center"), true})); }},
+        {"cleared and columns fitted",
+         [](Worksheet &s) {
+             EXPECT_TRUE(s.setText(5, 1, QStringLiteral("较长的一段文字")));
+             EXPECT_TRUE(s.setText(6, 1, QStringLiteral("短")));
+             EXPECT_TRUE(s.clearContents({5, 1, 5, 3}));
+             EXPECT_TRUE(s.fitColumns(1, 5));
+         }},
+        {"copied and pasted below",
+         [](Worksheet &s) {
+             EXPECT_TRUE(s.setText(5, 2, QStringLiteral("复制")));
+             EXPECT_TRUE(s.copyRows(5, 6));
+             EXPECT_TRUE(s.pasteRows(14));
+         }},
+        {"a column as text", [](Worksheet &s) { EXPECT_TRUE(s.setColumnTextFormat(2)); }},
+        {"written below the footer", [](Worksheet &s) { EXPECT_TRUE(s.setText(15, 2, QStringLiteral("页脚下"))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Workbook> books[2];
+        for (int asXml : {0, 1}) {
+            books[asXml] = opened(workbookBytes(commentedSource()));
+            Worksheet &s = *books[asXml]->sheet(1);
+            // The copied row wraps its texts, so fitting can cut one.
+            for (int column = 1; column <= 3; ++column)
+                ASSERT_TRUE(s.setCellAlignment(4, column, {QString(), QString(), true}));
+            ASSERT_TRUE(s.insertRows(5, 4));
+            if (asXml) {
+                ASSERT_TRUE(s.copyRows(1, 1));
+            }
+            c.steps(s);
+        }
+        Worksheet &plain = *books[0]->sheet(1);
+        Worksheet &xml = *books[1]->sheet(1);
+        for (int r = 1; r <= 16; ++r) {
+            SCOPED_TRACE(testing::Message() << "row " << r);
+            EXPECT_EQ(plain.rowValues(r, 6), xml.rowValues(r, 6));
+            EXPECT_EQ(plain.rowHeight(r), xml.rowHeight(r));
+            EXPECT_EQ(plain.rowStyle(r), xml.rowStyle(r));
+            for (int column = 1; column <= 6; ++column)
+                EXPECT_EQ(plain.cellStyle(r, column), xml.cellStyle(r, column)) << "column " << column;
+        }
+        const QByteArray plainZip = saved(*books[0]);
+        const QByteArray xmlZip = saved(*books[1]);
+        EXPECT_EQ(partOf(plainZip, kSheet1), partOf(xmlZip, kSheet1));
+        EXPECT_EQ(partOf(plainZip, QStringLiteral("xl/sharedStrings.xml")),
+                  partOf(xmlZip, QStringLiteral("xl/sharedStrings.xml")));
+        EXPECT_EQ(opened(plainZip)->sheet(1)->rowValues(9, 3), xml.rowValues(9, 3));
+    }
+}
+
+// The rows inserted are written as the row above them is copied: its attributes in the
+// order of the copy, a span brought up to date, and each cell with a format of its own.
+// They go where the row they were inserted before stood, after the comment above it, and
+// stay there when that row is deleted.
+TEST(InsertedRows, AreWrittenAsCopiesOfTheRowAbove)
+{
+    auto book = opened(workbookBytes(commentedSource()));
+    Worksheet &s = *book->sheet(1);
+    ASSERT_TRUE(s.insertRows(5, 3));
+    ASSERT_TRUE(s.setText(5, 2, QStringLiteral("名单")));
+    ASSERT_TRUE(s.setRowHeight(6, 30));
+    ASSERT_TRUE(s.setNumber(7, 5, 2));
+    ASSERT_TRUE(s.deleteRows(8, 8));
+    const QByteArray sheet = partOf(saved(*book), kSheet1);
+    const qsizetype from = sheet.indexOf("<!-- 乙 -->");
+    const qsizetype to = sheet.indexOf("<row r=\"8\"");
+    ASSERT_TRUE(from > 0 && to > from) << sheet.constData();
+    EXPECT_EQ(sheet.mid(from, to - from),
+              QByteArray("<!-- 乙 --><row r=\"5\" spans=\"1:3\" s=\"2\" customFormat=\"1\" ht=\"20\" customHeight=\"1\">"
+                         "<c r=\"A5\" s=\"1\"/><c r=\"B5\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"C5\" s=\"2\"/></row>"
+                         "<row r=\"6\" spans=\"1:3\" s=\"2\" customFormat=\"1\" ht=\"30\" customHeight=\"1\">"
+                         "<c r=\"A6\" s=\"1\"/><c r=\"B6\" s=\"1\"/><c r=\"C6\" s=\"2\"/></row>"
+                         "<row r=\"7\" spans=\"1:5\" s=\"2\" customFormat=\"1\" ht=\"20\" customHeight=\"1\">"
+                         "<c r=\"A7\" s=\"1\"/><c r=\"B7\" s=\"1\"/><c r=\"C7\" s=\"2\"/><c r=\"E7\"><v>2</v></c>"
+                         "</row>"));
 }
