@@ -161,15 +161,7 @@ struct RawWriter {
         p += N - 1;
     }
     void number(qint64 n) { p = std::to_chars(p, p + 24, n).ptr; }
-    void column(int column)
-    {
-        char letters[3];
-        int n = 0;
-        for (; column > 0 && n < 3; column = (column - 1) / 26)
-            letters[n++] = char('A' + (column - 1) % 26);
-        while (n > 0)
-            *p++ = letters[--n];
-    }
+    void column(int column) { p = writeColumnName(p, column); }
 };
 
 } // namespace

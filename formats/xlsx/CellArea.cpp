@@ -86,14 +86,21 @@ bool CellArea::intersects(const CellArea &other) const
            overlap(firstColumn, lastColumn, other.firstColumn, other.lastColumn);
 }
 
-void appendColumnName(QByteArray &out, int column)
+char *writeColumnName(char *out, int column)
 {
     char letters[3];
     int n = 0;
     for (; column > 0 && n < 3; column = (column - 1) / 26)
         letters[n++] = char('A' + (column - 1) % 26);
     while (n > 0)
-        out += letters[--n];
+        *out++ = letters[--n];
+    return out;
+}
+
+void appendColumnName(QByteArray &out, int column)
+{
+    char letters[3];
+    out.append(letters, writeColumnName(letters, column) - letters);
 }
 
 QString columnName(int column)

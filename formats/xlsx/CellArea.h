@@ -31,7 +31,10 @@ struct CellArea {
 
 // "A" for 1, "XFD" for 16384; empty outside that range.
 QString columnName(int column);
-// The letters of a column within the sheet (1 is "A") appended to out, for writing XML.
+// The letters of a column within the sheet (1 is "A") written at out, for writing XML;
+// the end of what was written. At most three letters.
+char *writeColumnName(char *out, int column);
+// The same appended to out.
 void appendColumnName(QByteArray &out, int column);
 // 1 for "A" or "a"; 0 for anything that is not one to three letters within the sheet.
 int columnNumber(QStringView letters);

@@ -107,7 +107,7 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
     // The first of equal plain items is the one reused.
     for (qsizetype i = 0; i < m_texts.size(); ++i)
         if (plainItems[std::size_t(i)])
-            indexPlainItem(int(i));
+            indexPlainItem(m_texts.at(i), int(i));
     m_changed = false;
     return true;
 }
@@ -117,33 +117,28 @@ QString SharedStrings::text(int index) const
     return index >= 0 && index < m_texts.size() ? m_texts[index] : QString();
 }
 
-void SharedStrings::indexPlainItem(int index)
+int SharedStrings::indexPlainItem(const QString &text, int index)
 {
     if (2 * (m_plainCount + 1) > qsizetype(m_slots.size()))
         growIndex();
-    const QString &text = m_texts.at(index);
     const quint32 hash = hashOf(text);
     Slot &slot = findSlot(text, hash);
     if (slot.index < 0) {
         slot = {hash, index};
         ++m_plainCount;
     }
+    return slot.index;
 }
 
 int SharedStrings::add(const QString &text)
 {
     // One probe for every cell written; the item is made when the text is new.
-    if (2 * (m_plainCount + 1) > qsizetype(m_slots.size()))
-        growIndex();
-    const quint32 hash = hashOf(text);
-    Slot &slot = findSlot(text, hash);
-    if (slot.index >= 0)
-        return slot.index;
-    slot = {hash, int(m_texts.size())};
-    ++m_plainCount;
-    m_texts << text;
-    m_changed = true;
-    return slot.index;
+    const int index = indexPlainItem(text, int(m_texts.size()));
+    if (index == m_texts.size()) {
+        m_texts << text;
+        m_changed = true;
+    }
+    return index;
 }
 
 QByteArray SharedStrings::bytes() const

@@ -46,8 +46,9 @@ private:
     // The slot holding a plain item equal to text, or the free slot where it would go.
     Slot &findSlot(const QString &text, quint32 hash);
     void growIndex();
-    // Indexes item index, unless an equal plain item is indexed already.
-    void indexPlainItem(int index);
+    // The index of the plain item equal to text; when there is none, index, which is
+    // indexed as that item's.
+    int indexPlainItem(const QString &text, int index);
     std::vector<Slot> m_slots; // a power of two long, at most half full
     qsizetype m_plainCount = 0;
     bool m_changed = false;

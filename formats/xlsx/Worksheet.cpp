@@ -495,13 +495,7 @@ bool Worksheet::setTyped(int row, int column, const QString &text,
     }
     // As cellStyle, from the cell found here and handed on to be written.
     const pugi::xml_node c = cellNode(row, column);
-    int xf = 0;
-    if (c && c.attribute("s"))
-        xf = c.attribute("s").as_int();
-    else if (const int s = rowStyle(row); s >= 0)
-        xf = s;
-    else
-        xf = qMax(0, columnStyle(column));
+    const int xf = xmlCellStyle(c, rowStyle(row), column);
     const std::optional<double> number = asNumber(xf);
     return number ? putNumber(row, column, *number, xf, c) : putText(row, column, text, xf, c);
 }
@@ -567,11 +561,14 @@ int Worksheet::cellStyle(int row, int column) const
 {
     if (isAppended(row))
         return plainCellStyle(m_appended.findRow(row), appendedCell(row, column), column);
-    if (const pugi::xml_node c = cellNode(row, column); c && c.attribute("s"))
+    return xmlCellStyle(cellNode(row, column), rowStyle(row), column);
+}
+
+int Worksheet::xmlCellStyle(const pugi::xml_node &c, int rowXf, int column) const
+{
+    if (c && c.attribute("s"))
         return c.attribute("s").as_int();
-    if (const int s = rowStyle(row); s >= 0)
-        return s;
-    return qMax(0, columnStyle(column));
+    return rowXf >= 0 ? rowXf : qMax(0, columnStyle(column));
 }
 
 bool Worksheet::setCellStyle(int row, int column, int xf)
@@ -1214,10 +1211,7 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
             const QVariant value = valueOf(c);
             if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
                 continue;
-            const int xf = c.attribute("s") ? c.attribute("s").as_int()
-                           : rowXf >= 0     ? rowXf
-                                            : qMax(0, columnStyle(column));
-            height = qMax(height, needed(r, column, value.toString(), xf));
+            height = qMax(height, needed(r, column, value.toString(), xmlCellStyle(c, rowXf, column)));
         }
         if (!fit(r, height))
             return false;

@@ -168,6 +168,9 @@ private:
     // Inserts count plain rows before row, each a copy of the XML row above; false, with
     // nothing done, when that row's look cannot be held plain.
     bool insertPlainRows(int row, int count);
+    // The format of an XML cell (null when missing) of a row with format rowXf (-1 for
+    // none), as cellStyle gives it.
+    int xmlCellStyle(const pugi::xml_node &c, int rowXf, int column) const;
     // The format of a plain cell of a row (either nullptr when missing), as cellStyle gives it.
     int plainCellStyle(const detail::AppendedRows::Row *row, const detail::AppendedRows::Cell *cell, int column) const;
     const detail::AppendedRows::Cell *appendedCell(int row, int column) const;
