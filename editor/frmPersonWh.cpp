@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -609,6 +610,17 @@ void frmPersonWh::runCancel(InfoSetPanel &panel)
     chooseSet(m_openItem);
     if (m_dealType == DealNew)
         setButtonEnabled(QStringLiteral("Add"), true);
+}
+
+void frmPersonWh::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog's own Esc rejects it, which would drop the edits without the question.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        TbMain_ButtonClick(QStringLiteral("Exit"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmPersonWh::runExit(InfoSetPanel *panel)

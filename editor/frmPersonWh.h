@@ -26,6 +26,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QToolBar;
@@ -111,6 +112,11 @@ public:
 
     // The notice shown in the panel frame when a set has no panel.
     static QString noPanelNotice();
+
+protected:
+    // Esc leaves as 退出 does, asking about unsaved edits; the window's close box
+    // still closes it without asking.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Ui;

@@ -2,6 +2,7 @@
 
 #include "platform/FreedMemory.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -10,7 +11,7 @@
 #include <QSqlRecord>
 #include <QSqlDriver>
 #include <QStringDecoder>
-#include <QUuid>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -67,38 +68,85 @@ bool openDatabase(const QString &path, const QString &connectionName, QString *e
     return false;
 }
 
+namespace {
+
+// A connection of SQLite's own, closed when it goes.
+struct Handle {
+    sqlite3 *db = nullptr;
+    Handle() = default;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { sqlite3_close_v2(db); }
+    QString errorText() const
+    {
+        return db ? QString::fromUtf8(sqlite3_errmsg(db)).trimmed() : QStringLiteral("out of memory");
+    }
+};
+
+// The lower-case names of the file's tables, read through a connection of their own
+// that never writes. SQLite's extended result code; *error holds its words on failure.
+int readTableNames(const QByteArray &name, int flags, QStringList *names, QString *error)
+{
+    Handle c;
+    int rc = sqlite3_open_v2(name.constData(), &c.db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(c.db, 1);
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(c.db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1, &stmt,
+                                nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            *names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE)
+            return SQLITE_OK;
+        rc = sqlite3_extended_errcode(c.db);
+    }
+    *error = c.errorText();
+    return rc;
+}
+
+} // namespace
+
 QStringList missingTables(const QString &path, const QStringList &tables)
 {
-    const QString name = QStringLiteral("platform-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QStringList missing;
+    const QFileInfo file(path);
+    QStringList present;
     QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QFileInfo(path).absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery q(db);
-        if (!db.open()) {
-            failure = errorText(db.lastError());
-        } else if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"))) {
-            failure = errorText(q.lastError());
-        } else {
-            QStringList present;
-            while (q.next())
-                present << q.value(0).toString();
-            for (const QString &table : tables)
-                if (!present.contains(table.toLower()))
-                    missing << table;
-        }
-        q.finish();
-        db.close();
+    int rc = readTableNames(QFile::encodeName(file.absoluteFilePath()), SQLITE_OPEN_READONLY, &present, &failure);
+    // A write cut short (a kill, a power cut, a failed commit) left its journal, which a
+    // reader that may not write cannot roll back. Where the files can be written, the
+    // schema is read as the file stands, the journal left alone (immutable): the caller's
+    // connection rolls it back on its first read once the file has proved to be its own.
+    // Where they cannot, the reader's words stand: no connection could recover it.
+    if (rc == SQLITE_READONLY_ROLLBACK && file.isWritable() && QFileInfo(file.absolutePath()).isWritable()) {
+        present.clear();
+        QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        rc = readTableNames(uri.toEncoded(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &present, &failure);
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty())
+    if (rc != SQLITE_OK)
         throw DbError::fromDriverText(failure);
+    QStringList missing;
+    for (const QString &table : tables)
+        if (!present.contains(table.toLower()))
+            missing << table;
     return missing;
 }
 
 namespace {
+
+// A write that failed on its way to the disk (a full disk while pages spilled or
+// while committing) leaves SQLite's pager in its error state: the rollback it
+// reports is carried out, and its journal removed, only at the connection's next
+// read, and until then the file alone is half written. One read here does it at
+// once, so that the files hold the last committed state when the failure is told.
+void settleFailedWrite(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
 
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
 {
@@ -108,8 +156,15 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &pa
         throw DbError(q.lastError());
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
-    if (!q.exec())
-        throw DbError(q.lastError());
+    if (!q.exec()) {
+        const DbError error(q.lastError());
+        // A statement outside any guard was its own transaction; a guard settles its own.
+        if (transactionDepth(db) == 0) {
+            q.finish();
+            settleFailedWrite(db);
+        }
+        throw error;
+    }
     return q;
 }
 
@@ -490,6 +545,7 @@ Transaction::~Transaction()
         return;
     if (m_savepoint.isEmpty()) {
         m_db.rollback();
+        settleFailedWrite(m_db);
     } else {
         // ROLLBACK TO keeps the savepoint open; RELEASE drops it so the outer guard goes on as before.
         QSqlQuery q(m_db);

@@ -51,7 +51,11 @@ PLATFORM_EXPORT bool openDatabase(const QString &path, const QString &connection
 // The names among `tables` that the database file lacks (compared without regard
 // to case). The file is read through a read-only connection of its own, so that
 // it is neither created nor changed; DbError with the driver's text when it
-// cannot be read as a database.
+// cannot be read as a database. A file whose last write was cut short has its
+// journal beside it, which only a writer can roll back: where the file and its
+// folder can be written, the schema is read as the file stands, so that a
+// connection opened next recovers a file of ours on its first read; where they
+// cannot, DbError says the database cannot be written.
 PLATFORM_EXPORT QStringList missingTables(const QString &path, const QStringList &tables);
 
 // A query's whole result, read at once. Null values are invalid QVariants;

@@ -1,7 +1,11 @@
 #include "platform/InstanceLock.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 namespace platform {
@@ -18,6 +22,28 @@ QByteArray lockedMachineId(const QString &path)
     return lines.size() > 3 ? lines.at(3).trimmed() : QByteArray();
 }
 
+// This computer's lock for the lock file `lockPath`, in this user's runtime folder;
+// empty when there is no folder for it.
+QString localLockPath(const QString &lockPath)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    if (folder.isEmpty())
+        return QString();
+    // The same folder reached by another path (a link, a second mount) gives the same name.
+    const QFileInfo lock(lockPath);
+    QString canonical = lock.absoluteDir().canonicalPath();
+    if (canonical.isEmpty())
+        canonical = lock.absolutePath();
+    const QByteArray key = QCryptographicHash::hash((canonical + u'/' + lock.fileName()).toUtf8(),
+                                                    QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(32);
+    return QDir(folder).filePath(QStringLiteral("quendal-instance-") + QString::fromLatin1(key) +
+                                 QStringLiteral(".lock"));
+}
+
 } // namespace
 
 InstanceLock::InstanceLock(const QString &lockPath) : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath))
@@ -29,6 +55,31 @@ InstanceLock::InstanceLock(const QString &lockPath) : m_path(lockPath), m_lock(s
 InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Result InstanceLock::tryLock()
+{
+    const Result beside = tryFolderLock();
+    if (beside == Result::HeldByOther || beside == Result::HeldElsewhere)
+        return beside;
+    if (!m_localLock) {
+        const QString local = localLockPath(m_path);
+        if (local.isEmpty())
+            return beside;
+        m_localLock = std::make_unique<QLockFile>(local);
+        m_localLock->setStaleLockTime(0);
+    }
+    if (m_localLock->tryLock(0))
+        return Result::Acquired;
+    if (m_localLock->error() == QLockFile::LockFailedError) {
+        // An instance on this computer runs on the folder without its file beside the
+        // database (the folder could not be written when it started).
+        if (beside == Result::Acquired)
+            m_lock->unlock();
+        return Result::HeldByOther;
+    }
+    // No room for this computer's lock: the file beside the database decides alone.
+    return beside;
+}
+
+InstanceLock::Result InstanceLock::tryFolderLock()
 {
     m_holderHost.clear();
     if (m_lock->tryLock(0))

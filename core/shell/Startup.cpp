@@ -210,6 +210,9 @@ bool Startup::OpenDatabase()
         return false;
     }
     // The file is looked at read-only first, so that a foreign file is never written to.
+    // A write of ours cut short (a crash, a kill, a full disk) left its journal: the
+    // connection opened next rolls it back on its first read, so that the program
+    // starts on the data as last committed.
     try {
         if (!platform::db::missingTables(file.absoluteFilePath(), kDataTables).isEmpty()) {
             refuseDatabase(QStringLiteral(" 中没有本系统的数据表，不是本系统的数据库！"));

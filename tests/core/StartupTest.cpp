@@ -1,3 +1,4 @@
+#include "Permissions.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
@@ -19,11 +20,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace quendal;
 using platform::Icon;
@@ -104,6 +109,27 @@ TEST_F(StartupFixture, SecondInstanceIsRefusedBeforeAnythingElse)
     EXPECT_EQ(box.icon, Icon::Information);
     EXPECT_FALSE(QSqlDatabase::contains(state.DbConnName));
     EXPECT_EQ(state.MainForm, nullptr);
+}
+
+TEST_F(StartupFixture, ASecondStartOnAFolderThatCannotBeWrittenIsRefused)
+{
+    ReadOnlyFolder locked(home.path());
+    ASSERT_TRUE(locked.ok());
+    ScriptedMessages boxes;
+    Startup first(state);
+    ASSERT_TRUE(first.Main());
+    EXPECT_TRUE(state.MainForm->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(home.file("Quenbase.lock")));
+
+    AppState again;
+    again.ProgramDir = home.path();
+    again.DbConnName = state.DbConnName + "-again";
+    boxes.expect("程序已经在本机运行！");
+    Startup second(again);
+    EXPECT_FALSE(second.Main());
+    EXPECT_EQ(boxes.only().title, "重要提示");
+    EXPECT_FALSE(QSqlDatabase::contains(again.DbConnName));
+    EXPECT_EQ(again.MainForm, nullptr);
 }
 
 TEST_F(StartupFixture, LockOfAnEndedProgramDoesNotBlock)
@@ -228,6 +254,145 @@ TEST_F(StartupFixture, DatabaseFilesThatAreNotThisProgramsEndTheStartUpUntouched
         EXPECT_FALSE(QSqlDatabase::contains(state.DbConnName)) << c.name;
         EXPECT_EQ(state.MainForm, nullptr) << c.name;
         EXPECT_FALSE(anyVisibleWindow()) << c.name;
+    }
+}
+
+namespace {
+
+// A program folder whose database holds 300 candidates, committed.
+void fillCandidates(const QSqlDatabase &db)
+{
+    platform::db::Transaction transaction(db);
+    for (int i = 1; i <= 300; ++i)
+        platform::db::exec(db, "insert into A01 (A00, A0199, A0101, A0102) values (?, ?, ?, ?)",
+                           {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), i,
+                            QStringLiteral("候选人%1").arg(i), QString(200, QChar(u'某'))});
+    transaction.commit();
+}
+
+// A database of some other program with a table of the same name, so that the
+// writer's change reaches it too.
+void writeForeignDatabase(const QString &path)
+{
+    const QString name = QStringLiteral("foreign-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        platform::db::exec(db, "create table A01 (A00 text, A0101 text)");
+        for (int i = 1; i <= 300; ++i)
+            platform::db::exec(db, "insert into A01 values (?, ?)", {QString::number(i), QString(300, u'x')});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The first value a statement gives on a connection that may not write, or the error.
+QString countReadOnly(const QString &path, const QString &sql)
+{
+    const QString name = QStringLiteral("reader-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        try {
+            if (!db.open())
+                throw platform::db::DbError(db.lastError());
+            result = platform::db::scalar(db, sql).toString();
+        } catch (const platform::db::DbError &e) {
+            result = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// Runs a writer that kills itself inside its write; its journal stays.
+void killWriterInsideItsWrite(const QString &db, const QString &mode)
+{
+    QProcess writer;
+    writer.start(QCoreApplication::applicationDirPath() + "/interrupted_writer", {db, mode});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
+    ASSERT_GT(QFileInfo(db + "-journal").size(), 0);
+}
+
+} // namespace
+
+// A writer killed inside its write (a crash, a kill, a power cut) leaves a journal that
+// only a connection that may write can roll back. The next start recovers the file to
+// its last committed state and opens on it without a word; where the folder cannot be
+// written, or the file is some other program's, nothing is written to the file.
+TEST_F(StartupFixture, AWriteCutShortIsRolledBackAtTheNextStart)
+{
+    const struct Case {
+        const char *name;
+        const char *mode;      // whether the writer's pages reached the file before the kill
+        bool foreign;          // some other program's database
+        bool readOnlyFolder;
+        QString refusal;       // the box of a start that ends; empty for a start that opens
+    } cases[] = {
+        {"killed before its pages reached the file", "held", false, false, {}},
+        {"killed after its pages reached the file", "spilled", false, false, {}},
+        {"killed in a folder that cannot be written", "spilled", false, true, "数据库文件不能写入"},
+        {"another program's database with its journal", "spilled", true, false,
+         "数据库文件 Quenbase.db 中没有本系统的数据表，不是本系统的数据库！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome folder(!c.foreign);
+        if (c.foreign) {
+            ASSERT_NO_FATAL_FAILURE(writeForeignDatabase(folder.dbPath()));
+        } else {
+            insertUserUnit(folder.db());
+            fillCandidates(folder.db());
+            folder.db().close();
+        }
+        const QByteArray committed = TestHome::fileDigest(folder.dbPath());
+        ASSERT_NO_FATAL_FAILURE(killWriterInsideItsWrite(folder.dbPath(), c.mode));
+        const QByteArray killed = TestHome::fileDigest(folder.dbPath());
+        // The fixture: the spilled writer's pages did reach the file.
+        EXPECT_EQ(killed == committed, QString::fromLatin1(c.mode) == "held");
+
+        AppState started;
+        started.ProgramDir = folder.path();
+        started.DbConnName = QStringLiteral("DbConn-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            std::unique_ptr<ReadOnlyFolder> locked;
+            if (c.readOnlyFolder) {
+                locked = std::make_unique<ReadOnlyFolder>(folder.path());
+                ASSERT_TRUE(locked->ok());
+            }
+            ScriptedMessages boxes;
+            if (!c.refusal.isEmpty())
+                boxes.expect(c.refusal);
+            Startup s(started);
+            EXPECT_EQ(s.Main(), c.refusal.isEmpty());
+            EXPECT_TRUE(boxes.allAnswered());
+        }
+        if (c.refusal.isEmpty()) {
+            ASSERT_NE(started.MainForm, nullptr);
+            EXPECT_TRUE(started.MainForm->isVisible());
+            const QSqlDatabase db = started.DbConn();
+            EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01").toInt(), 300);
+            EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01 where A0101 like '%X'").toInt(), 0);
+            EXPECT_EQ(platform::db::scalar(db, "PRAGMA integrity_check").toString(), "ok");
+            // Nothing is left to roll back: a reader that may not write reads the file as it is.
+            EXPECT_EQ(countReadOnly(folder.dbPath(), "select count(*) from A01 where A0101 like '%X'"), "0");
+        } else {
+            // Nothing touched the file, and the journal that holds its committed pages stays.
+            EXPECT_EQ(TestHome::fileDigest(folder.dbPath()), killed);
+            EXPECT_GT(QFileInfo(folder.dbPath() + "-journal").size(), 0);
+            EXPECT_EQ(started.MainForm, nullptr);
+        }
+        delete started.MainForm;
+        deleteTopLevelWindows();
+        if (QSqlDatabase::contains(started.DbConnName)) {
+            QSqlDatabase::database(started.DbConnName, false).close();
+            QSqlDatabase::removeDatabase(started.DbConnName);
+        }
     }
 }
 

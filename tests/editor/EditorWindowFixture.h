@@ -16,12 +16,15 @@
 #include "platform/Db.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -196,6 +199,50 @@ protected:
     int count(const QString &sql, const QVariantList &params = {})
     {
         return platform::db::scalar(conn, sql, params).toInt();
+    }
+
+    // Pastes into the focused field over its whole text, as Ctrl+A, Ctrl+V do.
+    static void pasteOver(const QString &text)
+    {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    // The first field of the test panels' set ("A01" or "A02").
+    static QString firstField(const QString &set) { return set == "A01" ? "A01_A0101_v" : "A02_A0202_v"; }
+    // A test of real keys starts here: the candidate kPerson ("张三", one study record at
+    // 北京大学) stored afresh, the window opened for it (operation 3) or for a new one (0)
+    // on `set`, shown and active, `pasted` pasted over the set's first field when not
+    // empty, and the focus in the panel's widget `focus`. Null (after a failure) when the
+    // focus cannot be put there.
+    std::unique_ptr<dossora::frmPersonWh> openForKeys(qint16 operation, const QString &set, const QString &pasted,
+                                                      const QString &focus)
+    {
+        platform::db::exec(conn, "delete from A01");
+        addCandidate(conn, kPerson, "张三");
+        addStudy(conn, kPerson, 1, "1990-09-01", "北京大学");
+        saves = 0;
+        auto w = open(operation, operation == 3 ? kPerson : QString());
+        if (set != "A01")
+            choose(*w, set);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        if (!pasted.isEmpty()) {
+            field(*w, firstField(set))->setFocus();
+            pasteOver(pasted);
+            EXPECT_EQ(field(*w, firstField(set))->text(), pasted);
+        }
+        QWidget *target = panel(*w)->findChild<QWidget *>(focus);
+        if (!target) {
+            ADD_FAILURE() << "no widget " << focus.toStdString();
+            return nullptr;
+        }
+        target->setFocus();
+        if (QApplication::focusWidget() != target) {
+            ADD_FAILURE() << "the focus is not in " << focus.toStdString();
+            return nullptr;
+        }
+        return w;
     }
 
     TestHome home;

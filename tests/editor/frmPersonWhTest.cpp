@@ -787,14 +787,6 @@ namespace {
 
 void altKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); }
 
-// Pastes into the focused field over its whole text, as Ctrl+A, Ctrl+V do.
-void pasteOver(const QString &text)
-{
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-}
-
 } // namespace
 
 TEST_F(EditorWindowTest, AltAndAToolBarLetterDoWhatAClickDoesAndTypeNothing)
@@ -850,25 +842,9 @@ TEST_F(EditorWindowTest, AltAndAToolBarLetterDoWhatAClickDoesAndTypeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db::exec(conn, "delete from A01");
-        addCandidate(conn, kPerson, "张三");
-        addStudy(conn, kPerson, 1, "1990-09-01", "北京大学");
-        saves = 0;
-        auto w = open(c.operation, c.operation == 3 ? kPerson : QString());
-        if (QString::fromLatin1(c.set) != "A01")
-            choose(*w, QString::fromLatin1(c.set));
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        const QString first = QString::fromLatin1(c.set) == "A01" ? "A01_A0101_v" : "A02_A0202_v";
-        if (!c.pasted.isEmpty()) {
-            field(*w, first)->setFocus();
-            pasteOver(c.pasted);
-            ASSERT_EQ(field(*w, first)->text(), c.pasted);
-        }
-        QWidget *focus = panel(*w)->findChild<QWidget *>(QString::fromLatin1(c.focus));
-        ASSERT_NE(focus, nullptr);
-        focus->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), focus);
+        auto w = openForKeys(c.operation, QString::fromLatin1(c.set), c.pasted, QString::fromLatin1(c.focus));
+        ASSERT_NE(w, nullptr);
+        const QString first = firstField(QString::fromLatin1(c.set));
 
         ScriptedMessages boxes;
         if (!c.question.isEmpty())
@@ -879,4 +855,59 @@ TEST_F(EditorWindowTest, AltAndAToolBarLetterDoWhatAClickDoesAndTypeNothing)
         EXPECT_EQ(field(*w, first)->text(), c.fieldAfter);
         c.check(*w);
     }
+}
+
+// Esc, pressed in a field or in the grid, leaves as 退出 does: with edits it asks first,
+// and a failed save keeps the window and the edits. The close box follows the window's
+// own rule and closes without asking.
+TEST_F(EditorWindowTest, EscLeavesAsExitDoesAndTheCloseBoxClosesWithoutAsking)
+{
+    struct Case {
+        const char *name;
+        const char *set;      // the set opened
+        const char *focus;    // where the key is pressed
+        QString pasted;       // typed over the set's first field first, when not empty
+        bool failSave;
+        Answer answer;        // to the question, when one is expected
+        bool closeBox;        // closed by the close box instead of Esc
+        bool closes;
+        QString storedName;
+    };
+    const QString question = QStringLiteral("数据被修改但未保存，是否保存？");
+    const Case cases[] = {
+        {"no edits: closes without asking", "A01", "A01_A0101_v", {}, false, Answer::Ok, false, true, "张三"},
+        {"No: closes, the edit is dropped", "A01", "A01_A0101_v", "李四", false, Answer::No, false, true, "张三"},
+        {"Yes: saves, then closes", "A01", "A01_A0104_v", "李四", false, Answer::Yes, false, true, "李四"},
+        {"Yes with a failing save: stays with the edit", "A01", "A01_A0101_v", "李四", true, Answer::Yes, false,
+         false, "张三"},
+        {"from the grid of a set with several records", "A02", "DGItems", "复旦大学", false, Answer::No, false, true,
+         "张三"},
+        {"the close box drops the edit without asking", "A01", "A01_A0101_v", "李四", false, Answer::Ok, true, true,
+         "张三"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        failSaves = c.failSave;
+        auto w = openForKeys(3, QString::fromLatin1(c.set), c.pasted, QString::fromLatin1(c.focus));
+        ASSERT_NE(w, nullptr);
+        const QString first = firstField(QString::fromLatin1(c.set));
+
+        ScriptedMessages boxes;
+        const bool asks = !c.pasted.isEmpty() && !c.closeBox;
+        if (asks)
+            boxes.expect(question, c.answer);
+        if (c.closeBox)
+            w->close();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(boxes.allAnswered());
+        if (asks)
+            EXPECT_EQ(boxes.only().title, kCaption);
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        EXPECT_EQ(saves, c.answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(db::scalar(conn, "select A0101 from A01 where A00 = ?", {kPerson}).toString(), c.storedName);
+        if (!c.closes)
+            EXPECT_EQ(field(*w, first)->text(), c.pasted);
+    }
+    failSaves = false;
 }

@@ -41,18 +41,25 @@ struct ExchangeWriteFailureTest : ::testing::Test {
         exec(db, "insert into KDTB76(DmCod, DmLevCod, DmCpt) values('001000000000000','001','本单位')");
         exec(db, "insert into KDTB76(DmCod, DmLevCod, DmCpt) values('001002000000000','001002','发送单位')");
     }
+
+    // A package of `count` candidates of this unit from the sending unit; their ids.
+    QStringList writePackageOf(int count)
+    {
+        QVector<FixtureCandidate> candidates;
+        QStringList ids;
+        for (int i = 1; i <= count; ++i) {
+            candidates.append({newCandidateId(), QStringLiteral("候选人%1").arg(i), i, "001000000000000"});
+            ids << candidates.last().id;
+        }
+        package.writePackage(candidates, {{"001000000000000", "001", "发送单位"}});
+        return ids;
+    }
 };
 
 TEST_F(ExchangeWriteFailureTest, AnImportThatCannotWriteSaysSoInChineseAndChangesNothing)
 {
     ASSERT_TRUE(DiskFull::available());
-    QVector<FixtureCandidate> candidates;
-    QStringList ids;
-    for (int i = 1; i <= 300; ++i) {
-        candidates.append({newCandidateId(), QStringLiteral("候选人%1").arg(i), i, "001000000000000"});
-        ids << candidates.last().id;
-    }
-    package.writePackage(candidates, {{"001000000000000", "001", "发送单位"}});
+    const QStringList ids = writePackageOf(300);
     for (const DbFault &fault : dbFaults()) {
         SCOPED_TRACE(fault.name);
         const QByteArray before = TestHome::fileDigest(home.dbPath());
@@ -72,6 +79,49 @@ TEST_F(ExchangeWriteFailureTest, AnImportThatCannotWriteSaysSoInChineseAndChange
     ScriptedMessages boxes;
     EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Merged);
     EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01").toInt(), 300);
+}
+
+// What lies on the disk at the moment a box appears.
+class DiskAtTheBox : public ScriptedMessages {
+public:
+    explicit DiskAtTheBox(const QString &dbPath) : m_dbPath(dbPath) {}
+    platform::Answer show(const platform::MessageRequest &request) override
+    {
+        journal << hasJournal(m_dbPath);
+        integrity << integrityOfFileAlone(m_dbPath);
+        return ScriptedMessages::show(request);
+    }
+    QList<bool> journal;
+    QStringList integrity;
+
+private:
+    QString m_dbPath;
+};
+
+TEST_F(ExchangeWriteFailureTest, AnImportWhoseCommitFillsTheDiskIsUndoneOnTheDiskBeforeItSaysSo)
+{
+    ASSERT_TRUE(DiskFull::available());
+    const QStringList ids = writePackageOf(2000);
+    exec(db, "insert into A01(A00, A0199, A0101, A0115A) values(?,1,'张三','001000000000000')", {newCandidateId()});
+    // A package larger than the connection's cache: its pages go into the file before the commit.
+    exec(db, "PRAGMA cache_size = 20");
+    const QByteArray before = TestHome::fileDigest(home.dbPath());
+    DiskAtTheBox boxes(home.dbPath());
+    boxes.expect(QStringLiteral("人员信息没有导入：磁盘已满"));
+    {
+        // Room for the journal of the few pages the merge changes, not for the pages it adds.
+        const DiskFull full(64 * 1024);
+        EXPECT_EQ(MergePackage(state, package.path(), ids, "001002"), MergeOutcome::Refused);
+    }
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.only().text.contains("数据库中的数据没有任何改变。")) << boxes.only().text.toStdString();
+    EXPECT_EQ(boxes.journal, QList<bool>({false}));
+    EXPECT_EQ(boxes.integrity, QStringList({"ok"}));
+    EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
+    EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01").toInt(), 1);
+    // The connection closes as a quit closes it: nothing is left beside the file.
+    db.close();
+    EXPECT_EQ(QDir(home.path()).entryList({"Quenbase.db-*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(ExchangeWriteFailureTest, AnExportOntoAFullDiskSaysSoAndLeavesNoPackage)

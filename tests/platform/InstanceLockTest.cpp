@@ -1,6 +1,10 @@
+#include "Permissions.h"
 #include "TestFiles.h"
 #include "platform/InstanceLock.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,4 +50,48 @@ TEST(InstanceLock, ALiveLockOnThisComputerIsHeldByOther)
     ASSERT_EQ(running.tryLock(), InstanceLock::Result::Acquired);
     InstanceLock second(dir.filePath("Quenbase.lock"));
     EXPECT_EQ(second.tryLock(), InstanceLock::Result::HeldByOther);
+}
+
+// Where the program folder cannot be written no lock file appears beside the database,
+// yet a second instance on the same folder, by whatever path it is reached, is refused
+// while the first runs, and starts once it has ended.
+TEST(InstanceLock, AFolderThatCannotBeWrittenStillRefusesASecondInstance)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(folder, link));
+    ReadOnlyFolder locked(folder);
+    ASSERT_TRUE(locked.ok());
+    for (const QString &second : {folder, link}) {
+        SCOPED_TRACE(second.toStdString());
+        {
+            InstanceLock running(folder + "/Quenbase.lock");
+            ASSERT_EQ(running.tryLock(), InstanceLock::Result::Acquired);
+            EXPECT_FALSE(QFileInfo::exists(folder + "/Quenbase.lock"));
+            InstanceLock again(second + "/Quenbase.lock");
+            EXPECT_EQ(again.tryLock(), InstanceLock::Result::HeldByOther);
+        }
+        InstanceLock afterwards(second + "/Quenbase.lock");
+        EXPECT_EQ(afterwards.tryLock(), InstanceLock::Result::Acquired);
+    }
+}
+
+// A first instance that started while the folder could not be written holds only this
+// computer's lock; a second one started once the folder can be written is refused all
+// the same, and leaves no lock file of its own behind.
+TEST(InstanceLock, AnInstanceWithoutItsFileBesideTheDatabaseStillCounts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quenbase.lock");
+    InstanceLock running(path);
+    {
+        ReadOnlyFolder locked(dir.path());
+        ASSERT_TRUE(locked.ok());
+        ASSERT_EQ(running.tryLock(), InstanceLock::Result::Acquired);
+    }
+    InstanceLock second(path);
+    EXPECT_EQ(second.tryLock(), InstanceLock::Result::HeldByOther);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

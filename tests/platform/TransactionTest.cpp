@@ -1,7 +1,10 @@
+#include "DatabaseFaults.h"
 #include "TestHome.h"
 #include "platform/Db.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform;
 
@@ -200,4 +203,50 @@ TEST_F(NestedTransaction, EachConnectionNestsOnItsOwn)
     db::exec(other, "insert into A01(A00) values('X')");
     onOther.commit();
     EXPECT_EQ(db::transactionDepth(other), 0);
+}
+
+// A write that runs out of disk once its journal is written, while its pages go into
+// the database file, leaves SQLite to finish the rollback at the next read. By the time
+// the failure reaches the caller the file alone must already be whole again and no
+// journal lie beside it, though the disk is still full: a crash then loses nothing.
+TEST(FailedWrite, IsUndoneOnTheDiskBeforeTheCallerHearsOfIt)
+{
+    ASSERT_TRUE(DiskFull::available());
+    // Far more new pages than the disk has room for, and a journal that fits in it.
+    const QString manyRows = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "INSERT INTO A01(A00, A0199, A0101) SELECT printf('%08X-0000-0000-0000-000000000000', i), i, "
+        "hex(randomblob(200)) FROM n");
+    const struct {
+        const char *name;
+        std::function<void(const QSqlDatabase &)> write;
+    } cases[] = {
+        {"a guarded transaction",
+         [&](const QSqlDatabase &c) {
+             db::Transaction transaction(c);
+             db::exec(c, "update A01 set A0101 = A0101 || 'x'");
+             db::exec(c, manyRows);
+             transaction.commit();
+         }},
+        {"a statement on its own", [&](const QSqlDatabase &c) { db::exec(c, manyRows); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        QSqlDatabase conn = home.db();
+        // A write larger than the connection's cache, as a big import is: its pages go
+        // into the file before the commit.
+        db::exec(conn, "PRAGMA cache_size = 20");
+        db::exec(conn, "insert into A01(A00, A0199, A0101) values('00000000-0000-0000-0000-00000000000A', 1, '张三')");
+        const QByteArray before = TestHome::fileDigest(home.dbPath());
+        {
+            const DiskFull full(64 * 1024);
+            EXPECT_THROW(c.write(conn), db::DbError);
+            EXPECT_EQ(db::transactionDepth(conn), 0);
+            EXPECT_FALSE(hasJournal(home.dbPath()));
+            EXPECT_EQ(integrityOfFileAlone(home.dbPath()), "ok");
+            EXPECT_EQ(TestHome::fileDigest(home.dbPath()), before);
+        }
+        EXPECT_EQ(db::scalar(conn, "select group_concat(A0101) from A01").toString(), "张三");
+    }
 }

@@ -1,6 +1,11 @@
 #include "DatabaseFaults.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -9,6 +14,7 @@
 namespace {
 
 std::atomic<bool> g_full{false};
+std::atomic<qint64> g_room{0};
 sqlite3_vfs *g_base = nullptr;
 sqlite3_vfs g_vfs{};
 sqlite3_io_methods g_methods{};
@@ -28,8 +34,13 @@ int faultWrite(sqlite3_file *f, const void *data, int amount, sqlite3_int64 offs
     FaultFile *file = fault(f);
     if (g_full) {
         sqlite3_int64 size = 0;
-        if (file->baseMethods->xFileSize(file->base(), &size) != SQLITE_OK || offset + amount > size)
+        if (file->baseMethods->xFileSize(file->base(), &size) != SQLITE_OK)
             return SQLITE_FULL;
+        const qint64 growth = offset + amount - size;
+        if (growth > 0 && g_room.fetch_sub(growth) < growth) {
+            g_room = 0;
+            return SQLITE_FULL;
+        }
     }
     return file->baseMethods->xWrite(file->base(), data, amount, offset);
 }
@@ -140,8 +151,16 @@ const bool g_installed = install();
 
 } // namespace
 
-DiskFull::DiskFull() { g_full = true; }
-DiskFull::~DiskFull() { g_full = false; }
+DiskFull::DiskFull(qint64 room)
+{
+    g_room = room;
+    g_full = true;
+}
+DiskFull::~DiskFull()
+{
+    g_full = false;
+    g_room = 0;
+}
 bool DiskFull::available() { return g_installed; }
 
 ReadOnlyDatabase::ReadOnlyDatabase(const QSqlDatabase &db) : m_db(db)
@@ -169,3 +188,31 @@ ScopedDbFault::ScopedDbFault(const DbFault &fault, const QSqlDatabase &db)
 }
 
 ScopedDbFault::~ScopedDbFault() = default;
+
+QString integrityOfFileAlone(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("alone.db"));
+    if (!QFile::copy(path, copy))
+        return QStringLiteral("cannot copy ") + path;
+    const QString name = QStringLiteral("integrity-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(copy);
+        QSqlQuery q(db);
+        if (!db.open())
+            result = db.lastError().text();
+        else if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+            result = q.lastError().text();
+        else
+            while (q.next())
+                result += (result.isEmpty() ? QString() : QStringLiteral("\n")) + q.value(0).toString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool hasJournal(const QString &path) { return QFileInfo(path + QStringLiteral("-journal")).size() > 0; }

@@ -2,8 +2,8 @@
 // Faults a database write really meets, made so that they hold for root too: no
 // mount and no file mode is needed.
 //
-// DiskFull: while it lives, no database file of this process may grow, as on a
-// disk without a free block: SQLite's own file layer answers a write past a
+// DiskFull: while it lives, no database file of this process may grow (past the
+// room it was given), as on a disk without a free block: SQLite's own file layer answers a write past a
 // file's end (a journal, a new page) with SQLITE_FULL, exactly as it answers
 // ENOSPC, so the program meets "database or disk is full" from the library.
 // Writes within a file's present size still go through, as they would.
@@ -24,7 +24,10 @@
 
 class DiskFull {
 public:
-    DiskFull();
+    // `room`: the bytes by which the files may still grow before the disk is full, so
+    // that a write can get its journal onto the disk and then run out while its pages
+    // go into the database file, as on a disk that fills up during a commit.
+    explicit DiskFull(qint64 room = 0);
     ~DiskFull();
     DiskFull(const DiskFull &) = delete;
     DiskFull &operator=(const DiskFull &) = delete;
@@ -63,3 +66,10 @@ private:
     std::unique_ptr<DiskFull> m_full;
     std::unique_ptr<ReadOnlyDatabase> m_readOnly;
 };
+
+// SQLite's integrity check of the database file alone, read from a copy without
+// whatever journal lies beside it: "ok" for a whole file, else what the check or the
+// open reports. What a crash right now would leave of the data.
+QString integrityOfFileAlone(const QString &path);
+// The rollback journal beside the database file, when there is one that is not empty.
+bool hasJournal(const QString &path);
