@@ -6,6 +6,7 @@
 #include "tests/lists/ListExportFixture.h"
 
 #include "FileSizeLimit.h"
+#include "NoSpaceLeft.h"
 #include "TestFiles.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "lists/ListViewToExcel.h"
@@ -216,6 +217,27 @@ TEST_F(ListExportTest, AFullDiskIsSaidInChineseWithTheLibrarysWordsInTheDetails)
     EXPECT_TRUE(box.details.contains("File too large")) << box.details.toStdString();
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(allFiles(), before);
+}
+
+TEST_F(ListExportTest, AFullDocumentsFolderIsSaidOnceInTheClerksWordsWithTheFolderInTheDetails)
+{
+    // Qt's word for the full disk comes in Chinese, as in the program.
+    const ChineseSystemTexts chinese;
+    QDir().mkpath(documentsFolder());
+    const QStringList before = allFiles();
+    boxes.expect(QStringLiteral("列表没有输出到工作簿：磁盘已满。请腾出磁盘空间后再试。"));
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+    {
+        const NoSpaceLeft full(documentsFolder());
+        ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    }
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.text, "列表没有输出到工作簿：磁盘已满。请腾出磁盘空间后再试。");
+    EXPECT_EQ(box.details.count(QDir::toNativeSeparators(documentsFolder())), 1) << box.details.toStdString();
+    EXPECT_TRUE(box.details.contains(QCoreApplication::translate("QIODevice", "No space left on device")))
+        << box.details.toStdString();
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(allFiles(), before) << "neither a workbook nor a partial file";
 }
 
 TEST_F(ListExportTest, AFileTheDesktopCannotOpenStaysAndTheMessageNamesIt)
