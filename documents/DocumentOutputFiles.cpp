@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quendal {
 
@@ -29,7 +28,8 @@ const QString DocumentExtension = QStringLiteral(".docx");
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // Copies the template to a new file, saying why when it cannot (QFile::copy names no
-// reason for a full disk). No partial file stays.
+// reason for a full disk). The copy takes its name only once whole, and never a name
+// some other file took meanwhile.
 bool copyTemplate(const QString &from, const QString &to, QString *why)
 {
     QFile source(from);
@@ -37,22 +37,27 @@ bool copyTemplate(const QString &from, const QString &to, QString *why)
         *why = source.errorString();
         return false;
     }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *why = out.errorString();
-        return false;
-    }
-    return platform::copyAndCommit(source, out, why);
+    return platform::writeOutputFileAs(
+        to,
+        [&](QIODevice &out, QString *failure) {
+            char chunk[65536];
+            for (;;) {
+                const qint64 got = source.read(chunk, sizeof chunk);
+                if (got == 0)
+                    return true;
+                if (got < 0 || !platform::writeAll(out, chunk, got)) {
+                    *failure = got < 0 ? source.errorString() : out.errorString();
+                    return false;
+                }
+            }
+        },
+        why);
 }
 
 void showWorkingCopyFailure(const QString &why)
 {
-    const QString message = QStringLiteral("文件操作失败！个人申请登记表表无法打印，请与管理员联系。");
-    const QString cause = platform::causeSentence(why);
-    platform::MessageRequest box{cause.isEmpty() ? message : message + u'\n' + cause,
-                                 platform::Buttons::Ok, platform::Icon::Exclamation, QStringLiteral("注意")};
-    box.details = why;
-    platform::msgBox(box);
+    platform::showFailureAfter(QStringLiteral("文件操作失败！个人申请登记表表无法打印，请与管理员联系。"), why,
+                               QStringLiteral("注意"), platform::Icon::Exclamation, platform::FailureShown::Cause);
 }
 
 } // namespace
@@ -94,7 +99,6 @@ bool DocumentOutputFiles::prepareWorkingCopy(QString *why) const
 bool produceFilledDocument(const AppState &state, const DocumentJob &job, const std::function<QString(SetWord &)> &fill)
 {
     const DocumentOutputFiles files(state, job.templateFile);
-    QString reserved; // the output's file, removed again unless the document is saved into it
     QString saved;
     try {
         if (!platform::isCandidateId(job.a00))
@@ -112,26 +116,24 @@ bool produceFilledDocument(const AppState &state, const DocumentJob &job, const 
         QString name = fill(word);
         if (platform::safeFileNamePart(name).isEmpty())
             name = job.a00;
-        reserved = platform::reserveOutputFile(files.documentsFolder(), files.baseName(), name, platform::Clock::now(),
-                                               DocumentExtension, &why);
-        if (reserved.isEmpty())
-            throw RunError(ErrInvalidCall, why);
-        word.setNewdoc(reserved);
-        if (!word.SavetoDoc())
-            throw RunError(ErrInvalidCall, word.errorString());
-        saved = reserved;
-        reserved.clear();
+        // Written whole beside its name first: a cut-short save leaves no document under it.
+        saved = platform::writeOutputFile(
+            files.documentsFolder(), files.baseName(), name, platform::Clock::now(), DocumentExtension,
+            [&](QIODevice &out, QString *failure) {
+                if (word.saveTo(out))
+                    return true;
+                *failure = word.errorString();
+                return false;
+            },
+            &why);
+        if (saved.isEmpty())
+            throw RunError(ErrInvalidCall, QStringLiteral("文档没有保存：%1").arg(why));
     } catch (const std::exception &e) {
-        if (!reserved.isEmpty())
-            QFile::remove(reserved);
         // A cause the clerk can act on (a full disk, a folder that cannot be written) is said
         // under the message; the library's words stay in the details.
-        const QString cause = platform::causeSentence(platform::failureMessage(e).details);
-        platform::MessageRequest box{cause.isEmpty() ? job.errorText : job.errorText + u'\n' + cause,
-                                     platform::Buttons::Ok, platform::Icon::Information, job.title};
-        box.details = QStringLiteral("候选人：%1\n文件：%2\n原因：%3")
-                          .arg(job.a00.left(40), shown(files.workingCopy()), platform::failureReason(e));
-        platform::msgBox(box);
+        platform::showFailureAfter(job.errorText, e, job.title, platform::Icon::Information,
+                                   QStringLiteral("候选人：%1\n文件：%2").arg(job.a00.left(40), shown(files.workingCopy())),
+                                   platform::FailureShown::Cause);
         return false;
     }
 

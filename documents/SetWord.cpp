@@ -90,4 +90,13 @@ bool SetWord::SavetoDoc()
     return true;
 }
 
+bool SetWord::saveTo(QIODevice &device)
+{
+    if (!m_document->isOpen())
+        return fail(QStringLiteral("没有打开的文档，无法保存。"));
+    if (!m_document->save(&device))
+        return fail(m_document->errorString());
+    return true;
+}
+
 } // namespace quendal

@@ -10,6 +10,7 @@
 #include "formats/docx/WordDocument.h"
 #include "platform/Db.h"
 
+#include <QIODevice>
 #include <QString>
 #include <memory>
 
@@ -47,6 +48,9 @@ public:
     // errorString(), when newdoc is empty, no document is open or the file cannot be
     // written; a file already there then stays as it was.
     bool SavetoDoc();
+    // Writes the document to an open device. False, with errorString(), when no document
+    // is open or the device takes it not whole.
+    bool saveTo(QIODevice &device);
 
     QString errorString() const { return m_errorString; }
     // The open document, for reading it back.

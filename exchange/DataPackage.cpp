@@ -16,11 +16,11 @@
 #include "platform/FailureBox.h"
 #include "platform/FileLinks.h"
 #include "platform/MessageBox.h"
+#include "platform/PartialFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -203,10 +203,14 @@ public:
         const QVector<RowsetColumn> columns = columnsOf(names);
 
         QFile file(m_folder.filePath(fileName));
+        // The file is named in the text; where it lies goes into the details.
+        const QString place = QDir::toNativeSeparators(file.fileName());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ExportError{QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString())};
+            throw ExportError{QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString()), QString(), place};
         rowset::RowsetWriter writer(&file);
-        const auto failed = [&] { return ExportError{QStringLiteral("%1：%2").arg(fileName, writer.errorString())}; };
+        const auto failed = [&] {
+            return ExportError{QStringLiteral("%1：%2").arg(fileName, writer.errorString()), QString(), place};
+        };
         if (!writer.begin(columns))
             throw failed();
         QVector<QVariant> values(columns.size());
@@ -370,14 +374,16 @@ void copyPhotos(PackageFiles &files, const WorkFolder &folder, const QString &ph
     }
 }
 
-// A new file beside the target under a name of its own; removed again unless released.
+// A new file beside the target under a name of its own, which the next start or the
+// next package written into that folder recognises should this process not finish it;
+// removed again unless released.
 class PartialFile {
 public:
     explicit PartialFile(const QString &target)
     {
+        platform::removeAbandonedPartialFiles(QFileInfo(target).absolutePath());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate =
-                target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            const QString candidate = platform::partialFilePath(target);
             QFile file(candidate);
             if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 m_path = candidate;

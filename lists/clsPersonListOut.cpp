@@ -178,16 +178,8 @@ int clsPersonListOut::PrintPages()
         m_pagesDone += pagesOfRun;
         return 1;
     } catch (const std::exception &e) {
-        platform::MessageRequest request;
-        // A cause the clerk can act on is said under the message; the library's words stay in the details.
-        const QString cause = platform::causeSentence(platform::failureMessage(e).details);
-        request.text = QStringLiteral("创建报表对象时出错！");
-        if (!cause.isEmpty())
-            request.text += u'\n' + cause;
-        request.icon = platform::Icon::Information;
-        request.title = m_clsName;
-        request.details = platform::failureReason(e);
-        platform::msgBox(request);
+        platform::showFailureAfter(QStringLiteral("创建报表对象时出错！"), e, m_clsName, platform::Icon::Information,
+                                   QString(), platform::FailureShown::Cause);
         return -1;
     }
 }

@@ -2,6 +2,11 @@
 
 #include "platform/Db.h"
 
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -39,21 +44,24 @@ constexpr Cause kDatabaseGeneral{u"数据库操作失败。", u"数据库操作�
 
 // Phrases of SQLite, libzip, zlib and the C library (strerror) and their causes.
 // The first phrase found in a text decides; a text is matched without regard to
-// case because the libraries capitalise differently.
+// case because the libraries capitalise differently. A phrase of the C library
+// names its error number: where the clerk's language is installed, Qt and the C
+// library say it in that language ("设备中已没有剩余空间"), and that is matched too.
 struct KnownCause {
     const char16_t *phrase;
     const Cause *cause;
+    int code = 0; // the C library's error number the phrase is the text of
 };
 
-constexpr KnownCause kKnownCauses[] = {
+const KnownCause kKnownCauses[] = {
     {u"database or disk is full", &kDiskFull},
-    {u"No space left on device", &kDiskFull},
-    {u"Disk quota exceeded", &kDiskFull},
-    {u"File too large", &kDiskFull},
+    {u"No space left on device", &kDiskFull, ENOSPC},
+    {u"Disk quota exceeded", &kDiskFull, EDQUOT},
+    {u"File too large", &kDiskFull, EFBIG},
     {u"attempt to write a readonly database", &kDatabaseReadOnly},
-    {u"Read-only file system", &kReadOnly},
-    {u"Permission denied", &kReadOnly},
-    {u"Operation not permitted", &kReadOnly},
+    {u"Read-only file system", &kReadOnly, EROFS},
+    {u"Permission denied", &kReadOnly, EACCES},
+    {u"Operation not permitted", &kReadOnly, EPERM},
     {u"database disk image is malformed", &kDamagedDatabase},
     {u"file is not a database", &kDamagedDatabase},
     {u"Not a zip archive", &kDamagedArchive},
@@ -64,21 +72,42 @@ constexpr KnownCause kKnownCauses[] = {
     {u"Zlib error", &kDamagedArchive},
     {u"database is locked", &kBusy},
     {u"database table is locked", &kBusy},
-    {u"Device or resource busy", &kBusy},
-    {u"Resource temporarily unavailable", &kBusy},
-    {u"Text file busy", &kBusy},
+    {u"Device or resource busy", &kBusy, EBUSY},
+    {u"Resource temporarily unavailable", &kBusy, EAGAIN},
+    {u"Text file busy", &kBusy, ETXTBSY},
     {u"unable to open database file", &kUnreadable},
-    {u"No such file or directory", &kUnreadable},
+    {u"No such file or directory", &kUnreadable, ENOENT},
     {u"disk I/O error", &kDiskError},
-    {u"Input/output error", &kDiskError},
+    {u"Input/output error", &kDiskError, EIO},
     {u"Unknown error", &kArchiveGeneral},
 };
 
+// The phrase as the running program's Qt and C library say it, where that differs
+// from the English one: Qt translates a few of the system's errors itself.
+QStringList localPhrases(const KnownCause &known)
+{
+    QStringList phrases;
+    if (known.code == 0)
+        return phrases;
+    const QString english = QString::fromUtf16(known.phrase);
+    const QByteArray latin = english.toLatin1();
+    for (const QString &local : {QCoreApplication::translate("QIODevice", latin.constData()),
+                                 QString::fromLocal8Bit(std::strerror(known.code))}) {
+        if (!local.isEmpty() && local.compare(english, Qt::CaseInsensitive) != 0 && !phrases.contains(local))
+            phrases << local;
+    }
+    return phrases;
+}
+
 const Cause *knownCause(const QString &text)
 {
-    for (const KnownCause &known : kKnownCauses)
+    for (const KnownCause &known : kKnownCauses) {
         if (text.contains(QStringView(known.phrase), Qt::CaseInsensitive))
             return known.cause;
+        for (const QString &local : localPhrases(known))
+            if (text.contains(local, Qt::CaseInsensitive))
+                return known.cause;
+    }
     return nullptr;
 }
 
@@ -175,6 +204,21 @@ MessageRequest failureBox(const FailureMessage &message, const QString &title, I
     return request;
 }
 
+// The lead, and under it the cause when the failure names a common one; the reason
+// in the details, after the caller's own.
+MessageRequest causeBox(const QString &lead, const FailureMessage &message, const QString &reason,
+                        const QString &title, Icon icon, const QString &details)
+{
+    const QString cause = causeSentence(message.details);
+    MessageRequest request;
+    request.text = cause.isEmpty() ? lead : lead + u'\n' + cause;
+    request.buttons = Buttons::Ok;
+    request.icon = icon;
+    request.title = title;
+    request.details = details.isEmpty() ? reason : details + QStringLiteral("\n原因：") + reason;
+    return request;
+}
+
 } // namespace
 
 FailureMessage libraryFailureMessage(const QString &text, bool fromLibrary, const QString &generalSentence)
@@ -207,9 +251,11 @@ Answer showFailure(const std::exception &e, const QString &title, Icon icon, con
 }
 
 Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
-                        const QString &details)
+                        const QString &details, FailureShown shown)
 {
     const FailureMessage message = failureMessage(e);
+    if (shown == FailureShown::Cause)
+        return msgBox(causeBox(lead, message, failureReason(e), title, icon, details));
     return msgBox(failureBox({lead + message.text, message.details}, title, icon, details));
 }
 
@@ -243,9 +289,12 @@ Answer showWriteFailure(const WriteFailure &write, const QString &text, const QS
     return msgBox(failureBox(writeFailureMessage(write, text), title, icon, details));
 }
 
-Answer showFailureAfter(const QString &lead, const QString &text, const QString &title, Icon icon)
+Answer showFailureAfter(const QString &lead, const QString &text, const QString &title, Icon icon,
+                        FailureShown shown)
 {
     const FailureMessage why = libraryFailureMessage(text);
+    if (shown == FailureShown::Cause)
+        return msgBox(causeBox(lead, why, text, title, icon, QString()));
     return msgBox(failureBox({lead + why.text, why.details}, title, icon, QString()));
 }
 

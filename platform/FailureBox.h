@@ -47,10 +47,21 @@ PLATFORM_EXPORT QString failureReason(const std::exception &e);
 // after the library's words when there are any.
 PLATFORM_EXPORT Answer showFailure(const std::exception &e, const QString &title = QString(),
                                    Icon icon = Icon::Critical, const QString &details = QString());
+// How much of a failure a box says after the caller's sentence.
+enum class FailureShown {
+    // The failure's text as failureMessage gives it, right after the sentence.
+    Text,
+    // For a sentence that stands for any failure of its step ("推荐表输出出错！"): only the
+    // clerk's sentence for a common cause the failure names (a full disk), on a line of
+    // its own; the failure itself (failureReason) in the details, after the caller's
+    // details under "原因：".
+    Cause,
+};
+
 // The same under a sentence of the caller's: the box says lead, then the failure's
 // text ("更新照片出错！原因是：" and why); the library's words stay in the details.
 PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const std::exception &e, const QString &title, Icon icon,
-                                        const QString &details = QString());
+                                        const QString &details = QString(), FailureShown shown = FailureShown::Text);
 
 // The clerk's sentence for a common cause a library names in the text (a full disk,
 // a file or folder that cannot be written, a damaged file, a file in use), as
@@ -84,6 +95,6 @@ PLATFORM_EXPORT Answer showWriteFailure(const WriteFailure &write, const QString
 // showFailureAfter for a failure's text rather than a caught failure: the lead,
 // then the text as libraryFailureMessage gives it; the library's words in the details.
 PLATFORM_EXPORT Answer showFailureAfter(const QString &lead, const QString &text, const QString &title,
-                                        Icon icon);
+                                        Icon icon, FailureShown shown = FailureShown::Text);
 
 } // namespace platform

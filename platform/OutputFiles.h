@@ -6,7 +6,10 @@
 #include "platform/PlatformExport.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 namespace platform {
 
@@ -25,11 +28,31 @@ PLATFORM_EXPORT QString outputFileName(const QString &base, const QString &name,
 PLATFORM_EXPORT QString uniqueOutputPath(const QString &folder, const QString &base, const QString &name,
                                          const QDateTime &time, const QString &extension);
 
-// Takes the first free path of that form by creating it as an empty file, so that two
-// outputs of the same moment (two programs sharing a documents folder) cannot both
-// take it. The caller writes the file and removes it when it fails. Empty, with the
-// reason in *error, when no file can be created in the folder.
-PLATFORM_EXPORT QString reserveOutputFile(const QString &folder, const QString &base, const QString &name,
-                                          const QDateTime &time, const QString &extension, QString *error);
+// How a finished file takes its final name.
+enum class Publish { Done, Taken, Failed };
+
+// Gives the whole file at `from` the name `to` unless some file has that name: in one
+// step where the system allows (a rename that refuses to replace, else a hard link and
+// the old name removed), so that a file that took the name meanwhile is never replaced.
+// Taken when it has; Failed with the system's reason in *error otherwise. On a file
+// system that offers neither, the name is checked and then renamed.
+PLATFORM_EXPORT Publish publishFile(const QString &from, const QString &to, QString *error);
+
+// Writes the whole file through write(), which gets an open, empty device and says why
+// it failed; false leaves no file behind.
+using OutputWriter = std::function<bool(QIODevice &out, QString *why)>;
+
+// Writes an output into the folder under the first free name of the form above. The
+// bytes go to a partial file beside it (see PartialFiles.h), which is put on the disk
+// and only then takes the name: no file appears under a final name unless it is whole,
+// no file is ever replaced, and two outputs of the same moment (two programs sharing a
+// documents folder) take different names. Partial files of writes that were cut short
+// are removed from the folder first. The path written, or empty with the reason in
+// *error: the system's words, with no path.
+PLATFORM_EXPORT QString writeOutputFile(const QString &folder, const QString &base, const QString &name,
+                                        const QDateTime &time, const QString &extension, const OutputWriter &write,
+                                        QString *error);
+// The same under the one name `path`; false, and nothing written, when it is taken.
+PLATFORM_EXPORT bool writeOutputFileAs(const QString &path, const OutputWriter &write, QString *error);
 
 } // namespace platform

@@ -39,21 +39,15 @@ void checkRow(int row)
 
 const QString kWorkbookExtension = QStringLiteral(".xlsx");
 
-// The file an output name stands for, taken in the documents folder; throws when none
-// can be made there.
-QString reserveNamedOutput(const QString &name)
+// The documents folder, made when missing; throws when there is none.
+QString documentsFolder(const QString &name)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         raise(QStringLiteral("系统没有提供“我的文档”文件夹，工作簿“%1”没有保存。").arg(name));
     if (!QDir().mkpath(folder))
         raise(QStringLiteral("无法创建文件夹“%1”，工作簿“%2”没有保存。").arg(shown(folder), name));
-    QString why;
-    const QString path =
-        platform::reserveOutputFile(folder, name, QString(), platform::Clock::now(), kWorkbookExtension, &why);
-    if (path.isEmpty())
-        raise(QStringLiteral("工作簿“%1”没有保存：%2").arg(name, why));
-    return path;
+    return folder;
 }
 
 } // namespace
@@ -405,18 +399,25 @@ mClass::ReleaseResult mClass::Release()
             raise(sheet.errorString());
     }
 
-    // A named output takes its file before writing, so that two outputs of one second
-    // never share it; the empty reservation goes again when the save fails.
-    const bool reserved = d->outputFile.isEmpty();
-    if (reserved)
-        d->outputFile = reserveNamedOutput(d->outputName);
-    const QString path = d->outputFile;
-    if (!d->book->saveToFile(path)) {
-        if (reserved) {
-            QFile::remove(path);
-            d->outputFile.clear();
-        }
-        raise(QStringLiteral("无法保存工作簿“%1”：%2").arg(shown(path), d->book->errorString()));
+    // The workbook is written whole beside its name and only then takes it; a name taken
+    // meanwhile is never written over (a named output takes the next copy number).
+    const platform::OutputWriter write = [&](QIODevice &out, QString *why) {
+        if (d->book->save(&out))
+            return true;
+        *why = d->book->errorString();
+        return false;
+    };
+    QString why;
+    QString path = d->outputFile;
+    if (path.isEmpty()) {
+        const QString folder = documentsFolder(d->outputName);
+        path = platform::writeOutputFile(folder, d->outputName, QString(), platform::Clock::now(), kWorkbookExtension,
+                                         write, &why);
+        if (path.isEmpty())
+            raise(QStringLiteral("工作簿“%1”没有保存到文件夹“%2”：%3").arg(d->outputName, shown(folder), why));
+        d->outputFile = path;
+    } else if (!platform::writeOutputFileAs(path, write, &why)) {
+        raise(QStringLiteral("工作簿没有保存为“%1”：%2").arg(shown(path), why));
     }
     return {path, platform::launcher().openFile(path)};
 }

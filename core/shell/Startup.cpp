@@ -1,6 +1,7 @@
 #include "core/shell/Startup.h"
 
 #include "core/common/ModFilesOrPrinter.h"
+#include "core/common/ModGetSystemPath.h"
 #include "core/common/PublicFunction.h"
 #include "core/shell/Emblem.h"
 #include "core/shell/FrmMain.h"
@@ -11,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/PartialFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,16 +172,20 @@ bool Startup::lockProgramFolder()
 
 void Startup::removeLeftoverImportWork()
 {
-    // Without the lock another instance may be unpacking there right now.
+    // Partial files carry their writer's mark: one of a running write is never taken.
+    platform::removeAbandonedPartialFiles(GetMyDocumentsPath());
+    // Without the lock another instance may be unpacking or packing there right now.
     if (!m_holdsLock)
         return;
-    const QString work = m_state.programFile(files::ImportWork);
-    const QFileInfo info(work);
-    // A link is removed as a link: what it points to is none of ours.
-    if (info.isSymLink())
-        QFile::remove(work);
-    else if (info.isDir())
-        DeleteFolderAll(work); // best effort: the next import clears it before unpacking anyway
+    for (const QString &name : {files::ImportWork, files::ExportWork}) {
+        const QString work = m_state.programFile(name);
+        const QFileInfo info(work);
+        // A link is removed as a link: what it points to is none of ours.
+        if (info.isSymLink())
+            QFile::remove(work);
+        else if (info.isDir())
+            DeleteFolderAll(work); // best effort: the next import or export clears it before use anyway
+    }
 }
 
 namespace {

@@ -55,7 +55,9 @@ public:
 private:
     // Refuses a second instance on this program folder, telling why; true when this one may run.
     bool lockProgramFolder();
-    // Removes what an import left unpacked when the program last ended without closing it.
+    // Removes what an import or an export left in the program folder, and the partial
+    // files of cut-short writes in the documents folder, when the program last ended
+    // without finishing them.
     void removeLeftoverImportWork();
     bool runWindows();
 

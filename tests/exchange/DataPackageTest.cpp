@@ -630,6 +630,19 @@ TEST_F(DataPackageTest, AnotherEditionWithoutItsOwnUnitSendsAnEmptyUnitFile)
     EXPECT_EQ(unit.columnNames(), QStringList({"Dmcod", "DmCpt", "DmLevCod"}));
 }
 
+TEST_F(DataPackageTest, APackageWithTheLongestNameIsWrittenThroughAShortPartialName)
+{
+    // The name of the file written beside it keeps only the start of the package's name,
+    // so that a name at the file system's limit leaves room for the marks of the write.
+    const QString id = addCandidate(1, "张三");
+    const QString path = out.filePath("long/" + QString(250, u'x') + ".arj");
+    writeFileIn(path, "an earlier package");
+    ASSERT_TRUE(PersonDataEmport(state, path, {id}));
+    EXPECT_TRUE(entries(path).contains("PersonLst.xml"));
+    EXPECT_EQ(QFileInfo(path).absoluteDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(path).fileName()});
+}
+
 TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
 {
     const QString id = addCandidate(1, "张三");
@@ -646,13 +659,6 @@ TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
              return path;
          },
          true},
-        {"no room for a file name beside it",
-         [&] {
-             const QString path = out.filePath("long/" + QString(250, u'x') + ".arj");
-             writeFileIn(path, "an earlier package");
-             return path;
-         },
-         false},
         {"the target is a folder",
          [&] {
              const QString path = out.filePath("folder/unit.arj");

@@ -1,5 +1,6 @@
 #include "DatabaseFaults.h"
 #include "FileSizeLimit.h"
+#include "NoSpaceLeft.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
@@ -12,6 +13,7 @@
 #include "platform/Db.h"
 #include "tests/exchange/PackageFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -198,6 +200,64 @@ TEST_F(ExchangeWriteFailureTest, ADatabaseFailureWhileThePackageIsCheckedIsSaidI
     EXPECT_EQ(boxes.only().title, "人员信息导入");
     EXPECT_FALSE(boxes.only().text.contains("table", Qt::CaseInsensitive)) << boxes.only().text.toStdString();
     EXPECT_EQ(platform::db::scalar(db, "select count(*) from A01").toInt(), 0);
+}
+
+struct FullFolderCase {
+    const char *what;
+    QString folder; // the program folder's subfolder that is full
+    QString message;
+    QString title;
+    std::function<void(ExchangeWriteFailureTest &)> run;
+};
+
+TEST_F(ExchangeWriteFailureTest, AFullProgramFolderIsSaidInTheClerksWordsWithThePathsInTheDetails)
+{
+    // The program speaks Chinese, and so does Qt's own word for the full disk.
+    const ChineseSystemTexts chinese;
+    const QString id = newCandidateId();
+    const QList<FullFolderCase> cases = {
+        {"the unpacking of a package", files::ImportWork, "数据包没有解压：磁盘已满。请腾出磁盘空间后再试。", "文件解压",
+         [](ExchangeWriteFailureTest &t) {
+             const QString archive = t.out.filePath("上报.arj");
+             writeFile(archive, ziptest::zipOf({{"KDTB76.xml", QByteArray(5000, 'x')}}));
+             EXPECT_FALSE(UnzipToFolder(t.db, archive, t.home.file(files::ImportWork)));
+         }},
+        {"the photos of an import", files::Photos,
+         "人员信息没有导入：磁盘已满。数据库中的数据没有任何改变。请腾出磁盘空间后再试。", "人员照片导入",
+         [id](ExchangeWriteFailureTest &t) {
+             t.package.writePackage({{id, QStringLiteral("张三"), 1, "001000000000000"}},
+                                    {{"001000000000000", "001", "发送单位"}});
+             t.package.writeBytes(id + ".jpg", QByteArray(5000, 'j'));
+             EXPECT_EQ(MergePackage(t.state, t.package.path(), {id}, "001002"), MergeOutcome::Refused);
+             EXPECT_EQ(platform::db::scalar(t.db, "select count(*) from A01").toInt(), 0);
+         }},
+        {"the work folder of an export", files::ExportWork, "数据包没有导出：磁盘已满。请腾出磁盘空间后再试。",
+         "人员信息导出",
+         [id](ExchangeWriteFailureTest &t) {
+             exec(t.db, "insert into A01(A00, A0199, A0101, A0115A) values(?,1,'张三','001000000000000')", {id});
+             EXPECT_FALSE(PersonDataEmport(t.state, t.out.filePath("unit.arj"), {id}));
+             EXPECT_FALSE(QFileInfo::exists(t.out.filePath("unit.arj")));
+             exec(t.db, "delete from A01");
+         }},
+    };
+    for (const FullFolderCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(home.file(c.folder)));
+        ScriptedMessages boxes;
+        boxes.expect(c.message);
+        {
+            const NoSpaceLeft full(home.file(c.folder));
+            c.run(*this);
+        }
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const platform::MessageRequest box = boxes.only();
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.title, c.title);
+        // Where it happened is for the one who looks into it: the details.
+        EXPECT_TRUE(box.details.contains(QDir::toNativeSeparators(home.file(c.folder)))) << box.details.toStdString();
+        EXPECT_TRUE(box.details.contains(QCoreApplication::translate("QIODevice", "No space left on device")))
+            << box.details.toStdString();
+    }
 }
 
 } // namespace

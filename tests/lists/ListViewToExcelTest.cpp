@@ -6,6 +6,7 @@
 #include "tests/lists/ListExportFixture.h"
 
 #include "FileSizeLimit.h"
+#include "NoSpaceLeft.h"
 #include "TestFiles.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "lists/ListViewToExcel.h"
@@ -16,6 +17,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quendal;
 using platform::Icon;
@@ -216,6 +222,61 @@ TEST_F(ListExportTest, AFullDiskIsSaidInChineseWithTheLibrarysWordsInTheDetails)
     EXPECT_TRUE(box.details.contains("File too large")) << box.details.toStdString();
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(allFiles(), before);
+}
+
+TEST_F(ListExportTest, AFullDocumentsFolderIsSaidOnceInTheClerksWordsWithTheFolderInTheDetails)
+{
+    // Qt's word for the full disk comes in Chinese, as in the program.
+    const ChineseSystemTexts chinese;
+    QDir().mkpath(documentsFolder());
+    const QStringList before = allFiles();
+    boxes.expect(QStringLiteral("列表没有输出到工作簿：磁盘已满。请腾出磁盘空间后再试。"));
+    auto lv = makeList({"姓名"}, {{{"张三"}}});
+    {
+        const NoSpaceLeft full(documentsFolder());
+        ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    }
+    const platform::MessageRequest box = boxes.only();
+    EXPECT_EQ(box.text, "列表没有输出到工作簿：磁盘已满。请腾出磁盘空间后再试。");
+    EXPECT_EQ(box.details.count(QDir::toNativeSeparators(documentsFolder())), 1) << box.details.toStdString();
+    EXPECT_TRUE(box.details.contains(QCoreApplication::translate("QIODevice", "No space left on device")))
+        << box.details.toStdString();
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(allFiles(), before) << "neither a workbook nor a partial file";
+}
+
+TEST_F(ListExportTest, AnExportEndedWhileTheWorkbookIsWrittenLeavesNoWorkbookAndTheNextTakesItsName)
+{
+    QDir().mkpath(documentsFolder());
+    QList<ListRow> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append({{QStringLiteral("候选人%1").arg(i), QStringLiteral("某研究所第%1研究室").arg(i)}, false});
+    auto lv = makeList({"姓名", "单位"}, rows);
+    // The system ends the process once the file it writes grows past the limit, as a kill would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the export ran to its end: " << status;
+    const QStringList left = QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.first().startsWith(".人员维护_20240305-140709.xlsx.")) << left.first().toStdString();
+
+    ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
+    EXPECT_EQ(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"人员维护_20240305-140709.xlsx"});
+    EXPECT_EQ(openedWorkbook()->sheetCount(), 1);
 }
 
 TEST_F(ListExportTest, AFileTheDesktopCannotOpenStaysAndTheMessageNamesIt)

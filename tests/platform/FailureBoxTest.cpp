@@ -1,9 +1,13 @@
+#include "NoSpaceLeft.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <stdexcept>
 
@@ -208,4 +212,66 @@ TEST(FailureBox, AMessageThatLeadsIntoAFailureShowsItsReasonAndKeepsTheLibrarysW
     EXPECT_EQ(boxes.shown()[0], (MessageRequest{"更新此人员的照片出错！原因是：磁盘已满，数据没有写入。请腾出磁盘空间后再试。",
                                                 Buttons::Ok, Icon::Information, "照片", 1, "No space left on device"}));
     EXPECT_TRUE(boxes.shown()[1].details.isEmpty());
+}
+
+TEST(FailureBox, AMessageThatStandsForAnyFailureOfItsStepAddsOnlyACauseTheClerkCanActOn)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> show;
+        MessageRequest expected;
+    };
+    const QList<Case> cases = {
+        {"a full disk",
+         [] {
+             showFailureAfter("推荐表输出出错！", std::runtime_error("文档没有保存：No space left on device"), "推荐表",
+                              Icon::Information, "候选人：甲\n文件：/d/表.docx", FailureShown::Cause);
+         },
+         {"推荐表输出出错！\n磁盘已满，数据没有写入。请腾出磁盘空间后再试。", Buttons::Ok, Icon::Information, "推荐表", 1,
+          "候选人：甲\n文件：/d/表.docx\n原因：磁盘已满，数据没有写入。请腾出磁盘空间后再试。（文档没有保存：No space left on device）"}},
+        {"the program's own refusal",
+         [] {
+             showFailureAfter("创建报表对象时出错！", std::runtime_error("打印机拒绝了打印作业。"), "一览表输出",
+                              Icon::Information, QString(), FailureShown::Cause);
+         },
+         {"创建报表对象时出错！", Buttons::Ok, Icon::Information, "一览表输出", 1, "打印机拒绝了打印作业。"}},
+        {"a text of the system",
+         [] {
+             showFailureAfter("文件操作失败！", QStringLiteral("无法复制：Permission denied"), "注意", Icon::Exclamation,
+                              FailureShown::Cause);
+         },
+         {"文件操作失败！\n文件或所在文件夹是只读的，或没有访问权限。请检查文件和文件夹的属性与权限后再试。", Buttons::Ok,
+          Icon::Exclamation, "注意", 1, "无法复制：Permission denied"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessages boxes;
+        boxes.expect(c.expected.text);
+        c.show();
+        EXPECT_EQ(boxes.only(), c.expected);
+    }
+}
+
+TEST(FailureBox, TheSystemsWordsInTheProgramsLanguageAreKnownToo)
+{
+    // The program runs with Qt's Chinese texts, which say some of the system's errors in Chinese.
+    const ChineseSystemTexts chinese;
+    if (!chinese.installed())
+        GTEST_SKIP() << "Qt's Chinese translation is not installed";
+    struct Case {
+        const char *english;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"No space left on device", "磁盘已满，数据没有写入。请腾出磁盘空间后再试。"},
+        {"Permission denied", "文件或所在文件夹是只读的，或没有访问权限。请检查文件和文件夹的属性与权限后再试。"},
+        {"No such file or directory", "文件无法打开：文件或所在文件夹不存在，或没有访问权限。"},
+    };
+    for (const Case &c : cases) {
+        const QString local = QCoreApplication::translate("QIODevice", c.english);
+        ASSERT_NE(local, QString::fromLatin1(c.english)) << c.english;
+        const QString text = QStringLiteral("无法写入“/程序/inputTemp/KDTB76.xml”：") + local;
+        EXPECT_EQ(libraryFailureMessage(text), (FailureMessage{c.sentence, text})) << c.english;
+        EXPECT_EQ(writeFailureMessage({"数据包没有解压", false}, text).details, text) << c.english;
+    }
 }
