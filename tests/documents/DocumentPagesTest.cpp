@@ -221,4 +221,76 @@ TEST_F(DocumentPagesTest, TheSummaryOfEveryGeneratedCandidateIsOnePage)
     QSqlDatabase::removeDatabase("pages-gendb");
 }
 
+// Deeds as clerks write them: many short paragraphs with Windows line ends, links of
+// hundreds of characters, Latin names. Every paragraph reads on the pages in its order, and
+// the pages still keep headings with their boxes and the seal with its text.
+TEST_F(DocumentPagesTest, RealTextsReadOnTheRecommendationInTheirParagraphs)
+{
+    OfficePages office;
+    if (!office.available())
+        GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+    QTemporaryDir generated;
+    gendb::GenerateOptions options;
+    options.outDir = generated.filePath("home");
+    options.count = 6;
+    options.seed = 36;
+    options.awkward.realTexts = true;
+    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    ASSERT_GE(report.linkedTexts, 1);
+    QString error;
+    ASSERT_TRUE(platform::db::openDatabase(QDir(options.outDir).filePath("Quenbase.db"), "pages-real", &error))
+        << error.toStdString();
+    {
+        QSqlDatabase folder = QSqlDatabase::database("pages-real");
+        const platform::db::RowSet rs = platform::db::query(
+            folder, QStringLiteral("select A01.A00, A0101, B0102 from A01 join B01 on B01.A00 = A01.A00 "
+                                   "order by A0199"));
+        ASSERT_EQ(rs.recordCount(), options.count);
+        QStringList ids, names, deeds;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            ids << rs.at(r, 0).toString();
+            names << rs.at(r, 1).toString();
+            deeds << rs.at(r, 2).toString();
+        }
+        quendal::clsReportTJ standard(state);
+        standard.setClsName("推荐书输出");
+        standard.setDbsConnection(folder);
+        const QStringList documents = fill(standard, ids);
+        const QList<QList<QStringList>> all = office.pages(documents);
+        ASSERT_EQ(all.size(), documents.size());
+        bool linkSeen = false;
+        for (qsizetype d = 0; d < all.size(); ++d) {
+            SCOPED_TRACE(names[d].toStdString());
+            QStringList lines;
+            for (const QStringList &page : all[d]) {
+                lines += page;
+                if (!page.isEmpty()) {
+                    EXPECT_FALSE(isHeading(page.last())) << "a heading ends the page";
+                    EXPECT_FALSE(page.first().startsWith(plain(QStringLiteral("提名单位（盖章）"))));
+                }
+            }
+            const QString text = lines.join(QString());
+            EXPECT_TRUE(text.contains(plain(names[d]))) << "the name reads whole";
+            // The start of every paragraph, in order; a link's site where a paragraph cites one.
+            qsizetype at = 0;
+            for (const QString &paragraph : deeds[d].split(QStringLiteral("\r\n"))) {
+                const QString start = plain(paragraph.left(12));
+                const qsizetype found = text.indexOf(start, at);
+                EXPECT_GE(found, 0) << "paragraph " << paragraph.toStdString();
+                if (found >= 0)
+                    at = found + start.size();
+                const qsizetype link = paragraph.indexOf(QStringLiteral("https://"));
+                if (link >= 0) {
+                    linkSeen = true;
+                    EXPECT_TRUE(text.contains(plain(paragraph.mid(link, 20)))) << paragraph.toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(linkSeen) << "no deeds cited a link";
+        folder.close();
+    }
+    QSqlDatabase::removeDatabase("pages-real");
+}
+
 } // namespace
