@@ -496,7 +496,7 @@ private:
 
             const db::RowSet items =
                 db::query(m_db,
-                          QStringLiteral("select ItemName, FieldType, FieldLength, CodeTable, style, IsNUll from "
+                          QStringLiteral("select ItemName, FieldType, FieldLength, CodeTable, style, \"IsNUll\" from "
                                          "S_InfoItem where tblname = ? order by FldOrder"),
                           {plan->table});
             QHash<QString, int> itemRow;

@@ -31,15 +31,19 @@ bool isLineBreak(QChar c)
 
 bool hasLineBreak(QStringView text) { return std::any_of(text.begin(), text.end(), isLineBreak); }
 
-// The text a tooltip shows: the lines as the text holds them, whatever their ends.
-QString tooltipText(QString text)
+// The text a tooltip shows: the lines as the text holds them, whatever their ends
+// (the delegate's display text has its line feeds as line separators already).
+QString tooltipText(const QString &text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar &c : text) {
-        if (isLineBreak(c))
-            c = u'\n';
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && (text.at(i + 1) == u'\n' || text.at(i + 1) == QChar::LineSeparator))
+            continue;
+        out += isLineBreak(c) ? QChar(u'\n') : c;
     }
-    return text;
+    return out;
 }
 
 } // namespace

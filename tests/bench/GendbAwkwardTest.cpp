@@ -438,7 +438,7 @@ struct Item {
 
 QList<Item> infoItems(const OpenFolder &db)
 {
-    const db::RowSet rs = db.q("select tblname, ItemName, FieldType, FieldLength, CodeTable, IsNUll from S_InfoItem");
+    const db::RowSet rs = db.q("select tblname, ItemName, FieldType, FieldLength, CodeTable, \"IsNUll\" from S_InfoItem");
     QList<Item> out;
     for (int r = 0; r < rs.recordCount(); ++r) {
         Item item;
@@ -475,6 +475,8 @@ TEST_F(AwkwardFolders, RealTextsChangeOnlyTextsAndOptionalValuesAndKeepEveryRow)
         if (item.text || item.optional)
             changeable[item.table.toUpper()] << item.column;
     }
+    // The recommendation's second long text has no item of its own.
+    changeable["B01"] << "B0103";
     EXPECT_EQ(real.tables(), plain.tables());
     for (const QString &table : plain.tables()) {
         SCOPED_TRACE(table.toStdString());
