@@ -266,8 +266,9 @@ TEST_F(DocumentPagesTest, RealTextsReadOnTheRecommendationInTheirParagraphs)
             for (const QStringList &page : all[d]) {
                 lines += page;
                 if (!page.isEmpty()) {
-                    EXPECT_FALSE(isHeading(page.last())) << "a heading ends the page";
-                    EXPECT_FALSE(page.first().startsWith(plain(QStringLiteral("提名单位（盖章）"))));
+                    EXPECT_FALSE(isHeading(page.last())) << "a heading ends the page:\n" << page.join('\n').toStdString();
+                    EXPECT_FALSE(page.first().startsWith(plain(QStringLiteral("提名单位（盖章）"))))
+                        << page.join('\n').toStdString();
                 }
             }
             const QString text = lines.join(QString());
