@@ -123,6 +123,26 @@ public:
         return id;
     }
 
+    // A generated program folder in dir, its database open under the connection name (the
+    // test closes and removes it); the test fails when either fails.
+    static gendb::GenerateReport openGenerated(const QTemporaryDir &dir, int count, quint64 seed, bool realTexts,
+                                               const QString &connection)
+    {
+        gendb::GenerateOptions options;
+        options.outDir = dir.filePath("home");
+        options.count = count;
+        options.seed = seed;
+        options.awkward.realTexts = realTexts;
+        gendb::GenerateReport report = gendb::DossierGenerator::run(options);
+        EXPECT_TRUE(report.ok) << report.error.toStdString();
+        QString error;
+        if (report.ok && !platform::db::openDatabase(QDir(options.outDir).filePath("Quenbase.db"), connection, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            report.ok = false;
+        }
+        return report;
+    }
+
     QStringList fill(quendal::OutputObject &out, const QStringList &ids)
     {
         QStringList documents;
@@ -192,15 +212,8 @@ TEST_F(DocumentPagesTest, TheSummaryOfEveryGeneratedCandidateIsOnePage)
     if (!office.available())
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
     QTemporaryDir generated;
-    gendb::GenerateOptions options;
-    options.outDir = generated.filePath("home");
-    options.count = 40;
-    options.seed = 7;
-    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
-    ASSERT_TRUE(report.ok) << report.error.toStdString();
-    QString error;
-    ASSERT_TRUE(platform::db::openDatabase(QDir(options.outDir).filePath("Quenbase.db"), "pages-gendb", &error))
-        << error.toStdString();
+    constexpr int count = 40;
+    ASSERT_TRUE(openGenerated(generated, count, 7, false, "pages-gendb").ok);
     {
         QSqlDatabase folder = QSqlDatabase::database("pages-gendb");
         const platform::db::RowSet rs =
@@ -208,7 +221,7 @@ TEST_F(DocumentPagesTest, TheSummaryOfEveryGeneratedCandidateIsOnePage)
         QStringList ids;
         for (int r = 0; r < rs.recordCount(); ++r)
             ids << rs.at(r, 0).toString();
-        ASSERT_EQ(ids.size(), options.count);
+        ASSERT_EQ(ids.size(), count);
         quendal::clsReportPersonHZ summary(state);
         summary.setClsName("候选人成果事迹汇总表输出");
         summary.setDbsConnection(folder);
@@ -230,23 +243,16 @@ TEST_F(DocumentPagesTest, RealTextsReadOnTheRecommendationInTheirParagraphs)
     if (!office.available())
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
     QTemporaryDir generated;
-    gendb::GenerateOptions options;
-    options.outDir = generated.filePath("home");
-    options.count = 6;
-    options.seed = 36;
-    options.awkward.realTexts = true;
-    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
-    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    constexpr int count = 6;
+    const gendb::GenerateReport report = openGenerated(generated, count, 36, true, "pages-real");
+    ASSERT_TRUE(report.ok);
     ASSERT_GE(report.linkedTexts, 1);
-    QString error;
-    ASSERT_TRUE(platform::db::openDatabase(QDir(options.outDir).filePath("Quenbase.db"), "pages-real", &error))
-        << error.toStdString();
     {
         QSqlDatabase folder = QSqlDatabase::database("pages-real");
         const platform::db::RowSet rs = platform::db::query(
             folder, QStringLiteral("select A01.A00, A0101, B0102 from A01 join B01 on B01.A00 = A01.A00 "
                                    "order by A0199"));
-        ASSERT_EQ(rs.recordCount(), options.count);
+        ASSERT_EQ(rs.recordCount(), count);
         QStringList ids, names, deeds;
         for (int r = 0; r < rs.recordCount(); ++r) {
             ids << rs.at(r, 0).toString();
