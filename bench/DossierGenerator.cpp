@@ -42,6 +42,9 @@ constexpr int kMaxUnitLevels = 5;
 constexpr int kUnlimitedRows = 2;
 // Length of a long text whose column gives none.
 constexpr int kLongTextLength = 400;
+// The room of a long text whose column gives none, with real texts: deeds run to
+// a few thousand characters.
+constexpr int kRealLongTextLength = 3000;
 
 // What a column receives. Most come from the metadata; the hints below give
 // the columns whose content must agree with the rest of the dossier.
@@ -206,7 +209,9 @@ struct Column {
     QString name;
     Role role = Role::Null;
     QString codeTable;
-    int length = 0; // 0: none given
+    int length = 0;        // 0: none given
+    bool optional = false; // the clerk may leave it empty
+    bool text = false;     // free text: empty is "", not Null
 };
 
 struct SetPlan {
@@ -248,6 +253,9 @@ struct Job {
 // What the spread option puts in a candidate's basic record.
 enum class SpreadFate : quint8 { Normal, Kind2, Kind3, College, Secondary, NoBirthYear, NoBirthText };
 
+// What the real-text option puts in a candidate's name and unit.
+enum class RealFate : quint8 { Normal, LatinName, LongUnit };
+
 struct Person {
     QString id;
     QVariant order;    // A0199
@@ -262,6 +270,7 @@ struct Person {
     QList<Job> jobs;
     QDate workStart;
     SpreadFate spread = SpreadFate::Normal;
+    RealFate real = RealFate::Normal;
 };
 
 // What the awkward options do to one candidate. Each option draws its picks
@@ -285,12 +294,17 @@ constexpr int kKind3Share = 5;
 constexpr int kCollegeShare = 8;
 constexpr int kSecondaryShare = 5;
 constexpr int kNoBirthYearShare = 2;
+constexpr int kLatinNameShare = 30;
+constexpr int kLongUnitShare = 20;
+constexpr int kEmptyOptionalPercent = 15;
 
 // Salts that set each option's stream apart from the ordinary one.
 constexpr quint64 kUnitSalt = 0x756E697473616C74ull;
 constexpr quint64 kOrderSalt = 0x6F72646572736C74ull;
 constexpr quint64 kPhotoSalt = 0x70686F746F736C74ull;
 constexpr quint64 kSpreadSalt = 0x7370726561647374ull;
+constexpr quint64 kRealSalt = 0x7265616C74657874ull;
+constexpr quint64 kRealFateSalt = 0x7265616C66617465ull;
 
 // Disjoint groups of candidate positions (0-based), one per share, taken from a
 // shuffle of all positions.
@@ -368,7 +382,8 @@ QString candidateId(Rng &rng)
 class Generation {
 public:
     Generation(const GenerateOptions &options, const QSqlDatabase &db, const QString &photoDir)
-        : m_options(options), m_db(db), m_photoDir(photoDir), m_rng(options.seed), m_text(m_rng)
+        : m_options(options), m_db(db), m_photoDir(photoDir), m_rng(options.seed), m_text(m_rng),
+          m_realRng(options.seed ^ kRealSalt), m_realText(m_realRng)
     {}
 
     void run(GenerateReport &report)
@@ -379,6 +394,7 @@ public:
         planOrders(report);
         planPhotos();
         planSpread(report);
+        planRealTexts();
         QSet<QString> ids;
         for (int i = 1; i <= m_options.count; ++i) {
             Person person = makePerson(i, ids);
@@ -391,6 +407,11 @@ public:
         }
         report.candidates = m_options.count;
         report.units = int(m_units.size());
+        report.latinNames = m_real.latinNames;
+        report.longUnits = m_real.longUnits;
+        report.paragraphTexts = m_real.paragraphTexts;
+        report.linkedTexts = m_real.linkedTexts;
+        report.emptyOptional = m_real.emptyOptional;
     }
 
     QStringList writtenPhotos() const { return m_photos; }
@@ -475,8 +496,8 @@ private:
 
             const db::RowSet items =
                 db::query(m_db,
-                          QStringLiteral("select ItemName, FieldType, FieldLength, CodeTable, style from S_InfoItem "
-                                         "where tblname = ? order by FldOrder"),
+                          QStringLiteral("select ItemName, FieldType, FieldLength, CodeTable, style, \"IsNUll\" from "
+                                         "S_InfoItem where tblname = ? order by FldOrder"),
                           {plan->table});
             QHash<QString, int> itemRow;
             QStringList monthColumns;
@@ -498,6 +519,9 @@ private:
                 if (item != itemRow.cend()) {
                     c.codeTable = items.at(*item, 3).toString().trimmed();
                     c.length = items.at(*item, 2).toInt();
+                    c.optional = items.at(*item, 5).toInt() == 1;
+                    const QString type = items.at(*item, 1).toString().toLower();
+                    c.text = c.codeTable.isEmpty() && (type == u"varchar" || type == u"ntext");
                 }
                 if (upper == u"A00") {
                     c.role = Role::Id;
@@ -757,6 +781,53 @@ private:
         }
     }
 
+    // Who gets a Latin name and who a unit name as long as its column.
+    void planRealTexts()
+    {
+        Rng rng(m_options.seed ^ kRealFateSalt);
+        const QList<RealFate> fates = pickFates<RealFate>(
+            rng, m_options.count, {{RealFate::LatinName, kLatinNameShare}, {RealFate::LongUnit, kLongUnitShare}});
+        m_realFates = m_options.awkward.realTexts ? fates : QList<RealFate>(m_options.count, RealFate::Normal);
+    }
+
+    // What the real texts put in place of an ordinary value; the ordinary value
+    // is made all the same, so that nothing else moves. A column that orders its
+    // set's rows is never emptied: the rows keep their order and numbers.
+    QVariant realValue(const Column &c, const Person &p, const QVariant &ordinary, bool ordersRows)
+    {
+        switch (c.role) {
+        case Role::Id:
+        case Role::RecordNo:
+        case Role::Order:
+        case Role::UnitCode:
+        case Role::Kind: return ordinary;
+        case Role::Name:
+            if (p.real != RealFate::LatinName)
+                return ordinary;
+            ++m_real.latinNames;
+            return m_realText.latinName(c.length > 0 ? c.length : 20);
+        case Role::UnitName:
+            if (p.real != RealFate::LongUnit)
+                return ordinary;
+            ++m_real.longUnits;
+            return m_realText.longUnitName(c.length > 0 ? c.length : 100);
+        default: break;
+        }
+        if (c.optional && !ordersRows && ordinary.isValid() && m_realRng.chance(kEmptyOptionalPercent)) {
+            ++m_real.emptyOptional;
+            return c.text ? QVariant(QStringLiteral("")) : QVariant();
+        }
+        if (c.role != Role::LongText || !ordinary.isValid())
+            return ordinary;
+        const bool links = m_realRng.chance(50);
+        const QString text = m_realText.paragraphs(m_realRng.between(3, 20),
+                                                   c.length > 0 ? c.length : kRealLongTextLength, links);
+        ++m_real.paragraphTexts;
+        if (text.contains(QStringLiteral("https://")))
+            ++m_real.linkedTexts;
+        return text;
+    }
+
     // What the spread puts in place of the ordinary value of a column of the basic record.
     QVariant spreadValue(const Column &c, const Person &p, const QVariant &ordinary) const
     {
@@ -784,6 +855,7 @@ private:
     {
         Person p;
         p.spread = m_spreadFates[order - 1];
+        p.real = m_realFates[order - 1];
         do {
             p.id = candidateId(m_rng);
         } while (ids.contains(p.id));
@@ -1022,9 +1094,14 @@ private:
         for (int i = 0; i < n; ++i) {
             const RowContext ctx = rowContext(plan, p, i);
             QVariantList values;
-            for (const Column &c : plan.columns) {
-                const QVariant value = valueOf(c, p, ctx);
-                values << (basicRecord ? spreadValue(c, p, value) : value);
+            for (qsizetype k = 0; k < plan.columns.size(); ++k) {
+                const Column &c = plan.columns[k];
+                QVariant value = valueOf(c, p, ctx);
+                if (basicRecord)
+                    value = spreadValue(c, p, value);
+                if (m_options.awkward.realTexts)
+                    value = realValue(c, p, value, k == plan.orderIndex);
+                values << value;
             }
             rows << values;
         }
@@ -1100,6 +1177,13 @@ private:
     QList<QVariant> m_orders;
     QList<PhotoFate> m_photoFates;
     QList<SpreadFate> m_spreadFates;
+    QList<RealFate> m_realFates;
+    // The real texts draw from a stream of their own, only when asked for.
+    Rng m_realRng;
+    TextMaker m_realText;
+    struct {
+        int latinNames = 0, longUnits = 0, paragraphTexts = 0, linkedTexts = 0, emptyOptional = 0;
+    } m_real;
     QHash<QString, CodePool> m_pools;
     QStringList m_photos;
     QString m_jobTitleTable; // the professional titles of the work history

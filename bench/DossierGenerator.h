@@ -25,6 +25,13 @@ struct AwkwardOptions {
     // college and secondary bands beside the university ones (A0106), birth dates without
     // a year, Null or empty (A0104).
     bool spread = false;
+    // Texts as clerks write them: every long text (the deeds and the like) in
+    // many short paragraphs with Windows line ends, half of them citing papers
+    // by links of 200 to 400 characters; names with Latin words and middle dots
+    // (about 30%), unit names of 100 characters (about 20%), and optional fields
+    // left empty now and then. Keys, codes, dates and the rows of each set stay
+    // as without it.
+    bool realTexts = false;
 };
 
 struct GenerateOptions {
@@ -56,6 +63,11 @@ struct GenerateReport {
     int otherKinds = 0;      // A0136 2 or 3
     int otherEducation = 0;  // A0106 in the college or secondary band
     int emptyBirthYears = 0; // A0104 Null or empty
+    int latinNames = 0;      // A0101 with Latin words or a middle dot
+    int longUnits = 0;       // A0115 as long as its column
+    int paragraphTexts = 0;  // long texts in paragraphs
+    int linkedTexts = 0;     // of them, those citing links
+    int emptyOptional = 0;   // optional values left empty or Null
 };
 
 class DossierGenerator {

@@ -381,3 +381,107 @@ QString TextMaker::subUnitName()
 }
 
 } // namespace gendb
+
+namespace gendb {
+
+namespace {
+
+const QStringList &latinGiven()
+{
+    static const QStringList list = words("Quintessa Maximilianus Bartholomew Evangeline Alessandro Konstantin "
+                                          "Gwendolyn Friedrich Anastasia Sebastian Cornelius Wilhelmina");
+    return list;
+}
+
+const QStringList &latinFamily()
+{
+    static const QStringList list = words("Holloway Featherstonehaugh Montgomery Vanderbilt Schwarzenegger "
+                                          "Oyelaran Kowalczyk Nakamura Fitzgerald Abernathy");
+    return list;
+}
+
+const QStringList &transliterated()
+{
+    static const QStringList list = words("阿卜杜勒 玛丽亚 亚历山大 穆罕默德 伊丽莎白 买买提 古丽娜尔 热依拉");
+    return list;
+}
+
+const QStringList &citationHosts()
+{
+    static const QStringList list = words("https://kns.example.cn/kcms2/article/abstract?v= "
+                                          "https://kns.example.cn/kcms2/article/abstract?v= "
+                                          "https://www.example.org/doi/full/10.1016/j.example.2023.?ref= "
+                                          "https://scholar.example.com/scholar_lookup?title=");
+    return list;
+}
+
+} // namespace
+
+QString TextMaker::latinName(int maxLength)
+{
+    QString name;
+    switch (m_rng.between(0, 4)) {
+    case 0: name = m_rng.pick(latinGiven()) + u' ' + m_rng.pick(latinFamily()); break;
+    case 4: name = surname() + m_rng.pick(latinGiven()) + m_rng.pick(transliterated()); break;
+    case 1: name = m_rng.pick(transliterated()) + QStringLiteral("·") + m_rng.pick(latinGiven()); break;
+    case 2: name = surname() + m_rng.pick(latinGiven()); break;
+    default:
+        name = m_rng.pick(transliterated()) + QStringLiteral("·") + m_rng.pick(transliterated());
+        break;
+    }
+    if (name.size() > maxLength)
+        name = m_rng.pick(latinGiven()).left(maxLength);
+    return name;
+}
+
+QString TextMaker::citationLink()
+{
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+    const QString host = m_rng.pick(citationHosts());
+    const QString tail = QStringLiteral("&uniplatform=NZKPT&language=CHS");
+    const int total = m_rng.between(200, 400);
+    QString link = host;
+    const int key = std::max(16, total - int(host.size()) - int(tail.size()));
+    for (int i = 0; i < key; ++i)
+        link += alphabet.at(m_rng.between(0, int(alphabet.size()) - 1));
+    return link + tail;
+}
+
+QString TextMaker::paragraphs(int paragraphs, int maxLength, bool links)
+{
+    static const QString end = QStringLiteral("\r\n");
+    QString text;
+    for (int i = 0; i < paragraphs; ++i) {
+        QString paragraph = QStringLiteral("%1、").arg(i + 1) + sentences(m_rng.between(18, 60));
+        if (links && m_rng.chance(30))
+            paragraph += QStringLiteral("论文链接：") + citationLink();
+        const qsizetype room = maxLength - text.size() - (text.isEmpty() ? 0 : end.size());
+        if (paragraph.size() > room) {
+            // The first paragraph is cut to fit; a later one is left out.
+            if (text.isEmpty())
+                text = sentences(maxLength);
+            break;
+        }
+        if (!text.isEmpty())
+            text += end;
+        text += paragraph;
+    }
+    return text;
+}
+
+QString TextMaker::longUnitName(int length)
+{
+    QString name = city() + QStringLiteral("市") + m_rng.pick(fields()) + QStringLiteral("研究院");
+    while (name.size() < length) {
+        switch (m_rng.between(0, 3)) {
+        case 0: name += m_rng.pick(fields()) + QStringLiteral("研究所"); break;
+        case 1: name += m_rng.pick(topics()) + QStringLiteral("国家重点实验室"); break;
+        case 2: name += QStringLiteral("（") + m_rng.pick(topics()) + QStringLiteral("工程技术研究中心）"); break;
+        default: name += m_rng.pick(topics()) + QStringLiteral("课题组"); break;
+        }
+    }
+    return name.left(length);
+}
+
+} // namespace gendb

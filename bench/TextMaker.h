@@ -48,6 +48,21 @@ public:
     QString mobile();
     QString email();
 
+    // Texts as clerks write them (the generator's real-text option).
+    // A name with Latin words, a middle dot or both, within maxLength:
+    // "Quintessa Holloway", "阿卜杜勒·Maximilianus", "欧阳Maximilianus阿卜杜勒".
+    QString latinName(int maxLength);
+    // A link as citation sites give them, 200 to 400 characters:
+    // "https://kns.example.cn/kcms2/article/abstract?v=...&uniplatform=NZKPT&language=CHS".
+    QString citationLink();
+    // Running text in `paragraphs` short paragraphs ending in "\r\n" but the last,
+    // at most maxLength characters (the paragraphs are fewer when they do not
+    // fit); with links set, some paragraphs cite a paper by its link.
+    QString paragraphs(int paragraphs, int maxLength, bool links);
+    // A unit's full name of exactly length characters, its parts from the
+    // top organisation down to the laboratory.
+    QString longUnitName(int length);
+
     // Unit names: a top unit's and a subordinate's name part.
     QString topUnitName();
     QString subUnitName();

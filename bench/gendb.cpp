@@ -33,6 +33,11 @@ const char *const kUsage = "usage: gendb [OPTIONS] OUT COUNT SEED [TEMPLATE]\n"
                            "  --spread        kinds 2 and 3 beside 1 (A0136, about 10%% and 5%%), education\n"
                            "                  in the college and secondary bands (A0106, about 8%% and 5%%)\n"
                            "                  and birth dates without a year (A0104 Null or empty, 2%%)\n"
+                           "  --real-texts    texts as clerks write them: every long text (deeds and the like)\n"
+                           "                  in many short paragraphs with Windows line ends (\\r\\n), half of\n"
+                           "                  them citing papers by links of 200 to 400 characters; names with\n"
+                           "                  Latin words and middle dots (about 30%%), unit names of 100\n"
+                           "                  characters (about 20%%), optional fields empty now and then\n"
                            "  --help          this text\n";
 
 void usage(FILE *to)
@@ -62,6 +67,8 @@ int main(int argc, char **argv)
             options.awkward.badPhotos = true;
         } else if (arg == u"--spread") {
             options.awkward.spread = true;
+        } else if (arg == u"--real-texts") {
+            options.awkward.realTexts = true;
         } else if (arg.startsWith(u"--")) {
             std::fprintf(stderr, "gendb: unknown option %s\n", qUtf8Printable(arg));
             usage(stderr);
@@ -111,5 +118,9 @@ int main(int argc, char **argv)
         std::printf("gendb: spread: %d of kinds 2 and 3, %d in the college or secondary band, %d without a birth "
                     "year\n",
                     r.otherKinds, r.otherEducation, r.emptyBirthYears);
+    if (a.realTexts)
+        std::printf("gendb: real texts: %d long texts in paragraphs (%d citing links), %d Latin names, %d long unit "
+                    "names, %d optional values empty\n",
+                    r.paragraphTexts, r.linkedTexts, r.latinNames, r.longUnits, r.emptyOptional);
     return 0;
 }

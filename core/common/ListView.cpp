@@ -1,5 +1,7 @@
 #include "core/common/ListView.h"
 
+#include "core/common/ElidedTextToolTip.h"
+
 #include <QEvent>
 #include <QItemSelectionModel>
 
@@ -24,7 +26,10 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(t
     setRootIsDecorated(false);
     setItemsExpandable(false);
     // Every row is one line high: the view need not measure rows it does not show.
+    // The delegate keeps a cell to one line whatever its text holds and shows a
+    // text it cuts whole in a tooltip.
     setUniformRowHeights(true);
+    ElidedTextToolTip::install(this);
     // A zero timer fires each time round the event loop: input and painting are
     // handled between the slices.
     m_idle.setInterval(0);

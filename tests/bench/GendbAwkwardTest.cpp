@@ -22,7 +22,8 @@ namespace {
 constexpr int kCount = 100;
 constexpr quint64 kSeed = 4711;
 
-enum Folder { Plain, NoUnit, Orphans, BadOrder, BadPhotos, Spread, All, FolderCount };
+// The real texts are not among All: they change texts all over the dossiers.
+enum Folder { Plain, NoUnit, Orphans, BadOrder, BadPhotos, Spread, All, RealTexts, FolderCount };
 
 gendb::AwkwardOptions optionsFor(Folder folder)
 {
@@ -32,6 +33,7 @@ gendb::AwkwardOptions optionsFor(Folder folder)
     o.badOrder = folder == BadOrder || folder == All;
     o.badPhotos = folder == BadPhotos || folder == All;
     o.spread = folder == Spread || folder == All;
+    o.realTexts = folder == RealTexts;
     return o;
 }
 
@@ -48,7 +50,12 @@ QMap<QString, int> counters(const gendb::GenerateReport &r)
             {"nonJpegPhotos", r.nonJpegPhotos},
             {"otherKinds", r.otherKinds},
             {"otherEducation", r.otherEducation},
-            {"emptyBirthYears", r.emptyBirthYears}};
+            {"emptyBirthYears", r.emptyBirthYears},
+            {"latinNames", r.latinNames},
+            {"longUnits", r.longUnits},
+            {"paragraphTexts", r.paragraphTexts},
+            {"linkedTexts", r.linkedTexts},
+            {"emptyOptional", r.emptyOptional}};
 }
 
 // A level code with its padding taken off: "001002000000000" gives "001002".
@@ -420,3 +427,132 @@ TEST(GendbAwkward, FewCandidatesTakeWhatFits)
 }
 
 } // namespace
+
+namespace {
+
+struct Item {
+    QString table, column;
+    int length = 0;
+    bool optional = false, text = false, longText = false;
+};
+
+QList<Item> infoItems(const OpenFolder &db)
+{
+    const db::RowSet rs = db.q("select tblname, ItemName, FieldType, FieldLength, CodeTable, \"IsNUll\" from S_InfoItem");
+    QList<Item> out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        Item item;
+        item.table = rs.at(r, 0).toString();
+        item.column = rs.at(r, 1).toString();
+        const QString type = rs.at(r, 2).toString().toLower();
+        item.length = rs.at(r, 3).toInt();
+        item.optional = rs.at(r, 5).toInt() == 1;
+        item.text = rs.at(r, 4).toString().trimmed().isEmpty() && (type == "varchar" || type == "ntext");
+        item.longText = type == "ntext";
+        out << item;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(AwkwardFolders, RealTextsChangeOnlyTextsAndOptionalValuesAndKeepEveryRow)
+{
+    OpenFolder plain(path(Plain)), real(path(RealTexts));
+    ASSERT_TRUE(plain.ok() && real.ok());
+    const gendb::GenerateReport &r = report(RealTexts);
+    const QMap<QString, int> counted = counters(r);
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        const bool own = QStringList{"latinNames", "longUnits", "paragraphTexts", "linkedTexts", "emptyOptional"}
+                             .contains(it.key());
+        EXPECT_EQ(it.value() > 0, own) << it.key().toStdString() << " " << it.value();
+    }
+    EXPECT_EQ(r.setRows, report(Plain).setRows);
+    EXPECT_EQ(r.units, report(Plain).units);
+    // Every table keeps its rows, keys, codes and dates: only free texts and optional values move.
+    QMap<QString, QStringList> changeable;
+    for (const Item &item : infoItems(plain)) {
+        if (item.text || item.optional)
+            changeable[item.table.toUpper()] << item.column;
+    }
+    // The recommendation's second long text has no item of its own.
+    changeable["B01"] << "B0103";
+    EXPECT_EQ(real.tables(), plain.tables());
+    for (const QString &table : plain.tables()) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(real.rows(table, changeable.value(table.toUpper())),
+                  plain.rows(table, changeable.value(table.toUpper())));
+    }
+    const QMap<QString, QByteArray> plainFiles = folderBytes(path(Plain)), files = folderBytes(path(RealTexts));
+    for (auto it = plainFiles.cbegin(); it != plainFiles.cend(); ++it) {
+        if (it.key().startsWith("QuenPhotos/")) {
+            EXPECT_EQ(files.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+    QTemporaryDir again;
+    ASSERT_TRUE(generate(again.path(), kCount, kSeed, optionsFor(RealTexts)).ok);
+    EXPECT_TRUE(folderBytes(again.path()) == files) << "the same seed and options gave other bytes";
+}
+
+TEST_F(AwkwardFolders, RealTextsHoldParagraphsLinksLatinNamesLongUnitsAndEmptyFields)
+{
+    OpenFolder plain(path(Plain)), real(path(RealTexts));
+    ASSERT_TRUE(plain.ok() && real.ok());
+    const gendb::GenerateReport &r = report(RealTexts);
+    static const QRegularExpression link("https://\\S+");
+    int paragraphTexts = 0, linkedTexts = 0, emptied = 0;
+    for (const Item &item : infoItems(real)) {
+        SCOPED_TRACE((item.table + "." + item.column).toStdString());
+        const QString select = QString("select \"%1\" from \"%2\" order by rowid").arg(item.column, item.table);
+        const db::RowSet rs = real.q(select), before = plain.q(select);
+        ASSERT_EQ(rs.recordCount(), before.recordCount());
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            const QVariant v = rs.at(i, 0), was = before.at(i, 0);
+            if (item.length > 0 && v.isValid()) {
+                EXPECT_LE(v.toString().size(), item.length) << v.toString().toStdString();
+            }
+            if (!item.optional) {
+                EXPECT_EQ(v.isValid() && !v.toString().isEmpty(), was.isValid() && !was.toString().isEmpty())
+                    << "a required value was left empty";
+            }
+            if (was.isValid() && (!v.isValid() || (v.toString().isEmpty() && !was.toString().isEmpty()))) {
+                EXPECT_TRUE(item.optional);
+                EXPECT_EQ(v.isValid(), item.text) << "a text is emptied to '', any other value to Null";
+                ++emptied;
+            }
+            if (!item.longText || !v.isValid() || v.toString().isEmpty())
+                continue;
+            // Paragraphs end in Windows line ends, never in a lone line feed or carriage return.
+            const QString text = v.toString();
+            const QStringList paragraphs = text.split("\r\n");
+            EXPECT_EQ(text.count('\n'), paragraphs.size() - 1);
+            EXPECT_EQ(text.count('\r'), paragraphs.size() - 1);
+            if (paragraphs.size() >= 3)
+                ++paragraphTexts;
+            for (auto m = link.globalMatch(text); m.hasNext();) {
+                const QString found = m.next().captured();
+                EXPECT_GE(found.size(), 200) << found.toStdString();
+                EXPECT_LE(found.size(), 400) << found.toStdString();
+                ++linkedTexts;
+            }
+        }
+    }
+    EXPECT_GE(paragraphTexts, kCount);
+    EXPECT_GE(linkedTexts, kCount / 4);
+    EXPECT_EQ(emptied, r.emptyOptional);
+    // Names and units as clerks have them, within their columns.
+    const QList<QVariant> names = a01Column(real, "A0101"), units = a01Column(real, "A0115");
+    int latin = 0, dotted = 0, longUnits = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = names[i].toString();
+        EXPECT_FALSE(name.isEmpty());
+        latin += QRegularExpression("[A-Za-z]{4,}").match(name).hasMatch() ? 1 : 0;
+        dotted += name.contains(QStringLiteral("·")) ? 1 : 0;
+        longUnits += units[i].toString().size() == 100 ? 1 : 0;
+    }
+    EXPECT_GE(latin, 1);
+    EXPECT_GE(dotted, 1);
+    EXPECT_EQ(longUnits, r.longUnits);
+    EXPECT_GE(r.latinNames, kCount / 5);
+    EXPECT_GE(r.longUnits, kCount / 10);
+}

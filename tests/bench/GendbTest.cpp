@@ -571,7 +571,8 @@ TEST(Gendb, CommandLineChecksItsArgumentsAndRefusesAnExistingDatabase)
 
 TEST(Gendb, CommandLineTakesTheAwkwardOptionsAndDocumentsThem)
 {
-    const QStringList flags = {"--no-unit", "--orphan-units", "--bad-order", "--bad-photos"};
+    const QStringList flags = {"--no-unit", "--orphan-units", "--bad-order", "--bad-photos", "--spread",
+                               "--real-texts"};
     {
         QProcess help;
         help.start(GENDB_PROGRAM, {"--help"});
@@ -608,6 +609,9 @@ TEST(Gendb, CommandLineTakesTheAwkwardOptionsAndDocumentsThem)
          "order numbers: 1 Null, 1 duplicates, 1 gaps",
          "select count(*) from A01 where A0199 is null"},
         {{"OUT", "40", "5", "--bad-photos"}, "photos: 2 missing, 1 over 307200 bytes, 1 not JPEG", nullptr},
+        {{"--real-texts", "OUT", "40", "5"},
+         "gendb: real texts: ",
+         "select count(*) from B01 where B0102 like '%' || char(13, 10) || '%https://%'"},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -82,3 +82,109 @@ TEST(ElidedTextToolTip, AFilledListShowsACutCellWhole)
     EXPECT_EQ(toolTipOf(list, list.model()->index(1, 1)), QString());
     EXPECT_EQ(list.header()->sectionResizeMode(1), QHeaderView::Interactive);
 }
+
+namespace {
+
+// Deeds as a clerk writes them: short paragraphs with Windows line ends.
+QString paragraphs(int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << QStringLiteral("第%1段：针对关键技术瓶颈开展研究，成果已推广应用。").arg(i);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+TEST(ElidedTextToolTip, ACellShowsItsLineBreaksAsBlanksOnOneLine)
+{
+    struct Case {
+        QString text, shown;
+    };
+    const QList<Case> cases = {
+        {"甲\r\n乙", "甲 乙"},
+        {"甲\n\n\n乙", "甲 乙"},
+        {"甲\r乙\r\n\r\n丙", "甲 乙 丙"},
+        {QStringLiteral("甲\u2028乙\u2029丙\v丁"), "甲 乙 丙 丁"},
+        {"\r\n首行前有空行", " 首行前有空行"},
+        {"Quintessa Holloway", "Quintessa Holloway"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ElidedTextToolTip::oneLine(c.text), c.shown) << c.text.toStdString();
+}
+
+// A text of many lines in the first row made every row of a list as tall as it, so
+// that a list with uniform row heights showed no name and no tick box at all.
+TEST(ElidedTextToolTip, EveryRowOfAListGridOrTreeIsOneLineTallWhateverItsTextHolds)
+{
+    const QString deeds = paragraphs(80);
+    const QStringList names = {"张三", "Quintessa Holloway", QStringLiteral("阿卜杜勒·Maximilianus"), "李四", "王五"};
+
+    ListView list;
+    clsFillDataToListView::SetLstColumnHeaders(&list, {{QStringLiteral("姓名"), QStringLiteral("A0101"), 0, 1.5},
+                                                       {QStringLiteral("事迹"), QStringLiteral("B0102"), 0, 4}});
+    list.listModel()->setCheckBoxes(true);
+    QList<HandRow> rows;
+    for (int i = 0; i < 40; ++i)
+        rows << HandRow{QStringLiteral("K%1").arg(i), {names[i % names.size()], i % 3 == 0 ? deeds : "短"}, true};
+    fillByHand(list, {QStringLiteral("姓名"), QStringLiteral("事迹")}, rows);
+
+    QTableWidget grid;
+    FillFlxFromArray::FillGridtitle(&grid, {{QStringLiteral("序号"), 1}, {QStringLiteral("工作单位"), 4}});
+    for (int i = 0; i < 40; ++i)
+        FillFlxFromArray::FillGrid(&grid, {i % 3 == 0 ? deeds : kShortUnit});
+
+    QTreeWidget tree;
+    tree.setHeaderLabels({QStringLiteral("单位")});
+    ElidedTextToolTip::install(&tree);
+    for (int i = 0; i < 40; ++i)
+        new QTreeWidgetItem(&tree, QStringList{i % 3 == 0 ? deeds : kShortUnit});
+
+    struct Case {
+        const char *name;
+        QAbstractItemView *view;
+        int column;
+    };
+    const Case cases[] = {{"list", &list, 1}, {"grid", &grid, 1}, {"tree", &tree, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.view->resize(600, 400);
+        c.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.view));
+        const int line = c.view->fontMetrics().height();
+        const QAbstractItemModel *model = c.view->model();
+        int shown = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QRect rect = c.view->visualRect(model->index(r, c.column));
+            EXPECT_LE(rect.height(), 2 * line) << "row " << r;
+            if (!rect.isEmpty() && c.view->viewport()->rect().contains(rect))
+                ++shown;
+        }
+        // A view 400 pixels tall shows more than ten one-line rows.
+        EXPECT_GE(shown, 10);
+        // The many-line text shows whole, with its lines, in the tooltip.
+        const QString tip = toolTipOf(*c.view, model->index(0, c.column));
+        EXPECT_EQ(tip, QString(deeds).replace("\r\n", "\n"));
+        c.view->hide();
+    }
+    // The name and its tick box stay visible in the first rows of the list.
+    for (int r = 0; r < 10; ++r) {
+        const QRect rect = list.visualRect(list.model()->index(r, 0));
+        EXPECT_TRUE(list.viewport()->rect().contains(rect)) << r;
+        EXPECT_EQ(list.model()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+    // The list's texts stay what they were: what it exports is the whole text.
+    EXPECT_EQ(list.text(0, 1), deeds);
+}
+
+TEST(ElidedTextToolTip, AShortTextWithALineBreakShowsWholeInTheTooltip)
+{
+    ListView list;
+    fillByHand(list, {QStringLiteral("事迹")}, {{QStringLiteral("K1"), {QStringLiteral("甲\r\n乙")}}});
+    list.setColumnWidth(0, 400);
+    list.resize(600, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(toolTipOf(list, list.model()->index(0, 0)), QStringLiteral("甲\n乙"));
+}

@@ -280,18 +280,29 @@ INSTANTIATE_TEST_SUITE_P(Templates, TemplateFile, testing::Values("recommendatio
 TEST(Templates, OnlyLongTextRowsSplitAndTheSealStaysWithTheEvaluation)
 {
     const QStringList longTexts = {"A1201", "A1305", "A1401", "B0102"};
+    // The record tables with a long text column, by bookmark, and their data rows: a
+    // record's row may run over pages too.
+    const QMap<QString, int> longRecords = {{"A05", 6}, {"A10", 5}, {"A11", 4}, {"A15", 3}};
     for (const std::string key : {"recommendation", "expert"}) {
         SCOPED_TRACE(key);
         const pugi::xml_document &doc = document(key);
         int splitting = 0;
+        QMap<QString, int> splittingRecords;
         for (const pugi::xpath_node &r : doc.select_nodes("//w:tr")) {
             const pugi::xml_node row = r.node();
             const pugi::xml_node start = row.select_node(".//w:bookmarkStart").node();
             const bool longText = start && longTexts.contains(QString::fromUtf8(start.attribute("w:name").value()));
-            EXPECT_EQ(splits(row), longText) << start.attribute("w:name").value();
-            splitting += splits(row) ? 1 : 0;
+            const QString table =
+                QString::fromUtf8(row.parent().select_node(".//w:bookmarkStart").node().attribute("w:name").value());
+            const bool longRecord = longRecords.contains(table) && !row.select_node("w:trPr/w:tblHeader");
+            EXPECT_EQ(splits(row), longText || longRecord) << start.attribute("w:name").value() << " in "
+                                                           << table.toStdString();
+            splitting += splits(row) && longText ? 1 : 0;
+            if (splits(row) && longRecord)
+                ++splittingRecords[table];
         }
         EXPECT_EQ(splitting, longTexts.size());
+        EXPECT_EQ(splittingRecords, longRecords);
 
         const auto evaluation = bookmarkStarts(doc, QStringLiteral("B0102"));
         ASSERT_EQ(evaluation.size(), 1u);

@@ -123,6 +123,26 @@ public:
         return id;
     }
 
+    // A generated program folder in dir, its database open under the connection name (the
+    // test closes and removes it); the test fails when either fails.
+    static gendb::GenerateReport openGenerated(const QTemporaryDir &dir, int count, quint64 seed, bool realTexts,
+                                               const QString &connection)
+    {
+        gendb::GenerateOptions options;
+        options.outDir = dir.filePath("home");
+        options.count = count;
+        options.seed = seed;
+        options.awkward.realTexts = realTexts;
+        gendb::GenerateReport report = gendb::DossierGenerator::run(options);
+        EXPECT_TRUE(report.ok) << report.error.toStdString();
+        QString error;
+        if (report.ok && !platform::db::openDatabase(QDir(options.outDir).filePath("Quenbase.db"), connection, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            report.ok = false;
+        }
+        return report;
+    }
+
     QStringList fill(quendal::OutputObject &out, const QStringList &ids)
     {
         QStringList documents;
@@ -192,15 +212,8 @@ TEST_F(DocumentPagesTest, TheSummaryOfEveryGeneratedCandidateIsOnePage)
     if (!office.available())
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
     QTemporaryDir generated;
-    gendb::GenerateOptions options;
-    options.outDir = generated.filePath("home");
-    options.count = 40;
-    options.seed = 7;
-    const gendb::GenerateReport report = gendb::DossierGenerator::run(options);
-    ASSERT_TRUE(report.ok) << report.error.toStdString();
-    QString error;
-    ASSERT_TRUE(platform::db::openDatabase(QDir(options.outDir).filePath("Quenbase.db"), "pages-gendb", &error))
-        << error.toStdString();
+    constexpr int count = 40;
+    ASSERT_TRUE(openGenerated(generated, count, 7, false, "pages-gendb").ok);
     {
         QSqlDatabase folder = QSqlDatabase::database("pages-gendb");
         const platform::db::RowSet rs =
@@ -208,7 +221,7 @@ TEST_F(DocumentPagesTest, TheSummaryOfEveryGeneratedCandidateIsOnePage)
         QStringList ids;
         for (int r = 0; r < rs.recordCount(); ++r)
             ids << rs.at(r, 0).toString();
-        ASSERT_EQ(ids.size(), options.count);
+        ASSERT_EQ(ids.size(), count);
         quendal::clsReportPersonHZ summary(state);
         summary.setClsName("候选人成果事迹汇总表输出");
         summary.setDbsConnection(folder);
@@ -219,6 +232,72 @@ TEST_F(DocumentPagesTest, TheSummaryOfEveryGeneratedCandidateIsOnePage)
         folder.close();
     }
     QSqlDatabase::removeDatabase("pages-gendb");
+}
+
+// Deeds as clerks write them: many short paragraphs with Windows line ends, links of
+// hundreds of characters, Latin names. Every paragraph reads on the pages in its order, and
+// the pages still keep headings with their boxes and the seal with its text.
+TEST_F(DocumentPagesTest, RealTextsReadOnTheRecommendationInTheirParagraphs)
+{
+    OfficePages office;
+    if (!office.available())
+        GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+    QTemporaryDir generated;
+    constexpr int count = 6;
+    const gendb::GenerateReport report = openGenerated(generated, count, 36, true, "pages-real");
+    ASSERT_TRUE(report.ok);
+    ASSERT_GE(report.linkedTexts, 1);
+    {
+        QSqlDatabase folder = QSqlDatabase::database("pages-real");
+        const platform::db::RowSet rs = platform::db::query(
+            folder, QStringLiteral("select A01.A00, A0101, B0102 from A01 join B01 on B01.A00 = A01.A00 "
+                                   "order by A0199"));
+        ASSERT_EQ(rs.recordCount(), count);
+        QStringList ids, names, deeds;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            ids << rs.at(r, 0).toString();
+            names << rs.at(r, 1).toString();
+            deeds << rs.at(r, 2).toString();
+        }
+        quendal::clsReportTJ standard(state);
+        standard.setClsName("推荐书输出");
+        standard.setDbsConnection(folder);
+        const QStringList documents = fill(standard, ids);
+        const QList<QList<QStringList>> all = office.pages(documents);
+        ASSERT_EQ(all.size(), documents.size());
+        bool linkSeen = false;
+        for (qsizetype d = 0; d < all.size(); ++d) {
+            SCOPED_TRACE(names[d].toStdString());
+            QStringList lines;
+            for (const QStringList &page : all[d]) {
+                lines += page;
+                if (!page.isEmpty()) {
+                    EXPECT_FALSE(isHeading(page.last())) << "a heading ends the page:\n" << page.join('\n').toStdString();
+                    EXPECT_FALSE(page.first().startsWith(plain(QStringLiteral("提名单位（盖章）"))))
+                        << page.join('\n').toStdString();
+                }
+            }
+            const QString text = lines.join(QString());
+            EXPECT_TRUE(text.contains(plain(names[d]))) << "the name reads whole";
+            // The start of every paragraph, in order; a link's site where a paragraph cites one.
+            qsizetype at = 0;
+            for (const QString &paragraph : deeds[d].split(QStringLiteral("\r\n"))) {
+                const QString start = plain(paragraph.left(12));
+                const qsizetype found = text.indexOf(start, at);
+                EXPECT_GE(found, 0) << "paragraph " << paragraph.toStdString();
+                if (found >= 0)
+                    at = found + start.size();
+                const qsizetype link = paragraph.indexOf(QStringLiteral("https://"));
+                if (link >= 0) {
+                    linkSeen = true;
+                    EXPECT_TRUE(text.contains(plain(paragraph.mid(link, 20)))) << paragraph.toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(linkSeen) << "no deeds cited a link";
+        folder.close();
+    }
+    QSqlDatabase::removeDatabase("pages-real");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The review windows: what the list shows per candidate (age, counts, trainees, captions),
 // who is listed for a unit or a group and in which order, the ticks after loading, the
 // selector's gate, the sort rule of the first column and the export button's checks.
+#include "GeneratedDatabase.h"
 #include "ListRows.h"
 #include "SelectionWidgets.h"
 #include "tests/lists/ReviewFixture.h"
@@ -309,4 +310,42 @@ TEST_F(ReviewListTest, TheMainWindowOpensTheTableAsASeparateWindow)
     flushDeletes();
     EXPECT_EQ(opened, nullptr);
     EXPECT_TRUE(w->menuItem("MnuPingShenBiao")->isEnabled());
+}
+
+// Deeds in many short paragraphs made every row as tall as the first one's text:
+// with 80 paragraphs first, no name and no tick box was to be seen.
+TEST_F(ReviewListTest, WithRealTextsTheWindowsShowTenCandidatesAtATimeEachOnOneLine)
+{
+    generated::replaceDatabase(state.DbConnName, home.dbPath(), 40, 36, generated::realTexts());
+    const QString deeds = generated::deeds(80);
+    ASSERT_EQ(deeds.count("\r\n"), 79);
+    sql("update B01 set B0102 = ? where A00 = (select A00 from A01 order by A0199 limit 1)", {deeds});
+    // Everyone in this installation's unit tree and in the first group.
+    state.ListType = 2;
+    sql("update A01 set A0122 = (select min(dmcod) from KDTB34)");
+    for (const Mode mode : {Mode::Comprehensive, Mode::Group}) {
+        SCOPED_TRACE(int(mode));
+        ReviewTableWindow &w = open(mode);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_EQ(list()->rowCount(), 40);
+        EXPECT_EQ(listUi().lblSta->text(), "被选中的人数：40");
+        EXPECT_EQ(list()->text(0, 11), deeds) << "the first row holds the long deeds";
+        const int line = list()->fontMetrics().lineSpacing();
+        const QRect viewport = list()->viewport()->rect();
+        int shown = 0;
+        for (int row = 0; row < list()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const QRect tick = list()->visualRect(list()->model()->index(row, 0));
+            const QRect name = list()->visualRect(list()->model()->index(row, 1));
+            EXPECT_LT(tick.height(), 2 * line);
+            if (!viewport.contains(tick))
+                continue;
+            ++shown;
+            // The tick box and the name of every row on screen are there to be seen.
+            EXPECT_TRUE(viewport.contains(name));
+            EXPECT_FALSE(list()->text(row, 1).trimmed().isEmpty());
+            EXPECT_EQ(shownRow(list(), row)->checkState(0), Qt::Checked);
+        }
+        EXPECT_GE(shown, 10);
+    }
 }

@@ -1,6 +1,8 @@
 // The overview list window: the messages before a print, what a print or preview produces,
 // the caption and the print button around a run, closing the window during a run, and the
 // export of the ticked rows.
+#include "GeneratedDatabase.h"
+#include "ItemToolTip.h"
 #include "ListRows.h"
 #include "SelectionWidgets.h"
 #include "tests/lists/ListOutFixture.h"
@@ -202,4 +204,53 @@ TEST_F(FrmPersonListOutTest, ExportCopiesTheTickedRowsOfTheList)
     EXPECT_EQ(calls.at(0).first, list().lvPerson);
     EXPECT_TRUE(calls.at(0).second);
     EXPECT_EQ(recorder.pageCount(), 0);
+}
+
+// Names with Latin words and middle dots, units of 100 characters, empty optional fields:
+// each candidate one line of the list, a unit the column cuts whole in its tooltip, and
+// the ticked rows go to print with their texts.
+TEST_F(FrmPersonListOutTest, RealTextsShowOneLineACandidateAndPrintEveryTickedRow)
+{
+    constexpr int count = 30;
+    const gendb::GenerateReport made =
+        generated::replaceDatabase(state.DbConnName, home.dbPath(), count, 36, generated::realTexts());
+    ASSERT_GE(made.longUnits, 1);
+    state.ListType = 2; // this installation's unit and every unit below it
+    open();
+    main->resize(1000, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    activate();
+    ListView *lv = list().lvPerson;
+    ASSERT_EQ(lv->rowCount(), count);
+    int unitColumn = -1;
+    for (int c = 0; c < lv->columnCount(); ++c) {
+        if (lv->caption(c) == "工作单位")
+            unitColumn = c;
+    }
+    ASSERT_GE(unitColumn, 0);
+    const int line = lv->fontMetrics().lineSpacing();
+    bool longUnitSeen = false;
+    for (int row = 0; row < lv->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex unit = lv->model()->index(row, unitColumn);
+        EXPECT_LT(lv->visualRect(unit).height(), 2 * line);
+        if (lv->text(row, unitColumn).size() == 100 && !longUnitSeen) {
+            longUnitSeen = true;
+            lv->scrollTo(unit);
+            EXPECT_EQ(toolTipOf(*lv, unit), lv->text(row, unitColumn)) << "the whole unit in the tooltip";
+        }
+    }
+    EXPECT_TRUE(longUnitSeen);
+    QStringList listed;
+    for (int row = 0; row < lv->rowCount(); ++row)
+        listed << shownRow(lv, row)->text(0);
+    win->cmdPrint_Click();
+    ASSERT_EQ(recorder.pages().size(), (count + 7) / 8);
+    QStringList printed;
+    for (const platform::RecordedPage &page : recorder.pages()) {
+        for (int i = 1; i <= 8 && printed.size() < count; ++i)
+            printed << row(page, i).at(1);
+    }
+    EXPECT_EQ(printed, listed) << "every name printed as the list shows it";
 }
