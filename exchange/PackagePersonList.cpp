@@ -1,10 +1,17 @@
 #include "exchange/PackagePersonList.h"
 
+#include "core/common/PublicFunction.h"
 #include "exchange/CandidateFault.h"
+#include "exchange/PackageColumns.h"
 #include "exchange/PackageFolder.h"
 #include "formats/rowset/RowsetStreamReader.h"
+#include "formats/rowset/RowsetValue.h"
+#include "platform/CandidateId.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <optional>
 
 namespace quendal {
 
@@ -50,15 +57,66 @@ int countRows(const QString &path, const QString &entry, const InfoCaptions &cap
     return rows;
 }
 
-bool readRows(const QString &path, const QString &entry, const InfoCaptions &captions, platform::db::RowSet &list,
-              PackageRefusal *refusal)
+// The list's texts are held to the lengths of the fields they show, as the sets' are
+// when they come in: the candidate table's own for the name and the work unit, the
+// list's declarations for the captions, the date and the unit code.
+QHash<QString, rowset::RowsetColumn> shownLengths(const PackageColumns &candidateKinds)
+{
+    // The list's columns that hold the candidate's own values; the others hold captions
+    // and the unit's code under the candidate table's column names.
+    static const QStringList ownValues = {QStringLiteral("A0101"), QStringLiteral("A0115")};
+    QHash<QString, rowset::RowsetColumn> lengths;
+    for (const rowset::RowsetColumn &listed : PackageColumns::personList()) {
+        if (listed.kind != rowset::RowsetColumn::Kind::Text)
+            continue;
+        const rowset::RowsetColumn own = candidateKinds.column(listed.name);
+        const bool tighter = ownValues.contains(listed.name) && own.kind == rowset::RowsetColumn::Kind::Text &&
+                             own.maxLength < listed.maxLength;
+        lengths.insert(listed.name.toLower(), tighter ? own : listed);
+    }
+    return lengths;
+}
+
+// A shown text longer than its field, named by the candidate and the field's caption.
+std::optional<PackageRefusal> lengthRefusal(const rowset::RowsetStreamReader &reader, int row, const QString &entry,
+                                            const QHash<QString, rowset::RowsetColumn> &lengths,
+                                            const InfoCaptions &captions)
+{
+    for (int c = 0; c < reader.columnCount(); ++c) {
+        const auto length = lengths.constFind(reader.columnNames().at(c).toLower());
+        const QVariant value = reader.value(c);
+        // Only texts can run long; a date or number a peer declared as such is as short as its kind.
+        if (length == lengths.cend() || value.typeId() != QMetaType::QString)
+            continue;
+        const auto fault = rowset::RowsetValue::check(*length, value);
+        if (fault == rowset::RowsetValue::Fault::None)
+            continue;
+        const QString where = entry + QStringLiteral("：第 %1 条记录“%2”列").arg(row).arg(reader.columnNames().at(c)) +
+                              rowset::RowsetValue::faultText(fault, *length, value);
+        const QString id = trimSpaces(reader.text(reader.indexOf(QStringLiteral("A00")))).toUpper();
+        if (!platform::isCandidateId(id))
+            return PackageFolder::damagedEntry(entry, where);
+        const int nameAt = reader.indexOf(QStringLiteral("A0101"));
+        const QString name = nameAt >= 0 && nameAt != c ? reader.text(nameAt) : QString();
+        const CandidateFault candidate{id, name, kCandidateTable, reader.columnNames().at(c),
+                                       CandidateFault::problemOf(fault, *length, value)};
+        return PackageRefusal{candidate.text(captions) + QStringLiteral("，不能导入！"), where};
+    }
+    return std::nullopt;
+}
+
+bool readRows(const QString &path, const QString &entry, const InfoCaptions &captions,
+              const PackageColumns &candidateKinds, platform::db::RowSet &list, PackageRefusal *refusal)
 {
     QFile file;
     rowset::RowsetStreamReader reader;
     if (!PackageFolder::openRowset(path, entry, file, reader, refusal))
         return false;
+    const QHash<QString, rowset::RowsetColumn> lengths = shownLengths(candidateKinds);
     QVector<QVector<QVariant>> rows;
     while (reader.next()) {
+        if (auto tooLong = lengthRefusal(reader, int(rows.size()) + 1, entry, lengths, captions))
+            return fail(refusal, std::move(*tooLong));
         QVector<QVariant> row(reader.columnCount());
         for (int c = 0; c < row.size(); ++c)
             row[c] = reader.value(c);
@@ -79,8 +137,8 @@ bool readRows(const QString &path, const QString &entry, const InfoCaptions &cap
 
 } // namespace
 
-bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &captions, platform::db::RowSet &list,
-                           PackageRefusal *refusal)
+bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &captions,
+                           const PackageColumns &candidateKinds, platform::db::RowSet &list, PackageRefusal *refusal)
 {
     const QString entry = package.entryText(kListFile);
     const QString path = package.entryPath(kListFile);
@@ -108,7 +166,7 @@ bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &cap
                                               .arg(stored),
                                   {}});
     }
-    return readRows(path, entry, captions, list, refusal);
+    return readRows(path, entry, captions, candidateKinds, list, refusal);
 }
 
 } // namespace quendal
