@@ -38,25 +38,6 @@ PackageRefusal readerRefusal(const rowset::RowsetStreamReader &reader, const QSt
     return PackageFolder::damagedEntry(entry, reader.errorString());
 }
 
-// The rows of a package's rowset file, counted without keeping any, up to one
-// past `limit`. -1 with `refusal` when the file cannot be read.
-int countRows(const QString &path, const QString &entry, const InfoCaptions &captions, int limit,
-              PackageRefusal *refusal)
-{
-    QFile file;
-    rowset::RowsetStreamReader reader;
-    if (!PackageFolder::openRowset(path, entry, file, reader, refusal))
-        return -1;
-    int rows = 0;
-    while (rows <= limit && reader.next())
-        ++rows;
-    if (reader.hasError()) {
-        fail(refusal, readerRefusal(reader, entry, captions));
-        return -1;
-    }
-    return rows;
-}
-
 // The list's texts are held to the lengths of the fields they show, as the sets' are
 // when they come in: the candidate table's own for the name and the work unit, the
 // list's declarations for the captions, the date and the unit code.
@@ -82,11 +63,13 @@ std::optional<PackageRefusal> lengthRefusal(const rowset::RowsetStreamReader &re
                                             const QHash<QString, rowset::RowsetColumn> &lengths,
                                             const InfoCaptions &captions)
 {
-    for (int c = 0; c < reader.columnCount(); ++c) {
+    for (int c = 0; c < reader.columnCount() && !lengths.isEmpty(); ++c) {
         const auto length = lengths.constFind(reader.columnNames().at(c).toLower());
+        if (length == lengths.cend())
+            continue;
         const QVariant value = reader.value(c);
         // Only texts can run long; a date or number a peer declared as such is as short as its kind.
-        if (length == lengths.cend() || value.typeId() != QMetaType::QString)
+        if (value.typeId() != QMetaType::QString)
             continue;
         const auto fault = rowset::RowsetValue::check(*length, value);
         if (fault == rowset::RowsetValue::Fault::None)
@@ -105,18 +88,40 @@ std::optional<PackageRefusal> lengthRefusal(const rowset::RowsetStreamReader &re
     return std::nullopt;
 }
 
-bool readRows(const QString &path, const QString &entry, const InfoCaptions &captions,
-              const PackageColumns &candidateKinds, platform::db::RowSet &list, PackageRefusal *refusal)
+// The rows of a package's rowset file, counted without keeping any, up to one
+// past `limit`. -1 with `refusal` when the file cannot be read, or when a text is
+// longer than `lengths` allow: a list is refused on its first reading.
+int countRows(const QString &path, const QString &entry, const InfoCaptions &captions, int limit,
+              PackageRefusal *refusal, const QHash<QString, rowset::RowsetColumn> &lengths = {})
+{
+    QFile file;
+    rowset::RowsetStreamReader reader;
+    if (!PackageFolder::openRowset(path, entry, file, reader, refusal))
+        return -1;
+    int rows = 0;
+    while (rows <= limit && reader.next()) {
+        ++rows;
+        if (auto tooLong = lengthRefusal(reader, rows, entry, lengths, captions)) {
+            fail(refusal, std::move(*tooLong));
+            return -1;
+        }
+    }
+    if (reader.hasError()) {
+        fail(refusal, readerRefusal(reader, entry, captions));
+        return -1;
+    }
+    return rows;
+}
+
+bool readRows(const QString &path, const QString &entry, const InfoCaptions &captions, platform::db::RowSet &list,
+              PackageRefusal *refusal)
 {
     QFile file;
     rowset::RowsetStreamReader reader;
     if (!PackageFolder::openRowset(path, entry, file, reader, refusal))
         return false;
-    const QHash<QString, rowset::RowsetColumn> lengths = shownLengths(candidateKinds);
     QVector<QVector<QVariant>> rows;
     while (reader.next()) {
-        if (auto tooLong = lengthRefusal(reader, int(rows.size()) + 1, entry, lengths, captions))
-            return fail(refusal, std::move(*tooLong));
         QVector<QVariant> row(reader.columnCount());
         for (int c = 0; c < row.size(); ++c)
             row[c] = reader.value(c);
@@ -144,7 +149,7 @@ bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &cap
     const QString path = package.entryPath(kListFile);
     if (path.isEmpty())
         return fail(refusal, PackageFolder::missingEntry(entry));
-    const int listed = countRows(path, entry, captions, MaxInstallationCandidates, refusal);
+    const int listed = countRows(path, entry, captions, MaxInstallationCandidates, refusal, shownLengths(candidateKinds));
     if (listed < 0)
         return false;
     if (listed > MaxInstallationCandidates)
@@ -166,7 +171,7 @@ bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &cap
                                               .arg(stored),
                                   {}});
     }
-    return readRows(path, entry, captions, candidateKinds, list, refusal);
+    return readRows(path, entry, captions, list, refusal);
 }
 
 } // namespace quendal
