@@ -418,7 +418,8 @@ bool InfoSetPanel::Impl::validateMasked(MaskedEdit *box, cFieldItem &item)
         }
         return true;
     }
-    if (text.contains(box->promptChar())) {
+    // Every place filled, each with "0" to "9": a stored value in other digits is refused too.
+    if (text.contains(box->promptChar()) || !box->placesHoldDigits()) {
         refuse(box, invalid);
         return false;
     }

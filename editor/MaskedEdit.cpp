@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QValidator>
 
 namespace dossora {
 
@@ -10,9 +11,45 @@ namespace {
 // Characters that Qt's input masks read as instructions; literals of ours are escaped.
 bool isQtMaskMeta(QChar c) { return QStringLiteral("AaNnXx9D0d#HhBb><!{}[]\\;").contains(c); }
 
+// A digit place takes "0" to "9" only. Qt's mask would take a digit of any script
+// (full-width "１", "٣"), which no postal code or date is stored as: a keystroke or a
+// paste that brings one is not taken at all. A stored text shown in such digits may
+// still be cut down or replaced, never added to.
+int otherDigits(const QString &text)
+{
+    int n = 0;
+    for (QChar c : text)
+        if (c.isNumber() && !MaskedEdit::isPlaceDigit(c))
+            ++n;
+    return n;
+}
+
+class AsciiDigitPlaces : public QValidator {
+public:
+    explicit AsciiDigitPlaces(QLineEdit *box) : QValidator(box)
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_shown = otherDigits(text); });
+    }
+    State validate(QString &input, int &) const override { return otherDigits(input) > m_shown ? Invalid : Acceptable; }
+
+private:
+    int m_shown = 0; // other digits in what the box shows now
+};
+
 } // namespace
 
-MaskedEdit::MaskedEdit(QWidget *parent) : QLineEdit(parent) {}
+MaskedEdit::MaskedEdit(QWidget *parent) : QLineEdit(parent) { setValidator(new AsciiDigitPlaces(this)); }
+
+bool MaskedEdit::isPlaceDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool MaskedEdit::placesHoldDigits() const
+{
+    const QString shown = displayText();
+    for (qsizetype i = 0; i < m_mask.size() && i < shown.size(); ++i)
+        if (m_mask[i] == u'#' && shown[i] != m_prompt && !isPlaceDigit(shown[i]))
+            return false;
+    return true;
+}
 
 void MaskedEdit::focusInEvent(QFocusEvent *event)
 {

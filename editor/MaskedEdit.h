@@ -1,6 +1,7 @@
 #pragma once
 // A masked edit box with the mask syntax of the panels: "#" a digit place, any
-// other character a literal ("####年##月##日"), "_" shown in empty places. Its
+// other character a literal ("####年##月##日"), "_" shown in empty places. A digit
+// place takes "0" to "9" only, whether typed or pasted. Its
 // text is what it shows, prompt characters and literals included, and it keeps
 // the display format its dates are shown in ("yyyy年mm月dd日").
 
@@ -30,6 +31,11 @@ public:
     QString emptyMask() const;
     // Shows the text, a character per place; an empty text shows the empty mask.
     void setBoxText(const QString &text);
+    // True when every filled place holds "0" to "9". Typing and pasting put nothing
+    // else there; a stored text shown by setBoxText may.
+    bool placesHoldDigits() const;
+    // What a digit place takes: "0" to "9".
+    static bool isPlaceDigit(QChar c);
 
 protected:
     // The caret goes to the start whenever the box is entered.

@@ -114,11 +114,13 @@ QVector<RowsetColumn> PackageColumns::version()
 
 QVector<RowsetColumn> PackageColumns::units()
 {
-    // DmHnd, which a peer's unit table may lack, stays at home: a receiver copies every
-    // column of this file into its own table by name.
+    // Every column of the unit table, a code table's shorthand included: a receiver copies
+    // each column of this file into its own table by name, and a file without one of them
+    // leaves that column of the received units empty.
     return {
         RowsetColumn::text(QStringLiteral("DmCod"), 15, false),
         RowsetColumn::text(QStringLiteral("DmCpt"), TextLength),
+        RowsetColumn::text(QStringLiteral("DmHnd"), TextLength),
         RowsetColumn::text(QStringLiteral("DmLevCod"), 15),
         RowsetColumn::text(QStringLiteral("Address"), TextLength),
         RowsetColumn::text(QStringLiteral("PostalCode"), 6),

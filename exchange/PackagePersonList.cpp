@@ -1,10 +1,17 @@
 #include "exchange/PackagePersonList.h"
 
+#include "core/common/PublicFunction.h"
 #include "exchange/CandidateFault.h"
+#include "exchange/PackageColumns.h"
 #include "exchange/PackageFolder.h"
 #include "formats/rowset/RowsetStreamReader.h"
+#include "formats/rowset/RowsetValue.h"
+#include "platform/CandidateId.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <optional>
 
 namespace quendal {
 
@@ -31,18 +38,74 @@ PackageRefusal readerRefusal(const rowset::RowsetStreamReader &reader, const QSt
     return PackageFolder::damagedEntry(entry, reader.errorString());
 }
 
+// The list's texts are held to the lengths of the fields they show, as the sets' are
+// when they come in: the candidate table's own for the name and the work unit, the
+// list's declarations for the captions, the date and the unit code.
+QHash<QString, rowset::RowsetColumn> shownLengths(const PackageColumns &candidateKinds)
+{
+    // The list's columns that hold the candidate's own values; the others hold captions
+    // and the unit's code under the candidate table's column names.
+    static const QStringList ownValues = {QStringLiteral("A0101"), QStringLiteral("A0115")};
+    QHash<QString, rowset::RowsetColumn> lengths;
+    for (const rowset::RowsetColumn &listed : PackageColumns::personList()) {
+        if (listed.kind != rowset::RowsetColumn::Kind::Text)
+            continue;
+        const rowset::RowsetColumn own = candidateKinds.column(listed.name);
+        const bool tighter = ownValues.contains(listed.name) && own.kind == rowset::RowsetColumn::Kind::Text &&
+                             own.maxLength < listed.maxLength;
+        lengths.insert(listed.name.toLower(), tighter ? own : listed);
+    }
+    return lengths;
+}
+
+// A shown text longer than its field, named by the candidate and the field's caption.
+std::optional<PackageRefusal> lengthRefusal(const rowset::RowsetStreamReader &reader, int row, const QString &entry,
+                                            const QHash<QString, rowset::RowsetColumn> &lengths,
+                                            const InfoCaptions &captions)
+{
+    for (int c = 0; c < reader.columnCount() && !lengths.isEmpty(); ++c) {
+        const auto length = lengths.constFind(reader.columnNames().at(c).toLower());
+        if (length == lengths.cend())
+            continue;
+        const QVariant value = reader.value(c);
+        // Only texts can run long; a date or number a peer declared as such is as short as its kind.
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const auto fault = rowset::RowsetValue::check(*length, value);
+        if (fault == rowset::RowsetValue::Fault::None)
+            continue;
+        const QString where = entry + QStringLiteral("：第 %1 条记录“%2”列").arg(row).arg(reader.columnNames().at(c)) +
+                              rowset::RowsetValue::faultText(fault, *length, value);
+        const QString id = trimSpaces(reader.text(reader.indexOf(QStringLiteral("A00")))).toUpper();
+        if (!platform::isCandidateId(id))
+            return PackageFolder::damagedEntry(entry, where);
+        const int nameAt = reader.indexOf(QStringLiteral("A0101"));
+        const QString name = nameAt >= 0 && nameAt != c ? reader.text(nameAt) : QString();
+        const CandidateFault candidate{id, name, kCandidateTable, reader.columnNames().at(c),
+                                       CandidateFault::problemOf(fault, *length, value)};
+        return PackageRefusal{candidate.text(captions) + QStringLiteral("，不能导入！"), where};
+    }
+    return std::nullopt;
+}
+
 // The rows of a package's rowset file, counted without keeping any, up to one
-// past `limit`. -1 with `refusal` when the file cannot be read.
+// past `limit`. -1 with `refusal` when the file cannot be read, or when a text is
+// longer than `lengths` allow: a list is refused on its first reading.
 int countRows(const QString &path, const QString &entry, const InfoCaptions &captions, int limit,
-              PackageRefusal *refusal)
+              PackageRefusal *refusal, const QHash<QString, rowset::RowsetColumn> &lengths = {})
 {
     QFile file;
     rowset::RowsetStreamReader reader;
     if (!PackageFolder::openRowset(path, entry, file, reader, refusal))
         return -1;
     int rows = 0;
-    while (rows <= limit && reader.next())
+    while (rows <= limit && reader.next()) {
         ++rows;
+        if (auto tooLong = lengthRefusal(reader, rows, entry, lengths, captions)) {
+            fail(refusal, std::move(*tooLong));
+            return -1;
+        }
+    }
     if (reader.hasError()) {
         fail(refusal, readerRefusal(reader, entry, captions));
         return -1;
@@ -79,14 +142,14 @@ bool readRows(const QString &path, const QString &entry, const InfoCaptions &cap
 
 } // namespace
 
-bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &captions, platform::db::RowSet &list,
-                           PackageRefusal *refusal)
+bool ReadPackagePersonList(const PackageFolder &package, const InfoCaptions &captions,
+                           const PackageColumns &candidateKinds, platform::db::RowSet &list, PackageRefusal *refusal)
 {
     const QString entry = package.entryText(kListFile);
     const QString path = package.entryPath(kListFile);
     if (path.isEmpty())
         return fail(refusal, PackageFolder::missingEntry(entry));
-    const int listed = countRows(path, entry, captions, MaxInstallationCandidates, refusal);
+    const int listed = countRows(path, entry, captions, MaxInstallationCandidates, refusal, shownLengths(candidateKinds));
     if (listed < 0)
         return false;
     if (listed > MaxInstallationCandidates)

@@ -10,6 +10,7 @@
 #include "core/shell/FrmMain.h"
 #include "core/shell/ProgramFiles.h"
 #include "exchange/InfoCaptions.h"
+#include "exchange/PackageColumns.h"
 #include "exchange/PackageFolder.h"
 #include "exchange/PackageMerge.h"
 #include "exchange/PackagePersonList.h"
@@ -264,9 +265,14 @@ bool frmDataImport::fillPersonList(const PackageFolder &package)
     try {
         captions = InfoCaptions::load(m_state.DbConn());
     } catch (const db::DbError &) {}
+    // The lengths the merge holds the candidates' fields to; without the field table, the list's own.
+    PackageColumns candidateKinds;
+    try {
+        candidateKinds = PackageColumns::forSet(m_state.DbConn(), QStringLiteral("A01"));
+    } catch (const db::DbError &) {}
     db::RowSet rs;
     PackageRefusal error;
-    if (!ReadPackagePersonList(package, captions, rs, &error)) {
+    if (!ReadPackagePersonList(package, captions, candidateKinds, rs, &error)) {
         tellImport(error);
         return false;
     }

@@ -2,6 +2,7 @@
 // bookmarks and tables are what the document outputs fill, so each is checked where the
 // outputs will look for it. Then the packer that makes them from data/templates.
 
+#include "OfficeConversion.h"
 #include "TestFiles.h"
 #include "formats/ooxml/Package.h"
 #include "formats/ooxml/Xml.h"
@@ -454,23 +455,19 @@ TEST(Templates, RecommendationWordingsCarryTheSameBookmarksAndTables)
 // back from the page.
 TEST(Templates, ConvertToPdfShowingTheirTitles)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (soffice.isEmpty() || pdftotext.isEmpty())
+    if (officeProgram().isEmpty() || pdftotext.isEmpty())
         GTEST_SKIP() << "needs soffice and pdftotext (libreoffice-writer-nogui, poppler-utils)";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QStringList args = {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                        QStringLiteral("--outdir"), dir.path()};
     const std::vector<std::string> keys = {"recommendation", "expert", "summary"};
+    QStringList sources;
     for (const std::string &key : keys)
-        args << templatePath(key);
-    QProcess convert;
-    convert.start(soffice, args);
-    ASSERT_TRUE(convert.waitForFinished(240000));
-    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+        sources << templatePath(key);
+    const OfficeConversion convert = convertWithOffice(sources, QStringLiteral("pdf"), dir.path(), 240000);
+    ASSERT_TRUE(convert.finished);
+    ASSERT_EQ(convert.exitCode, 0) << convert.log.toStdString();
 
     // Some glyphs read back as their compatibility forms (CJK radicals, full-width
     // parentheses), and the title wraps: compare normalised text without blanks.

@@ -3,6 +3,8 @@
 // summary of any generated candidate is one page. Each needs LibreOffice and poppler.
 #include "tests/documents/DocumentOutputFixture.h"
 
+#include "OfficeConversion.h"
+
 #include "bench/DossierGenerator.h"
 #include "core/output/OutputObject.h"
 #include "documents/clsReportPersonHZ.h"
@@ -41,22 +43,17 @@ QString plain(const QString &s)
 class OfficePages {
 public:
     OfficePages()
-        : m_office(QStandardPaths::findExecutable(QStringLiteral("soffice"))),
+        : m_office(officeProgram()),
           m_toText(QStandardPaths::findExecutable(QStringLiteral("pdftotext")))
     {}
     bool available() const { return !m_office.isEmpty() && !m_toText.isEmpty(); }
 
     QList<QList<QStringList>> pages(const QStringList &documents)
     {
-        QProcess convert;
-        convert.start(m_office, QStringList{QStringLiteral("-env:UserInstallation=") +
-                                                QUrl::fromLocalFile(m_dir.filePath("profile")).toString(),
-                                            "--headless", "--convert-to", "pdf", "--outdir", m_dir.path()} +
-                                    documents);
-        EXPECT_TRUE(convert.waitForFinished(600000)) << "LibreOffice did not finish";
+        const OfficeConversion convert = convertWithOffice(documents, QStringLiteral("pdf"), m_dir.path(), 600000);
+        EXPECT_TRUE(convert.finished) << "LibreOffice did not finish";
         QList<QList<QStringList>> all;
-        for (const QString &document : documents) {
-            const QString pdf = m_dir.filePath(QFileInfo(document).completeBaseName() + ".pdf");
+        for (const QString &pdf : convert.outputs) {
             QProcess text;
             text.start(m_toText, {"-layout", pdf, "-"});
             EXPECT_TRUE(text.waitForFinished(60000));
@@ -71,7 +68,7 @@ public:
                         lines << plain(line);
                 pages << lines;
             }
-            EXPECT_FALSE(pages.isEmpty()) << pdf.toStdString() << " " << convert.readAllStandardError().toStdString();
+            EXPECT_FALSE(pages.isEmpty()) << pdf.toStdString() << " " << convert.log.toStdString();
             all << pages;
         }
         return all;

@@ -1,5 +1,6 @@
 #include "tests/documents/DocumentOutputFixture.h"
 
+#include "OfficeConversion.h"
 #include "TestFiles.h"
 #include "documents/clsReportPersonHZ.h"
 #include "documents/clsReportTJ.h"
@@ -17,15 +18,12 @@ using namespace docfixture;
 namespace {
 
 // The texts of the PDF the office program makes of the document; empty after a failure.
-QString pdfText(const QString &office, const QString &toText, const QString &document, const QString &outDir)
+QString pdfText(const QString &toText, const QString &document, const QString &outDir)
 {
-    QProcess convert;
-    convert.start(office, {QStringLiteral("-env:UserInstallation=") +
-                               QUrl::fromLocalFile(QDir(outDir).filePath("profile")).toString(),
-                           "--headless", "--convert-to", "pdf", "--outdir", outDir, document});
-    EXPECT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
-    const QString pdf = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + ".pdf");
-    EXPECT_TRUE(QFileInfo::exists(pdf)) << convert.readAllStandardError().toStdString();
+    const OfficeConversion convert = convertWithOffice({document}, QStringLiteral("pdf"), outDir, 180000);
+    EXPECT_TRUE(convert.finished) << "LibreOffice did not finish";
+    const QString pdf = convert.outputs.first();
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << convert.log.toStdString();
     QProcess text;
     text.start(toText, {"-layout", pdf, "-"});
     EXPECT_TRUE(text.waitForFinished(60000));
@@ -36,9 +34,8 @@ QString pdfText(const QString &office, const QString &toText, const QString &doc
 // to their tables and the photo's place taken.
 TEST_F(DocumentOutputTest, TheOfficeProgramShowsBothFilledDocuments)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (office.isEmpty() || toText.isEmpty())
+    if (officeProgram().isEmpty() || toText.isEmpty())
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
 
     const QString id = addCandidate(1, {{"A0101", "Zhang San"}, {"A0104", "1960-05-03"}, {"A0115", "Institute 7"},
@@ -64,13 +61,13 @@ TEST_F(DocumentOutputTest, TheOfficeProgramShowsBothFilledDocuments)
     ASSERT_EQ(launcher.opened.size(), 2);
 
     QTemporaryDir out;
-    const QString applyText = pdfText(office, toText, launcher.opened[0], out.path());
+    const QString applyText = pdfText(toText, launcher.opened[0], out.path());
     for (const char *expected : {"Zhang San", "Institute 7", "110101196005030011", "1991.09--至", "School 1",
                                  "School 2", "School 3", "2024"})
         EXPECT_TRUE(applyText.contains(QString::fromUtf8(expected))) << expected << " in:\n" << applyText.toStdString();
     EXPECT_FALSE(applyText.contains(QStringLiteral("照片")));
 
-    const QString summaryText = pdfText(office, toText, launcher.opened[1], out.path());
+    const QString summaryText = pdfText(toText, launcher.opened[1], out.path());
     for (const char *expected : {"Zhang San", "Institute 7", "50", "Prize 1", "Prize 2", "Prize 3"})
         EXPECT_TRUE(summaryText.contains(QString::fromUtf8(expected))) << expected << " in:\n"
                                                                        << summaryText.toStdString();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,4 +244,79 @@ TEST_F(LeaveCheckTest, ARequiredCodedFieldWithoutACodeIsRefusedAtSave)
     QCoreApplication::processEvents();
     EXPECT_EQ(stored("A0122").toString(), "01");
     EXPECT_EQ(focus(), value("A0122")) << "the save puts the focus on the refused field";
+}
+
+// Digits of another script are not taken by a digit place, typed or pasted, as the unit
+// settings' postal code takes only "0" to "9"; the clerk's own digits are.
+TEST_F(LeaveCheckTest, AMaskedFieldTakesOnlyTheDigitsZeroToNine)
+{
+    enum class How { Typed, Pasted };
+    struct Case {
+        const char *what;
+        QString column;
+        How how;
+        QString input;
+        QString shown; // the box's text afterwards
+    };
+    const Case cases[] = {
+        {"full-width postal code typed", "A0117", How::Typed, "１０００８０", "______"},
+        {"full-width postal code pasted", "A0117", How::Pasted, "１０００８０", "______"},
+        {"a paste with one full-width digit", "A0117", How::Pasted, "10008０", "______"},
+        {"Arabic-Indic digits pasted", "A0117", How::Pasted, "١٠٠٠٨٠", "______"},
+        {"ASCII digits typed after full-width ones", "A0117", How::Typed, "１0０0８0", "000___"},
+        {"ASCII digits pasted", "A0117", How::Pasted, "100080", "100080"},
+        {"full-width birth date typed", "A0104", How::Typed, "１９６２０３１５", "____年__月__日"},
+        {"full-width birth date pasted", "A0104", How::Pasted, "１９６２０３１５", "____年__月__日"},
+        {"ASCII birth date pasted", "A0104", How::Pasted, "19620315", "1962年03月15日"},
+    };
+    open(3, kPerson);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clickInto(c.column);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        if (c.how == How::Typed) {
+            typeHere(c.input);
+        } else {
+            QApplication::clipboard()->setText(c.input);
+            press(Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(static_cast<MaskedEdit *>(value(c.column))->Text(), c.shown);
+        // Left as it is: an empty box passes, a complete one is checked; put back for the next row.
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        press(Qt::Key_Tab);
+    }
+}
+
+// A postal code stored in full-width digits (before they were kept out) is refused when
+// the field is left, and the clerk's ASCII digits are saved in its place.
+TEST_F(LeaveCheckTest, AStoredPostalCodeInOtherDigitsIsRefusedOnLeavingAndCanBeMended)
+{
+    db::exec(conn, "update A01 set A0117 = ? where A00 = ?", {QString("１０００８０"), kPerson});
+    open(3, kPerson);
+    auto *postal = static_cast<MaskedEdit *>(value("A0117"));
+    EXPECT_EQ(postal->Text(), "１０００８０") << "shown as stored";
+    fill("A0115", "某大学");
+    clickInto("A0117");
+    {
+        ScriptedMessages boxes;
+        boxes.expectClosedBy("邮政编码录入数据不规范！", Qt::Key_Return);
+        press(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.only().title, "错误信息");
+    }
+    ASSERT_EQ(focus(), value("A0117")) << "the refused field keeps the focus";
+    // The stored digits can be taken away one by one, and ASCII ones typed in their place.
+    press(Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        press(Qt::Key_Backspace);
+    EXPECT_EQ(postal->Text(), "______");
+    typeHere("100080");
+    EXPECT_EQ(postal->Text(), "100080");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), value("A0118"));
+    clickButton("Save");
+    EXPECT_EQ(stored("A0117").toString(), "100080");
+    EXPECT_EQ(stored("A0115").toString(), "某大学");
 }

@@ -525,12 +525,17 @@ TEST_F(DataImportTest, ACodeThatWouldGrowTooLongIsRefusedBeforeAnyChange)
         QString senderLevCod;
         QStringList units;
         QString target;
+        QString accepted; // the receiving unit's code where the lengths fit; empty: refused at the finish
     };
     const Case cases[] = {
-        // The sender's own code and the target together (this one a short package shows).
-        {"sender and target", "001002003", {"001", "001002", "001002003"}, "深单位"},
-        // The package's deepest unit under the target.
-        {"deepest unit", "001", {"001", "001001", "001001001001"}, "中单位"},
+        // The sender's own code and the target together (this one a short package shows): 18 at most.
+        {"sender and target", "001002003", {"001", "001002", "001002003"}, "深单位", ""},
+        {"sender and target of 18", "001002", {"001"}, "深单位", "001001001001"},
+        {"sender and target of 19", "0010020", {"001"}, "深单位", ""},
+        // The package's deepest unit under the target, without its own first group: 15 at most.
+        {"deepest unit", "001", {"001", "001001", "001001001001"}, "中单位", ""},
+        {"deepest unit landing at 15", "001", {"001", "001002003"}, "中单位", "001001001"},
+        {"deepest unit landing at 16", "001", {"001", "0010020030"}, "中单位", ""},
     };
     open();
     for (const Case &c : cases) {
@@ -542,6 +547,11 @@ TEST_F(DataImportTest, ACodeThatWouldGrowTooLongIsRefusedBeforeAnyChange)
         load(path);
         ASSERT_EQ(win->CurrentStep(), 2);
         cmbUnitGK()->setEditText(c.target);
+        if (!c.accepted.isEmpty()) {
+            ScriptedMessages none;
+            EXPECT_EQ(win->targetLevelCode(), c.accepted);
+            continue;
+        }
         next();
         ASSERT_EQ(win->CurrentStep(), 3);
         const QStringList before = dump();
@@ -962,7 +972,41 @@ std::function<QByteArray(const QByteArray &)> settingValue(const QString &name, 
     };
 }
 
+// A text of `size` letters that packs no better than a real text does (a run of one
+// letter would be refused by the unpacking as a zip bomb).
+QString lettersOf(qsizetype size)
+{
+    QString text(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (QChar &c : text) {
+        state = state * 1103515245u + 12345u;
+        c = QChar(u'a' + (state >> 16) % 26);
+    }
+    return text;
+}
+
 } // namespace
+
+TEST_F(DataImportTest, TheListTakesTextsAsLongAsTheirFields)
+{
+    Sender sender;
+    const QString sent = sender.send(tmp.filePath("sent.arj"));
+    const QString unit(100, u'所'), name(20, u'名');
+    const QString path = damagedCopy(sent, tmp.filePath("full.arj"), "PersonLst.xml", [&](const QByteArray &bytes) {
+        return settingValue("A0101", 2, name)(settingValue("A0115", 1, unit)(bytes));
+    });
+    open();
+    ScriptedMessages messages;
+    load(path);
+    EXPECT_EQ(win->CurrentStep(), 2);
+    ASSERT_EQ(lvPerson()->rowCount(), 2);
+    QStringList texts;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < lvPerson()->columnCount(); ++c)
+            texts << shownRow(lvPerson(), r)->text(c);
+    EXPECT_TRUE(texts.contains(unit));
+    EXPECT_TRUE(texts.contains(name));
+}
 
 TEST_F(DataImportTest, APackageFaultIsToldInTheClerksWordsWithoutAPathOfTheProgramFolder)
 {
@@ -995,6 +1039,26 @@ TEST_F(DataImportTest, APackageFaultIsToldInTheClerksWordsWithoutAPathOfTheProgr
          settingValue("A0199", 2, "二"),
          {{"人员“候选人2”（编号 {id2}）的“基本信息”中“记录序号”的值“二”不是整数，不能导入！", "数据导入",
            "数据包“{pkg}”中的“PersonLst.xml”：第 2 条记录“A0199”列"}}},
+        {"a work unit in the list longer than its field",
+         "PersonLst.xml",
+         settingValue("A0115", 1, QString(101, u'所')),
+         {{"人员“候选人1”（编号 {id1}）的“基本信息”中“工作单位”超过 100 个字符（现有 101 个），不能导入！", "数据导入",
+           "数据包“{pkg}”中的“PersonLst.xml”：第 1 条记录“A0115”列"}}},
+        {"ten megabytes in the list's work unit",
+         "PersonLst.xml",
+         settingValue("A0115", 2, lettersOf(10 * 1024 * 1024)),
+         {{"人员“候选人2”（编号 {id2}）的“基本信息”中“工作单位”超过 100 个字符（现有 10485760 个），不能导入！",
+           "数据导入", "数据包“{pkg}”中的“PersonLst.xml”：第 2 条记录“A0115”列"}}},
+        {"a name in the list longer than its field",
+         "PersonLst.xml",
+         settingValue("A0101", 2, QString(21, u'名')),
+         {{"人员（编号 {id2}）的“基本信息”中“姓名”超过 20 个字符（现有 21 个），不能导入！", "数据导入",
+           "数据包“{pkg}”中的“PersonLst.xml”：第 2 条记录“A0101”列"}}},
+        {"a unit's caption in the list longer than any caption",
+         "PersonLst.xml",
+         settingValue("A0115A", 1, QString(256, u'单')),
+         {{"人员“候选人1”（编号 {id1}）的“基本信息”中“推荐单位”超过 255 个字符（现有 256 个），不能导入！", "数据导入",
+           "数据包“{pkg}”中的“PersonLst.xml”：第 1 条记录“A0115A”列"}}},
         {"a date of another set, found by the merge",
          "A02.xml",
          settingValue("A0201", 1, "1978-13-01"),

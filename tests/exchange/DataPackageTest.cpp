@@ -308,6 +308,10 @@ TEST_F(DataPackageTest, APackageOfManyCandidatesTestsCleanAndMergesIntoAnotherIn
     }
     for (const QString &id : std::as_const(ids))
         EXPECT_EQ(readFile(QDir(toState.PhotoPath).filePath(id + ".jpg")), photos.value(id)) << id.toStdString();
+    // The units come in whole, their shorthands too, below the receiving unit.
+    EXPECT_EQ(rowsOf(to, "select DmLevCod, DmCpt, coalesce(DmHnd, '<null>') from KDTB76 order by DmLevCod"),
+              QStringList({"001|接收单位|<null>", "001002|本单位|hnd", "001002001|一处|hnd", "001002001001|一处一科|hnd",
+                           "001002002|二处|hnd"}));
 }
 
 TEST_F(DataPackageTest, PersonListCarriesCaptionsDateTextAndNullsForAMissingUnit)
@@ -319,6 +323,8 @@ TEST_F(DataPackageTest, PersonListCarriesCaptionsDateTextAndNullsForAMissingUnit
     db::exec(conn, "update A01 set A0102 = '7' where A00 = ?", {unknownUnit});
     addCandidate(4, "未选");
 
+    db::exec(conn, "update KDTB76 set DmHnd = '' where DmLevCod = '001001'");
+    db::exec(conn, "update KDTB76 set DmHnd = null where DmLevCod = '001002'");
     ASSERT_TRUE(exportIds({placed, unplaced, unknownUnit}));
     const QString folder = unpack(packagePath());
     const auto list = rowsetOf(folder, "PersonLst.xml");
@@ -332,11 +338,13 @@ TEST_F(DataPackageTest, PersonListCarriesCaptionsDateTextAndNullsForAMissingUnit
     EXPECT_EQ(column(list, "A0115A"), QStringList({"<null>", "一处", "<null>"}));
     EXPECT_EQ(list.columnType(list.indexOf("A0104")), "string");
 
-    // Every unit of the sender, whoever was selected, shallow levels first, DmHnd left at home.
+    // Every unit of the sender, whoever was selected, shallow levels first, every column.
     const auto units = rowsetOf(folder, "KDTB76.xml");
-    EXPECT_EQ(units.columnNames(), QStringList({"DmCod", "DmCpt", "DmLevCod", "Address", "PostalCode", "PhoneCode",
-                                                "PersonName", "DmAbr", "DmAttr"}));
+    EXPECT_EQ(units.columnNames(), QStringList({"DmCod", "DmCpt", "DmHnd", "DmLevCod", "Address", "PostalCode",
+                                                "PhoneCode", "PersonName", "DmAbr", "DmAttr"}));
     EXPECT_EQ(column(units, "DmLevCod"), QStringList({"001", "001001", "001002", "001001001"}));
+    // A shorthand travels as it is kept: empty as empty, none as none.
+    EXPECT_EQ(column(units, "DmHnd"), QStringList({"hnd", "", "<null>", "hnd"}));
     EXPECT_EQ(column(units, "Address"), QStringList({"本单位路1号", "一处路1号", "二处路1号", "一处一科路1号"}));
     EXPECT_EQ(column(units, "DmAttr"), QStringList({"1", "1", "1", "1"}));
 }
@@ -667,14 +675,18 @@ TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
          },
          false},
     };
+    QStringList notRun;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = c.target();
         std::optional<ReadOnlyFolder> locked;
         if (c.readOnlyFolder) {
             locked.emplace(QFileInfo(path).absolutePath());
-            if (!locked->ok())
-                GTEST_SKIP() << "this file system keeps no immutable flag for root";
+            // Only this row needs the lock: the others still run.
+            if (!locked->ok()) {
+                notRun << c.what;
+                continue;
+            }
         }
         const QString earlier = QFileInfo(path).isDir() ? path + "/inside.txt" : path;
         const QByteArray before = TestHome::fileDigest(earlier);
@@ -696,6 +708,8 @@ TEST_F(DataPackageTest, AFailedPackIsShownAndLeavesTheEarlierFileAsItWas)
         EXPECT_FALSE(QFileInfo::exists(workFolder()));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << "this file system keeps no immutable flag for root; not run: " << notRun.join(", ").toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DatabaseFaults.h"
 #include "FileSizeLimit.h"
 #include "NoSpaceLeft.h"
+#include "Permissions.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "TestHome.h"
@@ -150,18 +151,14 @@ TEST_F(ExchangeWriteFailureTest, AnExportIntoAFolderThatCannotBeWrittenSaysSo)
     const QString id = platform::db::scalar(db, "select A00 from A01").toString();
     const QString folder = out.filePath("locked");
     ASSERT_TRUE(QDir().mkpath(folder));
-    // Root passes any permission; the immutable flag stops it too, where the file system has one.
-    const bool locked = geteuid() != 0 ? QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner)
-                                       : QProcess::execute("chattr", {"+i", folder}) == 0;
-    if (!locked)
-        GTEST_SKIP() << "this file system keeps no immutable flag, so root can write any folder";
     ScriptedMessages boxes;
-    boxes.expect("数据包没有导出：文件或所在文件夹是只读的");
-    EXPECT_FALSE(PersonDataEmport(state, QDir(folder).filePath("unit.arj"), {id}));
-    if (geteuid() == 0)
-        QProcess::execute("chattr", {"-i", folder});
-    else
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        const ReadOnlyFolder locked(folder);
+        if (!locked.ok())
+            GTEST_SKIP() << "this file system keeps no immutable flag, so root can write any folder";
+        boxes.expect("数据包没有导出：文件或所在文件夹是只读的");
+        EXPECT_FALSE(PersonDataEmport(state, QDir(folder).filePath("unit.arj"), {id}));
+    }
     EXPECT_FALSE(boxes.only().details.isEmpty());
     EXPECT_TRUE(QDir(folder).isEmpty());
 }

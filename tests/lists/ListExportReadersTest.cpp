@@ -6,6 +6,7 @@
 #include "ListRows.h"
 #include "tests/lists/ListExportFixture.h"
 
+#include "OfficeConversion.h"
 #include "TestFiles.h"
 #include "lists/ListViewToExcel.h"
 #include "tests/formats/report/PdfReadback.h"
@@ -62,31 +63,24 @@ protected:
     }
 
     // LibreOffice converting file into outDir with filter; false with its log when it fails.
-    // A profile of the test's own: never the user's, never shared with another run.
-    bool convert(const QString &soffice, const QString &filter, const QString &file, const QString &outDir,
-                 QString *log)
+    bool convert(const QString &filter, const QString &file, const QString &outDir, QString *log)
     {
-        QByteArray out;
-        return runProgram(soffice,
-                   {QStringLiteral("-env:UserInstallation=") +
-                        QUrl::fromLocalFile(dir.filePath(QStringLiteral("lo-profile"))).toString(),
-                    QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
-                    outDir, file},
-                   &out, log);
+        const OfficeConversion run = convertWithOffice({file}, filter, outDir, 180000, dir.path());
+        *log = run.finished ? run.log : QStringLiteral("timed out");
+        return run.ok();
     }
 };
 
 TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (officeProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     const QString file = exportSample();
     ASSERT_FALSE(file.isEmpty());
     const QString outDir = dir.filePath(QStringLiteral("csv"));
     QString log;
     // UTF-8 (76).
-    ASSERT_TRUE(convert(soffice, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), file, outDir, &log))
+    ASSERT_TRUE(convert(QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), file, outDir, &log))
         << log.toStdString();
     const QString csv =
         QString::fromUtf8(readFile(QDir(outDir).filePath(QStringLiteral("一览表输出_20240305-140709.csv"))));
@@ -98,8 +92,7 @@ TEST_F(ListExportReadersTest, LibreOfficeReadsTheTextsAsTheyWereShown)
 
 TEST_F(ListExportReadersTest, LibreOfficePrintsAWideListOnePageWideWithTheCaptionsOnEveryPage)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty() || !havePopplerTools())
+    if (officeProgram().isEmpty() || !havePopplerTools())
         GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
     // As wide as the candidate browser's list, and long enough for several pages.
     QStringList captions;
@@ -117,7 +110,7 @@ TEST_F(ListExportReadersTest, LibreOfficePrintsAWideListOnePageWideWithTheCaptio
     ASSERT_EQ(launcher.opened.size(), 1);
     const QString outDir = dir.filePath(QStringLiteral("pdf"));
     QString log;
-    ASSERT_TRUE(convert(soffice, QStringLiteral("pdf"), launcher.opened.first(), outDir, &log)) << log.toStdString();
+    ASSERT_TRUE(convert(QStringLiteral("pdf"), launcher.opened.first(), outDir, &log)) << log.toStdString();
     const QString pdf = QDir(outDir).filePath(QStringLiteral("人员维护_20240305-140709.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf)) << log.toStdString();
 

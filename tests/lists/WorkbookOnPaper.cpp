@@ -1,5 +1,7 @@
 #include "tests/lists/WorkbookOnPaper.h"
 
+#include "OfficeConversion.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,22 +25,15 @@ bool runProgram(const QString &program, const QStringList &arguments, QByteArray
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool canPrintWorkbooks()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() && havePopplerTools();
-}
+bool canPrintWorkbooks() { return !officeProgram().isEmpty() && havePopplerTools(); }
 
 QString printWorkbook(const QString &workbook, const QString &outDir, QString *log)
 {
-    QByteArray out;
-    const QString profile = QDir(outDir).filePath(QStringLiteral("lo-profile"));
-    if (!runProgram(QStandardPaths::findExecutable(QStringLiteral("soffice")),
-                    {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                     QStringLiteral("--outdir"), outDir, workbook},
-                    &out, log))
+    const OfficeConversion convert = convertWithOffice({workbook}, QStringLiteral("pdf"), outDir, 180000);
+    *log = convert.finished ? convert.log : QStringLiteral("timed out");
+    if (!convert.ok())
         return {};
-    const QString pdf = QDir(outDir).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf"));
+    const QString pdf = convert.outputs.first();
     return QFileInfo::exists(pdf) ? pdf : QString();
 }
 

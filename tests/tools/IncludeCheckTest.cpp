@@ -28,7 +28,7 @@ const Files kHeaders = {
     {"core/shell/AppState.h", ""},     {"core/common/Twips.h", ""},     {"editor/Dossora.h", ""},
     {"core/output/OutputFrame.h", ""}, {"editor/FieldModel.h", ""},     {"archive/Bundra.h", ""},
     {"archive/ZipSupport.h", ""},      {"admin/frmPersonWh.h", ""},     {"lists/CountLabel.h", ""},
-    {"tests/support/TestHome.h", ""},
+    {"tests/support/TestHome.h", ""},  {"app/FeatureWiring.h", ""},     {"core/common/UnitCodes.h", ""},
 };
 
 std::vector<std::string> violationsOf(const Files &files)
@@ -132,6 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
              {"admin/A.cpp:1: frmPersonWh.h does not resolve from the repository root",
               "lists/L.cpp:1: TestHome.h does not resolve",
               "tests/lists/T.cpp:2: report/ReportInstance.h does not resolve"}},
+        Case{"spellings with . and .. segments, refused and still held to the rules in their normal form",
+             {{"core/common/C.cpp", "#include \"core/common/../shell/AppState.h\"\n"},
+              {"admin/A.cpp", "#include \"./core/shell/AppState.h\"\n#include <admin/../editor/FieldModel.h>\n"
+                              "#include <./core/common/UnitCodes.h>\n#include \"../outside/Other.h\"\n"},
+              {"platform/P.cpp", "#include \"platform/../app/FeatureWiring.h\"\n"},
+              {"tests/admin/T.cpp", "#include \"../support/TestHome.h\"\n#include <../../core/shell/AppState.h>\n"}},
+             {"admin/A.cpp:1: ./core/shell/AppState.h has a \".\" or \"..\" segment; name the header from the "
+              "repository root (core/shell/AppState.h)",
+              "admin/A.cpp:2: admin/../editor/FieldModel.h has a \".\" or \"..\" segment",
+              "admin/A.cpp:2: editor/FieldModel.h is an inner header of dossora",
+              "admin/A.cpp:3: ./core/common/UnitCodes.h has a \".\" or \"..\" segment",
+              "admin/A.cpp:4: ../outside/Other.h has a \".\" or \"..\" segment",
+              "core/common/C.cpp:1: core/common/../shell/AppState.h has a \".\" or \"..\" segment",
+              "core/common/C.cpp:1: core/shell/AppState.h lies in core/shell/, a room above core/common/",
+              "platform/P.cpp:1: platform/../app/FeatureWiring.h has a \".\" or \"..\" segment",
+              "platform/P.cpp:1: app/FeatureWiring.h lies in app/, a room above platform/",
+              "tests/admin/T.cpp:1: ../support/TestHome.h has a \".\" or \"..\" segment",
+              "tests/admin/T.cpp:2: ../../core/shell/AppState.h has a \".\" or \"..\" segment"}},
         Case{"build trees, hidden folders and generated moc files are left alone",
              {{"build/x/Y.cpp", "#include \"Nowhere.h\"\n"},
               {".git/Z.cpp", "#include \"Nowhere.h\"\n"},
@@ -159,6 +177,23 @@ TEST(IncludeCheck, APlantedIncludeOfAnInnerHeaderFailsTheRepository)
         ASSERT_EQ(violations.size(), 1u) << inner;
         EXPECT_EQ(violations[0].file, "admin/Planted.cpp");
         EXPECT_NE(violations[0].text.find("is an inner header of"), std::string::npos) << violations[0].text;
+    }
+
+    // Spellings the compiler resolves that reach around the rules: each fails, naming its file.
+    for (const char *roundabout : {"core/common/../shell/AppState.h", "./core/shell/AppState.h",
+                                   "platform/../app/FeatureWiring.h", "admin/../editor/FieldModel.h",
+                                   "./core/common/UnitCodes.h"}) {
+        SCOPED_TRACE(roundabout);
+        auto planted = includes;
+        planted.push_back({"admin/Planted.cpp", 2, roundabout});
+        const auto violations = includecheck::check(root, planted, components);
+        ASSERT_FALSE(violations.empty());
+        for (const auto &v : violations) {
+            EXPECT_EQ(v.file, "admin/Planted.cpp");
+            EXPECT_EQ(v.line, 2);
+        }
+        EXPECT_EQ(violations[0].text.rfind(std::string(roundabout) + " has a \".\" or \"..\" segment", 0), 0u)
+            << violations[0].text;
     }
 
     auto planted = includes;

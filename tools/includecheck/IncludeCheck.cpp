@@ -49,15 +49,39 @@ bool isProjectFolder(const std::string &top)
     return levelOf(top) || std::find(kOutsideFolders.begin(), kOutsideFolders.end(), top) != kOutsideFolders.end();
 }
 
+bool startsWith(const std::string &text, const std::string &prefix) { return text.rfind(prefix, 0) == 0; }
+
 std::string topFolder(const std::string &path) { return path.substr(0, path.find('/')); }
+
+// The path with "." and "dir/.." folded away, as the compiler resolves it.
+std::string normalForm(const std::string &path)
+{
+    std::string normal = fs::path(path).lexically_normal().generic_string();
+    return normal == "." ? std::string() : normal;
+}
+
+bool hasDotSegment(const std::string &path)
+{
+    std::istringstream segments(path);
+    for (std::string segment; std::getline(segments, segment, '/');)
+        if (segment == "." || segment == "..")
+            return true;
+    return false;
+}
+
+// An include spelled with leading ".." still names a project header when what follows does.
+std::string withoutLeadingParents(std::string path)
+{
+    while (startsWith(path, "../"))
+        path.erase(0, 3);
+    return path;
+}
 
 std::string roomOf(const std::string &path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
-
-bool startsWith(const std::string &text, const std::string &prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool isUnder(const std::string &path, const std::string &place)
 {
@@ -207,7 +231,7 @@ std::vector<Include> readIncludes(const fs::path &root)
                 continue;
             if (m[1].matched)
                 includes.push_back({relative, lineNo, m[1].str()});
-            else if (isProjectFolder(topFolder(m[2].str())))
+            else if (isProjectFolder(topFolder(withoutLeadingParents(normalForm(m[2].str())))))
                 // The angle form of a project header is held to the same rules;
                 // the system's and the libraries' headers are not ours to check.
                 includes.push_back({relative, lineNo, m[2].str()});
@@ -224,9 +248,27 @@ std::vector<Violation> check(const fs::path &root, const std::vector<Include> &i
     std::map<std::pair<std::string, std::string>, const Include *> arrows;
     // Includes that go up among core/'s rooms, with the two rooms.
     std::vector<std::pair<Violation, std::pair<std::string, std::string>>> upRooms;
-    for (const Include &inc : includes) {
-        if (isGenerated(inc.target))
+    // The rules read each include in its normal form, so that no spelling reaches around them.
+    std::vector<Include> normal;
+    normal.reserve(includes.size());
+    for (const Include &written : includes) {
+        if (isGenerated(written.target))
             continue;
+        Include inc = written;
+        inc.target = normalForm(written.target);
+        if (hasDotSegment(written.target)) {
+            violations.push_back({inc.file, inc.line,
+                                  written.target + " has a \".\" or \"..\" segment; name the header from the "
+                                                   "repository root" +
+                                      (startsWith(inc.target, "../") || inc.target == ".." ? std::string()
+                                                                                          : " (" + inc.target + ")")});
+            // A path that leaves the tree is no header of ours to rule on.
+            if (inc.target.empty() || startsWith(inc.target, "../") || inc.target == "..")
+                continue;
+        }
+        normal.push_back(inc);
+    }
+    for (const Include &inc : normal) {
         if (!resolves(root, inc)) {
             violations.push_back({inc.file, inc.line, inc.target + " does not resolve from the repository root"});
             continue;

@@ -5,7 +5,9 @@
 // the subsystems, then core and the components, then the formats, then the
 // platform), and inside core/ from output to shell to common; no subsystem
 // includes another and no two rooms include each other; a component library is
-// used from outside only through its public headers.
+// used from outside only through its public headers. An include is read in its
+// normal form, and one spelled with a "." or ".." segment is refused: such a
+// spelling would let the compiler reach a header the rules never saw.
 
 #include <filesystem>
 #include <string>

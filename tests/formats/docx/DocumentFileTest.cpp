@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "OfficeConversion.h"
 #include "TestFiles.h"
 #include "tests/formats/docx/DocxFixtures.h"
 
@@ -203,10 +204,9 @@ namespace {
 // its texts, its added table rows and its picture.
 TEST(DocumentFileTest, TheOfficeProgramReadsAFilledDocument)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString toText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString images = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
-    if (office.isEmpty() || toText.isEmpty() || images.isEmpty())
+    if (officeProgram().isEmpty() || toText.isEmpty() || images.isEmpty())
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
 
     auto document = openBody(filledBody() + p(r("Tail") + start(9, "note") + r("stale", "<w:b/>") + end(9)));
@@ -218,14 +218,10 @@ TEST(DocumentFileTest, TheOfficeProgramReadsAFilledDocument)
     const QString path = dir.filePath(QStringLiteral("filled.docx"));
     ASSERT_TRUE(document->saveToFile(path));
 
-    QProcess convert;
-    convert.setWorkingDirectory(dir.path());
-    convert.start(office,
-                  {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                   "--headless", "--convert-to", "pdf", "--outdir", dir.path(), path});
-    ASSERT_TRUE(convert.waitForFinished(180000)) << "LibreOffice did not finish";
+    const OfficeConversion convert = convertWithOffice({path}, QStringLiteral("pdf"), dir.path(), 180000);
+    ASSERT_TRUE(convert.finished) << "LibreOffice did not finish";
     const QString pdf = dir.filePath(QStringLiteral("filled.pdf"));
-    ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << convert.log.toStdString();
 
     QProcess text;
     text.start(toText, {"-layout", pdf, "-"});

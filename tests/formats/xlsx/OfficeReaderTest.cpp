@@ -1,3 +1,4 @@
+#include "OfficeConversion.h"
 #include "formats/xlsx/Workbook.h"
 #include "tests/formats/xlsx/XlsxFixtures.h"
 
@@ -13,16 +14,10 @@ using namespace xlsx;
 namespace {
 
 // Runs the office program's converter; true when it wrote the converted file.
-bool convert(const QString &office, const QTemporaryDir &dir, const QString &source, const QString &filter,
-             const QString &expected, QString *errors)
+bool convert(const QTemporaryDir &dir, const QString &source, const QString &filter, const QString &expected,
+             QString *errors)
 {
-    QProcess process;
-    process.start(office, {QStringLiteral("-env:UserInstallation=") +
-                               QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter,
-                           QStringLiteral("--outdir"), dir.path(), source});
-    process.waitForFinished(180000);
-    *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    *errors = convertWithOffice({source}, filter, dir.path(), 180000).log;
     return QFile::exists(expected);
 }
 
@@ -31,8 +26,7 @@ bool convert(const QString &office, const QTemporaryDir &dir, const QString &sou
 // An office program reads a saved workbook: its CSV shows the texts as written, rows moved.
 TEST(OfficeReader, ConvertsASavedWorkbookToCsv)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
+    if (officeProgram().isEmpty())
         GTEST_SKIP() << "no office program installed";
     QTemporaryDir dir;
     // The office suite may be there without its spreadsheet part.
@@ -41,7 +35,7 @@ TEST(OfficeReader, ConvertsASavedWorkbookToCsv)
     probe.write("a,b\n1,2\n");
     probe.close();
     QString errors;
-    if (!convert(office, dir, probe.fileName(), QStringLiteral("xlsx"), dir.filePath(QStringLiteral("probe.xlsx")),
+    if (!convert(dir, probe.fileName(), QStringLiteral("xlsx"), dir.filePath(QStringLiteral("probe.xlsx")),
                  &errors))
         GTEST_SKIP() << "the office program reads no spreadsheets here";
 
@@ -63,7 +57,7 @@ TEST(OfficeReader, ConvertsASavedWorkbookToCsv)
     ASSERT_TRUE(book.saveToFile(path)) << book.errorString().toStdString();
 
     QFile csv(dir.filePath(QStringLiteral("book.csv")));
-    ASSERT_TRUE(convert(office, dir, path, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), csv.fileName(),
+    ASSERT_TRUE(convert(dir, path, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), csv.fileName(),
                         &errors))
         << errors.toStdString();
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
