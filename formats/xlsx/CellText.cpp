@@ -416,7 +416,8 @@ qsizetype lineEnd(const std::u32string &t, qsizetype s, qsizetype m, qsizetype p
             --k;
         return k > s ? k : m;
     }
-    if (mayBreakBefore(t, m))
+    // The suite takes the place of the character that does not fit, unless it follows a slash.
+    if (mayBreakBefore(t, m) && lineBreakClass(t[m - 1]) != Lb::SY)
         return m;
     qsizetype b = m - 1;
     while (b > s && !mayBreakBefore(t, b))

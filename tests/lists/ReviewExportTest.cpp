@@ -11,6 +11,7 @@
 #include "tests/lists/WorkbookOnPaper.h"
 
 #include "formats/ooxml/Package.h"
+#include "formats/xlsx/CellText.h"
 
 #include <QDir>
 #include <QFile>
@@ -576,7 +577,11 @@ TEST_F(ReviewExportTest, OnPaperEveryRowHoldsEveryLineOfItsDeedOrEndsInAnEllipsi
         for (const PdfWord &w : words)
             if (std::abs(w.yMin - units[i].y) < 2 && w.xMin > units[i].x + 100)
                 left = std::min(left, w.xMin);
-        const double bottom = units[i + 1].page == units[i].page ? units[i + 1].y : 1e9;
+        // The next row's top, or the page's footer.
+        double bottom = units[i + 1].page == units[i].page ? units[i + 1].y : 1e9;
+        for (const PdfWord &w : words)
+            if (w.text.contains(QStringLiteral("页，共")))
+                bottom = std::min(bottom, w.yMin);
         const PrintedDeed printed = printedDeed(words, left, units[i].y, bottom);
         const std::string seen = printed.lines.join(u'|').toStdString();
         const int fitted = xlsx::wrappedLineCount(stored, room);
@@ -646,8 +651,9 @@ TEST_F(ReviewExportTest, ALongLatinNameIsSetSmallerRatherThanSplitInsideAWord)
                                             [&](const PdfWord &w) { return w.text.contains(word); });
             ASSERT_NE(found, pages[0].end()) << "split inside the word";
             // The Song face sets a Latin letter in half an em.
-            if (found->text == word && word.at(0).unicode() < 0x80)
+            if (found->text == word && word.at(0).unicode() < 0x80) {
                 EXPECT_GE((found->xMax - found->xMin) / word.size() * 2, 7 * 0.95) << "not below 7 points";
+            }
         }
     }
 }
