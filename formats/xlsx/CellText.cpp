@@ -423,7 +423,7 @@ qsizetype lineEnd(const std::u32string &t, qsizetype s, qsizetype m, qsizetype p
     while (b > s && !mayBreakBefore(t, b))
         --b;
     if (b > s && t[b - 1] == U'/') {
-        for (qsizetype k = b - 1; k > 0 && b - k < kPathLookBack;) {
+        for (qsizetype k = b - 1; k > paragraphStart && b - k < kPathLookBack;) {
             --k;
             if (t[k] == U' ' || t[k] == U'\t' || t[k] == 0x3000) {
                 b = k + 1;
