@@ -183,6 +183,12 @@ TEST(CellText, LinesBreakWhereTheOfficeSuiteBreaksThem)
         {r(50, u"12-34"), 7},
         {r(300, u"1"), 8},
         {r(5, u"中") + r(10, u"a") + u' ' + r(60, u"b"), 3},
+        // The character after a slash that no longer fits does not start the next line: the
+        // line ends after an earlier slash, or after the blank before the path.
+        {r(10, u"x") + u'/' + r(27, u"a") + QStringLiteral("/abcd") + r(30, u"y"), 3},
+        {r(10, u"x") + u' ' + r(27, u"a") + QStringLiteral("/abcd") + r(30, u"y"), 3},
+        // A path looks for that blank in its own paragraph only.
+        {QStringLiteral("ab cd\nhttps://doi.org/10.1016/") + r(50, u"j"), 4},
     };
     for (const auto &c : cases)
         EXPECT_EQ(wrappedLineCount(c.text, room), c.lines) << c.text.toStdString();
