@@ -212,7 +212,9 @@ QStringList wrapParagraph(Face &face, const QString &paragraph, qreal width, Lab
     qsizetype lastBreak = -1; // where the current line may end, when it must
     qreal used = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (used + advance[i] > limit && i > start && !paragraph.at(i).isLowSurrogate()) {
+        // A blank hangs over the line's end: the line breaks behind it.
+        if (used + advance[i] > limit && i > start && !paragraph.at(i).isLowSurrogate() &&
+            !isBlankAtBreak(paragraph.at(i))) {
             const bool atBreak = lastBreak > start;
             const qsizetype cut = atBreak ? lastBreak : i;
             if (!atBreak)
