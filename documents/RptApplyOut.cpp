@@ -71,7 +71,7 @@ public:
         m_builder.label(name, QString(), inset(cell), font, alignment);
     }
 
-    // The candidate's name: never cut, it shrinks and then wraps within its cell.
+    // The candidate's name: it shrinks on one line and then wraps within its cell.
     void nameField(const QString &name, const QRect &cell, Qt::Alignment alignment, const ReportFont &font)
     {
         m_builder.nameLabel(name, inset(cell), font, alignment);

@@ -19,6 +19,10 @@ namespace quendal {
 namespace {
 
 const QString kWorkbookExtension = QStringLiteral(".xlsx");
+// Both tables show the name in their second column. A long Latin name set smaller, as far as
+// this, rather than broken inside a word.
+constexpr int kNameColumn = 2;
+constexpr double kSmallestNamePoints = 7;
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -37,8 +41,9 @@ QString outputPath(const ReviewTableSpec &spec, const QString &caption)
 // The rows go one after another from the data row, the k-th into r0 + k - 1. Below the
 // data row as many rows are inserted in one step as there are rows, each a copy of its
 // format, so the last one stays empty. Unticked rows never reach here, so the table has
-// no gaps. The rows take the height of their texts; a text taller than the tallest row is
-// cut to what it shows and ends in "…" (the database and the documents keep it whole).
+// no gaps. A name keeps its words whole where a smaller size does it. The rows take the
+// height of their texts; a text taller than the tallest row is cut to what it shows and
+// ends in "…" (the database and the documents keep it whole).
 // That last inserted row and the template's spare row are deleted, so the template's
 // footer follows the table.
 void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
@@ -51,8 +56,11 @@ void fillRows(tabulor::mClass &book, int r0, const QList<QStringList> &rows)
         for (qsizetype j = 0; j < cells.size(); ++j)
             book.Addcell(r0 + k, int(j + 1), trimSpaces(cells[j]));
     }
-    if (m > 0)
+    if (m > 0) {
+        if (rows.first().size() >= kNameColumn)
+            book.keepWordsWhole(r0, r0 + m - 1, kNameColumn, kSmallestNamePoints);
         book.fitRowHeights(r0, r0 + m - 1, int(rows.first().size()), true);
+    }
     book.Deleterow(r0 + m, r0 + m + 1);
 }
 

@@ -81,7 +81,7 @@ report::ReportLayout build()
             const int height = qstrcmp(column.field, "A0199") == 0 ? 705 : RowHeight;
             const QString name = QStringLiteral("lbl%1_%2").arg(QLatin1String(column.field)).arg(row);
             const QRect rect{column.left, top, column.width, height};
-            // A name is never cut.
+            // A name stays on one line while it can.
             if (qstrcmp(column.field, "A0101") == 0)
                 b.nameLabel(name, rect, Song105, column.alignment);
             else

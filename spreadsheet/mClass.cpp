@@ -316,6 +316,15 @@ void mClass::fitRowHeights(int first, int last, int lastColumn, bool cutOverflow
         raise(sheet.errorString());
 }
 
+void mClass::keepWordsWhole(int first, int last, int column, double smallest)
+{
+    checkCell(first, column);
+    checkCell(last, column);
+    xlsx::Worksheet &sheet = d->inUse();
+    if (!sheet.keepWordsWhole(first, last, column, smallest))
+        raise(sheet.errorString());
+}
+
 void mClass::boxTable(int first, int last, int lastColumn)
 {
     checkCell(first, 1);

@@ -116,6 +116,10 @@ public:
     // the tallest row keeps the tallest row; with cutOverflow it is cut to what that row
     // shows and ends in "…", else it stays whole and the row shows its beginning.
     void fitRowHeights(int first, int last, int lastColumn, bool cutOverflow);
+    // Sets the texts of a column of the sheet in use, rows first to last, as small as keeps
+    // their words whole at the column's width, but no smaller than smallest points; a word
+    // wider than the column even then is broken at the text's own size.
+    void keepWordsWhole(int first, int last, int column, double smallest);
     // Gives the cells of rows first to last, columns 1 to lastColumn, of the sheet in use
     // thin lines on every side; their texts wrap and sit in the middle of their rows.
     void boxTable(int first, int last, int lastColumn);

@@ -39,27 +39,24 @@ struct ReportFont {
     bool bold = false;
 };
 
-// The smallest size a label's font shrinks to when its text is too long for its line.
+// The smallest size a label's font shrinks to when its text is too long for its line; nothing
+// prints smaller.
 constexpr qreal MinFittingPointSize = 7;
-// A name shrinks this far rather than be broken inside a word.
-constexpr qreal MinNamePointSize = 6;
 
 // What a label does with a text its rectangle cannot hold at the label's font. A reader must
-// see that a text was cut, and a name must never be cut.
+// see that a text was cut.
 //
 // A label one line high shrinks its font until its line fits. A taller label that wraps sets
 // its text over the lines its height holds, breaking between words; when that takes more
 // lines than it has, or a word is wider than a line, the font shrinks, and the label holds
-// more lines as it does (a label one line high too, once its line no longer fits). Only when
-// no size down to MinFittingPointSize keeps every word whole is a word broken, at the largest
-// size where the text then fits.
+// more lines as it does (a label one line high too, once its line no longer fits). A word is
+// broken only when it alone is wider than a line at MinFittingPointSize, and then at the
+// largest size where the text fits with no other word broken. A text that does not fit at
+// MinFittingPointSize is cut there and ends with "…".
 enum class LabelOverflow {
-    // A text that does not fit at MinFittingPointSize is cut there and ends with "…".
     Elide,
-    // A name: first shrinks on one line, as far as MinFittingPointSize; then wraps as any
-    // label does, keeping its words whole down to MinNamePointSize; it is never cut,
-    // shrinking below MinFittingPointSize where it must.
-    KeepWhole,
+    // A name: first shrinks on one line, as far as MinFittingPointSize, before it wraps.
+    Name,
 };
 
 // Where a label's lines may break (besides its line breaks).

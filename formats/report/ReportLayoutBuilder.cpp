@@ -70,7 +70,7 @@ ReportLayoutBuilder &ReportLayoutBuilder::nameLabel(const QString &name, const Q
                                                     Qt::Alignment alignment)
 {
     ReportControl c = labelControl(name, QString(), rect, font, alignment, true);
-    c.overflow = LabelOverflow::KeepWhole;
+    c.overflow = LabelOverflow::Name;
     return control(c);
 }
 

@@ -31,7 +31,7 @@ public:
     ReportLayoutBuilder &label(const QString &name, const QString &caption, const QRect &rect);
     ReportLayoutBuilder &label(const QString &name, const QString &caption, const QRect &rect, const ReportFont &font,
                                Qt::Alignment alignment = Qt::AlignLeft, bool wordWrap = true);
-    // An empty label that will show a name, which is never cut (LabelOverflow::KeepWhole).
+    // An empty label that will show a name, which stays on one line while it can (LabelOverflow::Name).
     ReportLayoutBuilder &nameLabel(const QString &name, const QRect &rect, const ReportFont &font,
                                    Qt::Alignment alignment = Qt::AlignLeft);
     // A fixed heading whose lines break only between the words its caption marks

@@ -212,7 +212,9 @@ QStringList wrapParagraph(Face &face, const QString &paragraph, qreal width, Lab
     qsizetype lastBreak = -1; // where the current line may end, when it must
     qreal used = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (used + advance[i] > limit && i > start && !paragraph.at(i).isLowSurrogate()) {
+        // A blank hangs over the line's end: the line breaks behind it.
+        if (used + advance[i] > limit && i > start && !paragraph.at(i).isLowSurrogate() &&
+            !isBlankAtBreak(paragraph.at(i))) {
             const bool atBreak = lastBreak > start;
             const qsizetype cut = atBreak ? lastBreak : i;
             if (!atBreak)
@@ -334,6 +336,32 @@ QStringList cutToFit(Face &face, const LabelContent &content, qreal width, int l
     return {QString(QChar(Ellipsis))};
 }
 
+// Whether setting the paragraphs in the face breaks a word that stands whole on a line in the
+// smallest face: a word is what lies between two places a line may break.
+bool splitsAWordThatFits(Face &face, Face &smallest, const LabelContent &content, qreal width, LabelBreaks breaks)
+{
+    const qreal limit = width + 0.01;
+    for (qsizetype p = 0; p < content.paragraphs.size(); ++p) {
+        const QString &paragraph = content.paragraphs.at(p);
+        const qsizetype tailFrom = p + 1 == content.paragraphs.size() ? content.tailFrom : -1;
+        for (qsizetype start = 0; start < paragraph.size();) {
+            qsizetype end = start;
+            while (end + 1 < paragraph.size() &&
+                   !((tailFrom < 0 || end + 1 <= tailFrom) && breaksBetween(paragraph.at(end), paragraph.at(end + 1), breaks)))
+                ++end;
+            ++end;
+            qsizetype wordEnd = end;
+            while (wordEnd > start && isBlankAtBreak(paragraph.at(wordEnd - 1)))
+                --wordEnd;
+            const QString word = paragraph.mid(start, wordEnd - start);
+            if (!word.isEmpty() && face.width(word) > limit && smallest.width(word) <= limit)
+                return true;
+            start = end;
+        }
+    }
+    return false;
+}
+
 // A zero-width space marks a break and prints nothing.
 QStringList printable(QStringList lines)
 {
@@ -449,7 +477,7 @@ ReportRenderer::LabelText ReportRenderer::Private::fit(const ReportControl &labe
             result.append(from - step * SizeStep);
         return result;
     };
-    const bool keepWhole = label.overflow == LabelOverflow::KeepWhole;
+    const bool keepWhole = label.overflow == LabelOverflow::Name;
     const bool wraps = keepWhole || label.wordWrap;
 
     // A name, and a label one line high, stay on one line while they can.
@@ -473,33 +501,22 @@ ReportRenderer::LabelText ReportRenderer::Private::fit(const ReportControl &labe
             w.fits = w.lines.size() <= capacity(f);
             return w;
         };
-        // Words kept whole at the largest size that holds them; failing that, the largest size
-        // that holds the text with a word broken. A smaller size holds more lines.
+        // The largest size that holds the text with its words whole, but for a word wider than a
+        // line even at the smallest size, which is broken wherever the text is set. Failing that,
+        // the largest size that holds the text with words broken.
+        Face &smallestFace = face(label.font, smallest, device, owner);
         std::optional<LabelText> broken;
         for (qreal size : sizes(design, smallest)) {
             const Wrapped w = wrapAt(size);
-            if (w.fits && !w.split)
+            if (w.fits &&
+                (!w.split || !splitsAWordThatFits(face(label.font, size, device, owner), smallestFace, content, width,
+                                                  label.breaks)))
                 return {size, w.lines, false};
             if (w.fits && !broken)
                 broken = LabelText{size, w.lines, false};
         }
-        // A name rather gets smaller than broken inside a word, down to MinNamePointSize.
-        if (keepWhole) {
-            for (qreal size : sizes(smallest - SizeStep, qMin(smallest, MinNamePointSize))) {
-                const Wrapped w = wrapAt(size);
-                if (w.fits && !w.split)
-                    return {size, w.lines, false};
-            }
-        }
         if (broken)
             return *broken;
-        if (keepWhole) {
-            for (qreal size : sizes(smallest - SizeStep, SizeStep)) {
-                const Wrapped w = wrapAt(size);
-                if (w.fits)
-                    return {size, w.lines, false};
-            }
-        }
     }
 
     // Cut at the smallest size, with "…" where the text breaks off.

@@ -33,11 +33,15 @@ double columnWidthFor(const QString &text);
 // The units the longest line of text takes.
 int longestLineUnits(const QString &text);
 
-// The lines text takes when it wraps in a room of that many units: lines break between
-// words, anywhere between wide characters but never before closing punctuation or after
-// opening punctuation, and inside a word only when it is longer than a line; blanks at
-// the end of a line hang over its edge. Each line break of the text starts a line; at
-// least 1.
+// The lines text takes when it wraps in a room of that many units, as the office suites set
+// it: a line takes characters until the next no longer fits (blanks at its end hang over the
+// edge). Chinese text then breaks before that character, though never before closing
+// punctuation or after opening punctuation; Latin text breaks at the last place before it
+// where Latin text may break (after a blank, a hyphen, "?" or a slash, not inside a word, a
+// number or a run of letters and signs such as a link's), and a path after a blank goes down
+// whole. Where no such place is on the line, it is cut at the edge: a run longer than a line
+// starts on a line of its own and fills whole lines. Each line break of the text starts a
+// line; at least 1.
 int wrappedLineCount(const QString &text, double room);
 // text cut to what maxLines (at least 1) such lines show, its last line ending in "…";
 // text itself when it takes no more lines.
@@ -46,6 +50,11 @@ QString textCutToLines(const QString &text, double room, int maxLines);
 // (at least 1): the lines it takes when they are no more, else maxLines + 1 with *cut set to
 // what textCutToLines gives.
 int wrappedLinesUpTo(const QString &text, double room, int maxLines, QString *cut);
+
+// The largest size, from size down to smallest in half points, at which text sets in a column
+// of that many points with no word (a run no line may break inside, see wrappedLineCount) broken but for a word wider than the column even at the
+// smallest size, which is broken at any size. size itself when nothing smaller helps.
+double sizeKeepingWordsWhole(const QString &text, double columnPoints, double size, double smallest);
 
 // The distance from one line to the next, in ems of the text's size.
 inline constexpr double kLinePitchEm = 1.06;

@@ -1,6 +1,7 @@
 #include "formats/xlsx/Styles.h"
 
 #include "formats/ooxml/Xml.h"
+#include "formats/xlsx/CellText.h"
 #include "formats/xlsx/SheetXml.h"
 
 #include <QList>
@@ -320,6 +321,47 @@ int Styles::withThinBorder(int xf)
     if (derived >= 0)
         m_borderedOf.insert(xf, derived);
     return derived;
+}
+
+// The index of a font like fontId at another size, added when the sheet has none.
+int Styles::fontWithSize(int fontId, double points)
+{
+    pugi::xml_node fonts = child(m_doc.document_element(), "fonts");
+    QList<pugi::xml_node> all;
+    for (pugi::xml_node f = fonts.first_child(); f; f = f.next_sibling())
+        if (isElement(f, "font"))
+            all.append(f);
+    if (fontId < 0 || fontId >= all.size())
+        fontId = 0;
+    pugi::xml_document scratch;
+    pugi::xml_node wanted = all.isEmpty() ? scratch.append_child("font") : scratch.append_copy(all[fontId]);
+    pugi::xml_node size = child(wanted, "sz");
+    if (!size)
+        size = wanted.prepend_child("sz");
+    setAttribute(size, "val", numberText(points));
+    const QByteArray key = nodeBytes(wanted);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (nodeBytes(all[i]) == key)
+            return int(i);
+    if (all.isEmpty())
+        fonts.append_copy(wanted);
+    else
+        fonts.insert_copy_after(wanted, all.back());
+    setAttribute(fonts, "count", QString::number(all.size() + 1));
+    m_changed = true;
+    return int(all.size());
+}
+
+int Styles::withFontSize(int xf, double points)
+{
+    const pugi::xml_node format = cellFormat(xf);
+    if (!format)
+        return -1;
+    const int font = fontWithSize(format.attribute("fontId").as_int(), points);
+    return derive(xf, [&](pugi::xml_node x) {
+        setAttribute(x, "fontId", QString::number(font));
+        setAttribute(x, "applyFont", QStringLiteral("1"));
+    });
 }
 
 QByteArray Styles::bytes() const { return ooxml::xmlBytes(m_doc); }

@@ -35,6 +35,8 @@ public:
     int withAlignment(int xf, const CellAlignment &alignment);
     // xf with a thin line on each of its four sides.
     int withThinBorder(int xf);
+    // xf with its font at another size in points; -1 when xf does not exist.
+    int withFontSize(int xf, double points);
 
     // How a cell format sets its text: the size of its font in points and whether it wraps.
     struct TextSetting {
@@ -63,6 +65,7 @@ private:
     static void applyAlignment(pugi::xml_node xf, const CellAlignment &alignment);
     double fontSizeOf(int fontId) const;
     int thinBorderId();
+    int fontWithSize(int fontId, double points);
 
     pugi::xml_document m_doc;
     pugi::xml_node m_cellXfs;

@@ -1143,6 +1143,16 @@ pugi::xml_node Worksheet::columnAt(int column) const
 
 // --- texts fitted -----------------------------------------------------------------------
 
+// The width a column shows, its own or the sheet's default.
+double Worksheet::shownColumnWidth(int column) const
+{
+    const double own = columnWidth(column);
+    if (own > 0)
+        return own;
+    const pugi::xml_node format = child(m_root, "sheetFormatPr");
+    return format.attribute("defaultColWidth") ? format.attribute("defaultColWidth").as_double() : kDefaultColumnWidth;
+}
+
 bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverflow)
 {
     if (!checkCell(first, 1) || !checkCell(last, lastColumn) || last < first)
@@ -1151,15 +1161,11 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
     // A column's width counts digits of the Normal font, each half an em.
     const double digit = styles.normalFontSize() / 2;
     const pugi::xml_node format = child(m_root, "sheetFormatPr");
-    const double defaultWidth =
-        format.attribute("defaultColWidth") ? format.attribute("defaultColWidth").as_double() : kDefaultColumnWidth;
     const double defaultHeight =
         format.attribute("defaultRowHeight") ? format.attribute("defaultRowHeight").as_double() : 15.0;
     QList<double> columnPoints(lastColumn + 1, 0.0);
-    for (int c = 1; c <= lastColumn; ++c) {
-        const double w = columnWidth(c);
-        columnPoints[c] = (w > 0 ? w : defaultWidth) * digit;
-    }
+    for (int c = 1; c <= lastColumn; ++c)
+        columnPoints[c] = shownColumnWidth(c) * digit;
     struct Cut {
         int row, column;
         QString text;
@@ -1246,6 +1252,27 @@ bool Worksheet::fitRowHeights(int first, int last, int lastColumn, bool cutOverf
     for (const Cut &cut : cuts)
         if (!setText(cut.row, cut.column, cut.text, cut.xf))
             return false;
+    return true;
+}
+
+bool Worksheet::keepWordsWhole(int first, int last, int column, double smallest)
+{
+    if (!checkCell(first, column) || !checkCell(last, column) || last < first)
+        return fail(QStringLiteral("不能调整第 %1 至 %2 行的字号。").arg(first).arg(last));
+    Styles &styles = m_book->m_state->styles;
+    const double width = shownColumnWidth(column) * styles.normalFontSize() / 2;
+    for (int r = first; r <= last; ++r) {
+        const QVariant value = cellValue(r, column);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const int xf = cellStyle(r, column);
+        const Styles::TextSetting setting = styles.textSetting(xf);
+        if (!setting.wrap || setting.fontSize <= smallest)
+            continue;
+        const double size = sizeKeepingWordsWhole(value.toString(), width, setting.fontSize, smallest);
+        if (size < setting.fontSize && !setCellStyle(r, column, styles.withFontSize(xf, size)))
+            return false;
+    }
     return true;
 }
 

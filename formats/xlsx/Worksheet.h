@@ -94,6 +94,12 @@ public:
     // that needs more is cut to what that row shows and ends in "…"; without, it stays whole
     // and the row shows its beginning.
     bool fitRowHeights(int first, int last, int lastColumn, bool cutOverflow);
+    // Sets the text of each cell of a column, rows first to last, no smaller than smallest
+    // points but as large as keeps its words whole at the column's width (a word wider than
+    // the column even at that size breaks at any size): a name is not split inside a word
+    // that a smaller size would hold. Run before fitRowHeights, which counts the lines at the
+    // size set.
+    bool keepWordsWhole(int first, int last, int column, double smallest);
 
     // --- merges and page breaks ---
     // Merges an area of at least two cells; with clearContents every value in it is
@@ -171,6 +177,7 @@ private:
     // The format of an XML cell (null when missing) of a row with format rowXf (-1 for
     // none), as cellStyle gives it.
     int xmlCellStyle(const pugi::xml_node &c, int rowXf, int column) const;
+    double shownColumnWidth(int column) const;
     // The format of a plain cell of a row (either nullptr when missing), as cellStyle gives it.
     int plainCellStyle(const detail::AppendedRows::Row *row, const detail::AppendedRows::Cell *cell, int column) const;
     const detail::AppendedRows::Cell *appendedCell(int row, int column) const;

@@ -263,9 +263,8 @@ TEST_F(PersonListOutTest, AnIdListThatIsNoListIsRefused)
 
 namespace {
 
-// The lines a reader sees inside a label of the detail band (twips from the band's corner),
-// read back from the page's words: their texts joined line by line, blanks left out.
-QStringList linesWithin(const QVector<PdfWord> &words, const QRect &label)
+// The words inside a label of the detail band (twips from the band's corner).
+QVector<PdfWord> wordsWithin(const QVector<PdfWord> &words, const QRect &label)
 {
     constexpr double margin = 36;        // points
     constexpr double detailTop = 1710.0; // twips: under the page header
@@ -276,6 +275,14 @@ QStringList linesWithin(const QVector<PdfWord> &words, const QRect &label)
         if (box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QPointF((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2)))
             inside.append(w);
     }
+    return inside;
+}
+
+// The lines a reader sees inside a label of the detail band, read back from the page's
+// words: their texts joined line by line, blanks left out.
+QStringList linesWithin(const QVector<PdfWord> &words, const QRect &label)
+{
+    QVector<PdfWord> inside = wordsWithin(words, label);
     std::sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
         return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
     });
@@ -299,7 +306,7 @@ QString withoutBlanks(QString text)
 
 } // namespace
 
-// What a reader sees of long values on paper: a name whole, however long; the unit wrapped
+// What a reader sees of long values on paper: a name whole, never below 7 points; the unit wrapped
 // between words and shrunk before it is cut; the post always whole, behind the unit's "…"
 // when the unit has to give way; a Latin word never broken while the line could break
 // elsewhere.
@@ -383,9 +390,16 @@ TEST_F(PersonListOutTest, LongValuesWrapAndShrinkAndThePostStaysWhole)
                 << word.toStdString() << ": " << seen;
         }
     }
-    // The name's Latin word on one of its lines.
-    const QStringList name = linesWithin(words, QRect(720, rowTops[1], 945, 690));
-    EXPECT_TRUE(name.contains(QStringLiteral("VelmarArvesh"))) << name.join(u'|').toStdString();
+    // Nothing of a name is set below 7 points: a Chinese character of the Song face is an em
+    // wide.
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(rows[i].what);
+        for (const PdfWord &w : wordsWithin(words, QRect(720, rowTops[i], 945, 690))) {
+            const QList<uint> characters = w.text.toUcs4();
+            if (std::all_of(characters.begin(), characters.end(), [](uint c) { return c >= 0x2E80; }))
+                EXPECT_GE((w.xMax - w.xMin) / characters.size(), 6.95) << w.text.toStdString();
+        }
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "tests/lists/WorkbookOnPaper.h"
 
 #include "formats/ooxml/Package.h"
+#include "formats/xlsx/CellText.h"
 
 #include <QDir>
 #include <QFile>
@@ -438,6 +439,167 @@ TEST_F(ReviewExportTest, OnPaperOrdinaryCandidatesPrintThreeAPageAndTheLongestDe
     EXPECT_EQ(text(*lastOutput(), 4 + ordinary, 12).right(1), QStringLiteral("…"));
 }
 
+namespace {
+
+// A link as citation sites give them: a path, then a key of letters, digits, "-" and "_".
+QString citationLink(int seed, int keyLength)
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+    QString key;
+    quint32 x = quint32(seed) * 2654435761u + 12345u;
+    for (int i = 0; i < keyLength; ++i) {
+        x = x * 1103515245u + 12345u;
+        key += alphabet.at(int((x >> 16) % quint32(alphabet.size())));
+    }
+    return QStringLiteral("https://kns.example.cn/kcms2/article/abstract?v=") + key +
+           QStringLiteral("&uniplatform=NZKPT&language=CHS");
+}
+
+const QString kSentence = QStringLiteral("候选人长期从事新能源材料研究，主持完成多项省部级课题，成果已在多家单位推广应用。");
+
+// The lines of a deed on paper: its words (those at or right of the deed's first word, in
+// the region of its row), grouped by their height on the page.
+struct PrintedDeed {
+    QStringList lines;
+    double lastBottom = 0;
+};
+
+PrintedDeed printedDeed(const QVector<PdfWord> &words, double left, double top, double bottom)
+{
+    QVector<PdfWord> inside;
+    for (const PdfWord &w : words)
+        if (w.xMin >= left - 1 && w.yMin >= top - 1 && w.yMin < bottom)
+            inside.append(w);
+    std::sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
+        return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    PrintedDeed deed;
+    double lineTop = -100;
+    for (const PdfWord &w : inside) {
+        if (std::abs(w.yMin - lineTop) > 1) {
+            deed.lines.append(QString());
+            lineTop = w.yMin;
+        }
+        deed.lines.last() += w.text;
+        deed.lastBottom = std::max(deed.lastBottom, w.yMax);
+    }
+    return deed;
+}
+
+QString withoutBreaks(QString text)
+{
+    text.remove(u' ');
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+} // namespace
+
+// Deeds as clerks write them, with links, long numbers, long Latin words and paths, on paper
+// as LibreOffice prints the group table: each row holds every line its deed takes there (at
+// most one to spare), nothing is lost, and a deed too long for the tallest row shows what the
+// row holds and ends in "…" on its last line, inside the row.
+TEST_F(ReviewExportTest, OnPaperEveryRowHoldsEveryLineOfItsDeedOrEndsInAnEllipsis)
+{
+    if (!canPrintWorkbooks())
+        GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
+    QString longRun;
+    for (int i = 0; longRun.size() < 400; ++i)
+        longRun += QStringLiteral("Zx%1").arg(i, 3, 10, QChar(u'0'));
+    QString cutDeed = kSentence.repeated(20) + longRun.left(400);
+    while (cutDeed.size() < 2370)
+        cutDeed += kSentence;
+    const struct {
+        const char *what;
+        QString deed;
+    } deeds[] = {
+        {"a link in the middle", kSentence.repeated(4) + QStringLiteral("详见") + citationLink(1, 130) + QStringLiteral("。") +
+                                     kSentence.repeated(2)},
+        {"two links", kSentence.repeated(3) + QStringLiteral("论文一：") + citationLink(2, 130) + QStringLiteral("；论文二：") +
+                          citationLink(3, 140) + QStringLiteral("。") + kSentence.repeated(4)},
+        {"a link of 400 characters", kSentence + citationLink(4, 350) + kSentence.repeated(2)},
+        {"a link behind a blank", kSentence.repeated(2) + QStringLiteral("全文见 ") + citationLink(5, 200) +
+                                      QStringLiteral(" 及 /data/archive/2021/report-final/appendix/tables.pdf")},
+        {"long numbers", kSentence + QStringLiteral("专利号") + QString(150, QChar(u'7')) + QStringLiteral("，金额") +
+                             QStringLiteral("1,234,567,890.12345678901234567890") + QStringLiteral("元，编号2021-2025-") +
+                             QString(90, QChar(u'3')) + kSentence},
+        {"long Latin words", QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis ").repeated(3) +
+                                 QString(130, QChar(u'w')) + QStringLiteral(" Oskel Institute of Advanced Materials, ") +
+                                 kSentence.repeated(2)},
+        {"mixed paragraphs", (QStringLiteral("一、约翰·Smith合作（Velmar Arvesh）“interdisciplinary methodology”项目；") +
+                              citationLink(6, 120) + QStringLiteral("\r\n二、DOI：10.1016/j.enbuild.2020.110312，") +
+                              QStringLiteral("user.name@example.com；100%完成。\r\n")).repeated(3)},
+        {"a run of signs", kSentence + QStringLiteral("a&b=c_d.e:f,g;h#i~j+k").repeated(12) + kSentence},
+        {"a cut deed with an unbroken run", cutDeed},
+        {"short", QStringLiteral("主持完成国家级课题一项。")},
+    };
+    const int n = int(std::size(deeds));
+    for (int i = 0; i < n; ++i) {
+        addCandidate(i + 1, {{"A0101", QStringLiteral("候选人%1").arg(i + 1)},
+                             {"A0115", QStringLiteral("U%1").arg(i + 1, 2, 10, QChar(u'0'))},
+                             {"A0122", "01"}});
+        insert("B01", {{"A00", candidateId(i + 1)}, {"B0102", deeds[i].deed}});
+    }
+    open(Mode::Group);
+    const QString file = exportNow();
+    ASSERT_FALSE(file.isEmpty());
+    std::unique_ptr<xlsx::Workbook> book = lastOutput();
+    const xlsx::Worksheet &sheet = *book->sheet(1);
+    constexpr int r0 = 5;
+    // The deeds' 10-point face: a column w units wide holds w units, less its padding.
+    const double room = (sheet.columnWidth(12) * 5 - xlsx::kCellPaddingPoints) / 5;
+    QString log;
+    const QString pdf = printWorkbook(file, home.file(QStringLiteral("paper")), &log);
+    ASSERT_FALSE(pdf.isEmpty()) << log.toStdString();
+    const QList<QVector<PdfWord>> pages = pdfPages(pdf);
+
+    // Each row's top on paper: its unit, set at the top of its cell; the footer ends the last.
+    struct Place {
+        int page = -1;
+        double y = 0, x = 0;
+    };
+    QList<Place> units(n + 1);
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        for (const PdfWord &w : pages[p]) {
+            for (int i = 0; i < n; ++i)
+                if (w.text == QStringLiteral("U%1").arg(i + 1, 2, 10, QChar(u'0')))
+                    units[i] = {int(p), w.yMin, w.xMin};
+            if (w.text.startsWith(QStringLiteral("评审组长")))
+                units[n] = {int(p), w.yMin, w.xMin};
+        }
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(deeds[i].what);
+        const QString stored = text(*book, r0 + i, 12);
+        ASSERT_GE(units[i].page, 0);
+        const QVector<PdfWord> &words = pages[units[i].page];
+        // The deed's first word: its left edge is the deed column's.
+        double left = 1e9;
+        for (const PdfWord &w : words)
+            if (std::abs(w.yMin - units[i].y) < 2 && w.xMin > units[i].x + 100)
+                left = std::min(left, w.xMin);
+        // The next row's top, or the page's footer.
+        double bottom = units[i + 1].page == units[i].page ? units[i + 1].y : 1e9;
+        for (const PdfWord &w : words)
+            if (w.text.contains(QStringLiteral("页，共")))
+                bottom = std::min(bottom, w.yMin);
+        const PrintedDeed printed = printedDeed(words, left, units[i].y, bottom);
+        const std::string seen = printed.lines.join(u'|').toStdString();
+        const int fitted = xlsx::wrappedLineCount(stored, room);
+        EXPECT_LE(printed.lines.size(), fitted) << "a line the row was not fitted for: " << seen;
+        EXPECT_GE(printed.lines.size(), fitted - 1) << "more than a line to spare: " << seen;
+        EXPECT_GE(sheet.rowHeight(r0 + i), fitted * xlsx::kLinePitchEm * 10) << "the row holds its lines";
+        EXPECT_LE(printed.lastBottom, bottom) << "the last line inside its row: " << seen;
+        EXPECT_EQ(printed.lines.join(QString()), withoutBreaks(stored)) << "nothing lost: " << seen;
+        if (stored != deeds[i].deed) {
+            EXPECT_TRUE(stored.endsWith(QStringLiteral("…")));
+            EXPECT_TRUE(printed.lines.last().endsWith(QStringLiteral("…"))) << seen;
+            EXPECT_TRUE(deeds[i].deed.startsWith(stored.chopped(1).trimmed()));
+        }
+    }
+    EXPECT_NE(text(*book, r0 + 8, 12), deeds[8].deed) << "the longest deed is cut";
+}
+
 // Real deeds: short paragraphs with Windows line ends and links of 200 to 400 characters
 // that the office program breaks only at its own break points. On paper every row shows
 // its deed to the last line, or ends in "…" on a line it shows whole.
@@ -472,10 +634,6 @@ TEST_F(ReviewExportTest, OnPaperRealDeedsWithLongLinksPrintWholeOrEndInAnEllipsi
     const QString pdf = printWorkbook(file, home.file(QStringLiteral("paper")), &log);
     ASSERT_FALSE(pdf.isEmpty()) << log.toStdString();
     const QList<QVector<PdfWord>> pages = pdfPages(pdf);
-    // Known fault, mended on another branch: the row fitting lets a long link break
-    // anywhere, where the office suite breaks it only at its own break points, so that a
-    // deed loses its last line on paper without "…". Remove this skip once that is merged.
-    GTEST_SKIP() << "the review table's row fitting cuts a deed with a long link without \"…\"";
 
     struct Mark {
         int page = -1;
@@ -522,5 +680,64 @@ TEST_F(ReviewExportTest, OnPaperRealDeedsWithLongLinksPrintWholeOrEndInAnEllipsi
         ASSERT_NE(sign, nullptr) << "a deed cut without a sign";
         if (nextOnPage)
             EXPECT_GE(next.y - sign->yMin, pitch * 0.9) << "the line of the sign is cut by the border";
+    }
+}
+
+// A Latin name is set smaller, down to 7 points, rather than split inside a word that a
+// smaller size holds; a word wider than the name's column even at 7 points is split at the
+// table's own size, and other names keep it. On paper each word that fits stands whole.
+TEST_F(ReviewExportTest, ALongLatinNameIsSetSmallerRatherThanSplitInsideAWord)
+{
+    const struct {
+        QString name;
+        QStringList whole; // words printed whole
+        bool smaller;
+    } names[] = {
+        {QStringLiteral("Quintessa Holloway"), {QStringLiteral("Quintessa"), QStringLiteral("Holloway")}, true},
+        {QStringLiteral("约翰·Holloway"), {QStringLiteral("Holloway")}, true},
+        {QStringLiteral("Maximilianus Quintessa"), {QStringLiteral("Quintessa")}, true},
+        {QStringLiteral("Maximilianus"), {}, false},
+        {QStringLiteral("欧阳Maximilianus典范测试员长"), {}, false},
+        {QStringLiteral("张三"), {QStringLiteral("张三")}, false},
+    };
+    const int n = int(std::size(names));
+    for (int i = 0; i < n; ++i) {
+        addCandidate(i + 1, {{"A0101", names[i].name}, {"A0122", "01"}});
+        insert("B01", {{"A00", candidateId(i + 1)}, {"B0102", QStringLiteral("主持完成国家级课题一项。")}});
+    }
+    open(Mode::Comprehensive);
+    const QString file = exportNow();
+    ASSERT_FALSE(file.isEmpty());
+    std::unique_ptr<xlsx::Workbook> book = lastOutput();
+    xlsx::Worksheet &sheet = *book->sheet(1);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(names[i].name.toStdString());
+        EXPECT_EQ(text(*book, 4 + i, 2), names[i].name) << "the name is never cut";
+        const double size = book->fontSize(sheet.cellStyle(4 + i, 2));
+        EXPECT_GE(size, 7);
+        if (names[i].smaller)
+            EXPECT_LT(size, 10);
+        else
+            EXPECT_EQ(size, 10);
+        EXPECT_EQ(book->fontSize(sheet.cellStyle(4 + i, 3)), 10) << "the other columns keep their size";
+    }
+    if (!canPrintWorkbooks())
+        GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
+    QString log;
+    const QString pdf = printWorkbook(file, home.file(QStringLiteral("paper")), &log);
+    ASSERT_FALSE(pdf.isEmpty()) << log.toStdString();
+    const QList<QVector<PdfWord>> pages = pdfPages(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const auto &name : names) {
+        for (const QString &word : name.whole) {
+            SCOPED_TRACE(word.toStdString());
+            const auto found = std::find_if(pages[0].begin(), pages[0].end(),
+                                            [&](const PdfWord &w) { return w.text.contains(word); });
+            ASSERT_NE(found, pages[0].end()) << "split inside the word";
+            // The Song face sets a Latin letter in half an em.
+            if (found->text == word && word.at(0).unicode() < 0x80) {
+                EXPECT_GE((found->xMax - found->xMin) / word.size() * 2, 7 * 0.95) << "not below 7 points";
+            }
+        }
     }
 }

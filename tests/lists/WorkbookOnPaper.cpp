@@ -53,7 +53,14 @@ QList<QVector<PdfWord>> pdfPages(const QString &pdf)
         QVector<PdfWord> words;
         for (auto it = word.globalMatch(page); it.hasNext();) {
             const auto m = it.next();
-            words.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+            // The text as written, not as the markup escapes it.
+            QString text = m.captured(5);
+            text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
                           m.captured(4).toDouble()});
         }
         pages.append(words);

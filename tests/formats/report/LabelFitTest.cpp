@@ -61,10 +61,10 @@ TEST(LabelFit, TextsFitShrinkOrEndWithAnEllipsis)
         {"a box of four lines shrinks to hold it", Ten + Ten + Ten, 1200, LabelOverflow::Elide, true, WrapsSmaller},
         {"a box of four lines runs out", Ten.repeated(12), 1200, LabelOverflow::Elide, true, Elided},
         {"a box of four lines holds it", Ten + Ten.left(8), 1200, LabelOverflow::Elide, true, Fits},
-        {"short name", Ten.left(5), 400, LabelOverflow::KeepWhole, true, Fits},
-        {"name shrinks first", Ten.left(8), 400, LabelOverflow::KeepWhole, true, Shrinks},
-        {"long name wraps", Ten + Ten.left(6), 400, LabelOverflow::KeepWhole, true, Wraps},
-        {"longest name", Ten + Ten, 400, LabelOverflow::KeepWhole, true, Wraps},
+        {"short name", Ten.left(5), 400, LabelOverflow::Name, true, Fits},
+        {"name shrinks first", Ten.left(8), 400, LabelOverflow::Name, true, Shrinks},
+        {"long name wraps", Ten + Ten.left(6), 400, LabelOverflow::Name, true, Wraps},
+        {"longest name", Ten + Ten, 400, LabelOverflow::Name, true, Wraps},
     };
     ReportRenderer renderer;
     QImage image = device();
@@ -202,7 +202,7 @@ protected:
 TEST_F(LabelFitPdfTest, CutTextsReadBackWithTheirSign)
 {
     const QString path = render({label(Ten.left(8), 400), label(Ten + Ten + Ten, 400),
-                                 label(Ten + Ten.left(6), 400, LabelOverflow::KeepWhole)});
+                                 label(Ten + Ten.left(6), 400, LabelOverflow::Name)});
     const QStringList lines = pdfText(path).trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines.at(0), Ten.left(8));
@@ -286,7 +286,8 @@ bool onOneLine(const QStringList &lines, const QString &word)
 
 // A value too long for its cell wraps between words over the lines the cell holds and shrinks
 // before a word is broken; it is cut, with "…", only when nothing down to 7 points holds it.
-// A name rather shrinks further than have its words broken, and is never cut.
+// A word is broken only when it alone is wider than the cell at 7 points, and then no other
+// word is. Nothing is set below 7 points, a name neither.
 TEST(LabelFit, WordsStayWholeAndTheFontShrinksBeforeAWordBreaks)
 {
     const QString longName = QStringLiteral("欧阳VelmarArvesh测试员欧阳员");
@@ -298,19 +299,24 @@ TEST(LabelFit, WordsStayWholeAndTheFontShrinksBeforeAWordBreaks)
         QStringList wholeWords; // each stands whole on one line
         bool cut;
     } cases[] = {
-        {"a short name", QStringLiteral("候选人"), 945, LabelOverflow::KeepWhole, {QStringLiteral("候选人")}, false},
+        {"a short name", QStringLiteral("候选人"), 945, LabelOverflow::Name, {QStringLiteral("候选人")}, false},
         {"Chinese wraps", QStringLiteral("中国国民党革命委员会会员"), 1065, LabelOverflow::Elide, {}, false},
         {"Latin words", QStringLiteral("Oskel Institute of Advanced Materials"), 945, LabelOverflow::Elide,
          {QStringLiteral("Oskel"), QStringLiteral("Institute"), QStringLiteral("Advanced"), QStringLiteral("Materials")},
          false},
-        {"mixed name", longName, 945, LabelOverflow::KeepWhole, {QStringLiteral("VelmarArvesh")}, false},
+        {"mixed name", longName, 945, LabelOverflow::Name, {}, false},
+        {"Latin name", QStringLiteral("Quintessa Holloway"), 945, LabelOverflow::Name,
+         {QStringLiteral("Quintessa"), QStringLiteral("Holloway")}, false},
+        {"a word too wide for 7 points beside one that fits",
+         QStringLiteral("Maximilianusquintessa Holloway"), 945, LabelOverflow::Name, {QStringLiteral("Holloway")},
+         false},
         // No size down to 7 points holds the Latin word on a line: broken, never cut.
         {"mixed value", longName, 945, LabelOverflow::Elide, {}, false},
         {"mixed unit", QStringLiteral("VelmarArvesh国际先进材料与智能制造联合研究院Oskel Institute of Advanced Materials"),
          4155, LabelOverflow::Elide,
          {QStringLiteral("VelmarArvesh"), QStringLiteral("Institute"), QStringLiteral("Materials")}, false},
         {"very long", Ten.repeated(30), 945, LabelOverflow::Elide, {}, true},
-        {"very long name", QStringLiteral("欧阳").repeated(20), 945, LabelOverflow::KeepWhole, {}, false},
+        {"very long name", QStringLiteral("欧阳").repeated(20), 945, LabelOverflow::Name, {}, true},
     };
     ReportRenderer renderer;
     QImage image = device();
@@ -326,22 +332,12 @@ TEST(LabelFit, WordsStayWholeAndTheFontShrinksBeforeAWordBreaks)
         } else {
             EXPECT_EQ(withoutBlanks(joined), withoutBlanks(c.caption)) << text.lines.join(u'|').toStdString();
             EXPECT_FALSE(joined.contains(Ellipsis));
-            if (c.overflow == LabelOverflow::Elide) {
-                EXPECT_GE(text.pointSize, MinFittingPointSize);
-            }
         }
+        EXPECT_GE(text.pointSize, MinFittingPointSize);
         for (const QString &word : c.wholeWords)
             EXPECT_TRUE(onOneLine(text.lines, word)) << word.toStdString() << ": " << text.lines.join(u'|').toStdString();
     }
 
-    // The name at the size that keeps its Latin word whole, below 7 points; as a plain value
-    // the word breaks at the largest size that holds the rest.
-    const auto name = renderer.labelText(cell(longName, 945, LabelOverflow::KeepWhole), &image);
-    EXPECT_LT(name.pointSize, MinFittingPointSize);
-    EXPECT_GE(name.pointSize, MinNamePointSize);
-    const auto value = renderer.labelText(cell(longName, 945), &image);
-    EXPECT_GE(value.pointSize, MinFittingPointSize);
-    EXPECT_FALSE(onOneLine(value.lines, QStringLiteral("VelmarArvesh")));
 }
 
 // A unit and its post: the post stays whole, on one line, and the unit gives way before it,

@@ -143,3 +143,73 @@ TEST(CellText, LinesCountedUpToALimitAgreeWithTheCountAndTheCut)
         }
     }
 }
+
+// Lines as LibreOffice sets them in a column 40 wide (39 narrow characters a line): a run
+// that no longer fits goes down whole to a line of its own and only there is cut at the edge;
+// Latin text breaks after a blank, "-", "?", "!" or a slash (not inside a number, nor after
+// the slash of a path that a blank before it can take down whole), never at ".", ",", ":",
+// "&", "=", "_" or between a letter and Chinese punctuation; Chinese text breaks anywhere.
+TEST(CellText, LinesBreakWhereTheOfficeSuiteBreaksThem)
+{
+    const double room = 39.6;
+    const auto r = [](int n, const char16_t *s) { return QString::fromUtf16(s).repeated(n); };
+    const struct {
+        QString text;
+        int lines;
+    } cases[] = {
+        {r(10, u"中") + r(60, u"a"), 3},                        // the run starts a line of its own
+        {r(10, u"中") + r(25, u"a"), 2},                        // and so does a word that fits a line
+        {r(10, u"a") + u' ' + r(60, u"b"), 3},
+        {r(60, u"a") + r(30, u"中"), 4},                        // its rest shares a line with what follows
+        {r(45, u"a") + u'-' + r(10, u"b") + u'-' + r(10, u"c"), 2},
+        {r(30, u"x") + u'中' + r(30, u"y"), 2},
+        {QStringLiteral("中文，") + r(60, u"a"), 3},           // "文，aaa…" is one run
+        {QStringLiteral("中文：") + r(60, u"a"), 3},           // a line may end after "："
+        {r(30, u"a") + QStringLiteral("，中文中文中文中文"), 2},
+        {r(15, u"中") + u'（' + r(30, u"a") + u'）', 2},
+        {r(15, u"中") + u'“' + r(30, u"a") + u'”', 2},
+        {r(20, u"x") + QStringLiteral(" https://a.cn/") + r(30, u"b"), 3}, // the path goes down whole
+        {r(20, u"x") + QStringLiteral(" (") + r(30, u"b") + u')', 2},
+        {r(38, u"x") + QStringLiteral("，中"), 2},
+        {r(19, u"中") + u'，' + r(5, u"中"), 2},
+        {r(3, u"1234567890") + QStringLiteral(".12345678901234"), 2},
+        {r(30, u"x") + QStringLiteral("2021-2025") + r(5, u"y"), 2},
+        {r(100, u"x/"), 6},
+        {r(80, u"ab-"), 7},
+        {r(60, u"abc?"), 7},
+        {r(30, u"ab&cd=ef"), 7},
+        {r(50, u"ab_cd"), 7},
+        {r(50, u"ab%cd"), 7},
+        {r(50, u"12-34"), 7},
+        {r(300, u"1"), 8},
+        {r(5, u"中") + r(10, u"a") + u' ' + r(60, u"b"), 3},
+        // The character after a slash that no longer fits does not start the next line: the
+        // line ends after an earlier slash, or after the blank before the path.
+        {r(10, u"x") + u'/' + r(27, u"a") + QStringLiteral("/abcd") + r(30, u"y"), 3},
+        {r(10, u"x") + u' ' + r(27, u"a") + QStringLiteral("/abcd") + r(30, u"y"), 3},
+        // A path looks for that blank in its own paragraph only.
+        {QStringLiteral("ab cd\nhttps://doi.org/10.1016/") + r(50, u"j"), 4},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wrappedLineCount(c.text, room), c.lines) << c.text.toStdString();
+}
+
+// The size a name takes so that no word breaks that a smaller size holds.
+TEST(CellText, ANameShrinksToKeepItsWordsWholeButNotForAWordTooWideForAnySize)
+{
+    // A column of 35 points: 33 for the text, six narrow characters of 10 points, nine of 7.
+    const struct {
+        QString name;
+        double size;
+    } cases[] = {
+        {QStringLiteral("张三"), 10},
+        {QStringLiteral("Holloway"), 8},              // eight characters of 4 points
+        {QStringLiteral("Quintessa Holloway"), 7},
+        {QStringLiteral("Maximilianus"), 10},          // broken at any size
+        {QStringLiteral("Maximilianus Quintessa"), 7}, // Quintessa is kept
+        {QStringLiteral("欧阳Maximilianus典范测试员长"), 10},
+        {QStringLiteral("约翰·Holloway"), 7},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sizeKeepingWordsWhole(c.name, 35, 10, 7), c.size) << c.name.toStdString();
+}
