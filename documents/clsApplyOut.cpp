@@ -170,8 +170,13 @@ bool clsApplyOut::PrinterOut()
         for (qsizetype i = 0; i < ids.size(); ++i) {
             m_a00 = ids.at(i);
             for (int k = 1; k <= PagesOfForm; ++k) {
-                if (m_printPage.value(k) == 1)
-                    (this->*pageOuts[k - 1])();
+                if (m_printPage.value(k) == 1) {
+                    // Taken out first: GCC 12's bounds check of a subscript inside a
+                    // member-pointer call reads an index it never stored and aborts a
+                    // sanitized build on a page that is in range.
+                    const PageOut page = pageOuts[k - 1];
+                    (this->*page)();
+                }
             }
             platform::processEvents();
             if (i + 1 < ids.size() && m_printPreview && !goOn.blnGoOn())

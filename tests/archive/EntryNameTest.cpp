@@ -216,8 +216,12 @@ TEST(EntryNames, AppendingToAZip64ArchiveClearsTheFlagToo)
     const QString archive = tmp.filePath("big.zip");
     zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     ASSERT_NE(z, nullptr);
-    for (int i = 0; i < 0x10000; ++i)
-        ASSERT_GE(zip_dir_add(z, QByteArray::number(i).constData(), 0), 0);
+    for (int i = 0; i < 0x10000; ++i) {
+        const zip_int64_t added = zip_dir_add(z, QByteArray::number(i).constData(), 0);
+        ASSERT_GE(added, 0);
+        // Stored: a deflate stream set up for each of them would only make the test slow.
+        ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(added), ZIP_CM_STORE, 0), 0);
+    }
     ASSERT_EQ(zip_close(z), 0);
     ASSERT_TRUE(readFile(archive).contains(QByteArray("PK\x06\x06", 4)));
     writeStampedFile(tmp.filePath("录.txt"), "new");

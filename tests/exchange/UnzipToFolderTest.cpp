@@ -53,10 +53,17 @@ void writeZerosArchive(const QString &path, const QList<RawPart> &small, const Q
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+        case ZIP_SOURCE_ERROR: {
+            zip_error_t none;
+            zip_error_init(&none);
+            return zip_error_to_data(&none, data, len);
+        }
+        // Nothing of ours to free, but libzip keeps memory of its own for a source that
+        // does not take this command.
+        case ZIP_SOURCE_FREE: return 0;
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, -1);
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
         default: return 0;
         }
     };

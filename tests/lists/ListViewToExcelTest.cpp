@@ -52,7 +52,7 @@ void expectEveryCellText(const QByteArray &zip, xlsx::Workbook &book)
 {
     const auto doc = xlsxfixtures::xmlOf(zip, kSheet1);
     int cells = 0;
-    for (pugi::xml_node row : doc->document_element().child("sheetData").children("row"))
+    for (pugi::xml_node row : doc.root().child("sheetData").children("row"))
         for (pugi::xml_node c : row.children("c")) {
             ++cells;
             ASSERT_TRUE(c.attribute("s")) << c.attribute("r").value();
@@ -318,7 +318,8 @@ TEST_F(ListExportTest, TheSheetPrintsOnA4LandscapeOnePageWideWithTheCaptionRowOn
         ASSERT_TRUE(book);
 
         EXPECT_EQ(book->sheet(1)->pageSetup(), (xlsx::PageSetup{true, true, 1, 0, xlsx::kPaperA4}));
-        const pugi::xml_node sheet = xlsxfixtures::xmlOf(zip, kSheet1)->document_element();
+        const auto sheetPart = xlsxfixtures::xmlOf(zip, kSheet1);
+        const pugi::xml_node sheet = sheetPart.root();
         EXPECT_STREQ(sheet.first_child().name(), "sheetPr");
         EXPECT_STREQ(sheet.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");
         const pugi::xml_node page = sheet.child("pageSetup");
@@ -328,8 +329,8 @@ TEST_F(ListExportTest, TheSheetPrintsOnA4LandscapeOnePageWideWithTheCaptionRowOn
         EXPECT_TRUE(sheet.child("pageMargins").next_sibling() == page) << "pageSetup follows the margins";
 
         // The caption row repeats: a print title local to the sheet.
-        const pugi::xml_node name = xlsxfixtures::xmlOf(zip, QStringLiteral("xl/workbook.xml"))
-                                        ->document_element()
+        const auto workbookPart = xlsxfixtures::xmlOf(zip, QStringLiteral("xl/workbook.xml"));
+        const pugi::xml_node name = workbookPart.root()
                                         .child("definedNames")
                                         .find_child_by_attribute("definedName", "name", "_xlnm.Print_Titles");
         ASSERT_TRUE(name);

@@ -473,9 +473,5 @@ TEST_F(PersonListOutTest, RealTextsPrintEveryNameAndNothingBelowSevenPoints)
         const QString name = withoutBlanks(names.at(r, 0).toString());
         EXPECT_TRUE(all.contains(name)) << name.toStdString();
     }
-    // Known fault, mended on another branch: a long mixed name is shrunk below the
-    // 7-point floor to fit its cell. Remove this skip once that is merged.
-    GTEST_SKIP() << "the printed list shrinks long mixed names below 7 points: "
-                 << belowFloor.join(", ").toStdString();
     EXPECT_TRUE(belowFloor.isEmpty()) << belowFloor.join(", ").toStdString();
 }

@@ -99,7 +99,7 @@ TEST_F(TabulorReleaseTest, ByDefaultTheSheetInUseIsProtectedWithThePasswordSetti
 
     const QByteArray saved = readFile(output);
     const auto doc = xmlOf(saved, kSheet1);
-    const pugi::xml_node p = doc->document_element().child("sheetProtection");
+    const pugi::xml_node p = doc.root().child("sheetProtection");
     ASSERT_TRUE(p);
     for (const char *locked : {"sheet", "objects", "scenarios"})
         EXPECT_TRUE(p.attribute(locked).as_bool()) << locked;
@@ -119,7 +119,7 @@ TEST_F(TabulorReleaseTest, WithoutAPasswordSettingTheSheetIsProtectedWithoutPass
     fill(m);
     ASSERT_TRUE(m.Release().opened);
     const auto doc = xmlOf(readFile(output), kSheet1);
-    const pugi::xml_node p = doc->document_element().child("sheetProtection");
+    const pugi::xml_node p = doc.root().child("sheetProtection");
     ASSERT_TRUE(p);
     EXPECT_TRUE(p.attribute("sheet").as_bool());
     EXPECT_FALSE(p.attribute("hashValue"));

@@ -167,7 +167,7 @@ TEST(AppendedRows, CellsReadBackBeforeSavingAndTheTextsComeBackExactly)
     // One shared item for a text written twice.
     const auto strings = xmlOf(saved(book), kStrings);
     int items = 0;
-    for (pugi::xml_node si : strings->document_element().children("si"))
+    for (pugi::xml_node si : strings.root().children("si"))
         items += QString::fromUtf8(si.child("t").text().get()) == QLatin1String("01") ? 1 : 0;
     EXPECT_EQ(items, 1);
 }

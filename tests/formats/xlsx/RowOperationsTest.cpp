@@ -14,7 +14,8 @@ const QString kSheet1 = QStringLiteral("xl/worksheets/sheet1.xml");
 
 QString dimensionOf(const QByteArray &bytes)
 {
-    return QString::fromUtf8(xmlOf(bytes, kSheet1)->document_element().child("dimension").attribute("ref").value());
+    const auto doc = xmlOf(bytes, kSheet1);
+    return QString::fromUtf8(doc.root().child("dimension").attribute("ref").value());
 }
 
 class RowOperations : public ::testing::Test {
@@ -61,7 +62,7 @@ TEST_F(RowOperations, InsertShiftsCellsMergesBreaksAndNames)
     EXPECT_EQ(again->sheet(2)->cellValue(5, 1), QVariant(55.0));
     // Row references stay in step with their rows.
     const auto doc = xmlOf(bytes, kSheet1);
-    for (pugi::xml_node row : doc->document_element().child("sheetData").children("row"))
+    for (pugi::xml_node row : doc.root().child("sheetData").children("row"))
         for (pugi::xml_node c : row.children("c"))
             EXPECT_TRUE(QByteArray(c.attribute("r").value()).endsWith(row.attribute("r").value()));
 }
@@ -176,7 +177,8 @@ TEST_F(RowOperations, MergeRefusesOverlapAndClearsWhenAsked)
     EXPECT_EQ(sheet->cellValue(5, 1), QVariant(QStringLiteral("乙")));
     Worksheet *s = reread();
     EXPECT_EQ(s->mergedAreas(), (QList<CellArea>{CellArea{7, 1, 7, 3}, CellArea{4, 1, 4, 3}, CellArea{5, 1, 6, 1}}));
-    EXPECT_EQ(xmlOf(bytes, kSheet1)->document_element().child("mergeCells").attribute("count").as_int(), 3);
+    const auto doc = xmlOf(bytes, kSheet1);
+    EXPECT_EQ(doc.root().child("mergeCells").attribute("count").as_int(), 3);
 }
 
 TEST_F(RowOperations, PageBreaksAreKeptInOrderOnce)
@@ -187,7 +189,8 @@ TEST_F(RowOperations, PageBreaksAreKeptInOrderOnce)
     EXPECT_FALSE(sheet->addRowBreak(1));
     Worksheet *s = reread();
     EXPECT_EQ(s->rowBreaks(), (QList<int>{3, 7, 20}));
-    const pugi::xml_node breaks = xmlOf(bytes, kSheet1)->document_element().child("rowBreaks");
+    const auto doc = xmlOf(bytes, kSheet1);
+    const pugi::xml_node breaks = doc.root().child("rowBreaks");
     EXPECT_EQ(breaks.attribute("count").as_int(), 3);
     EXPECT_EQ(breaks.attribute("manualBreakCount").as_int(), 3);
     EXPECT_EQ(QByteArray(breaks.first_child().attribute("id").value()), "2");
@@ -222,9 +225,9 @@ TEST(CellLookup, CellsOfRowsWithGapsAreFoundAndNewOnesGoInColumnOrder)
         for (const int column : {6, 1, 3, 2, 5, 4})
             ASSERT_TRUE(sheet->setNumber(row, column, row * 10 + column));
     const QByteArray bytes = saved(*book);
-    const std::unique_ptr<pugi::xml_document> xml = xmlOf(bytes, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const auto xml = xmlOf(bytes, QStringLiteral("xl/worksheets/sheet1.xml"));
     int row = 0;
-    for (pugi::xml_node r : xml->document_element().child("sheetData").children("row")) {
+    for (pugi::xml_node r : xml.root().child("sheetData").children("row")) {
         ++row;
         QStringList references;
         for (pugi::xml_node c : r.children("c"))

@@ -22,7 +22,7 @@ QMap<QString, int> sharedIndices(const QByteArray &zip)
 {
     QMap<QString, int> indices;
     const auto doc = xmlOf(zip, kSheet1);
-    for (pugi::xml_node row : doc->document_element().child("sheetData").children("row"))
+    for (pugi::xml_node row : doc.root().child("sheetData").children("row"))
         for (pugi::xml_node c : row.children("c"))
             if (QLatin1String(c.attribute("t").value()) == QLatin1String("s"))
                 indices.insert(QString::fromUtf8(c.attribute("r").value()), c.child("v").text().as_int());
@@ -33,7 +33,7 @@ int itemCount(const QByteArray &zip)
 {
     const auto doc = xmlOf(zip, kStrings);
     int items = 0;
-    for (pugi::xml_node si : doc->document_element().children("si"))
+    for (pugi::xml_node si : doc.root().children("si"))
         items += si ? 1 : 0;
     return items;
 }

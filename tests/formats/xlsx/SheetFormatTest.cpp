@@ -69,11 +69,11 @@ TEST(SheetFormat, TextFormatOnCellsAndWholeColumnsIsSharedAndKeepsTheRest)
     EXPECT_EQ(again->numberFormatId(again->sheet(1)->columnStyle(2)), kTextNumberFormat);
     const auto doc = xmlOf(bytes, kSheet1);
     QStringList cols;
-    for (pugi::xml_node c : doc->document_element().child("cols").children("col"))
+    for (pugi::xml_node c : doc.root().child("cols").children("col"))
         cols << QStringLiteral("%1-%2").arg(c.attribute("min").value(), c.attribute("max").value());
     EXPECT_EQ(cols, (QStringList{"1-1", "2-2", "3-3"}));
     const auto styles = xmlOf(bytes, QStringLiteral("xl/styles.xml"));
-    const pugi::xml_node xfs = styles->document_element().child("cellXfs");
+    const pugi::xml_node xfs = styles.root().child("cellXfs");
     EXPECT_EQ(xfs.attribute("count").as_int(), int(std::distance(xfs.children("xf").begin(), xfs.children("xf").end())));
 }
 
@@ -115,7 +115,8 @@ TEST(SheetFormat, ColumnWidthsFitContentWithWideCharactersCountingDouble)
     EXPECT_EQ(sheet->columnWidth(6), 0.0); // outside the range
     EXPECT_FALSE(sheet->setColumnWidth(1, 300));
     const QByteArray bytes = saved(book);
-    const pugi::xml_node col = xmlOf(bytes, kSheet1)->document_element().child("cols").child("col");
+    const auto doc = xmlOf(bytes, kSheet1);
+    const pugi::xml_node col = doc.root().child("cols").child("col");
     EXPECT_TRUE(col.attribute("customWidth").as_bool());
     EXPECT_DOUBLE_EQ(col.attribute("width").as_double(), widthFor(6));
 }
@@ -155,14 +156,14 @@ TEST(SheetFormat, SelectionAndProtectionAreWrittenInSchemaOrder)
     auto again = opened(bytes);
     EXPECT_EQ(again->sheet(1)->selectedCell(), std::make_pair(1, 1));
     EXPECT_TRUE(again->sheet(1)->isProtected());
-    const pugi::xml_node protection = xmlOf(bytes, kSheet1)->document_element().child("sheetProtection");
+    const auto doc = xmlOf(bytes, kSheet1);
+    const pugi::xml_node protection = doc.root().child("sheetProtection");
     EXPECT_TRUE(protection.attribute("sheet").as_bool());
     EXPECT_TRUE(protection.attribute("objects").as_bool());
     EXPECT_TRUE(protection.attribute("scenarios").as_bool());
     EXPECT_FALSE(protection.attribute("password"));
     EXPECT_FALSE(protection.attribute("hashValue"));
-    const pugi::xml_node selection =
-        xmlOf(bytes, kSheet1)->document_element().child("sheetViews").child("sheetView").child("selection");
+    const pugi::xml_node selection = doc.root().child("sheetViews").child("sheetView").child("selection");
     EXPECT_STREQ(selection.attribute("activeCell").value(), "A1");
     EXPECT_STREQ(selection.attribute("sqref").value(), "A1");
 }
@@ -202,8 +203,8 @@ TEST(SheetFormat, PasswordsAreStoredOnlyAsHashes)
     Worksheet *sheet = book.sheet(1);
     ASSERT_TRUE(sheet->protect({QStringLiteral("password")}));
     QByteArray bytes = saved(book);
-    EXPECT_STREQ(xmlOf(bytes, kSheet1)->document_element().child("sheetProtection").attribute("password").value(),
-                 "83AF");
+    const auto weak = xmlOf(bytes, kSheet1);
+    EXPECT_STREQ(weak.root().child("sheetProtection").attribute("password").value(), "83AF");
 
     SheetProtection strong;
     strong.password = QStringLiteral("12345678");
@@ -212,7 +213,8 @@ TEST(SheetFormat, PasswordsAreStoredOnlyAsHashes)
     strong.spinCount = 1000;
     ASSERT_TRUE(sheet->protect(strong));
     bytes = saved(book);
-    const pugi::xml_node p = xmlOf(bytes, kSheet1)->document_element().child("sheetProtection");
+    const auto doc = xmlOf(bytes, kSheet1);
+    const pugi::xml_node p = doc.root().child("sheetProtection");
     EXPECT_STREQ(p.attribute("algorithmName").value(), "SHA-512");
     EXPECT_EQ(QByteArray::fromBase64(p.attribute("saltValue").value()), strong.salt);
     EXPECT_EQ(p.attribute("spinCount").as_int(), 1000);
@@ -255,7 +257,8 @@ TEST(SheetFormat, PageSetUpIsWrittenInSchemaOrderAndKeepsWhatItDoesNotSet)
     ASSERT_TRUE(book->sheet(1)->setPageSetup(oneWide));
     const QByteArray bytes = saved(*book);
     expectSchemaOrder(rootChildren(bytes, kSheet1));
-    const pugi::xml_node root = xmlOf(bytes, kSheet1)->document_element();
+    const auto doc = xmlOf(bytes, kSheet1);
+    const pugi::xml_node root = doc.root();
     QStringList properties;
     for (const pugi::xml_node &p : root.child("sheetPr").children())
         properties << QString::fromUtf8(p.name());

@@ -194,18 +194,10 @@ TEST(Workbook, SheetsByNumberInWorkbookOrderAndTheActiveSheet)
     const QByteArray bytes = saved(*book);
     EXPECT_EQ(opened(bytes)->activeSheet(), 1);
     // Only the active tab is marked selected.
-    EXPECT_TRUE(xmlOf(bytes, kSheet1)
-                    ->document_element()
-                    .child("sheetViews")
-                    .child("sheetView")
-                    .attribute("tabSelected")
-                    .as_bool());
-    EXPECT_FALSE(xmlOf(bytes, QStringLiteral("xl/worksheets/sheet2.xml"))
-                     ->document_element()
-                     .child("sheetViews")
-                     .child("sheetView")
-                     .attribute("tabSelected")
-                     .as_bool());
+    const auto first = xmlOf(bytes, kSheet1);
+    EXPECT_TRUE(first.root().child("sheetViews").child("sheetView").attribute("tabSelected").as_bool());
+    const auto second = xmlOf(bytes, QStringLiteral("xl/worksheets/sheet2.xml"));
+    EXPECT_FALSE(second.root().child("sheetViews").child("sheetView").attribute("tabSelected").as_bool());
 }
 
 TEST(Workbook, SaveDropsTheCalculationChainAndKeepsUnknownPartsByteForByte)

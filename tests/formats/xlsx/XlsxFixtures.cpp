@@ -198,19 +198,22 @@ bool hasPart(const QByteArray &zip, const QString &name)
     return false;
 }
 
-std::unique_ptr<pugi::xml_document> xmlOf(const QByteArray &zip, const QString &part)
+XmlPart::XmlPart(const QByteArray &zip, const QString &part)
 {
-    auto doc = std::make_unique<pugi::xml_document>();
     const QByteArray bytes = partOf(zip, part);
-    EXPECT_TRUE(doc->load_buffer(bytes.constData(), size_t(bytes.size()))) << part.toStdString();
-    return doc;
+    EXPECT_TRUE(m_document.load_buffer(bytes.constData(), size_t(bytes.size()))) << part.toStdString();
+}
+
+XmlPart xmlOf(const QByteArray &zip, const QString &part)
+{
+    return XmlPart(zip, part);
 }
 
 QStringList rootChildren(const QByteArray &zip, const QString &part)
 {
     QStringList names;
     const auto doc = xmlOf(zip, part);
-    for (pugi::xml_node c = doc->document_element().first_child(); c; c = c.next_sibling())
+    for (pugi::xml_node c = doc.root().first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element)
             names << QString::fromUtf8(c.name()).section(QLatin1Char(':'), -1);
     return names;

@@ -62,7 +62,23 @@ QByteArray partOf(const QByteArray &zip, const QString &name);
 bool hasPart(const QByteArray &zip, const QString &name);
 // The local names of the element children of a part's root, in order.
 QStringList rootChildren(const QByteArray &zip, const QString &part);
-// A part parsed, for attribute checks.
-std::unique_ptr<pugi::xml_document> xmlOf(const QByteArray &zip, const QString &part);
+// A part parsed, for attribute checks. The part owns its document, and its nodes are
+// reached only through a named part: a node of a temporary part would point into memory
+// freed at the end of the statement, so `xmlOf(...).root()` does not compile.
+class XmlPart
+{
+public:
+    XmlPart(const QByteArray &zip, const QString &part);
+    XmlPart(const XmlPart &) = delete;
+    XmlPart &operator=(const XmlPart &) = delete;
+
+    // The root element.
+    pugi::xml_node root() const & { return m_document.document_element(); }
+    pugi::xml_node root() const && = delete;
+
+private:
+    pugi::xml_document m_document;
+};
+XmlPart xmlOf(const QByteArray &zip, const QString &part);
 
 } // namespace xlsxfixtures
