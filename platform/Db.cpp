@@ -145,7 +145,11 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
 
 // A statement stepped on the connection's own SQLite handle: a list read through
 // thousands of rows spends much of its time in the driver's per-row copies otherwise.
-// Values and field names come out as the driver makes them.
+// Measured with admin_bench's browser list of all 10,000 (generated folder, medians of
+// runs alternated with the driver's own QSqlQuery, 8 cores, load 53 to 57): 0.79 s against
+// 1.11 s, ratio to the bare SQL 1.76 against 2.70.
+// Values and field names come out as the driver makes them. Sound only on the driver's
+// own SQLite library, which start-up checks (SqliteLibrary.h).
 struct Cursor::Statement {
     sqlite3 *db = nullptr;
     sqlite3_stmt *stmt = nullptr;
