@@ -145,9 +145,10 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
 
 // A statement stepped on the connection's own SQLite handle: a list read through
 // thousands of rows spends much of its time in the driver's per-row copies otherwise.
-// Measured with admin_bench's browser list of all 10,000 (generated folder, medians of
-// runs alternated with the driver's own QSqlQuery, 8 cores, load 53 to 57): 0.79 s against
-// 1.11 s, ratio to the bare SQL 1.76 against 2.70.
+// Measured with admin_bench's browser list of all 10,000 (a gendb folder, 8 cores, load 53
+// to 57), seven runs of it alternated with seven on the driver's own QSqlQuery: the median
+// fill takes 0.85 of the driver's (the median of the pairs' quotients), and its ratio to the
+// bare SQL, the list's goal, 0.75 of the driver's (2.98 against 3.32 in the last three).
 // Values and field names come out as the driver makes them. Sound only on the driver's
 // own SQLite library, which start-up checks (SqliteLibrary.h).
 struct Cursor::Statement {
