@@ -1,5 +1,8 @@
 #include "archive/DeflateQueue.h"
 
+#include "archive/ArchiveError.h"
+#include "archive/FolderListing.h"
+
 #include <QThread>
 #include <filesystem>
 #include <new>
@@ -83,7 +86,10 @@ zip_source_t *DeflatedFile::source(zip_t *target) const
     return zip_source_zip(target, m_archive, 0, ZIP_FL_COMPRESSED, 0, -1);
 }
 
-DeflateQueue::DeflateQueue() { m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount())); }
+DeflateQueue::DeflateQueue(Step deflate) : m_deflate(deflate ? std::move(deflate) : Step(&DeflatedFile::deflate))
+{
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+}
 
 DeflateQueue::~DeflateQueue()
 {
@@ -98,13 +104,16 @@ void DeflateQueue::add(const QByteArray &canonicalPath)
     // QThreadPool copies the job, so the promise is shared.
     auto promise = std::make_shared<std::promise<std::unique_ptr<DeflatedFile>>>();
     m_jobs.emplace(canonicalPath, promise->get_future());
-    m_pool.start([promise, canonicalPath] {
-        // Out of memory on a worker leaves the file to Zip, which reports it on its own thread.
-        std::unique_ptr<DeflatedFile> deflated;
+    m_pool.start([promise, canonicalPath, deflate = m_deflate] {
+        // Nothing may leave a worker: out of memory leaves the file to Zip, which reports it on
+        // its own thread; any other failure goes to take() on the caller's.
         try {
-            deflated = DeflatedFile::deflate(canonicalPath);
-        } catch (const std::bad_alloc &) {}
-        promise->set_value(std::move(deflated));
+            promise->set_value(deflate(canonicalPath));
+        } catch (const std::bad_alloc &) {
+            promise->set_value(nullptr);
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
     });
 }
 
@@ -113,8 +122,19 @@ std::unique_ptr<DeflatedFile> DeflateQueue::take(const QByteArray &canonicalPath
     const auto job = m_jobs.find(canonicalPath);
     if (job == m_jobs.end())
         return nullptr;
-    std::unique_ptr<DeflatedFile> deflated = job->second.get();
+    std::future<std::unique_ptr<DeflatedFile>> done = std::move(job->second);
     m_jobs.erase(job);
+    std::unique_ptr<DeflatedFile> deflated;
+    try {
+        deflated = done.get();
+    } catch (const std::exception &e) {
+        throw ArchiveError(ArchiveError::OperationFailed, QStringLiteral("无法压缩文件“%1”：%2")
+                                                              .arg(shownPath(canonicalPath),
+                                                                   QString::fromUtf8(e.what())));
+    } catch (...) {
+        throw ArchiveError(ArchiveError::OperationFailed,
+                           QStringLiteral("无法压缩文件“%1”。").arg(shownPath(canonicalPath)));
+    }
     if (deflated && !deflated->unchanged())
         return nullptr;
     return deflated;

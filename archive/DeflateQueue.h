@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QThreadPool>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -61,7 +62,10 @@ private:
 // Dropping the queue waits for the files already being deflated and forgets the rest.
 class DeflateQueue {
 public:
-    DeflateQueue();
+    // How a file is deflated on a worker (DeflatedFile::deflate unless given).
+    using Step = std::function<std::unique_ptr<DeflatedFile>(const QByteArray &canonicalPath)>;
+
+    explicit DeflateQueue(Step deflate = {});
     ~DeflateQueue();
     DeflateQueue(const DeflateQueue &) = delete;
     DeflateQueue &operator=(const DeflateQueue &) = delete;
@@ -70,10 +74,12 @@ public:
     void add(const QByteArray &canonicalPath);
     bool contains(const QByteArray &canonicalPath) const { return m_jobs.count(canonicalPath) != 0; }
     // Waits for the file and hands it over: null when it was not queued, could not be deflated,
-    // or has changed since.
+    // or has changed since. ArchiveError naming the file when its worker failed otherwise than
+    // for want of memory: the Zip fails as it does for a file it cannot read.
     std::unique_ptr<DeflatedFile> take(const QByteArray &canonicalPath);
 
 private:
+    Step m_deflate;
     QThreadPool m_pool;
     std::map<QByteArray, std::future<std::unique_ptr<DeflatedFile>>> m_jobs;
 };

@@ -6,6 +6,7 @@
 #include "exchange/InfoTableList.h"
 #include "exchange/PackageColumns.h"
 #include "exchange/PackageFolder.h"
+#include "exchange/RowPipe.h"
 #include "formats/rowset/RowsetReader.h"
 #include "formats/rowset/RowsetStreamReader.h"
 #include "formats/rowset/RowsetValue.h"
@@ -19,11 +20,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace quendal {
 
@@ -576,93 +572,14 @@ bool MergePlan::readSets(const SetStart &beginSet, const RowSink &row)
     return true;
 }
 
-// Rows handed from the thread that reads and checks them to the one that writes
-// them, in batches, with only a few batches waiting: memory stays bounded while
-// parsing and writing overlap.
-class RowPipe {
-public:
-    // False when the writer has given up: the reader stops.
-    bool put(QVector<QVariant> &&row)
-    {
-        m_filling.append(std::move(row));
-        return m_filling.size() < kBatch || push();
-    }
-    void close()
-    {
-        push();
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_changed.notify_all();
-    }
-    void cancel()
-    {
-        std::lock_guard lock(m_mutex);
-        m_cancelled = true;
-        m_changed.notify_all();
-    }
-    // The next batch; false once the reader has closed and everything was taken.
-    bool take(QVector<QVector<QVariant>> &batch)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_queue.empty() || m_closed; });
-        if (m_queue.empty())
-            return false;
-        batch = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_changed.notify_all();
-        return true;
-    }
-
-private:
-    static constexpr qsizetype kBatch = 256;
-    static constexpr size_t kWaiting = 8;
-
-    bool push()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_queue.size() < kWaiting || m_cancelled; });
-        if (m_cancelled)
-            return false;
-        if (!m_filling.isEmpty())
-            m_queue.push_back(std::move(m_filling));
-        m_filling = {};
-        m_changed.notify_all();
-        return true;
-    }
-
-    QVector<QVector<QVariant>> m_filling; // the reader's own
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QVector<QVector<QVariant>>> m_queue;
-    bool m_closed = false;
-    bool m_cancelled = false;
-};
-
 bool MergePlan::readSet(const MergeSet &set, const SetStart &beginSet, const RowSink &sink)
 {
     if (beginSet)
         beginSet(set);
     // Reading and checking run beside the writing; the refusal, if any, is known
     // once the reader is done, before the caller can commit.
-    RowPipe pipe;
-    bool accepted = true;
-    std::thread reader([&] {
-        accepted = checkSetRows(set, pipe);
-        pipe.close();
-    });
-    try {
-        QVector<QVector<QVariant>> batch;
-        while (pipe.take(batch)) {
-            for (QVector<QVariant> &values : batch)
-                sink(set, values);
-        }
-    } catch (...) {
-        pipe.cancel();
-        reader.join();
-        throw;
-    }
-    reader.join();
-    return accepted;
+    return pipeRows([&](RowPipe &pipe) { return checkSetRows(set, pipe); },
+                    [&](QVector<QVariant> &values) { sink(set, values); });
 }
 
 bool MergePlan::checkSetRows(const MergeSet &set, RowPipe &pipe)

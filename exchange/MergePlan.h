@@ -99,8 +99,9 @@ public:
     // The order column is left for the caller. False when the package is refused
     // (refusalText()): rows already handed over must then be undone. A worker
     // thread reads and checks while the callbacks run on the calling thread, a
-    // few hundred rows ahead at most; whatever the callbacks throw goes through
-    // to the caller once the worker has stopped.
+    // few hundred rows ahead at most; whatever the callbacks or the worker throw
+    // goes through to the caller once the worker has stopped. The callbacks read
+    // nothing of the plan that the worker writes (the refusal, the names).
     using SetStart = std::function<void(const MergeSet &)>;
     using RowSink = std::function<void(const MergeSet &, QVector<QVariant> &)>;
     bool readSets(const SetStart &beginSet, const RowSink &row);
@@ -143,12 +144,16 @@ private:
     // The refusal of a set file its reader stopped in.
     bool refuseRead(const MergeSet &set, const rowset::RowsetStreamReader &reader);
 
+    // Written by readSets()' reader thread too (through refuse()): read on the calling
+    // thread only once readSets() has returned or thrown, when that thread has stopped.
     QString m_refusal;
     QString m_refusalTitle;
     QString m_refusalDetails;
     QString m_packageName;
     InfoCaptions m_captions;
-    QHash<QString, QString> m_names; // the candidates' names from A01, by id, as it is read
+    // The candidates' names from A01, by id, as it is read: written by readSets()' reader
+    // thread alone while it runs.
+    QHash<QString, QString> m_names;
     QStringList m_ids;
     QString m_target;
     QVector<MergeSet> m_sets;

@@ -161,7 +161,8 @@ bool PersonDataImport(const AppState &state, const QString &folder, const QStrin
         refused = !writePersons(db, plan);
         if (!refused)
             transaction.commit();
-    } catch (const platform::db::DbError &e) {
+    } catch (const std::exception &e) {
+        // The database's failure, or the reading worker's: either way nothing is kept.
         platform::showWriteFailure(kPersonsNotImported, e, kPersonsTitle, platform::Icon::Exclamation);
         return false;
     }

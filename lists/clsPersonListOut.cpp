@@ -10,7 +10,6 @@
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
 #include "platform/MessageBox.h"
-#include "platform/PrintRun.h"
 #include "platform/PrintService.h"
 
 #include "formats/report/ReportInstance.h"
@@ -125,14 +124,7 @@ int clsPersonListOut::PrintPages()
         const int pagesOfRun = m_pageTotal;
         clsPrintGoOn goOn;
         goOn.setClsTitle(QStringLiteral("是否继续浏览下一页？"));
-        report::ReportRenderer renderer; // the preview's
-        // Printed pages are rendered beside the loop; a page that failed stops it with its reason.
-        platform::PrintRun run;
-        const auto finishRun = [&run] {
-            QString reason;
-            if (!run.finish(&reason))
-                throw RunError(ErrInvalidCall, reason);
-        };
+        report::ReportRenderer renderer;
         for (int p = m_pagesDone + 1; p <= m_pagesDone + pagesOfRun; ++p) {
             report::ReportInstance page(RptPersonListOut01());
             auto header = page.section(QStringLiteral("Section2"));
@@ -159,22 +151,20 @@ int clsPersonListOut::PrintPages()
                 more = query.next();
             }
 
+            const platform::PrintPage printPage = reportPrintPage(page, renderer);
             if (!m_printPreview) {
                 QString reason;
-                if (!run.printPage(reportPrintPage(std::move(page)), &reason))
+                if (!service.printPage(printPage, &reason))
                     throw RunError(ErrInvalidCall, reason);
-                run.waitAfterPrinting(WaitAfterPageMs);
-                if (m_stopRequested) {
-                    finishRun();
+                service.waitAfterPrinting(WaitAfterPageMs);
+                if (m_stopRequested)
                     return 0;
-                }
             } else {
-                service.previewPage(reportPrintPage(page, renderer));
+                service.previewPage(printPage);
                 if (p < m_pageTotal && (m_stopRequested || !goOn.blnGoOn()))
                     return 0;
             }
         }
-        finishRun();
         m_pagesDone += pagesOfRun;
         return 1;
     } catch (const std::exception &e) {

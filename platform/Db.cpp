@@ -200,7 +200,13 @@ RowSet query(const QSqlDatabase &db, const QString &sql, const QVariantList &par
 
 // A statement stepped on the connection's own SQLite handle: a list read through
 // thousands of rows spends much of its time in the driver's per-row copies otherwise.
-// Values and field names come out as the driver makes them.
+// Measured with admin_bench's browser list of all 10,000 (a gendb folder, 8 cores), runs
+// alternated with runs on the driver's own QSqlQuery, each the median of seven fills: at
+// load 32 to 34, 88.6 ms against 135.1 ms (ratio to the bare SQL, the list's goal, 2.32
+// against 3.54) and 115.3 ms against 401.4 ms (3.07 against 5.67); over seven pairs at load
+// 53 to 57 the fill took 0.85 of the driver's and its ratio 0.75 of the driver's (medians).
+// Values and field names come out as the driver makes them. Sound only on the driver's
+// own SQLite library, which start-up checks (SqliteLibrary.h).
 struct Cursor::Statement {
     sqlite3 *db = nullptr;
     sqlite3_stmt *stmt = nullptr;

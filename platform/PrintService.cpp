@@ -51,14 +51,9 @@ bool paintOn(QPaintDevice *device, const PrintPage &page, QString *error)
     return true;
 }
 
-} // namespace
-
-QString PrintService::refusal(const PrintPage &page)
-{
-    return refusedJob(page);
-}
-
-QByteArray PrintService::renderPdf(const PrintPage &page, const QPageLayout &layout, QString *error)
+// The recorder's PDF of the page: a PDF of its own. Empty, with the reason in *error, when the
+// writer takes no painter.
+QByteArray renderPdf(const PrintPage &page, const QPageLayout &layout, QString *error)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -73,6 +68,8 @@ QByteArray PrintService::renderPdf(const PrintPage &page, const QPageLayout &lay
     buffer.close();
     return bytes;
 }
+
+} // namespace
 
 RecordedPage PrintService::recordFor(const PrintPage &page, bool preview) const
 {
@@ -112,7 +109,7 @@ bool PrintService::printPage(const PrintPage &page, QString *error)
     RecordedPage recorded = recordFor(page, false);
     if (m_recorder->refuses(m_recorder->printedCount() + 1)) {
         if (error)
-            *error = refusal(page);
+            *error = refusedJob(page);
         return false;
     }
     switch (m_recorder->output()) {

@@ -8,7 +8,7 @@
 // paper and orientation with margins of 720 twips on every side.
 //
 // Tests (and the benchmarks) install a PrintRecorder: every page then goes to it instead
-// of a printer or a preview window. A run of many pages goes through a PrintRun.
+// of a printer or a preview window.
 
 #include "platform/PlatformExport.h"
 
@@ -35,9 +35,6 @@ struct PrintPage {
     std::function<void(QPainter &)> paint;
     // The captions of the page's visible labels, for a recorder that keeps no PDF.
     QStringList captions;
-    // True when paint shares nothing with other pages or with the caller: a PrintRun may then
-    // call it on a worker thread, while other pages are painted.
-    bool paintsAnywhere = false;
 };
 
 class PLATFORM_EXPORT PrintService {
@@ -79,17 +76,10 @@ public:
     PrintRecorder *recorder() const { return m_recorder; }
 
 private:
-    friend class PrintRun;
-
     PrintService() = default;
 
-    // The recorder's PDF of the page: a PDF of its own, made on any thread. Empty, with the
-    // reason in *error, when the writer takes no painter.
-    static QByteArray renderPdf(const PrintPage &page, const QPageLayout &layout, QString *error);
     // What the recorder keeps of the page, before it is rendered.
     RecordedPage recordFor(const PrintPage &page, bool preview) const;
-    // The reason a printer gives for a job it refuses.
-    static QString refusal(const PrintPage &page);
 
     bool printToPrinter(const PrintPage &page, QString *error);
     void showPreview(const PrintPage &page, bool onPdfPrinter);

@@ -2,8 +2,6 @@
 
 #include "formats/report/ReportRenderer.h"
 
-#include <memory>
-
 namespace quendal {
 
 namespace {
@@ -26,18 +24,6 @@ platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::
 {
     return {page.caption(), [&page, &renderer](QPainter &painter) { renderer.paint(painter, page); },
             visibleCaptions(page)};
-}
-
-platform::PrintPage reportPrintPage(report::ReportInstance page)
-{
-    auto kept = std::make_shared<const report::ReportInstance>(std::move(page));
-    // A renderer's fonts belong to the thread that made them: each paint makes its own.
-    return {kept->caption(),
-            [kept](QPainter &painter) {
-                report::ReportRenderer renderer;
-                renderer.paint(painter, *kept);
-            },
-            visibleCaptions(*kept), true};
 }
 
 } // namespace quendal

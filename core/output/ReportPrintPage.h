@@ -15,8 +15,4 @@ namespace quendal {
 // The page and the renderer must outlive the print or preview call.
 platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer);
 
-// A page that keeps the filled page and paints with a renderer of its own each time, so that
-// a run may paint it on a worker thread beside other pages.
-platform::PrintPage reportPrintPage(report::ReportInstance page);
-
 } // namespace quendal

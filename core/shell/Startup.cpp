@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/PartialFiles.h"
+#include "platform/SqliteLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,6 +232,13 @@ bool Startup::OpenDatabase()
     QString error;
     if (!platform::db::openDatabase(file.absoluteFilePath(), m_state.DbConnName, &error)) {
         showFailure(platform::db::DbError::fromDriverText(error), kConnectTitle);
+        return false;
+    }
+    // Lists step their statements on the driver's own handle with the SQLite this program links:
+    // on two copies of SQLite that handle would not be safe to use, so the program does not run.
+    const QString mismatch = platform::db::sqliteLibraryMismatch(m_state.DbConn());
+    if (!mismatch.isEmpty()) {
+        msgBox(mismatch, Buttons::Ok, Icon::Critical, kConnectTitle);
         return false;
     }
     return true;

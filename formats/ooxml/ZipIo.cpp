@@ -1,12 +1,6 @@
 #include "formats/ooxml/ZipIo.h"
 
-#include <QThread>
-#include <atomic>
-#include <memory>
-#include <thread>
-#include <vector>
 #include <zip.h>
-#include <zlib.h>
 
 namespace ooxml::detail {
 
@@ -156,168 +150,6 @@ bool isAscii(const QByteArray &bytes)
     return true;
 }
 
-// A large part (a filled list's sheet) is deflated in pieces on several threads, as one
-// raw deflate stream: each piece starts from the 32 KiB before it, so the stream packs as
-// tightly as a single pass, and all but the last end on a byte boundary without ending
-// the stream. The pieces have a fixed size, so that equal parts give equal bytes whatever
-// the number of threads.
-constexpr qsizetype kPieceSize = qsizetype(1) << 20;
-constexpr qsizetype kWindow = 32 * 1024;
-
-struct Piece {
-    QByteArray deflated;
-    uLong crc = 0;
-    bool ok = false;
-};
-
-void deflatePiece(const QByteArray &data, qsizetype offset, Piece *piece)
-{
-    const qsizetype length = qMin(kPieceSize, data.size() - offset);
-    const bool last = offset + length == data.size();
-    const auto *bytes = reinterpret_cast<const Bytef *>(data.constData());
-    z_stream s{};
-    if (deflateInit2(&s, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    const qsizetype window = qMin(kWindow, offset);
-    bool ok = window == 0 || deflateSetDictionary(&s, bytes + offset - window, uInt(window)) == Z_OK;
-    // A flush adds a few bytes over the bound of a finished stream.
-    piece->deflated.resize(qsizetype(deflateBound(&s, uLong(length))) + 64);
-    s.next_in = const_cast<Bytef *>(bytes + offset);
-    s.avail_in = uInt(length);
-    s.next_out = reinterpret_cast<Bytef *>(piece->deflated.data());
-    s.avail_out = uInt(piece->deflated.size());
-    const int result = ok ? deflate(&s, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
-    ok = ok && s.avail_in == 0 && (last ? result == Z_STREAM_END : result == Z_OK && s.avail_out > 0);
-    piece->deflated.truncate(qsizetype(s.total_out));
-    deflateEnd(&s);
-    piece->crc = crc32(0, bytes + offset, uInt(length));
-    piece->ok = ok;
-}
-
-// data as one raw deflate stream, with its CRC-32; false when zlib fails.
-bool deflateInPieces(const QByteArray &data, QByteArray *deflated, uLong *crc)
-{
-    const qsizetype count = (data.size() + kPieceSize - 1) / kPieceSize;
-    std::vector<Piece> pieces(static_cast<std::size_t>(count));
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype i = next++; i < count; i = next++)
-            deflatePiece(data, i * kPieceSize, &pieces[std::size_t(i)]);
-    };
-    std::vector<std::thread> helpers;
-    const qsizetype threads = qBound(qsizetype(1), qsizetype(QThread::idealThreadCount()), qsizetype(8));
-    try {
-        for (qsizetype t = 1; t < qMin(threads, count); ++t)
-            helpers.emplace_back(work);
-    } catch (const std::system_error &) {
-        // No more threads: the ones there are, this one included, do every piece.
-    }
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-    qsizetype total = 0;
-    for (const Piece &piece : pieces) {
-        if (!piece.ok)
-            return false;
-        total += piece.deflated.size();
-    }
-    deflated->clear();
-    deflated->reserve(total);
-    *crc = crc32(0, nullptr, 0);
-    for (qsizetype i = 0; i < count; ++i) {
-        const Piece &piece = pieces[std::size_t(i)];
-        deflated->append(piece.deflated);
-        *crc = crc32_combine(*crc, piece.crc, z_off_t(qMin(kPieceSize, data.size() - i * kPieceSize)));
-    }
-    return true;
-}
-
-void appendLittleEndian(QByteArray &out, quint32 value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-// A zip of one deflated entry, opened for libzip to copy its compressed bytes from as
-// they are.
-class DeflatedEntry {
-public:
-    ~DeflatedEntry()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-
-    // Null when the data is too small to gain from pieces, too large for a plain zip
-    // entry, or cannot be deflated; the caller deflates it the usual way then.
-    static std::unique_ptr<DeflatedEntry> make(const QByteArray &data)
-    {
-        if (data.size() <= kPieceSize || data.size() >= qsizetype(0xFFFF0000u))
-            return nullptr;
-        QByteArray deflated;
-        uLong crc = 0;
-        if (!deflateInPieces(data, &deflated, &crc) || deflated.size() >= qsizetype(0xFFFF0000u))
-            return nullptr;
-        auto entry = std::unique_ptr<DeflatedEntry>(new DeflatedEntry);
-        QByteArray &zip = entry->m_bytes;
-        const auto header = [&](quint32 signature, bool central) {
-            appendLittleEndian(zip, signature, 4);
-            if (central)
-                appendLittleEndian(zip, 20, 2); // made by
-            appendLittleEndian(zip, 20, 2);     // needed to extract
-            appendLittleEndian(zip, 4, 2);      // flags: the fastest deflate
-            appendLittleEndian(zip, 8, 2);      // deflated
-            appendLittleEndian(zip, 0, 2);      // time
-            appendLittleEndian(zip, (1 << 5) | 1, 2);
-            appendLittleEndian(zip, quint32(crc), 4);
-            appendLittleEndian(zip, quint32(deflated.size()), 4);
-            appendLittleEndian(zip, quint32(data.size()), 4);
-            appendLittleEndian(zip, 1, 2); // name length
-            appendLittleEndian(zip, 0, 2); // extra field length
-            if (central) {
-                appendLittleEndian(zip, 0, 2); // comment length
-                appendLittleEndian(zip, 0, 2); // disk
-                appendLittleEndian(zip, 0, 2); // internal attributes
-                appendLittleEndian(zip, 0, 4); // external attributes
-                appendLittleEndian(zip, 0, 4); // local header offset
-            }
-            zip.append('e');
-        };
-        zip.reserve(deflated.size() + 128);
-        header(0x04034b50, false);
-        zip.append(deflated);
-        const quint32 directory = quint32(zip.size());
-        header(0x02014b50, true);
-        const quint32 directorySize = quint32(zip.size()) - directory;
-        appendLittleEndian(zip, 0x06054b50, 4);
-        appendLittleEndian(zip, 0, 4); // disks
-        appendLittleEndian(zip, 1, 2);
-        appendLittleEndian(zip, 1, 2);
-        appendLittleEndian(zip, directorySize, 4);
-        appendLittleEndian(zip, directory, 4);
-        appendLittleEndian(zip, 0, 2); // comment length
-
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
-        entry->m_zip = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-        zip_error_fini(&error);
-        if (!entry->m_zip) {
-            zip_source_free(source);
-            return nullptr;
-        }
-        return entry;
-    }
-
-    // A source of the deflated bytes, for an entry of target.
-    zip_source_t *source(zip_t *target) const { return zip_source_zip(target, m_zip, 0, ZIP_FL_COMPRESSED, 0, -1); }
-
-private:
-    DeflatedEntry() = default;
-    QByteArray m_bytes; // read by m_zip until it is discarded
-    zip_t *m_zip = nullptr;
-};
-
 } // namespace
 
 bool readZip(const QByteArray &bytes, const PackageLimits &limits, QList<ZipEntry> *entries, QString *error)
@@ -380,19 +212,9 @@ bool writeZip(const QList<ZipEntry> &entries, QByteArray *zip, QString *error)
         return fail(why);
     };
 
-    // Read by the archive until it closes.
-    std::vector<std::unique_ptr<DeflatedEntry>> deflated;
     for (const ZipEntry &entry : entries) {
         const bool stored = storedAsIs(entry.name);
-        const DeflatedEntry *inPieces = nullptr;
-        if (!stored) {
-            if (std::unique_ptr<DeflatedEntry> made = DeflatedEntry::make(entry.data)) {
-                inPieces = made.get();
-                deflated.push_back(std::move(made));
-            }
-        }
-        zip_source_t *data = inPieces ? inPieces->source(z)
-                                      : zip_source_buffer(z, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        zip_source_t *data = zip_source_buffer(z, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
         if (!data)
             return failArchive(QString::fromLocal8Bit(zip_strerror(z)));
         const zip_flags_t flags = isAscii(entry.name) ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8;

@@ -4,6 +4,8 @@
 #include "formats/xlsx/CellText.h"
 #include "formats/xlsx/SheetXml.h"
 
+#include <vector>
+
 namespace xlsx {
 
 using namespace detail;
@@ -38,44 +40,6 @@ SharedStrings::SharedStrings()
     m_table.append_attribute("uniqueCount") = 0;
 }
 
-quint32 SharedStrings::hashOf(const QString &text)
-{
-    // FNV-1a over the UTF-16 units, then mixed: cell texts are short.
-    quint32 h = 2166136261u;
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    for (const char16_t *end = p + text.size(); p != end; ++p)
-        h = (h ^ *p) * 16777619u;
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    return h;
-}
-
-SharedStrings::Slot &SharedStrings::findSlot(const QString &text, quint32 hash)
-{
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        Slot &slot = m_slots[at];
-        if (slot.index < 0 || (slot.hash == hash && m_texts.at(slot.index) == text))
-            return slot;
-    }
-}
-
-void SharedStrings::growIndex()
-{
-    std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (const Slot &slot : old) {
-        if (slot.index < 0)
-            continue;
-        std::size_t at = slot.hash & mask;
-        while (m_slots[at].index >= 0)
-            at = (at + 1) & mask;
-        m_slots[at] = slot;
-    }
-}
-
 bool SharedStrings::load(const QByteArray &bytes, QString *error)
 {
     pugi::xml_document doc;
@@ -102,8 +66,7 @@ bool SharedStrings::load(const QByteArray &bytes, QString *error)
             m_lastItem = si;
     m_texts = std::move(texts);
     m_firstAdded = m_texts.size();
-    m_slots.clear();
-    m_plainCount = 0;
+    m_plainItems.clear();
     // The first of equal plain items is the one reused.
     for (qsizetype i = 0; i < m_texts.size(); ++i)
         if (plainItems[std::size_t(i)])
@@ -119,15 +82,11 @@ QString SharedStrings::text(int index) const
 
 int SharedStrings::indexPlainItem(const QString &text, int index)
 {
-    if (2 * (m_plainCount + 1) > qsizetype(m_slots.size()))
-        growIndex();
-    const quint32 hash = hashOf(text);
-    Slot &slot = findSlot(text, hash);
-    if (slot.index < 0) {
-        slot = {hash, index};
-        ++m_plainCount;
-    }
-    return slot.index;
+    const auto known = m_plainItems.constFind(text);
+    if (known != m_plainItems.cend())
+        return *known;
+    m_plainItems.insert(text, index);
+    return index;
 }
 
 int SharedStrings::add(const QString &text)

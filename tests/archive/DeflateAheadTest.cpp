@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -206,3 +209,48 @@ TEST_F(DeflateAheadTest, TheQueueHandsOverOnlyWhatItDeflatedOfTheFileAsItIs)
 }
 
 } // namespace
+
+namespace {
+
+// What a deflating worker throws, and what take() then does on the caller's thread.
+struct WorkerFailure {
+    const char *what;
+    std::function<void()> fail;
+    bool handedToZip; // take() gives nothing and the Zip reads the file itself
+    QString reason;   // else the ArchiveError's text names the file and this
+};
+
+} // namespace
+
+TEST_F(DeflateAheadTest, AWorkerThatThrowsIsReportedByTakeNeverEndingTheProgram)
+{
+    writeWorkFolder();
+    const QByteArray file = QFile::encodeName(path("work/A11.xml"));
+    const QList<WorkerFailure> failures{
+        {"a library's failure", [] { throw std::runtime_error("读取中断 read interrupted"); }, false,
+         QStringLiteral("读取中断 read interrupted")},
+        {"something that is no std::exception", [] { throw 42; }, false, QString()},
+        {"out of memory", [] { throw std::bad_alloc(); }, true, QString()},
+    };
+    for (const WorkerFailure &failure : failures) {
+        SCOPED_TRACE(failure.what);
+        detail::DeflateQueue queue([&failure](const QByteArray &) -> std::unique_ptr<detail::DeflatedFile> {
+            failure.fail();
+            return nullptr;
+        });
+        queue.add(file);
+        if (failure.handedToZip) {
+            EXPECT_EQ(queue.take(file), nullptr);
+            continue;
+        }
+        try {
+            queue.take(file);
+            ADD_FAILURE() << "take() did not report the worker's failure";
+        } catch (const ArchiveError &e) {
+            EXPECT_EQ(e.number(), ArchiveError::OperationFailed);
+            EXPECT_TRUE(e.text().contains(QStringLiteral("A11.xml"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(failure.reason)) << e.text().toStdString();
+        }
+        EXPECT_FALSE(queue.contains(file));
+    }
+}

@@ -217,8 +217,8 @@ TEST_F(PersonListOutTest, ARefusedJobTakesTheErrorRoadAndLeavesNoFile)
 
 TEST_F(PersonListOutTest, AJobRefusedInTheMiddleStopsTheRunAfterThePagesBeforeIt)
 {
-    // Pages are rendered beside the loop: the refusal of the second may be heard only after
-    // the third was handed over, and still nothing after it counts as printed.
+    // The printer refuses the second page's job: the run stops there and nothing after it
+    // counts as printed.
     addCandidates(17);
     recorder.setRefusedJob(2);
     platform::resetRequestedWaits();

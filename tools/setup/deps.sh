@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
-  libzip-dev zlib1g-dev libpugixml-dev libgtest-dev libsqlite3-dev
+  libzip-dev libpugixml-dev libgtest-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-uming fonts-dejavu-core
   libreoffice-writer-nogui libreoffice-calc-nogui python3-openpyxl poppler-utils
 )

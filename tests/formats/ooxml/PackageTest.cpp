@@ -338,9 +338,9 @@ TEST(PackageTest, AnEmptyPackageHasOnlyItsContentTypes)
 
 } // namespace
 
-// Large parts are deflated in pieces of a mebibyte: parts ending just past a piece, on a
-// piece's end, and noise that does not compress come back byte for byte, their checksums
-// hold, compressible text is compressed, and a package saved twice is the same bytes.
+// Large parts: a part just past a mebibyte, one of several mebibytes and noise that does not
+// compress come back byte for byte, their checksums hold, compressible text is compressed, and
+// a package saved twice is the same bytes.
 TEST(PackageTest, LargePartsComeBackExactlyAndSaveToTheSameBytes)
 {
     constexpr qsizetype kMiB = qsizetype(1) << 20;
