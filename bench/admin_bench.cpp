@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +112,18 @@ QString joinedPersonListSql(const SqlCondition &condition)
            condition.sql + QStringLiteral(" Order by A01.A0199");
 }
 
+// Waits for a list's fill to end as the clerk does: the rows after the first come while
+// the program is idle, and the list is full when it says its last row is in. (A list
+// kept off the screen does not wait for its first paint, so no paint or timer paces it.)
+void waitForRows(ListView *list)
+{
+    if (!list->rowsPending())
+        return;
+    QEventLoop loop;
+    QObject::connect(list, &ListView::rowsComplete, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,8 +186,7 @@ int main(int argc, char **argv)
             7,
             {[&] {
                  fresh->Form_Activate();
-                 // A long list fills while the program is idle; here every row counts.
-                 child<ListView>(*fresh, "lstvPerson")->finishRows();
+                 waitForRows(child<ListView>(*fresh, "lstvPerson"));
              },
              [&] {
                  fresh = std::make_unique<frmPersonWh>(largeState);
@@ -197,7 +209,7 @@ int main(int argc, char **argv)
             measured.LoadForm();
             const qint64 empty = residentBytes(true);
             measured.Form_Activate();
-            child<ListView>(measured, "lstvPerson")->finishRows();
+            waitForRows(child<ListView>(measured, "lstvPerson"));
             const qint64 full = residentBytes();
             const int rows = child<ListView>(measured, "lstvPerson")->rowCount();
             ok &= reportBytes(sized("browser: resident memory a listed candidate, %n listed", rows),
@@ -212,7 +224,7 @@ int main(int argc, char **argv)
                 names->setEditText(QStringLiteral("张"));
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                 QApplication::sendEvent(names->lineEdit(), &enter);
-                persons->finishRows();
+                waitForRows(persons);
             }},
             {[&] { bare.step(joinedPersonListSql(name), name.values); }});
         std::printf("(the search shows %d candidates)\n", persons->rowCount());

@@ -1,7 +1,5 @@
 #include "platform/Db.h"
 
-#include "platform/FreedMemory.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -442,17 +440,6 @@ QVariant Cursor::value(const QString &field) const
 int exec(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
 {
     return run(db, sql, params).numRowsAffected();
-}
-
-void releaseCacheMemory(const QSqlDatabase &db) noexcept
-{
-    try {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA shrink_memory"));
-    } catch (...) {
-        // The cache stays.
-    }
-    releaseFreedMemory();
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &params)

@@ -150,10 +150,6 @@ private:
 PLATFORM_EXPORT int exec(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
 // The first field of the first row, or an invalid QVariant when there is no row.
 PLATFORM_EXPORT QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &params = {});
-// Gives back the pages the connection keeps in its cache (after a long read
-// through, say) and the freed heap with them. Nothing fails: a connection that
-// cannot shrink keeps its cache.
-PLATFORM_EXPORT void releaseCacheMemory(const QSqlDatabase &db) noexcept;
 
 // Begins a transaction; rolls it back on destruction unless committed.
 // A guard opened while another is open on the same connection becomes a

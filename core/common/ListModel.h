@@ -60,10 +60,6 @@ public:
     QStringView keyView(int row) const;
     // The first row whose key matches without regard to case, or -1.
     int findKey(QStringView key) const;
-    // The rows added so far, shown or still to be shown, and their keys by the
-    // order they were added in.
-    int addedRows() const { return storedRows(); }
-    QStringView addedKey(int added) const { return cell(size_t(added) * (columns() + 1)); }
 
     // Whether the rows show a check box in their first column.
     void setCheckBoxes(bool on);

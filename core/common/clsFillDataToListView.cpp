@@ -6,15 +6,13 @@
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "platform/FailureBox.h"
-#include "platform/FreedMemory.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QSet>
 #include <QSignalBlocker>
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace quendal {
 
@@ -43,8 +41,6 @@ public:
         buffer = v.toString();
         return QStringView(buffer);
     }
-    // The connection the rows are read from, when they are read as they come.
-    virtual QSqlDatabase database() const { return {}; }
 };
 
 class RowSetSource : public FillSource {
@@ -76,7 +72,6 @@ public:
     QVariant value(int index) const override { return m_rows.value(index); }
     QVariant value(const QString &field) const override { return m_rows.value(field); }
     std::optional<QStringView> text(int index, QString &buffer) const override { return m_rows.text(index, buffer); }
-    QSqlDatabase database() const override { return m_rows.database(); }
 
 private:
     platform::db::Cursor &m_rows;
@@ -134,78 +129,19 @@ private:
 };
 
 // The keys a fill has added, to refuse a key twice without regard to case (keys
-// compare as their upper-case texts do). A table of each key's hash and row: no
-// text is made for an ASCII key, and only keys of the same hash are compared.
+// compare as their upper-case texts do).
 class AddedKeys {
 public:
-    // Whether `key` is not among the model's rows yet; then it is taken as the key
-    // of the row added next.
-    bool addIfNew(QStringView key, const ListModel &model)
+    // Whether `key` is not among them yet; then it is taken.
+    bool addIfNew(QStringView key)
     {
-        if ((m_used + 1) * 2 > m_slots.size())
-            grow();
-        const quint64 hash = upperHash(key);
-        size_t at = size_t(hash) & (m_slots.size() - 1);
-        for (; m_slots[at].row >= 0; at = (at + 1) & (m_slots.size() - 1))
-            if (m_slots[at].hash == hash && sameUpper(key, model.addedKey(m_slots[at].row)))
-                return false;
-        m_slots[at] = {hash, model.addedRows()};
-        ++m_used;
-        return true;
+        const qsizetype before = m_upper.size();
+        m_upper.insert(key.toString().toUpper());
+        return m_upper.size() > before;
     }
 
 private:
-    struct Slot {
-        quint64 hash = 0;
-        int row = -1;
-    };
-
-    static bool isAscii(QStringView text)
-    {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    }
-    static char16_t asciiUpper(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return u >= u'a' && u <= u'z' ? char16_t(u - u'a' + u'A') : u;
-    }
-    static quint64 upperHash(QStringView key)
-    {
-        quint64 h = 14695981039346656037ull;
-        if (isAscii(key)) {
-            for (QChar c : key)
-                h = (h ^ asciiUpper(c)) * 1099511628211ull;
-            return h;
-        }
-        // Beyond ASCII an upper-case text may differ in length ("ß" is "SS").
-        const QString upper = key.toString().toUpper();
-        for (QChar c : upper)
-            h = (h ^ c.unicode()) * 1099511628211ull;
-        return h;
-    }
-    static bool sameUpper(QStringView a, QStringView b)
-    {
-        if (isAscii(a) && isAscii(b))
-            return a.size() == b.size() &&
-                   std::equal(a.begin(), a.end(), b.begin(), [](QChar x, QChar y) { return asciiUpper(x) == asciiUpper(y); });
-        return a.toString().toUpper() == b.toString().toUpper();
-    }
-    void grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(m_slots.size() * 2, 1024));
-        old.swap(m_slots);
-        for (const Slot &s : old) {
-            if (s.row < 0)
-                continue;
-            size_t at = size_t(s.hash) & (m_slots.size() - 1);
-            while (m_slots[at].row >= 0)
-                at = (at + 1) & (m_slots.size() - 1);
-            m_slots[at] = s;
-        }
-    }
-
-    std::vector<Slot> m_slots; // a power of two of them, at most half used
-    size_t m_used = 0;
+    QSet<QString> m_upper;
 };
 
 // Adds a source's rows to a model. Fields are looked up once; an unknown one
@@ -262,7 +198,7 @@ private:
         const std::optional<QStringView> key = m_source.text(m_keyIndex, m_keyBuffer);
         if (!key)
             throw RunError(ErrTypeMismatch);
-        if (!m_keys.addIfNew(*key, model))
+        if (!m_keys.addIfNew(*key))
             throw RunError(ErrKeyNotUnique);
 
         model.appendRow(*key);
@@ -287,20 +223,6 @@ private:
     AddedKeys m_keys;
 };
 
-// A list this long leaves enough garbage behind (the keys seen, grown buffers) to give back,
-// and has read enough of the database through that its pages need not stay cached.
-constexpr int LongList = 256;
-
-void releaseAfterLongList(const ListView *lv, const QSqlDatabase &db)
-{
-    if (lv->rowCount() <= LongList)
-        return;
-    if (db.isValid())
-        platform::db::releaseCacheMemory(db); // the freed heap goes with it
-    else
-        platform::releaseFreedMemory();
-}
-
 void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QString &keyField, bool runningNumber)
 {
     try {
@@ -311,7 +233,6 @@ void fill(FillSource &source, ListView *lv, const ListColumns &columns, const QS
     } catch (const std::exception &e) {
         platform::showFailure(e, kFillTitle);
     }
-    releaseAfterLongList(lv, source.database());
 }
 
 // The rows a long fill makes room for at its start; a longer list grows as it fills.
@@ -364,13 +285,13 @@ public:
 
     void finish() override
     {
-        // The grown buffers, the keys seen and the query's own are garbage now. (The
-        // model's buffers stay as they grew: the room they have beyond their rows was
-        // never written, and so takes no memory.)
-        const QSqlDatabase db = m_rows->database();
+        // The keys seen and the query go; their memory stays with the program for the
+        // next list rather than going back to the system, which would have each list
+        // fault its pages in anew (costly on a virtual machine). (The model's buffers
+        // stay as they grew: the room they have beyond their rows was never written,
+        // and so takes no memory.)
         m_filler.reset();
         m_rows.reset();
-        releaseAfterLongList(m_lv, db);
         if (!m_failure)
             return;
         try {
