@@ -3,6 +3,7 @@
 #include "editor/DateCodec.h"
 #include "editor/SqlNames.h"
 
+#include "platform/CleanText.h"
 #include "platform/Db.h"
 
 #include <QHeaderView>
@@ -151,7 +152,11 @@ void RecordGrid::fill()
                 if (date.isValid())
                     shown = DateCodec::format(date, style);
             }
-            auto *cell = new QStandardItem(shown);
+            // A row is one line tall: a text of several lines shows them on that
+            // line, and its tooltip shows them as stored.
+            auto *cell = new QStandardItem(platform::oneLine(shown));
+            if (cell->text() != shown)
+                cell->setToolTip(platform::withLineFeeds(shown));
             cell->setData(value, kValueRole);
             cells << cell;
         }

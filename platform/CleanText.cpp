@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -157,6 +159,57 @@ void installTextCleaner(QWidget *input)
     } else if (auto *rich = qobject_cast<QTextEdit *>(input)) {
         cleanTextEdit(rich);
     }
+}
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+QString oneLine(const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), isLineBreak))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool inBreak = false;
+    for (const QChar c : text) {
+        if (isLineBreak(c)) {
+            if (!inBreak)
+                out += u' ';
+            inBreak = true;
+        } else {
+            out += c;
+            inBreak = false;
+        }
+    }
+    return out;
+}
+
+QString withLineFeeds(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && (text.at(i + 1) == u'\n' || text.at(i + 1) == QChar::LineSeparator))
+            continue;
+        out += isLineBreak(c) ? QChar(u'\n') : c;
+    }
+    return out;
 }
 
 } // namespace platform

@@ -30,4 +30,12 @@ PLATFORM_EXPORT QString cleanText(const QString &text);
 // (made editable before this call); any other widget is left alone.
 PLATFORM_EXPORT void installTextCleaner(QWidget *input);
 
+// The text as a one-line cell of a list or grid shows it: each run of line
+// breaks (of any convention a stored text may carry: "\r\n" as well as "\n",
+// "\r", vertical tab, form feed or a Unicode separator) becomes one blank.
+PLATFORM_EXPORT QString oneLine(const QString &text);
+
+// The text as a tooltip shows its lines: each line end as one line feed.
+PLATFORM_EXPORT QString withLineFeeds(const QString &text);
+
 } // namespace platform

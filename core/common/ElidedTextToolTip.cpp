@@ -1,11 +1,11 @@
 #include "core/common/ElidedTextToolTip.h"
 
+#include "platform/CleanText.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QToolTip>
-
-#include <algorithm>
 
 namespace quendal {
 
@@ -15,37 +15,6 @@ namespace {
 // text would only cost the style time to lay out on every paint.
 constexpr qsizetype kMaxShownChars = 1000;
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029: return true;
-    default: return false;
-    }
-}
-
-bool hasLineBreak(QStringView text) { return std::any_of(text.begin(), text.end(), isLineBreak); }
-
-// The text a tooltip shows: the lines as the text holds them, whatever their ends
-// (the delegate's display text has its line feeds as line separators already).
-QString tooltipText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && (text.at(i + 1) == u'\n' || text.at(i + 1) == QChar::LineSeparator))
-            continue;
-        out += isLineBreak(c) ? QChar(u'\n') : c;
-    }
-    return out;
-}
-
 } // namespace
 
 void ElidedTextToolTip::install(QAbstractItemView *view)
@@ -54,32 +23,12 @@ void ElidedTextToolTip::install(QAbstractItemView *view)
         view->setItemDelegate(new ElidedTextToolTip(view));
 }
 
-QString ElidedTextToolTip::oneLine(const QString &text)
-{
-    if (!hasLineBreak(text))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    bool inBreak = false;
-    for (const QChar c : text) {
-        if (isLineBreak(c)) {
-            if (!inBreak)
-                out += u' ';
-            inBreak = true;
-        } else {
-            out += c;
-            inBreak = false;
-        }
-    }
-    return out;
-}
-
 void ElidedTextToolTip::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->text.size() > kMaxShownChars)
         option->text = option->text.left(kMaxShownChars) + QStringLiteral("…");
-    option->text = oneLine(option->text);
+    option->text = platform::oneLine(option->text);
 }
 
 bool ElidedTextToolTip::isElided(const QStyleOptionViewItem &option)
@@ -113,7 +62,7 @@ bool ElidedTextToolTip::helpEvent(QHelpEvent *event, QAbstractItemView *view, co
         event->ignore();
         return false;
     }
-    QToolTip::showText(event->globalPos(), tooltipText(whole), view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), platform::withLineFeeds(whole), view->viewport(), option.rect);
     return true;
 }
 

@@ -21,10 +21,6 @@ public:
     // Gives the view this delegate unless it already has one.
     static void install(QAbstractItemView *view);
 
-    // The text as a cell shows it: each run of line breaks (of any convention,
-    // "\r\n" as well as "\n", "\r" or a Unicode separator) becomes one blank.
-    static QString oneLine(const QString &text);
-
     // True when the cell's text does not fit the room the view gives it.
     static bool isElided(const QStyleOptionViewItem &option);
 

@@ -96,24 +96,6 @@ QString paragraphs(int count)
 
 } // namespace
 
-TEST(ElidedTextToolTip, ACellShowsItsLineBreaksAsBlanksOnOneLine)
-{
-    struct Case {
-        QString text, shown;
-    };
-    const QList<Case> cases = {
-        {"甲\r\n乙", "甲 乙"},
-        {"甲\n\n\n乙", "甲 乙"},
-        {"甲\r乙\r\n\r\n丙", "甲 乙 丙"},
-        {QStringLiteral("甲\u2028乙\u2029丙\v丁"), "甲 乙 丙 丁"},
-        {"\r\n首行前有空行", " 首行前有空行"},
-        {"Quintessa Holloway", "Quintessa Holloway"},
-        {"", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ElidedTextToolTip::oneLine(c.text), c.shown) << c.text.toStdString();
-}
-
 // A text of many lines in the first row made every row of a list as tall as it, so
 // that a list with uniform row heights showed no name and no tick box at all.
 TEST(ElidedTextToolTip, EveryRowOfAListGridOrTreeIsOneLineTallWhateverItsTextHolds)

@@ -1,6 +1,7 @@
 // The engine's behaviours for the later sets, through specs of the tests' own
 // on the shipped metadata: long texts, counts, year masks, the grid's years and
 // what a save keeps and writes.
+#include "ItemToolTip.h"
 #include "ScriptedMessages.h"
 #include "TestHome.h"
 #include "editor/FieldModel.h"
@@ -9,11 +10,13 @@
 #include "editor/PanelSpec.h"
 #include "editor/RecordGrid.h"
 #include "editor/SaveEngine.h"
+#include "platform/CleanText.h"
 #include "tests/editor/EditorTestData.h"
 #include "tests/editor/FakeEditorHost.h"
 #include "tests/editor/PanelFixtures.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +76,12 @@ PanelSpec awardSpec()
     return spec("A09",
                 {field("A09_A0901_v", ControlKind::Text, 0), field("A09_A0902_v", ControlKind::Text, 1),
                  field("A09_A0907_v", ControlKind::Masked, 2, "####")},
+                true);
+}
+PanelSpec achievementsSpec()
+{
+    return spec("A11",
+                {field("A11_A1101_v", ControlKind::Text, 0), field("A11_A1104_v", ControlKind::MultiLine, 1)},
                 true);
 }
 PanelSpec workSpec()
@@ -342,6 +351,66 @@ TEST_F(EngineExtensions, TheGridShowsAYearHeldAsTextAsStored)
         shown << table->model()->index(r, yearColumn).data().toString();
     EXPECT_EQ(shown, QStringList({"0001", "1999", "2001"}));
     EXPECT_EQ(widget<MaskedEdit>("A09_A0907_v")->Text(), "0001");
+}
+
+// A record whose text runs over paragraphs showed its middle lines, centred in
+// the grid's one-line row; the row shows the text from its start, on one line,
+// while the panel, the tooltip and a save keep it whole.
+TEST_F(EngineExtensions, TheGridShowsARecordOfManyParagraphsOnItsOneLineRowAndKeepsItWhole)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= 12; ++i)
+        paragraphs << QStringLiteral("第%1段：该成果见 https://example.org/a?id=%1 ，Quintessa Holloway 合作完成。").arg(i);
+    const QString crlf = paragraphs.join("\r\n");
+    const QString mixed = paragraphs.mid(0, 3).join("\n\n") + "\r" + paragraphs.last();
+    db::exec(home.db(), "insert into A11 (A00, A1199, A1101, A1104) values (?, 1, '甲', ?), (?, 2, '乙', ?)",
+             {kPerson, crlf, kPerson, mixed});
+    open(achievementsSpec());
+    auto *table = widget<RecordGrid>("DGItems");
+    ASSERT_EQ(table->rowCount(), 2);
+    int column = -1;
+    int nameColumn = -1;
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString header = table->model()->headerData(c, Qt::Horizontal).toString();
+        if (header == "对成果的简要评价")
+            column = c;
+        if (header == "成果名称")
+            nameColumn = c;
+    }
+    ASSERT_GE(column, 0);
+    ASSERT_GE(nameColumn, 0);
+
+    struct Row {
+        QString stored;
+        QStringList lines;
+    };
+    const QList<Row> rows = {{crlf, paragraphs},
+                             {mixed, QStringList{paragraphs[0], "", paragraphs[1], "", paragraphs[2], paragraphs.last()}}};
+    const int oneLine = table->verticalHeader()->defaultSectionSize();
+    EXPECT_LT(oneLine, 2 * table->fontMetrics().height());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QModelIndex cell = table->model()->index(r, column);
+        const QString shown = cell.data().toString();
+        EXPECT_TRUE(shown.startsWith(paragraphs.first() + " ")) << r;
+        for (const char16_t c : {u'\r', u'\n', char16_t(0x2028), char16_t(0x2029)})
+            EXPECT_FALSE(shown.contains(c)) << r;
+        EXPECT_EQ(table->rowHeight(r), oneLine) << r;
+        table->scrollTo(cell);
+        EXPECT_EQ(toolTipOf(*table, cell).split(u'\n'), rows[r].lines) << r;
+    }
+    // A name that fits its one line needs no tooltip.
+    const QModelIndex name = table->model()->index(0, nameColumn);
+    ASSERT_EQ(name.data().toString(), "甲");
+    table->scrollTo(name);
+    EXPECT_EQ(toolTipOf(*table, name), "");
+
+    // The panel edits the record's whole text, and a save writes it back as stored.
+    EXPECT_EQ(widget<QPlainTextEdit>("A11_A1104_v")->toPlainText().split(u'\n'), rows[0].lines);
+    panel->WhInfo.setIsChange(true);
+    ASSERT_TRUE(save().saved);
+    EXPECT_EQ(db::scalar(home.db(), "select A1104 from A11 where A00 = ? and A1199 = 1", {kPerson}).toString(), crlf);
+    EXPECT_EQ(db::scalar(home.db(), "select A1104 from A11 where A00 = ? and A1199 = 2", {kPerson}).toString(), mixed);
+    EXPECT_EQ(table->model()->index(0, column).data().toString(), platform::oneLine(crlf));
 }
 
 // ---- what a save keeps and writes ----

@@ -99,6 +99,27 @@ TEST(CleanText, DropsWhatXmlCannotCarryAndTheC1ControlsButKeepsTabAndLineBreaks)
         EXPECT_EQ(cleanText(c.text), c.clean) << c.text.toStdU16String().size();
 }
 
+TEST(CleanText, OneLineShowsEachRunOfLineBreaksAsOneBlankAndATooltipKeepsTheLines)
+{
+    struct Case {
+        QString text, oneLine, lines;
+    };
+    const QList<Case> cases = {
+        {"甲\r\n乙", "甲 乙", "甲\n乙"},
+        {"甲\n\n\n乙", "甲 乙", "甲\n\n\n乙"},
+        {"甲\r乙\r\n\r\n丙", "甲 乙 丙", "甲\n乙\n\n丙"},
+        {QStringLiteral("甲\u2028乙\u2029丙\v丁"), "甲 乙 丙 丁", "甲\n乙\n丙\n丁"},
+        {QStringLiteral("甲\r\u2028乙"), "甲 乙", "甲\n乙"},
+        {"\r\n首行前有空行", " 首行前有空行", "\n首行前有空行"},
+        {"Quintessa Holloway\tOK", "Quintessa Holloway\tOK", "Quintessa Holloway\tOK"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(platform::oneLine(c.text), c.oneLine) << c.text.toStdString();
+        EXPECT_EQ(platform::withLineFeeds(c.text), c.lines) << c.text.toStdString();
+    }
+}
+
 TEST(TextCleaner, PastingIntoALineEditKeepsTheCleanTextTheCaretAndOneUndoStep)
 {
     auto *edit = new QLineEdit;
