@@ -2,6 +2,7 @@
 // goes at the next start, or with the next package written into the same folder, and
 // nothing of the user's goes with it.
 
+#include "FileSizeLimit.h"
 #include "ScopedDocuments.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
@@ -77,21 +78,7 @@ struct CutShortExportTest : ::testing::Test {
     // grows past the limit, as a kill would.
     void exportCutShort()
     {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = LimitInsideThePackage;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            PersonDataEmport(state, packagePath(), ids);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = runEndedPastFileSize(LimitInsideThePackage, [&] { PersonDataEmport(state, packagePath(), ids); });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the export ran to its end: " << status;
     }
 

@@ -253,21 +253,7 @@ TEST_F(ListExportTest, AnExportEndedWhileTheWorkbookIsWrittenLeavesNoWorkbookAnd
         rows.append({{QStringLiteral("候选人%1").arg(i), QStringLiteral("某研究所第%1研究室").arg(i)}, false});
     auto lv = makeList({"姓名", "单位"}, rows);
     // The system ends the process once the file it writes grows past the limit, as a kill would.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(SIGXFSZ, SIG_DFL);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 8 * 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        ListViewToExcel(lv.get(), false, QStringLiteral("人员维护"));
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = runEndedPastFileSize(8 * 1024, [&] { ListViewToExcel(lv.get(), false, QStringLiteral("人员维护")); });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the export ran to its end: " << status;
     const QStringList left = QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class FileSizeLimit {
 public:
@@ -30,3 +32,27 @@ private:
     void (*m_handler)(int) = nullptr;
     bool m_set = false;
 };
+
+// Runs `work` in a process of its own that the system ends (SIGXFSZ, without a core) once
+// a file it writes grows past `bytes`, as a kill in the middle of the write would. The
+// child's wait status; -1 when it could not be started.
+template <typename Work>
+int runEndedPastFileSize(rlim_t bytes, Work work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? status : -1;
+}
