@@ -5,6 +5,7 @@
 #include "core/common/PublicFunction.h"
 #include "core/common/PublicProcess.h"
 #include "core/common/SubWindowActivation.h"
+#include "core/common/TextGrid.h"
 #include "core/shell/AppState.h"
 #include "platform/Db.h"
 #include "platform/FailureBox.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -65,7 +65,7 @@ frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(paren
     // alone: a message box or dialog closing over it must not move the selection.
     new SubWindowActivation(this, [this] { Form_Activate(); });
 
-    FlexGrdPerson = new QTableWidget(this);
+    FlexGrdPerson = new TextGrid(this);
     FlexGrdPerson->setObjectName(QStringLiteral("FlexGrdPerson"));
     cmdUp = new QPushButton(this);
     cmdUp->setObjectName(QStringLiteral("cmdUp"));
@@ -99,8 +99,8 @@ frmPersonOrder::frmPersonOrder(AppState &state, QWidget *parent) : QWidget(paren
     connect(CmdSave, &QPushButton::clicked, this, &frmPersonOrder::CmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmPersonOrder::cmdExit_Click);
     // The buttons follow the grid's current row however it moves, by mouse or keys.
-    connect(FlexGrdPerson, &QTableWidget::currentCellChanged, this, &frmPersonOrder::FlexGrdPerson_Click);
-    connect(FlexGrdPerson, &QTableWidget::cellClicked, this, &frmPersonOrder::FlexGrdPerson_Click);
+    connect(FlexGrdPerson, &TextGrid::currentCellChanged, this, &frmPersonOrder::FlexGrdPerson_Click);
+    connect(FlexGrdPerson, &TextGrid::cellClicked, this, &frmPersonOrder::FlexGrdPerson_Click);
 }
 
 void frmPersonOrder::LoadForm()
@@ -172,7 +172,7 @@ void frmPersonOrder::Form_Activate()
             flxSetRow(FlexGrdPerson, 1);
             FlexGrdPerson->setCurrentCell(0, 0);
             FlexGrdPerson->clearSelection();
-            FlexGrdPerson->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, kOldNumberColumn), true);
+            FlexGrdPerson->selectCells(0, 0, kOldNumberColumn);
             m_currentRow = 1;
             updateButtons();
             FlexGrdPerson->setFocus();

@@ -8,11 +8,11 @@
 #include <QWidget>
 
 class QPushButton;
-class QTableWidget;
 
 namespace quendal {
 
 struct AppState;
+class TextGrid;
 
 class frmPersonOrder : public QWidget, public FeatureWindow {
     Q_OBJECT
@@ -44,7 +44,7 @@ private:
     void loadPersons();
     void updateButtons();
 
-    QTableWidget *FlexGrdPerson = nullptr;
+    TextGrid *FlexGrdPerson = nullptr;
     QPushButton *cmdUp = nullptr;
     QPushButton *cmdDown = nullptr;
     QPushButton *CmdSave = nullptr;

@@ -31,7 +31,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include "core/common/TextGrid.h"
 #include <QTemporaryDir>
 
 using namespace bench;
@@ -60,7 +60,7 @@ struct OrderingMoves {
     explicit OrderingMoves(AppState &state)
         : window(orderingWindow(state))
     {
-        QTableWidget *grid = child<QTableWidget>(*window, "FlexGrdPerson");
+        TextGrid *grid = child<TextGrid>(*window, "FlexGrdPerson");
         grid->setCurrentCell(grid->rowCount() / 2, 1);
         window->FlexGrdPerson_Click();
     }

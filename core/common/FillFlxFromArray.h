@@ -1,16 +1,19 @@
 #pragma once
-// Fills and rearranges a grid of text cells (a QTableWidget) in flex-grid
-// terms: row 0 is the title row (the table's header), data rows run from 1,
-// column 0 carries the running number.
+// Fills and rearranges a grid of text cells (a TextGrid) in flex-grid terms:
+// row 0 is the title row (the grid's header), data rows run from 1, column 0
+// carries the running number.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
-class QTableWidget;
+#include <functional>
+
 
 namespace quendal {
+
+class TextGrid;
 
 // One grid column: title and width in units of 720 twips (0 hides the column,
 // which still carries its data).
@@ -22,44 +25,44 @@ struct GridTitle {
 class FillFlxFromArray {
 public:
     // Resets the grid to the title row alone with one column per title.
-    static void FillGridtitle(QTableWidget *grid, const QVector<GridTitle> &titles);
+    static void FillGridtitle(TextGrid *grid, const QVector<GridTitle> &titles);
 
     // Appends a data row and makes it current: column 0 its row number,
     // columns 1.. the values through GetFieldStr mode 0, centred. A failure
     // (more values than columns) is reported through ReportError
     // ("FillControl:"); what was written stays.
-    static void FillGrid(QTableWidget *grid, const QVariantList &values);
+    static void FillGrid(TextGrid *grid, const QVariantList &values);
 
     // Appends the rows as FillGrid would one call at a time, ending in the
     // same rows, current cell and selection, but makes the last row current
     // once: moving the current row along a long grid costs a pass over all
     // its rows each time. With a row of more values than columns every row
     // goes through FillGrid, failure reports included.
-    static void FillGrid(QTableWidget *grid, const QVector<QVariantList> &rows);
+    static void FillGrid(TextGrid *grid, const QVector<QVariantList> &rows);
 
     // The same for rows of texts already as GetFieldStr mode 0 gives them
     // (trimmed, a blank one " "): they are shown as they are.
-    static void FillGridTexts(QTableWidget *grid, const QVector<QStringList> &rows);
+    static void FillGridTexts(TextGrid *grid, const QVector<QStringList> &rows);
 
     // Exchanges the current data row with the one above (below) in every
     // column but `fixedColumn`, which keeps its values in row order; with
     // `renumber` column 0 keeps showing the row numbers. The moved row stays
     // current. Nothing happens on the first (last) data row or with fewer than
     // two data rows.
-    static void FlxCurRowUp(QTableWidget *grid, bool renumber, int fixedColumn);
-    static void FlxCurRowDown(QTableWidget *grid, bool renumber, int fixedColumn);
+    static void FlxCurRowUp(TextGrid *grid, bool renumber, int fixedColumn);
+    static void FlxCurRowDown(TextGrid *grid, bool renumber, int fixedColumn);
 
 private:
-    static void swapRows(QTableWidget *grid, int row, int other, bool renumber, int fixedColumn);
+    static void swapRows(TextGrid *grid, int row, int other, bool renumber, int fixedColumn);
 };
 
 // Flex-grid coordinates over the table: rows including the title row, the
 // current row (0 when none), and cell texts with row 0 as the titles.
-int flxRows(const QTableWidget *grid);
-int flxCols(const QTableWidget *grid);
-int flxRow(const QTableWidget *grid);
-void flxSetRow(QTableWidget *grid, int row);
-QString flxText(const QTableWidget *grid, int row, int column);
-void flxSetText(QTableWidget *grid, int row, int column, const QString &text);
+int flxRows(const TextGrid *grid);
+int flxCols(const TextGrid *grid);
+int flxRow(const TextGrid *grid);
+void flxSetRow(TextGrid *grid, int row);
+QString flxText(const TextGrid *grid, int row, int column);
+void flxSetText(TextGrid *grid, int row, int column, const QString &text);
 
 } // namespace quendal

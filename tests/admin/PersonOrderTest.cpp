@@ -12,7 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
+#include "core/common/TextGrid.h"
 #include <QTest>
 
 using namespace quendal;
@@ -30,7 +30,7 @@ struct PersonOrderTest : WindowFixture {
 
     // The window's controls, by object name.
     QPushButton *CmdSave() const { return child<QPushButton>(*win, "CmdSave"); }
-    QTableWidget *FlexGrdPerson() const { return child<QTableWidget>(*win, "FlexGrdPerson"); }
+    TextGrid *FlexGrdPerson() const { return child<TextGrid>(*win, "FlexGrdPerson"); }
     QPushButton *cmdDown() const { return child<QPushButton>(*win, "cmdDown"); }
     QPushButton *cmdExit() const { return child<QPushButton>(*win, "cmdExit"); }
     QPushButton *cmdUp() const { return child<QPushButton>(*win, "cmdUp"); }
@@ -50,7 +50,7 @@ struct PersonOrderTest : WindowFixture {
         win->Form_Activate();
         return *win;
     }
-    QTableWidget *grid() const { return FlexGrdPerson(); }
+    TextGrid *grid() const { return FlexGrdPerson(); }
     int dataRows() const { return flxRows(grid()) - 1; }
     QString cell(int row, int column) const { return flxText(grid(), row, column); }
     // The candidates' ids in grid order.
@@ -176,7 +176,7 @@ TEST_F(PersonOrderTest, AWorkplaceCutByItsColumnShowsWholeInATooltipAndTheColumn
     addPersons({{"a", 1}, {"b", 2}});
     sql("update A01 set A0115 = ? where A00 = 'a'", {longName});
     open();
-    QTableWidget *g = grid();
+    TextGrid *g = grid();
     const int unitColumn = 4;
     EXPECT_EQ(toolTipOf(*g, g->model()->index(0, unitColumn)), longName);
     EXPECT_EQ(toolTipOf(*g, g->model()->index(1, unitColumn)), QString());
@@ -237,8 +237,8 @@ TEST_F(PersonOrderTest, ActivationSelectsTheFirstCandidateOrFocusesExit)
     win->Form_Activate();
     EXPECT_EQ(win->currentRow(), 1);
     EXPECT_EQ(flxRow(grid()), 1);
-    EXPECT_TRUE(grid()->item(0, 0)->isSelected());
-    EXPECT_FALSE(grid()->item(2, 0)->isSelected());
+    EXPECT_TRUE(grid()->selectionModel()->isSelected(grid()->model()->index(0, 0)));
+    EXPECT_FALSE(grid()->selectionModel()->isSelected(grid()->model()->index(2, 0)));
     EXPECT_EQ(win->focusWidget(), grid());
 }
 
@@ -386,7 +386,7 @@ TEST_F(PersonOrderTest, InTheMainWindow)
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->currentRow(), 1) << "the first activation chooses the first candidate";
 
-    flxSetRow(child<QTableWidget>(*order, "FlexGrdPerson"), 2);
+    flxSetRow(child<TextGrid>(*order, "FlexGrdPerson"), 2);
     order->cmdDown_Click();
     EXPECT_EQ(order->currentRow(), 3);
     {
@@ -411,7 +411,7 @@ TEST_F(PersonOrderTest, InTheMainWindow)
     EXPECT_EQ(order->currentRow(), 3);
     mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(order->parentWidget()));
     EXPECT_EQ(order->currentRow(), 1);
-    EXPECT_EQ(flxRow(child<QTableWidget>(*order, "FlexGrdPerson")), 1);
+    EXPECT_EQ(flxRow(child<TextGrid>(*order, "FlexGrdPerson")), 1);
 
     order->cmdExit_Click();
     flushDeletes();

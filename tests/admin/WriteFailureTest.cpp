@@ -18,7 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include "core/common/TextGrid.h"
 
 #include <functional>
 #include <memory>
@@ -82,7 +82,7 @@ const QVector<WritePath> &writePaths()
              t.person("b", 2);
              auto &w = t.open<frmPersonOrder>();
              w.Form_Activate();
-             flxSetRow(child<QTableWidget>(w, "FlexGrdPerson"), 2);
+             flxSetRow(child<TextGrid>(w, "FlexGrdPerson"), 2);
              w.FlexGrdPerson_Click();
              w.cmdUp_Click();
          },

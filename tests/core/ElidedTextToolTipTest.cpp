@@ -8,7 +8,7 @@
 #include "core/common/clsFillDataToListView.h"
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include "core/common/TextGrid.h"
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ const QString kShortUnit = QStringLiteral("某所");
 
 TEST(ElidedTextToolTip, AGridCellCutByItsColumnShowsItsWholeTextUntilTheColumnIsWidened)
 {
-    QTableWidget grid;
+    TextGrid grid;
     FillFlxFromArray::FillGridtitle(&grid, {{QStringLiteral("序号"), 1}, {QStringLiteral("工作单位"), 4}});
     FillFlxFromArray::FillGrid(&grid, {kLongUnit});
     FillFlxFromArray::FillGrid(&grid, {kShortUnit});
@@ -112,7 +112,7 @@ TEST(ElidedTextToolTip, EveryRowOfAListGridOrTreeIsOneLineTallWhateverItsTextHol
         rows << HandRow{QStringLiteral("K%1").arg(i), {names[i % names.size()], i % 3 == 0 ? deeds : "短"}, true};
     fillByHand(list, {QStringLiteral("姓名"), QStringLiteral("事迹")}, rows);
 
-    QTableWidget grid;
+    TextGrid grid;
     FillFlxFromArray::FillGridtitle(&grid, {{QStringLiteral("序号"), 1}, {QStringLiteral("工作单位"), 4}});
     for (int i = 0; i < 40; ++i)
         FillFlxFromArray::FillGrid(&grid, {i % 3 == 0 ? deeds : kShortUnit});

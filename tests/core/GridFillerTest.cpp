@@ -1,6 +1,7 @@
 #include "ScriptedMessages.h"
 #include "core/common/FillFlxFromArray.h"
 #include "core/common/PublicFunction.h"
+#include "core/common/TextGrid.h"
 #include "core/common/Twips.h"
 #include "core/common/cError.h"
 #include "platform/MessageBox.h"
@@ -9,12 +10,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
 using namespace quendal;
 
@@ -24,7 +22,15 @@ namespace {
 const QVector<GridTitle> kTitles{{"序号", 1},     {"姓名", 2}, {"性别", 1},  {"出生日期", 2},
                                  {"工作单位", 4}, {"A00", 0},  {"A0199", 0}, {"A0199", 0}};
 
-QStringList rowTexts(const QTableWidget &grid, int row)
+// A cell's (or with row -1 a title's) alignment as the views read it.
+Qt::Alignment alignmentOf(const TextGrid &grid, int row, int column)
+{
+    const QVariant value = row < 0 ? grid.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                                   : grid.model()->data(grid.model()->index(row, column), Qt::TextAlignmentRole);
+    return value.value<Qt::Alignment>();
+}
+
+QStringList rowTexts(const TextGrid &grid, int row)
 {
     QStringList texts;
     for (int c = 0; c < flxCols(&grid); ++c)
@@ -34,7 +40,7 @@ QStringList rowTexts(const QTableWidget &grid, int row)
 
 // A grid of `rows` data rows whose cells read "r<row>c<col>" and whose
 // columns 6 and 7 hold the row's order number.
-void fillRows(QTableWidget &grid, int rows)
+void fillRows(TextGrid &grid, int rows)
 {
     FillFlxFromArray::FillGridtitle(&grid, kTitles);
     for (int r = 1; r <= rows; ++r) {
@@ -50,7 +56,7 @@ void fillRows(QTableWidget &grid, int rows)
 
 TEST(GridFiller, TitleRowAndColumnWidths)
 {
-    QTableWidget grid;
+    TextGrid grid;
     fillRows(grid, 2);
     FillFlxFromArray::FillGridtitle(&grid, kTitles);
 
@@ -59,7 +65,7 @@ TEST(GridFiller, TitleRowAndColumnWidths)
     const int twips[] = {720, 1440, 720, 1440, 2880};
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(flxText(&grid, 0, c), kTitles[c].title);
-        EXPECT_EQ(Qt::Alignment(grid.horizontalHeaderItem(c)->textAlignment()) & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(alignmentOf(grid, -1, c) & Qt::AlignHorizontal_Mask,
                   Qt::AlignHCenter);
         if (c < 5) {
             EXPECT_FALSE(grid.isColumnHidden(c)) << c;
@@ -74,7 +80,7 @@ TEST(GridFiller, TitleRowAndColumnWidths)
 
 TEST(GridFiller, RowsAreNumberedAndTheLastIsCurrent)
 {
-    QTableWidget grid;
+    TextGrid grid;
     fillRows(grid, 3);
     EXPECT_EQ(flxRows(&grid), 4);
     for (int r = 1; r <= 3; ++r)
@@ -83,12 +89,12 @@ TEST(GridFiller, RowsAreNumberedAndTheLastIsCurrent)
     EXPECT_EQ(grid.currentColumn(), 7);
     EXPECT_EQ(flxText(&grid, 2, 4), "r2c4");
     EXPECT_EQ(flxText(&grid, 2, 7), "2");
-    EXPECT_EQ(Qt::Alignment(grid.item(0, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(alignmentOf(grid, 0, 3) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 TEST(GridFiller, ValuesPassModeZero)
 {
-    QTableWidget grid;
+    TextGrid grid;
     FillFlxFromArray::FillGridtitle(&grid, kTitles.mid(0, 4));
     FillFlxFromArray::FillGrid(&grid, {QVariant(), QString(" 王五 "), QString("   ")});
     EXPECT_EQ(rowTexts(grid, 1), (QStringList{"1", " ", "王五", " "}));
@@ -99,7 +105,7 @@ TEST(GridFiller, TooManyValuesAreReportedAndTheRestStays)
     platform::setApplicationTitle("测试系统");
     ScriptedMessages boxes;
     boxes.expect("FillControl: ");
-    QTableWidget grid;
+    TextGrid grid;
     FillFlxFromArray::FillGridtitle(&grid, kTitles.mid(0, 3));
     FillFlxFromArray::FillGrid(&grid, {"a", "b", "c"});
     EXPECT_EQ(boxes.only().text, "FillControl: " + ErrorDescription(ErrSubscript) + ". 9");
@@ -121,7 +127,7 @@ TEST(GridFiller, MovesThatChangeNothing)
         {"up without a current row", 3, 0, true}, {"down without a current row", 3, 0, false},
     };
     for (const Case &c : cases) {
-        QTableWidget grid;
+        TextGrid grid;
         fillRows(grid, c.rows);
         if (c.current == 0)
             grid.setCurrentCell(-1, -1);
@@ -142,7 +148,7 @@ TEST(GridFiller, MovesThatChangeNothing)
 
 TEST(GridFiller, UpKeepsTheFixedColumnAndTheNumbers)
 {
-    QTableWidget grid;
+    TextGrid grid;
     fillRows(grid, 4);
     flxSetRow(&grid, 3);
     FillFlxFromArray::FlxCurRowUp(&grid, true, 7);
@@ -160,7 +166,7 @@ TEST(GridFiller, UpKeepsTheFixedColumnAndTheNumbers)
 
 TEST(GridFiller, DownWithoutRenumberingMovesColumnZeroToo)
 {
-    QTableWidget grid;
+    TextGrid grid;
     fillRows(grid, 3);
     flxSetRow(&grid, 1);
     FillFlxFromArray::FlxCurRowDown(&grid, false, 7);
@@ -181,15 +187,13 @@ struct GridState {
     int scroll = 0;
 };
 
-GridState stateOf(const QTableWidget &grid)
+GridState stateOf(const TextGrid &grid)
 {
     GridState s;
     for (int r = 0; r < grid.rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const QTableWidgetItem *item = grid.item(r, c);
-            row << (item ? item->text() + "|" + item->data(Qt::TextAlignmentRole).toString() : QString("none"));
-        }
+        for (int c = 0; c < grid.columnCount(); ++c)
+            row << grid.text(r, c) + "|" + QString::number(int(alignmentOf(grid, r, c)));
         s.cells << row;
     }
     s.currentRow = grid.currentRow();
@@ -261,8 +265,8 @@ TEST(GridFiller, AllRowsAtOnceEndAsOneByOne)
         {"more rows below a chosen one in a short window", 150, 10, orderingRows(100), true},
     };
     for (const Case &c : cases) {
-        QTableWidget oneByOne, atOnce, textsAtOnce;
-        for (QTableWidget *grid : {&oneByOne, &atOnce, &textsAtOnce}) {
+        TextGrid oneByOne, atOnce, textsAtOnce;
+        for (TextGrid *grid : {&oneByOne, &atOnce, &textsAtOnce}) {
             fillRows(*grid, c.rowsBefore);
             if (c.chosenBefore >= 0)
                 grid->setCurrentCell(c.chosenBefore, 2);
@@ -279,7 +283,7 @@ TEST(GridFiller, AllRowsAtOnceEndAsOneByOne)
         QApplication::processEvents();
 
         const GridState expected = stateOf(oneByOne);
-        for (const QTableWidget *grid : {&atOnce, &textsAtOnce}) {
+        for (const TextGrid *grid : {&atOnce, &textsAtOnce}) {
             const char *how = grid == &atOnce ? "values" : "texts";
             const GridState actual = stateOf(*grid);
             EXPECT_EQ(actual.cells, expected.cells) << c.name << ", " << how;
@@ -292,58 +296,63 @@ TEST(GridFiller, AllRowsAtOnceEndAsOneByOne)
 }
 
 // A cell filled with the others at once reads and changes as a cell filled on
-// its own: whichever of its roles changes first, its text and centring stay
-// unless that change was theirs, and a copy of it reads the same.
+// its own: a new text is told to the views and changes that cell alone, the
+// same text again changes nothing, and its centring stays.
 TEST(GridFiller, CellsFilledAtOnceChangeAsCellsFilledOneByOne)
 {
     struct Change {
         const char *name;
         int column;
-        std::function<void(QTableWidgetItem &)> apply;
+        const char *text; // null: nothing is written
         bool tells = true; // the model reports a change
     };
     const Change changes[] = {
-        {"nothing", 2, [](QTableWidgetItem &) {}, false},
-        {"a new text", 2, [](QTableWidgetItem &item) { item.setText("女"); }},
-        {"the same text again", 2, [](QTableWidgetItem &item) { item.setText("男"); }, false},
-        {"the same alignment again", 3,
-         [](QTableWidgetItem &item) { item.setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter); }, false},
-        {"an edit", 1, [](QTableWidgetItem &item) { item.setData(Qt::EditRole, "丁"); }},
-        {"another alignment", 4, [](QTableWidgetItem &item) { item.setTextAlignment(Qt::AlignLeft); }},
-        {"a colour", 3, [](QTableWidgetItem &item) { item.setForeground(Qt::red); }},
-        {"data of the program's own", 5, [](QTableWidgetItem &item) { item.setData(Qt::UserRole, 42); }},
-        {"the number column's text", 0, [](QTableWidgetItem &item) { item.setText("9"); }},
-        {"the number column's colour", 0, [](QTableWidgetItem &item) { item.setBackground(Qt::blue); }},
+        {"nothing", 2, nullptr, false},
+        {"a new text", 2, "女"},
+        {"the same text again", 2, "男", false},
+        {"an empty text", 3, ""},
+        {"the number column's text", 0, "9"},
+        {"a hidden column's text", 5, "z"},
     };
     const QList<int> roles{Qt::DisplayRole, Qt::EditRole,       Qt::TextAlignmentRole, Qt::ForegroundRole,
                            Qt::BackgroundRole, Qt::ToolTipRole, Qt::UserRole};
-    const auto read = [&](const QTableWidgetItem &item) {
+    const auto read = [&](const TextGrid &grid, int row, int column) {
         QStringList out;
+        const QModelIndex index = grid.model()->index(row, column);
         for (int role : roles)
             out << QString("%1:%2:%3")
                        .arg(role)
-                       .arg(item.data(role).typeId())
-                       .arg(item.data(role).toString() + item.data(role).value<QBrush>().color().name());
+                       .arg(index.data(role).typeId())
+                       .arg(index.data(role).toString() + QString::number(index.data(role).toInt()));
         return out;
     };
     const QVector<QVariantList> rows{{"甲", "男", "1960-03-15", "某所", "a", 1, 1},
                                      {"乙", "男", "1961-04-16", "某所", "b", 2, 2}};
     for (const Change &change : changes) {
-        QTableWidget oneByOne, atOnce;
+        TextGrid oneByOne, atOnce;
         FillFlxFromArray::FillGridtitle(&oneByOne, kTitles);
         FillFlxFromArray::FillGridtitle(&atOnce, kTitles);
         for (const QVariantList &values : rows)
             FillFlxFromArray::FillGrid(&oneByOne, values);
         FillFlxFromArray::FillGrid(&atOnce, rows);
         QSignalSpy changed(atOnce.model(), &QAbstractItemModel::dataChanged);
-        change.apply(*oneByOne.item(1, change.column));
-        change.apply(*atOnce.item(1, change.column));
+        if (change.text) {
+            flxSetText(&oneByOne, 2, change.column, change.text);
+            flxSetText(&atOnce, 2, change.column, change.text);
+        }
         EXPECT_EQ(!changed.isEmpty(), change.tells) << change.name;
-        for (int c = 0; c < flxCols(&atOnce); ++c)
-            EXPECT_EQ(read(*atOnce.item(1, c)), read(*oneByOne.item(1, c))) << change.name << ", column " << c;
-        const std::unique_ptr<QTableWidgetItem> copy(atOnce.item(1, change.column)->clone());
-        EXPECT_EQ(read(*copy), read(*oneByOne.item(1, change.column))) << change.name;
+        for (const QList<QVariant> &signal : changed) {
+            EXPECT_EQ(signal[0].toModelIndex(), atOnce.model()->index(1, change.column)) << change.name;
+            EXPECT_EQ(signal[1].toModelIndex(), atOnce.model()->index(1, change.column)) << change.name;
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < flxCols(&atOnce); ++c)
+                EXPECT_EQ(read(atOnce, r, c), read(oneByOne, r, c)) << change.name << ", " << r << ":" << c;
         EXPECT_EQ(rowTexts(atOnce, 1), rowTexts(oneByOne, 1)) << change.name;
+        EXPECT_EQ(rowTexts(atOnce, 2), rowTexts(oneByOne, 2)) << change.name;
+        if (change.text) {
+            EXPECT_EQ(flxText(&atOnce, 2, change.column), change.text) << change.name;
+        }
     }
 }
 
@@ -353,7 +362,7 @@ TEST(GridFiller, AllRowsAtOnceReportRowsThatDoNotFitAsOneByOne)
 {
     platform::setApplicationTitle("测试系统");
     const QVector<QVariantList> rows{{"a", "b"}, {"a", "b", "c"}, {"d"}, {"e", "f", "g", "h"}};
-    QTableWidget oneByOne, atOnce;
+    TextGrid oneByOne, atOnce;
     ScriptedMessages boxes;
     for (int i = 0; i < 4; ++i)
         boxes.expect("FillControl: ");
@@ -363,7 +372,7 @@ TEST(GridFiller, AllRowsAtOnceReportRowsThatDoNotFitAsOneByOne)
     FillFlxFromArray::FillGridtitle(&atOnce, kTitles.mid(0, 3));
     FillFlxFromArray::FillGrid(&atOnce, rows);
     // Texts that do not fit go in the same way.
-    QTableWidget textsAtOnce;
+    TextGrid textsAtOnce;
     for (int i = 0; i < 2; ++i)
         boxes.expect("FillControl: ");
     FillFlxFromArray::FillGridtitle(&textsAtOnce, kTitles.mid(0, 3));
@@ -384,19 +393,13 @@ TEST(GridFiller, AllRowsAtOnceReportRowsThatDoNotFitAsOneByOne)
 // changes alone, and the moves carry each candidate's own values.
 TEST(GridFiller, CellsOfEqualTextChangeAlone)
 {
-    QTableWidget grid;
+    TextGrid grid;
     FillFlxFromArray::FillGridtitle(&grid, kTitles);
     FillFlxFromArray::FillGrid(&grid, QVector<QVariantList>{{"甲", "男", "x", "某所", "a", 1, 1},
                                                             {"乙", "男", "x", "某所", "b", 2, 2},
                                                             {"丙", "男", "x", "某所", "c", 3, 3}});
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < flxCols(&grid); ++c)
-            for (int o = c + 1; o < flxCols(&grid); ++o)
-                EXPECT_NE(grid.item(r, c), grid.item(r, o)) << r << ":" << c;
-    EXPECT_NE(grid.item(0, 2), grid.item(1, 2));
-
     flxSetText(&grid, 2, 2, "女");
-    grid.item(0, 6)->setText("7");
+    flxSetText(&grid, 1, 6, "7");
     EXPECT_EQ(rowTexts(grid, 1), (QStringList{"1", "甲", "男", "x", "某所", "a", "7", "1"}));
     EXPECT_EQ(rowTexts(grid, 2), (QStringList{"2", "乙", "女", "x", "某所", "b", "2", "2"}));
     EXPECT_EQ(rowTexts(grid, 3), (QStringList{"3", "丙", "男", "x", "某所", "c", "3", "3"}));
@@ -407,5 +410,5 @@ TEST(GridFiller, CellsOfEqualTextChangeAlone)
     EXPECT_EQ(rowTexts(grid, 3), (QStringList{"3", "乙", "女", "x", "某所", "b", "2", "3"}));
     for (int r = 0; r < 3; ++r)
         for (int c = 1; c < flxCols(&grid); ++c)
-            EXPECT_EQ(Qt::Alignment(grid.item(r, c)->textAlignment()), Qt::AlignHCenter | Qt::AlignVCenter);
+            EXPECT_EQ(alignmentOf(grid, r, c), Qt::AlignHCenter | Qt::AlignVCenter);
 }
