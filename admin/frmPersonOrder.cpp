@@ -133,33 +133,29 @@ void frmPersonOrder::loadPersons()
     FlexGrdPerson->setUpdatesEnabled(false);
     try {
         FlexGrdPerson->setRowCount(0);
-        // The query is stepped straight into the rows handed to the grid,
-        // without a row set in between.
+        // The query is stepped straight into the grid, without a row set or a
+        // copy of the rows in between.
         platform::db::Cursor q(m_state.DbConn(), kPersonOrderSql);
-        QVector<QStringList> rows;
-        // The values are read as texts, decoded into one buffer and copied once
-        // into the cell's text: a long list makes no value twice.
+        GridRowAppender rows(FlexGrdPerson);
+        // The values are read as texts and decoded into buffers that serve
+        // every row: the grid keeps its own copy of each text.
         QString buffer, made;
-        const auto shown = [&](int column, int mode) {
-            return GetFieldStrView(q.text(column, buffer), mode, made).toString();
-        };
         while (q.next()) {
             // Columns of the query: A0199, A00, A0101, A0115, A0104, A0102. Each
             // value is shown as GetFieldStr mode 0 gives it; the order numbers
             // take mode 1 first (an empty number reads "0").
-            const QString number = GetFieldStrView(GetFieldStrView(q.text(0, buffer), FieldStrMode::ZeroIfBlank, made),
-                                                   FieldStrMode::Trimmed, made)
-                                       .toString();
-            QStringList &row = rows.emplace_back();
-            row.reserve(7);
-            for (int column : {2, 5, 4, 3, 1})
-                row.append(shown(column, FieldStrMode::Trimmed));
-            row.append(number);
-            row.append(number);
+            rows.next();
+            int column = 1;
+            for (int field : {2, 5, 4, 3, 1})
+                rows.set(column++, GetFieldStrView(q.text(field, buffer), FieldStrMode::Trimmed, made));
+            const QStringView number = GetFieldStrView(
+                GetFieldStrView(q.text(0, buffer), FieldStrMode::ZeroIfBlank, made), FieldStrMode::Trimmed, made);
+            rows.set(kOldNumberColumn, number);
+            rows.set(kPositionNumberColumn, number);
         }
-        // All rows at once: the grid ends as row-by-row filling leaves it.
-        FillFlxFromArray::FillGridTexts(FlexGrdPerson, rows);
     } catch (const std::exception &e) {
+        // A list cut short by a failure is not one to order: the grid stays empty.
+        FlexGrdPerson->setRowCount(0);
         showFailure(e, kCaption);
     }
     FlexGrdPerson->setUpdatesEnabled(true);

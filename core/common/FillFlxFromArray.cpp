@@ -44,6 +44,33 @@ void flxSetText(TextGrid *grid, int row, int column, const QString &text)
     grid->setText(row - 1, column, text);
 }
 
+GridRowAppender::GridRowAppender(TextGrid *grid) : m_grid(grid), m_cells(std::in_place, *grid) {}
+
+GridRowAppender::~GridRowAppender()
+{
+    m_cells.reset();
+    if (m_rows == 0)
+        return;
+    m_grid->setCurrentCell(m_grid->rowCount() - 1, m_lastColumn);
+    m_grid->viewport()->update();
+}
+
+void GridRowAppender::next()
+{
+    m_cells->next();
+    ++m_rows;
+    m_lastColumn = 0;
+    m_cells->set(0, QString::number(m_grid->rowCount() + m_rows), false);
+}
+
+void GridRowAppender::set(int column, QStringView text)
+{
+    if (m_rows == 0 || column < 1 || column >= m_grid->columnCount())
+        throw RunError(ErrSubscript);
+    m_cells->set(column, text, true);
+    m_lastColumn = std::max(m_lastColumn, column);
+}
+
 void FillFlxFromArray::FillGridtitle(TextGrid *grid, const QVector<GridTitle> &titles)
 {
     grid->setUpdatesEnabled(false);
@@ -110,21 +137,13 @@ namespace {
 template <typename SizeOf, typename TextAt>
 void appendFittingRows(TextGrid *grid, int count, SizeOf sizeOf, TextAt textAt)
 {
-    if (count == 0)
-        return;
-    const int first = grid->rowCount();
-    {
-        TextGrid::Appender cells(*grid);
-        for (int r = 0; r < count; ++r) {
-            cells.next();
-            cells.set(0, QString::number(first + r + 1), false);
-            const int size = int(sizeOf(r));
-            for (int i = 1; i <= size; ++i)
-                cells.set(i, textAt(r, i), true);
-        }
+    GridRowAppender cells(grid);
+    for (int r = 0; r < count; ++r) {
+        cells.next();
+        const int size = int(sizeOf(r));
+        for (int i = 1; i <= size; ++i)
+            cells.set(i, textAt(r, i));
     }
-    grid->setCurrentCell(grid->rowCount() - 1, int(sizeOf(count - 1)));
-    grid->viewport()->update();
 }
 
 template <typename Row>

@@ -3,23 +3,45 @@
 // row 0 is the title row (the grid's header), data rows run from 1, column 0
 // carries the running number.
 
+#include "core/common/TextGrid.h"
+
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantList>
 #include <QVector>
 
-#include <functional>
-
+#include <optional>
 
 namespace quendal {
-
-class TextGrid;
 
 // One grid column: title and width in units of 720 twips (0 hides the column,
 // which still carries its data).
 struct GridTitle {
     QString title;
     double width = 1;
+};
+
+// Appends rows to a grid as a source gives them, one at a time, and leaves the
+// grid as FillGridTexts leaves it: column 0 numbers each row, the texts set in
+// columns 1.. are shown as they are, centred, and when the appender ends its
+// last row is current. A long list goes into the grid without being held twice.
+class GridRowAppender {
+public:
+    explicit GridRowAppender(TextGrid *grid);
+    ~GridRowAppender();
+    GridRowAppender(const GridRowAppender &) = delete;
+    GridRowAppender &operator=(const GridRowAppender &) = delete;
+
+    void next();
+    // Column from 1 to the grid's last; any other is a subscript error.
+    void set(int column, QStringView text);
+
+private:
+    TextGrid *m_grid;
+    std::optional<TextGrid::Appender> m_cells;
+    int m_rows = 0;
+    int m_lastColumn = 0;
 };
 
 class FillFlxFromArray {

@@ -412,3 +412,33 @@ TEST(GridFiller, CellsOfEqualTextChangeAlone)
         for (int c = 1; c < flxCols(&grid); ++c)
             EXPECT_EQ(alignmentOf(grid, r, c), Qt::AlignHCenter | Qt::AlignVCenter);
 }
+
+// Rows given one at a time end as the same rows given at once; a text for the
+// number column, past the last column or before any row is a subscript error
+// and the rows written before it stay.
+TEST(GridFiller, RowsGivenOneAtATimeEndAsRowsGivenAtOnce)
+{
+    const QVector<QVariantList> rows = orderingRows(30);
+    TextGrid atOnce, oneAtATime;
+    fillRows(atOnce, 2);
+    fillRows(oneAtATime, 2);
+    FillFlxFromArray::FillGridTexts(&atOnce, modeZeroTexts(rows));
+    {
+        GridRowAppender cells(&oneAtATime);
+        EXPECT_THROW(cells.set(1, u"x"), RunError);
+        for (const QStringList &texts : modeZeroTexts(rows)) {
+            cells.next();
+            for (int i = 0; i < texts.size(); ++i)
+                cells.set(i + 1, texts[i]);
+        }
+        EXPECT_EQ(flxRows(&oneAtATime), 3) << "rows are shown when the appender ends";
+        for (int column : {0, 8, -1})
+            EXPECT_THROW(cells.set(column, u"x"), RunError) << column;
+    }
+    const GridState expected = stateOf(atOnce);
+    const GridState actual = stateOf(oneAtATime);
+    EXPECT_EQ(actual.cells, expected.cells);
+    EXPECT_EQ(actual.currentRow, expected.currentRow);
+    EXPECT_EQ(actual.currentColumn, expected.currentColumn);
+    EXPECT_EQ(actual.selected, expected.selected);
+}
