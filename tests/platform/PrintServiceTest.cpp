@@ -1,5 +1,6 @@
-// The print service: the program's print defaults on every job, the recorder standing in
-// for printers and previews, the printer path writing through QPrinter, a refused job.
+// The print service: the program's print defaults on every job, the system's printers as the
+// destination unless a recorder stands in for printers and previews, the printer path writing
+// through QPrinter, a refused job.
 #include "PrintRecorder.h"
 #include "ScriptedDialogs.h"
 #include "platform/Events.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -189,6 +191,21 @@ TEST_F(PrintServiceTest, PagesGoToTheSystemsPrintersUnlessAnotherDestinationIsIn
         service.setDestination(&recorder);
     }
     EXPECT_EQ(service.destination(), system);
+}
+
+TEST_F(PrintServiceTest, WithoutAnInstalledPrinterTheSystemsPrintersRefuseTheJobWithTheReason)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    auto &service = PrintService::instance();
+    ASSERT_NE(dynamic_cast<platform::SystemPrinters *>(service.destination()), nullptr);
+    bool painted = false;
+    const PrintPage page(QStringLiteral("人员一览表"), [&painted](QPainter &) { painted = true; });
+    QString error;
+    EXPECT_FALSE(service.hasPrinter());
+    EXPECT_FALSE(service.printPage(page, &error));
+    EXPECT_EQ(error, QStringLiteral("系统检测到本机器没有安装打印机，请先安装。"));
+    EXPECT_FALSE(painted);
 }
 
 TEST_F(PrintServiceTest, RecorderWithoutKeptPagesOnlyCounts)
