@@ -15,11 +15,13 @@
 
 #include "core/common/ModCollection.h"
 #include "lists/clsPersonListOut.h"
-#include "platform/PrintRecorder.h"
+#include "platform/Events.h"
 #include "platform/PrintService.h"
+#include "platform/SystemPrinters.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QPrinter>
 #include <QTextStream>
 
 #include <cstring>
@@ -50,28 +52,76 @@ QStringList allIds(const QSqlDatabase &db)
     return ids;
 }
 
+// A PDF printer in place of the system's default one: each job goes through the program's
+// own printer path (platform::printOnPrinter: the job's layout on a QPrinter, one painter
+// per page) and the printer writes it as a PDF file of its own into the folder, as a PDF
+// printer spools it. The waits after pages run as the program runs them (instant here).
+class PdfPrinterFolder : public platform::PrintDestination {
+public:
+    explicit PdfPrinterFolder(const QString &folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_previous = platform::PrintService::instance().setDestination(this);
+    }
+    ~PdfPrinterFolder() override { platform::PrintService::instance().setDestination(m_previous); }
+    PdfPrinterFolder(const PdfPrinterFolder &) = delete;
+    PdfPrinterFolder &operator=(const PdfPrinterFolder &) = delete;
+
+    int pages() const { return m_pages; }
+
+    bool hasPrinter() const override { return true; }
+    bool print(const platform::PrintPage &page, const QPageLayout &layout, QString *error) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(m_folder).filePath(QStringLiteral("page-%1.pdf").arg(m_pages + 1)));
+        if (!platform::printOnPrinter(printer, page, layout, error))
+            return false;
+        ++m_pages;
+        return true;
+    }
+    void preview(const platform::PrintPage &, const QPageLayout &) override
+    {
+        std::fprintf(stderr, "the printed list asked for a preview\n");
+        std::exit(2);
+    }
+    void waitAfterPrinting(int ms) override { platform::waitProcessingEvents(ms); }
+
+private:
+    QString m_folder;
+    int m_pages = 0;
+    platform::PrintDestination *m_previous = nullptr;
+};
+
 struct ListRun {
     int pages = 0;
     double seconds = 0;
 };
 
-// The overview list of the ids (those of kind 1 print), through the recorder's PDF path.
-ListRun printList(const QSqlDatabase &db, const QStringList &ids)
+// The overview list of the ids (those of kind 1 print) on a PDF printer writing into a
+// folder under the root, timed to the last page written; the folder goes afterwards.
+ListRun printList(const QSqlDatabase &db, const QStringList &ids, const QString &root)
 {
-    platform::PrintRecorder recorder;
-    recorder.setKeepPages(false);
-    quendal::clsPersonListOut output;
-    output.setClsName(QStringLiteral("一览表输出"));
-    output.setUnitNme(QStringLiteral("本单位"));
-    output.setA00Lst(quendal::GetSqlInList(ids));
-    output.setDbsConnection(db);
-    QElapsedTimer t;
-    t.start();
-    if (!output.PrinterOut()) {
-        std::fprintf(stderr, "the overview list failed\n");
-        std::exit(2);
+    const QString folder = QDir(root).filePath(QStringLiteral("printed"));
+    QDir(folder).removeRecursively();
+    ListRun run;
+    {
+        PdfPrinterFolder printer(folder);
+        quendal::clsPersonListOut output;
+        output.setClsName(QStringLiteral("一览表输出"));
+        output.setUnitNme(QStringLiteral("本单位"));
+        output.setA00Lst(quendal::GetSqlInList(ids));
+        output.setDbsConnection(db);
+        QElapsedTimer t;
+        t.start();
+        if (!output.PrinterOut()) {
+            std::fprintf(stderr, "the overview list failed\n");
+            std::exit(2);
+        }
+        run = {printer.pages(), double(t.nsecsElapsed()) / 1e9};
     }
-    return {recorder.pageCount(), double(t.nsecsElapsed()) / 1e9};
+    QDir(folder).removeRecursively();
+    return run;
 }
 
 // A flat ODT document of one page of the list: the title, the page line and a table of
@@ -239,7 +289,7 @@ int main(int argc, char **argv)
     // The overview list: a tenth of it first, for the memory's first reading; then the
     // whole list and LibreOffice's conversion of flat pages by turns.
     const QStringList ids = allIds(large.db());
-    const ListRun tenth = printList(large.db(), ids.mid(0, std::max<qsizetype>(1, ids.size() / 10)));
+    const ListRun tenth = printList(large.db(), ids.mid(0, std::max<qsizetype>(1, ids.size() / 10)), root);
     const qint64 early = residentBytes();
     qint64 late = -1;
     const QString office = overviewOnly ? QString() : officeProgram();
@@ -258,7 +308,7 @@ int main(int argc, char **argv)
     Sample rates, officeRates;
     ListRun whole;
     for (int i = 0; i < kListRuns; ++i) {
-        whole = printList(large.db(), ids);
+        whole = printList(large.db(), ids, root);
         if (late < 0)
             late = residentBytes();
         if (whole.seconds > 0)
@@ -279,7 +329,8 @@ int main(int argc, char **argv)
     }
     std::printf("(overview list: %d pages, the last run in %.2f s; a tenth: %d pages)\n", whole.pages, whole.seconds,
                 tenth.pages);
-    ok &= rateLine(sized("overview list, %n ticked, one PDF per page", large.count), rates, officeRates);
+    ok &= rateLine(sized("overview list, %n ticked, printed on a PDF printer, a file per page", large.count), rates,
+                   officeRates);
     ok &= memoryLine("overview list: resident after the whole run", early, late);
     if (overviewOnly) {
         platform::setMessageService(nullptr);

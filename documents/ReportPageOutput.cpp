@@ -14,7 +14,7 @@ namespace quendal {
 namespace {
 
 // The program's print service: its defaults go on each job and never into the
-// printer's settings; tests install its recorder.
+// printer's settings; tests give it a destination of their own.
 class SystemPageOutput : public ReportPageOutput {
 public:
     void setPortraitA4() override
@@ -27,13 +27,13 @@ public:
     void print(const report::ReportInstance &page) override
     {
         QString error;
-        if (!platform::PrintService::instance().printPage(reportPrintPage(page, m_renderer), &error))
+        if (!platform::PrintService::instance().printPage(ReportPrintPage(page, m_renderer), &error))
             throw std::runtime_error(error.toStdString());
     }
 
     void preview(const report::ReportInstance &page) override
     {
-        platform::PrintService::instance().previewPage(reportPrintPage(page, m_renderer));
+        platform::PrintService::instance().previewPage(ReportPrintPage(page, m_renderer));
     }
 
 private:

@@ -22,7 +22,7 @@ void printOnDefaultPrinter(const report::ReportInstance &page)
     service.setOrientation(report::ReportRenderer::pageLayout(page.page()).orientation());
     report::ReportRenderer renderer;
     QString error;
-    if (!service.printPage(reportPrintPage(page, renderer), &error))
+    if (!service.printPage(ReportPrintPage(page, renderer), &error))
         throw RunError(ErrInvalidCall, error);
 }
 

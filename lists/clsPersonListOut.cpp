@@ -151,7 +151,7 @@ int clsPersonListOut::PrintPages()
                 more = query.next();
             }
 
-            const platform::PrintPage printPage = reportPrintPage(page, renderer);
+            const ReportPrintPage printPage(page, renderer);
             if (!m_printPreview) {
                 QString reason;
                 if (!service.printPage(printPage, &reason))

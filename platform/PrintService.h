@@ -7,15 +7,14 @@
 // user's printer settings is read back or written. Every job is one page on the defaults'
 // paper and orientation with margins of 720 twips on every side.
 //
-// Tests (and the benchmarks) install a PrintRecorder: every page then goes to it instead
-// of a printer or a preview window.
+// Where the pages go is a PrintDestination: the system's printers and preview window
+// (SystemPrinters) unless another one is installed.
 
 #include "platform/PlatformExport.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -23,18 +22,38 @@ class QPainter;
 
 namespace platform {
 
-class PrintRecorder;
-struct RecordedPage;
+// One page handed to the print service. Kinds of pages that carry more (the filled report
+// page behind it) derive from it.
+class PLATFORM_EXPORT PrintPage {
+public:
+    PrintPage(QString jobName, std::function<void(QPainter &)> paint);
+    virtual ~PrintPage();
+    PrintPage(const PrintPage &) = default;
+    PrintPage &operator=(const PrintPage &) = default;
 
-// One page handed to the print service.
-struct PrintPage {
     // The name of the print job and the title of the preview window (a layout's caption).
     QString jobName;
     // Paints the page with a painter active on the device; (0, 0) is the top-left corner of
     // the printable area.
     std::function<void(QPainter &)> paint;
-    // The captions of the page's visible labels, for a recorder that keeps no PDF.
-    QStringList captions;
+};
+
+// Where printed and previewed pages go.
+class PLATFORM_EXPORT PrintDestination {
+public:
+    virtual ~PrintDestination();
+
+    // True when at least one printer is installed.
+    virtual bool hasPrinter() const = 0;
+    // Prints the page in the layout as a job of its own, without a dialog. False, with the
+    // reason in *error, when there is no printer or the printer refuses the job; then nothing
+    // counts as printed and no file the job began is left behind.
+    virtual bool print(const PrintPage &page, const QPageLayout &layout, QString *error) = 0;
+    // Shows the page in the layout in a modal preview; returns when it is closed.
+    virtual void preview(const PrintPage &page, const QPageLayout &layout) = 0;
+    // The wait after a page has been printed (printing returns before the printer has
+    // finished): ms of elapsed time, processing window events meanwhile.
+    virtual void waitAfterPrinting(int ms) = 0;
 };
 
 class PLATFORM_EXPORT PrintService {
@@ -55,38 +74,32 @@ public:
     // The layout every job gets: the defaults' paper and orientation, margins of 720 twips.
     QPageLayout jobLayout() const;
 
-    // True when at least one printer is installed (the recorder's answer when one is installed).
+    // True when the destination has at least one printer.
     bool hasPrinter() const;
 
-    // Sends the page to the default printer as a job of its own, without a dialog. False, with
-    // the reason in *error, when there is no printer or the printer refuses the job; then
-    // nothing counts as printed and no file the job began is left behind.
+    // Sends the page to the destination's default printer as a job of its own, on the job
+    // layout, without a dialog. False, with the reason in *error, when there is no printer or
+    // the printer refuses the job.
     bool printPage(const PrintPage &page, QString *error = nullptr);
 
-    // Shows the page in a modal print preview titled with its job name; returns when the
-    // preview is closed.
+    // Shows the page on the job layout in a modal print preview titled with its job name;
+    // returns when the preview is closed.
     void previewPage(const PrintPage &page);
 
-    // The wait after a page has been handed to a printer (printing returns before the printer
-    // has finished): ms of elapsed time, processing window events meanwhile (instant in tests).
+    // The wait after a page has been printed: ms of elapsed time, processing window events
+    // meanwhile (instant in tests).
     void waitAfterPrinting(int ms);
 
-    // Installs a recorder (null: printers and previews again); gives back the one before.
-    PrintRecorder *setRecorder(PrintRecorder *recorder);
-    PrintRecorder *recorder() const { return m_recorder; }
+    // Installs where pages go (null: the system's printers again); gives back the one before.
+    PrintDestination *setDestination(PrintDestination *destination);
+    PrintDestination *destination() const { return m_destination; }
 
 private:
-    PrintService() = default;
-
-    // What the recorder keeps of the page, before it is rendered.
-    RecordedPage recordFor(const PrintPage &page, bool preview) const;
-
-    bool printToPrinter(const PrintPage &page, QString *error);
-    void showPreview(const PrintPage &page, bool onPdfPrinter);
+    PrintService();
 
     QPageSize m_paper = QPageSize(QPageSize::A4);
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
-    PrintRecorder *m_recorder = nullptr;
+    PrintDestination *m_destination;
 };
 
 } // namespace platform

@@ -12,7 +12,7 @@ namespace quendal {
 bool HasPrinter();
 
 // What HasPrinter asks: by default the print service (the system's list of
-// printers, or the recorder a test installed there). Tests may also put a
+// printers, or the destination a test installed there). Tests may also put a
 // probe of their own in its place; an empty probe restores the default. Gives
 // back the probe that was in place (empty for the default).
 using PrinterProbe = std::function<bool()>;

@@ -4,26 +4,10 @@
 
 namespace quendal {
 
-namespace {
-
-QStringList visibleCaptions(const report::ReportInstance &page)
+ReportPrintPage::ReportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer)
+    : platform::PrintPage(page.caption(), [&page, &renderer](QPainter &painter) { renderer.paint(painter, page); }),
+      m_report(&page)
 {
-    QStringList captions;
-    for (const report::ReportSection &section : page.page().sections) {
-        for (const report::ReportControl &control : section.controls) {
-            if (control.kind == report::ReportControlKind::Label && control.visible)
-                captions << control.caption;
-        }
-    }
-    return captions;
-}
-
-} // namespace
-
-platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer)
-{
-    return {page.caption(), [&page, &renderer](QPainter &painter) { renderer.paint(painter, page); },
-            visibleCaptions(page)};
 }
 
 } // namespace quendal

@@ -1,7 +1,6 @@
 #pragma once
 // A filled report page as the print service takes it: the layout's caption names the job
-// and titles the preview, the renderer paints the page, and the captions of its visible
-// labels go along for a recorder.
+// and titles the preview, the renderer paints the page.
 
 #include "formats/report/ReportInstance.h"
 #include "platform/PrintService.h"
@@ -12,7 +11,16 @@ class ReportRenderer;
 
 namespace quendal {
 
-// The page and the renderer must outlive the print or preview call.
-platform::PrintPage reportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer);
+class ReportPrintPage : public platform::PrintPage {
+public:
+    // The page and the renderer must outlive the print or preview call.
+    ReportPrintPage(const report::ReportInstance &page, report::ReportRenderer &renderer);
+
+    // The filled page it paints.
+    const report::ReportInstance &report() const { return *m_report; }
+
+private:
+    const report::ReportInstance *m_report;
+};
 
 } // namespace quendal

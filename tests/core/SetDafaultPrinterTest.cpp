@@ -1,9 +1,9 @@
 // The printer defaults: each caller's two calls give its jobs their paper and orientation,
 // whatever an earlier caller left; nothing outside the program changes.
+#include "PrintRecorder.h"
 #include "core/common/cError.h"
 #include "core/output/clsSetDafaultPrinter.h"
 #include "platform/FailureBox.h"
-#include "platform/PrintRecorder.h"
 #include "platform/PrintService.h"
 
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using platform::PrintRecorder;
 using platform::PrintService;
 using quendal::clsSetDafaultPrinter;
 
@@ -69,7 +68,7 @@ TEST_F(SetDafaultPrinterTest, EachCallersOrderGivesItsJobsBothSettings)
 
         // The job itself, through the printer path, carries the settings.
         QString error;
-        ASSERT_TRUE(service.printPage({QStringLiteral("作业"), [](QPainter &p) { p.drawText(10, 10, "x"); }, {}},
+        ASSERT_TRUE(service.printPage({QStringLiteral("作业"), [](QPainter &p) { p.drawText(10, 10, "x"); }},
                                       &error))
             << error.toStdString();
         ASSERT_EQ(recorder.pages().size(), 1);
@@ -109,7 +108,7 @@ TEST_F(SetDafaultPrinterTest, NothingIsWrittenIntoTheUsersHome)
         recorder.setFolder(out.path());
         clsSetDafaultPrinter().SetDefaultPrinterOrientation(9, false);
         clsSetDafaultPrinter().SetDefaultPrinterOrientation(2, true);
-        PrintService::instance().printPage({QStringLiteral("作业"), [](QPainter &p) { p.drawText(10, 10, "x"); }, {}});
+        PrintService::instance().printPage({QStringLiteral("作业"), [](QPainter &p) { p.drawText(10, 10, "x"); }});
         EXPECT_EQ(recorder.pageCount(), 1);
     }
     qputenv("HOME", oldHome);

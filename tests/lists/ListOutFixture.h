@@ -4,8 +4,9 @@
 
 #include "WindowFixture.h"
 
+#include "PrintRecorder.h"
+#include "ReportCaptions.h"
 #include "TestRows.h"
-#include "platform/PrintRecorder.h"
 #include "platform/PrintService.h"
 #include "tests/formats/report/PdfReadback.h"
 
@@ -13,7 +14,7 @@
 #include <QTemporaryDir>
 
 struct ListOutFixture : WindowFixture {
-    platform::PrintRecorder recorder;
+    PrintRecorder recorder{PrintRecorder::Output::Pdf, reportCaptions};
     QTemporaryDir pdfDir;
 
     ListOutFixture() { platform::PrintService::instance().resetDefaults(); }
@@ -35,13 +36,13 @@ struct ListOutFixture : WindowFixture {
 
     // The seven captions of row i (1 to 8) of a recorded page: number, name, sex, party,
     // age, title, unit and post.
-    static QStringList row(const platform::RecordedPage &page, int i)
+    static QStringList row(const RecordedPage &page, int i)
     {
         constexpr int headerLabels = 13;
         return page.captions.mid(headerLabels + (i - 1) * 7, 7);
     }
     // lblUnitNme, lblPage, lblPages of a recorded page.
-    static QStringList header(const platform::RecordedPage &page) { return page.captions.mid(2, 3); }
+    static QStringList header(const RecordedPage &page) { return page.captions.mid(2, 3); }
 
     // pdftotext's reading of a recorded page.
     QString pageText(int index)

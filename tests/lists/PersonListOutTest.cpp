@@ -75,7 +75,7 @@ TEST_F(PersonListOutTest, PagesOfEightNumberedAcrossPagesEachAJobWithItsWait)
         EXPECT_EQ(platform::requestedWaitMs(), 10000LL * c.pages);
         for (int p = 1; p <= c.pages; ++p) {
             SCOPED_TRACE(p);
-            const platform::RecordedPage &page = recorder.pages().at(p - 1);
+            const RecordedPage &page = recorder.pages().at(p - 1);
             EXPECT_EQ(page.jobName, "人员一览表");
             EXPECT_FALSE(page.preview);
             EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape);
@@ -192,7 +192,7 @@ TEST_F(PersonListOutTest, AgeCountsCalendarYearsOnTheProgramsClockAndBlanksShowO
         recorder.clear();
         ASSERT_TRUE(printOut(ids(1, 3)));
         ASSERT_EQ(recorder.pages().size(), 1);
-        const platform::RecordedPage &page = recorder.pages().at(0);
+        const RecordedPage &page = recorder.pages().at(0);
         EXPECT_EQ(row(page, 1), (QStringList{"1", "甲", " ", " ", c.firstAge, " ", "某单位"}));
         EXPECT_EQ(row(page, 2).at(4), c.firstAge);
         EXPECT_EQ(row(page, 3), (QStringList{"3", "丙", " ", " ", " ", " ", " "}));
@@ -203,7 +203,7 @@ TEST_F(PersonListOutTest, ARefusedJobTakesTheErrorRoadAndLeavesNoFile)
 {
     addCandidates(9);
     QTemporaryDir dir;
-    platform::PrintRecorder printer(platform::PrintRecorder::Output::PrinterFiles);
+    PrintRecorder printer(PrintRecorder::Output::PrinterFiles);
     printer.setFolder(dir.filePath("missing"));
     ScriptedMessages messages;
     messages.expect("创建报表对象时出错！");

@@ -248,7 +248,7 @@ TEST_F(FrmPersonListOutTest, RealTextsShowOneLineACandidateAndPrintEveryTickedRo
     win->cmdPrint_Click();
     ASSERT_EQ(recorder.pages().size(), (count + 7) / 8);
     QStringList printed;
-    for (const platform::RecordedPage &page : recorder.pages()) {
+    for (const RecordedPage &page : recorder.pages()) {
         for (int i = 1; i <= 8 && printed.size() < count; ++i)
             printed << row(page, i).at(1);
     }

@@ -1,9 +1,11 @@
-// The print service: the program's print defaults on every job, the recorder standing in
-// for printers and previews, the printer path writing through QPrinter, a refused job.
+// The print service: the program's print defaults on every job, the system's printers as the
+// destination unless a recorder stands in for printers and previews, the printer path writing
+// through QPrinter, a refused job.
+#include "PrintRecorder.h"
 #include "ScriptedDialogs.h"
 #include "platform/Events.h"
-#include "platform/PrintRecorder.h"
 #include "platform/PrintService.h"
+#include "platform/SystemPrinters.h"
 #include "tests/formats/report/PdfReadback.h"
 
 #include <QDir>
@@ -11,24 +13,36 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using platform::PrintPage;
-using platform::PrintRecorder;
 using platform::PrintService;
 
 namespace {
 
-PrintPage textPage(const QString &jobName, const QString &text)
+// A page of one line of text, which the recorder reads back as its one caption.
+struct TextPage : PrintPage {
+    TextPage(const QString &jobName, const QString &text)
+        : PrintPage(jobName,
+                    [text](QPainter &painter) {
+                        painter.setFont(QFont(QStringLiteral("AR PL UMing CN"), 12));
+                        painter.drawText(QRect(0, 0, painter.device()->width(), painter.device()->height() / 4),
+                                         Qt::AlignLeft | Qt::AlignTop, text);
+                    }),
+          text(text)
+    {
+    }
+    QString text;
+};
+
+TextPage textPage(const QString &jobName, const QString &text) { return {jobName, text}; }
+
+QStringList textCaptions(const PrintPage &page)
 {
-    return {jobName,
-            [text](QPainter &painter) {
-                painter.setFont(QFont(QStringLiteral("AR PL UMing CN"), 12));
-                painter.drawText(QRect(0, 0, painter.device()->width(), painter.device()->height() / 4),
-                                 Qt::AlignLeft | Qt::AlignTop, text);
-            },
-            {text}};
+    const auto *textPage = dynamic_cast<const TextPage *>(&page);
+    return textPage ? QStringList{textPage->text} : QStringList();
 }
 
 QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -67,7 +81,7 @@ TEST_F(PrintServiceTest, StartsWithA4PortraitAnd720TwipMargins)
 
 TEST_F(PrintServiceTest, RecorderKeepsEachPageRenderedOnTheDefaultsOfItsTime)
 {
-    PrintRecorder recorder;
+    PrintRecorder recorder(PrintRecorder::Output::Pdf, textCaptions);
     auto &service = PrintService::instance();
     ASSERT_TRUE(service.printPage(textPage(QStringLiteral("人员一览表"), QStringLiteral("Page one 第一页"))));
     service.setOrientation(QPageLayout::Landscape);
@@ -75,8 +89,8 @@ TEST_F(PrintServiceTest, RecorderKeepsEachPageRenderedOnTheDefaultsOfItsTime)
 
     ASSERT_EQ(recorder.pages().size(), 2);
     EXPECT_EQ(recorder.printedCount(), 2);
-    const platform::RecordedPage &first = recorder.pages().at(0);
-    const platform::RecordedPage &second = recorder.pages().at(1);
+    const RecordedPage &first = recorder.pages().at(0);
+    const RecordedPage &second = recorder.pages().at(1);
     EXPECT_EQ(first.jobName, QStringLiteral("人员一览表"));
     EXPECT_EQ(first.layout.orientation(), QPageLayout::Portrait);
     EXPECT_EQ(second.layout.orientation(), QPageLayout::Landscape);
@@ -152,16 +166,46 @@ TEST_F(PrintServiceTest, HasPrinterFollowsTheRecorderAndRecordersNest)
     outer.setHasPrinter(false);
     EXPECT_FALSE(service.hasPrinter());
     {
-        PrintRecorder inner(PrintRecorder::Output::Captions);
+        PrintRecorder inner(PrintRecorder::Output::Captions, textCaptions);
         EXPECT_TRUE(service.hasPrinter());
         service.printPage(textPage(QStringLiteral("a"), QStringLiteral("inner")));
         EXPECT_EQ(inner.pageCount(), 1);
         EXPECT_TRUE(inner.pages().at(0).pdf.isEmpty());
         EXPECT_EQ(inner.pages().at(0).captions, QStringList{"inner"});
     }
-    EXPECT_EQ(service.recorder(), &outer);
+    EXPECT_EQ(service.destination(), &outer);
     EXPECT_FALSE(service.hasPrinter());
     EXPECT_EQ(outer.pageCount(), 0);
+}
+
+TEST_F(PrintServiceTest, PagesGoToTheSystemsPrintersUnlessAnotherDestinationIsInstalled)
+{
+    auto &service = PrintService::instance();
+    platform::PrintDestination *const system = service.destination();
+    ASSERT_NE(dynamic_cast<platform::SystemPrinters *>(system), nullptr);
+    {
+        PrintRecorder recorder;
+        EXPECT_EQ(service.destination(), &recorder);
+        EXPECT_EQ(service.setDestination(nullptr), &recorder);
+        EXPECT_EQ(service.destination(), system);
+        service.setDestination(&recorder);
+    }
+    EXPECT_EQ(service.destination(), system);
+}
+
+TEST_F(PrintServiceTest, WithoutAnInstalledPrinterTheSystemsPrintersRefuseTheJobWithTheReason)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    auto &service = PrintService::instance();
+    ASSERT_NE(dynamic_cast<platform::SystemPrinters *>(service.destination()), nullptr);
+    bool painted = false;
+    const PrintPage page(QStringLiteral("人员一览表"), [&painted](QPainter &) { painted = true; });
+    QString error;
+    EXPECT_FALSE(service.hasPrinter());
+    EXPECT_FALSE(service.printPage(page, &error));
+    EXPECT_EQ(error, QStringLiteral("系统检测到本机器没有安装打印机，请先安装。"));
+    EXPECT_FALSE(painted);
 }
 
 TEST_F(PrintServiceTest, RecorderWithoutKeptPagesOnlyCounts)

@@ -1,14 +1,16 @@
 #pragma once
-// Stands in for the printers and the preview window while it lives: the print service hands
-// it every page, printed or previewed, and it keeps what a test reads back: the job's name,
-// its page layout, the rendered PDF (through QPdfWriter) or only the labels' captions, and
-// the wait that followed a printed page. Nothing reaches a real printer.
+// Stands in for the printers and the preview window while it lives: installed as the print
+// service's destination, it keeps what a test reads back of every page, printed or
+// previewed: the job's name, its page layout, the rendered PDF (through QPdfWriter), the
+// captions its caption reader finds on the page, and the wait that followed a printed page.
+// Nothing reaches a real printer.
 //
-// With Output::PrinterFiles the printed pages take the service's own printer path (QPrinter,
-// the job's layout, QPainter::begin and end) with the printer writing PDF files into a
-// folder: a folder that cannot be written makes the printer refuse the job.
+// With Output::PrinterFiles the printed pages take the program's own printer path
+// (platform::printOnPrinter: QPrinter, the job's layout, QPainter::begin and end) with the
+// printer writing PDF files into a folder: a folder that cannot be written makes the printer
+// refuse the job.
 
-#include "platform/PlatformExport.h"
+#include "platform/PrintService.h"
 
 #include <QByteArray>
 #include <QPageLayout>
@@ -16,7 +18,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace platform {
+#include <functional>
 
 struct RecordedPage {
     QString jobName;
@@ -28,13 +30,15 @@ struct RecordedPage {
     int waitAfterMs = 0; // the wait run after the page
 };
 
-class PLATFORM_EXPORT PrintRecorder {
+class PrintRecorder : public platform::PrintDestination {
 public:
     enum class Output { Pdf, Captions, PrinterFiles };
+    // What a page shows as text, for the tests that read it (ReportCaptions.h for report pages).
+    using CaptionReader = std::function<QStringList(const platform::PrintPage &)>;
 
-    // Installs itself in the print service until destroyed.
-    explicit PrintRecorder(Output output = Output::Pdf);
-    ~PrintRecorder();
+    // Installs itself as the print service's destination until destroyed.
+    explicit PrintRecorder(Output output = Output::Pdf, CaptionReader captions = {});
+    ~PrintRecorder() override;
     PrintRecorder(const PrintRecorder &) = delete;
     PrintRecorder &operator=(const PrintRecorder &) = delete;
 
@@ -42,12 +46,10 @@ public:
 
     // What hasPrinter answers (true at first).
     void setHasPrinter(bool has) { m_hasPrinter = has; }
-    bool hasPrinter() const { return m_hasPrinter; }
 
     // The printer refuses the job of the n-th printed page (from 1; 0: none), as a printer may
     // in the middle of a run: that page fails with the printer's reason.
     void setRefusedJob(int printedPage) { m_refusedJob = printedPage; }
-    bool refuses(int printedPage) const { return m_refusedJob > 0 && printedPage == m_refusedJob; }
 
     // Output::PrinterFiles: the folder the printer writes "page-N.pdf" into.
     void setFolder(const QString &folder) { m_folder = folder; }
@@ -55,9 +57,9 @@ public:
 
     // False: only count pages and bytes (a long run keeps nothing per page).
     void setKeepPages(bool keep) { m_keepPages = keep; }
-    // True: a preview also builds the real preview dialog and shows it through showModal.
+    // True: a preview also builds the real preview dialog (on a PDF printer, so that its print
+    // button never reaches a real one) and shows it through showModal.
     void setShowPreviewDialogs(bool show) { m_showPreviewDialogs = show; }
-    bool showPreviewDialogs() const { return m_showPreviewDialogs; }
 
     const QVector<RecordedPage> &pages() const { return m_pages; }
     int pageCount() const { return m_pageCount; }
@@ -66,14 +68,20 @@ public:
     long long waitedMs() const { return m_waitedMs; }
     void clear();
 
-    // The service's side.
+    bool hasPrinter() const override { return m_hasPrinter; }
+    bool print(const platform::PrintPage &page, const QPageLayout &layout, QString *error) override;
+    void preview(const platform::PrintPage &page, const QPageLayout &layout) override;
+    // Counts the wait against the page before it, and runs it (instantly in tests).
+    void waitAfterPrinting(int ms) override;
+
+private:
+    RecordedPage recordFor(const platform::PrintPage &page, const QPageLayout &layout, bool preview) const;
     void record(RecordedPage page);
-    void recordWait(int ms);
     // The file name for the next printed page in the folder.
     QString nextFile() const;
 
-private:
     Output m_output;
+    CaptionReader m_captions;
     bool m_hasPrinter = true;
     bool m_keepPages = true;
     bool m_showPreviewDialogs = false;
@@ -84,7 +92,5 @@ private:
     int m_printedCount = 0;
     qint64 m_pdfBytes = 0;
     long long m_waitedMs = 0;
-    PrintRecorder *m_previous = nullptr;
+    platform::PrintDestination *m_previous = nullptr;
 };
-
-} // namespace platform
