@@ -26,8 +26,8 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/OfficeConversion.h"
+#include "bench/PdfPrinterFolder.h"
 
-#include "core/common/ModFilesOrPrinter.h"
 #include "core/common/ListView.h"
 #include "core/common/ModGetSystemPath.h"
 #include "core/output/PersonSelectionList.h"
@@ -259,9 +259,10 @@ int main(int argc, char **argv)
     CountingMessages messages;
     platform::setMessageService(&messages);
     TimingLauncher launcher;
-    setPrinterProbe([] { return true; });
 
     const QString root = start.root;
+    // The windows print only when a printer is installed: a PDF printer stands in for one.
+    const PdfPrinterFolder printer(QDir(root).filePath(QStringLiteral("printed")));
     std::printf("preparing the folder in %s ...\n", qPrintable(root));
     const Folder folder = benchFolder(start.options, root, QStringLiteral("documents"), Photos::Shared);
     if (folder.count < kDocuments) {

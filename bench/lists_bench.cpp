@@ -5,6 +5,7 @@
 // --help). Built, never run by the tests; exits non-zero when a target is missed.
 #include "bench/BenchSupport.h"
 #include "bench/OfficeConversion.h"
+#include "bench/PdfPrinterFolder.h"
 
 #include "core/shell/AppState.h"
 #include "lists/CountLabel.h"
@@ -16,12 +17,9 @@
 #include "core/common/ModCollection.h"
 #include "lists/clsPersonListOut.h"
 #include "platform/Events.h"
-#include "platform/PrintService.h"
-#include "platform/SystemPrinters.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QPrinter>
 #include <QTextStream>
 
 #include <cstring>
@@ -51,47 +49,6 @@ QStringList allIds(const QSqlDatabase &db)
         ids << q.value(0).toString();
     return ids;
 }
-
-// A PDF printer in place of the system's default one: each job goes through the program's
-// own printer path (platform::printOnPrinter: the job's layout on a QPrinter, one painter
-// per page) and the printer writes it as a PDF file of its own into the folder, as a PDF
-// printer spools it. The waits after pages run as the program runs them (instant here).
-class PdfPrinterFolder : public platform::PrintDestination {
-public:
-    explicit PdfPrinterFolder(const QString &folder) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        m_previous = platform::PrintService::instance().setDestination(this);
-    }
-    ~PdfPrinterFolder() override { platform::PrintService::instance().setDestination(m_previous); }
-    PdfPrinterFolder(const PdfPrinterFolder &) = delete;
-    PdfPrinterFolder &operator=(const PdfPrinterFolder &) = delete;
-
-    int pages() const { return m_pages; }
-
-    bool hasPrinter() const override { return true; }
-    bool print(const platform::PrintPage &page, const QPageLayout &layout, QString *error) override
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir(m_folder).filePath(QStringLiteral("page-%1.pdf").arg(m_pages + 1)));
-        if (!platform::printOnPrinter(printer, page, layout, error))
-            return false;
-        ++m_pages;
-        return true;
-    }
-    void preview(const platform::PrintPage &, const QPageLayout &) override
-    {
-        std::fprintf(stderr, "the printed list asked for a preview\n");
-        std::exit(2);
-    }
-    void waitAfterPrinting(int ms) override { platform::waitProcessingEvents(ms); }
-
-private:
-    QString m_folder;
-    int m_pages = 0;
-    platform::PrintDestination *m_previous = nullptr;
-};
 
 struct ListRun {
     int pages = 0;

@@ -11,9 +11,7 @@
 
 namespace quendal {
 
-namespace {
-
-void printOnDefaultPrinter(const report::ReportInstance &page)
+void printReportPage(const report::ReportInstance &page)
 {
     platform::PrintService &service = platform::PrintService::instance();
     if (!HasPrinter())
@@ -24,29 +22,6 @@ void printOnDefaultPrinter(const report::ReportInstance &page)
     QString error;
     if (!service.printPage(ReportPrintPage(page, renderer), &error))
         throw RunError(ErrInvalidCall, error);
-}
-
-ReportPagePrinter &installed()
-{
-    static ReportPagePrinter printer;
-    return printer;
-}
-
-} // namespace
-
-void printReportPage(const report::ReportInstance &page)
-{
-    if (installed())
-        installed()(page);
-    else
-        printOnDefaultPrinter(page);
-}
-
-ReportPagePrinter setReportPagePrinter(ReportPagePrinter printer)
-{
-    ReportPagePrinter before = std::move(installed());
-    installed() = std::move(printer);
-    return before;
 }
 
 } // namespace quendal

@@ -10,33 +10,18 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <utility>
 
 namespace quendal {
-
-namespace {
-
-PrinterProbe &printerProbe()
-{
-    static PrinterProbe probe;
-    return probe;
-}
-
-} // namespace
 
 bool HasPrinter()
 {
     try {
-        if (const PrinterProbe &probe = printerProbe())
-            return probe();
         return platform::PrintService::instance().hasPrinter();
     } catch (const std::exception &e) {
         platform::showFailure(e, QStringLiteral("检测打印机"));
         return false;
     }
 }
-
-PrinterProbe setPrinterProbe(PrinterProbe probe) { return std::exchange(printerProbe(), std::move(probe)); }
 
 bool FolderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 

@@ -3,20 +3,11 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace quendal {
 
-// True when at least one printer is installed. A failure of the check is shown
-// (title "检测打印机", critical icon) and counts as no printer.
+// True when the print service's destination has at least one printer. A failure
+// of the check is shown (title "检测打印机", critical icon) and counts as no printer.
 bool HasPrinter();
-
-// What HasPrinter asks: by default the print service (the system's list of
-// printers, or the destination a test installed there). Tests may also put a
-// probe of their own in its place; an empty probe restores the default. Gives
-// back the probe that was in place (empty for the default).
-using PrinterProbe = std::function<bool()>;
-PrinterProbe setPrinterProbe(PrinterProbe probe);
 
 // True when the folder exists; false for an empty path.
 bool FolderExists(const QString &path);

@@ -1,6 +1,7 @@
 #include "core/common/ModFilesOrPrinter.h"
 
 #include "FileSizeLimit.h"
+#include "PrintRecorder.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "core/common/cError.h"
@@ -123,22 +124,32 @@ TEST(ModFilesOrPrinter, CopyFileToOntoAFullDiskKeepsTheTargetAndSaysWhy)
     EXPECT_EQ(platform::causeSentence(why), platform::causeSentence("No space left on device")) << why.toStdString();
 }
 
-TEST(ModFilesOrPrinter, HasPrinterAsksTheProbeAndAFailedCheckMeansNoPrinter)
+namespace {
+
+// Printers whose list cannot be read.
+class UnreadablePrinters : public PrintRecorder {
+public:
+    bool hasPrinter() const override { throw RunError(ErrObjectNotSet); }
+};
+
+} // namespace
+
+TEST(ModFilesOrPrinter, HasPrinterAsksThePrintServiceAndAFailedCheckMeansNoPrinter)
 {
     const bool real = HasPrinter();
-    const PrinterProbe previous = setPrinterProbe([] { return true; });
-    EXPECT_TRUE(HasPrinter());
-    setPrinterProbe([] { return false; });
-    EXPECT_FALSE(HasPrinter());
-    setPrinterProbe([]() -> bool { throw RunError(ErrObjectNotSet); });
     {
+        PrintRecorder printers(PrintRecorder::Output::Captions);
+        EXPECT_TRUE(HasPrinter());
+        printers.setHasPrinter(false);
+        EXPECT_FALSE(HasPrinter());
+    }
+    {
+        UnreadablePrinters printers;
         ScriptedMessages messages;
         messages.expect("");
         EXPECT_FALSE(HasPrinter());
         EXPECT_EQ(messages.only().title, "检测打印机");
         EXPECT_EQ(messages.only().icon, platform::Icon::Critical);
     }
-    setPrinterProbe({});
-    EXPECT_EQ(HasPrinter(), real) << "an empty probe restores the system's answer";
-    setPrinterProbe(previous);
+    EXPECT_EQ(HasPrinter(), real) << "the system's printers answer again";
 }

@@ -2,9 +2,9 @@
 // once, the window comes back after a failed run, and the export's refusals and errors.
 #include "core/output/OutputFrame.h"
 #include "ListRows.h"
+#include "PrintRecorder.h"
 #include "ScriptedMessages.h"
 #include "SelectionWidgets.h"
-#include "core/common/ModFilesOrPrinter.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/cError.h"
 #include "core/output/PersonSelectionList.h"
@@ -27,7 +27,7 @@ struct OutputFrameTest : ::testing::Test {
     QPushButton *print = nullptr;
     std::unique_ptr<OutputFrame> frame;
     int closes = 0;
-    PrinterProbe previousProbe;
+    PrintRecorder printers{PrintRecorder::Output::Captions};
 
     OutputFrameTest()
     {
@@ -39,9 +39,7 @@ struct OutputFrameTest : ::testing::Test {
         print = OutputFrame::printButton(window);
         list->setButtons(print, nullptr);
         frame = std::make_unique<OutputFrame>(window, *list, print, [this] { ++closes; });
-        previousProbe = setPrinterProbe([] { return true; });
     }
-    ~OutputFrameTest() override { setPrinterProbe(previousProbe); }
 
     void addRow(const QString &key, bool ticked)
     {

@@ -2,6 +2,7 @@
 // output object is handed, the print button and caption around it, and
 // closing the window while the output runs.
 #include "ListRows.h"
+#include "PrintRecorder.h"
 #include "SelectionWidgets.h"
 #include "WindowFixture.h"
 
@@ -9,7 +10,6 @@
 #include "ScriptedMessages.h"
 #include "WindowChild.h"
 #include "core/common/ModCollection.h"
-#include "core/common/ModFilesOrPrinter.h"
 #include "core/common/ModTreeViewOrListView.h"
 #include "core/common/Twips.h"
 #include "core/output/OutputObject.h"
@@ -69,14 +69,11 @@ private:
     std::function<void(const QString &)> m_during;
 };
 
-// The printer check answers as the test says while this is in place.
-class ScopedPrinters {
+// Printers installed or not, as the test says, while this is in place; no page reaches a
+// real printer.
+class ScopedPrinters : public PrintRecorder {
 public:
-    explicit ScopedPrinters(bool installed) : m_previous(setPrinterProbe([installed] { return installed; })) {}
-    ~ScopedPrinters() { setPrinterProbe(m_previous); }
-
-private:
-    PrinterProbe m_previous;
+    explicit ScopedPrinters(bool installed) : PrintRecorder(Output::Captions) { setHasPrinter(installed); }
 };
 
 struct WindowKindCase {

@@ -6,14 +6,14 @@
 #include "WindowChild.h"
 #include "WindowFixture.h"
 
+#include "PrintRecorder.h"
 #include "ScriptedMessages.h"
-#include "core/common/ModFilesOrPrinter.h"
 #include "core/output/OutputObject.h"
 #include "core/output/PersonSelectionList.h"
+#include "core/output/ReportPrintPage.h"
 #include "formats/report/ReportInstance.h"
 #include "formats/report/ReportRenderer.h"
 #include "lists/CountLabel.h"
-#include "lists/ReportPagePrinter.h"
 #include "lists/RptDataTongji.h"
 #include "lists/StatisticsEngine.h"
 #include "lists/frmDataTongji.h"
@@ -28,7 +28,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -331,7 +330,7 @@ struct RecordedOutput : OutputObject {
 
 struct ReQueryFixture : StatisticsFixture {
     QStringList exports;
-    PrinterProbe probe;
+    PrintRecorder printers{PrintRecorder::Output::Captions};
     ReQueryFixture()
     {
         RecordedOutput::calls.clear();
@@ -341,13 +340,8 @@ struct ReQueryFixture : StatisticsFixture {
                                           exports
                                               << QStringLiteral("%1|%2|%3").arg(lv->objectName()).arg(ticked).arg(name);
                                       }});
-        probe = setPrinterProbe([] { return true; });
     }
-    ~ReQueryFixture() override
-    {
-        frmPersonReQuery::setOutputs({});
-        setPrinterProbe(probe);
-    }
+    ~ReQueryFixture() override { frmPersonReQuery::setOutputs({}); }
 };
 
 } // namespace
@@ -442,23 +436,27 @@ TEST_F(ReQueryFixture, ClosingDuringARunStopsItAndClosesWhenItReturns)
 
 namespace {
 
-// The sheet as printed: the captions of its labels by name.
-struct SheetRecorder {
+// The printer while it lives: the sheet as printed, the captions of its labels by name;
+// whilePrinting runs inside each job.
+struct SheetRecorder : PrintRecorder {
     QHash<QString, QString> captions;
-    int pages = 0;
-    QByteArray pdf;
-    ReportPagePrinter previous;
-    SheetRecorder()
+    std::function<void()> whilePrinting;
+    SheetRecorder() : PrintRecorder(Output::Captions) {}
+    bool print(const platform::PrintPage &page, const QPageLayout &layout, QString *error) override
     {
-        previous = setReportPagePrinter([this](const report::ReportInstance &page) {
-            ++pages;
-            EXPECT_EQ(page.page().orientation, report::ReportOrientation::Landscape);
-            for (const report::ReportSection &s : page.page().sections)
+        const auto *sheet = dynamic_cast<const ReportPrintPage *>(&page);
+        EXPECT_NE(sheet, nullptr) << "the sheet goes to the printer as a report page";
+        if (sheet) {
+            EXPECT_EQ(sheet->report().page().orientation, report::ReportOrientation::Landscape);
+            for (const report::ReportSection &s : sheet->report().page().sections)
                 for (const report::ReportControl &c : s.controls)
                     captions.insert(c.name.toLower(), c.caption);
-        });
+        }
+        EXPECT_EQ(layout.orientation(), QPageLayout::Landscape) << "the job takes the sheet's orientation";
+        if (whilePrinting)
+            whilePrinting();
+        return PrintRecorder::print(page, layout, error);
     }
-    ~SheetRecorder() { setReportPagePrinter(previous); }
 };
 
 } // namespace
@@ -480,7 +478,7 @@ TEST_F(StatisticsFixture, TheSheetPrintsTheCountsUnderTheirHeadingsAndTheDropDow
     platform::resetRequestedWaits();
     w->cmdPrint_Click();
     EXPECT_EQ(platform::requestedWaitMs(), 20000);
-    EXPECT_EQ(sheet.pages, 2);
+    EXPECT_EQ(sheet.printedCount(), 2);
     EXPECT_EQ(sheet.captions.value("lblhead"), QStringLiteral("Arvesh专家候选人情况统计表"));
     EXPECT_EQ(sheet.captions.value("lbldanwei"), QStringLiteral("下属所"));
     for (const StatSheetValue &v : kStatSheetValues) {
@@ -604,11 +602,10 @@ TEST_F(StatisticsFixture, WithoutAPrinterTheSheetReportsTheError)
     ScriptedMessages messages;
     messages.expect(QStringLiteral("创建报表对象时出错！"));
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    const ReportPagePrinter before = setReportPagePrinter({});
-    const PrinterProbe probe = setPrinterProbe([] { return false; });
+    PrintRecorder printers(PrintRecorder::Output::Captions);
+    printers.setHasPrinter(false);
     EXPECT_FALSE(w->PrintStatReport());
-    setPrinterProbe(probe);
-    setReportPagePrinter(before);
+    EXPECT_EQ(printers.pageCount(), 0);
     EXPECT_TRUE(messages.only().text.startsWith(QStringLiteral("创建报表对象时出错！")));
     EXPECT_EQ(messages.only().title, QStringLiteral("打印报表出错"));
     EXPECT_EQ(messages.only().icon, platform::Icon::Information);
@@ -619,10 +616,10 @@ TEST_F(StatisticsFixture, ASheetThatFailsToPrintSaysWhyAndKeepsTheLibrarysWordsI
     ScriptedMessages messages;
     messages.expect(QStringLiteral("创建报表对象时出错！"));
     std::unique_ptr<frmDataTongji> w(openStatistics());
-    const ReportPagePrinter before = setReportPagePrinter(
-        [](const report::ReportInstance &) { throw std::runtime_error("spool: No space left on device"); });
+    PrintRecorder printers(PrintRecorder::Output::Captions);
+    printers.setRefusedJob(1, QStringLiteral("spool: No space left on device"));
     EXPECT_FALSE(w->PrintStatReport());
-    setReportPagePrinter(before);
+    EXPECT_EQ(printers.printedCount(), 0);
     EXPECT_EQ(messages.only().text,
               QStringLiteral("创建报表对象时出错！磁盘已满，数据没有写入。请腾出磁盘空间后再试。"));
     EXPECT_EQ(messages.only().details, QStringLiteral("spool: No space left on device"));
@@ -636,11 +633,11 @@ TEST_F(StatisticsFixture, ClosingDuringTheSheetsPrintClosesTheWindowWhenItReturn
     std::unique_ptr<frmDataTongji> w(openStatistics());
     w->show();
     bool shownWhilePrinting = false;
-    const ReportPagePrinter previous = setReportPagePrinter([&](const report::ReportInstance &) {
+    SheetRecorder sheet;
+    sheet.whilePrinting = [&] {
         w->close();
         shownWhilePrinting = w->isVisible();
-    });
-    const auto restore = qScopeGuard([&] { setReportPagePrinter(previous); });
+    };
     platform::resetRequestedWaits();
     EXPECT_TRUE(w->PrintStatReport());
     EXPECT_TRUE(shownWhilePrinting) << "the window went while the sheet was on the stack";

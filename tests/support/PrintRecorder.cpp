@@ -57,7 +57,7 @@ bool PrintRecorder::print(const platform::PrintPage &page, const QPageLayout &la
 {
     if (m_refusedJob > 0 && m_printedCount + 1 == m_refusedJob) {
         if (error)
-            *error = platform::refusedJobText(page.jobName);
+            *error = m_refusal.isEmpty() ? platform::refusedJobText(page.jobName) : m_refusal;
         return false;
     }
     RecordedPage recorded = recordFor(page, layout, false);

@@ -48,8 +48,13 @@ public:
     void setHasPrinter(bool has) { m_hasPrinter = has; }
 
     // The printer refuses the job of the n-th printed page (from 1; 0: none), as a printer may
-    // in the middle of a run: that page fails with the printer's reason.
-    void setRefusedJob(int printedPage) { m_refusedJob = printedPage; }
+    // in the middle of a run: that page fails with the printer's reason, or with the given one
+    // (a spooler's own words, say).
+    void setRefusedJob(int printedPage, const QString &reason = QString())
+    {
+        m_refusedJob = printedPage;
+        m_refusal = reason;
+    }
 
     // Output::PrinterFiles: the folder the printer writes "page-N.pdf" into.
     void setFolder(const QString &folder) { m_folder = folder; }
@@ -86,6 +91,7 @@ private:
     bool m_keepPages = true;
     bool m_showPreviewDialogs = false;
     int m_refusedJob = 0;
+    QString m_refusal;
     QString m_folder;
     QVector<RecordedPage> m_pages;
     int m_pageCount = 0;
