@@ -107,45 +107,21 @@ void FillFlxFromArray::FillGridtitle(TextGrid *grid, const QVector<GridTitle> &t
 
 void FillFlxFromArray::FillGrid(TextGrid *grid, const QVariantList &values)
 {
-    const int row = flxRows(grid);
-    // The cells are written first and the row made current once: moving the
-    // current cell along every column made long lists slow to fill.
     const int columns = grid->columnCount();
-    int last = 0;
     {
-        TextGrid::Appender cells(*grid);
+        GridRowAppender cells(grid);
         cells.next();
-        cells.set(0, QString::number(row), false);
-        for (int i = 1; i <= values.size(); ++i) {
-            if (i >= columns)
-                break;
-            cells.set(i, GetFieldStr(values[i - 1], FieldStrMode::Trimmed), true);
-            last = i;
-        }
+        for (int i = 1; i <= values.size() && i < columns; ++i)
+            cells.set(i, GetFieldStr(values[i - 1], FieldStrMode::Trimmed));
     }
-    grid->setCurrentCell(row - 1, last);
     if (values.size() >= columns)
         ReportError(QStringLiteral("FillControl:"), RunError(ErrSubscript));
-    grid->viewport()->update();
 }
 
 namespace {
 
-// Appends `count` rows at once, the cell texts given by `textAt(row, column)`
-// (column from 1, at most `sizeOf(row)` of them, all fitting the grid), as
-// FillGrid one row at a time would leave the grid.
-template <typename SizeOf, typename TextAt>
-void appendFittingRows(TextGrid *grid, int count, SizeOf sizeOf, TextAt textAt)
-{
-    GridRowAppender cells(grid);
-    for (int r = 0; r < count; ++r) {
-        cells.next();
-        const int size = int(sizeOf(r));
-        for (int i = 1; i <= size; ++i)
-            cells.set(i, textAt(r, i));
-    }
-}
-
+// Rows of more values than columns go in one at a time, so that each is
+// reported where one-by-one filling reports it.
 template <typename Row>
 bool fitsAtOnce(const TextGrid *grid, const QVector<Row> &rows)
 {
@@ -162,9 +138,12 @@ void FillFlxFromArray::FillGrid(TextGrid *grid, const QVector<QVariantList> &row
             FillGrid(grid, values);
         return;
     }
-    appendFittingRows(
-        grid, int(rows.size()), [&](int r) { return rows[r].size(); },
-        [&](int r, int i) { return GetFieldStr(rows[r][i - 1], FieldStrMode::Trimmed); });
+    GridRowAppender cells(grid);
+    for (const QVariantList &values : rows) {
+        cells.next();
+        for (int i = 0; i < values.size(); ++i)
+            cells.set(i + 1, GetFieldStr(values[i], FieldStrMode::Trimmed));
+    }
 }
 
 void FillFlxFromArray::FillGridTexts(TextGrid *grid, const QVector<QStringList> &rows)
@@ -174,8 +153,12 @@ void FillFlxFromArray::FillGridTexts(TextGrid *grid, const QVector<QStringList> 
             FillGrid(grid, QVariantList(texts.cbegin(), texts.cend()));
         return;
     }
-    appendFittingRows(
-        grid, int(rows.size()), [&](int r) { return rows[r].size(); }, [&](int r, int i) { return rows[r][i - 1]; });
+    GridRowAppender cells(grid);
+    for (const QStringList &texts : rows) {
+        cells.next();
+        for (int i = 0; i < texts.size(); ++i)
+            cells.set(i + 1, texts[i]);
+    }
 }
 
 void FillFlxFromArray::FlxCurRowUp(TextGrid *grid, bool renumber, int fixedColumn)

@@ -206,13 +206,6 @@ QString TextGrid::text(int row, int column) const
     return m_model->textOf(m_model->cell(row, column)).toString();
 }
 
-bool TextGrid::isCentred(int row, int column) const
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return false;
-    return m_model->cell(row, column).centred;
-}
-
 void TextGrid::setText(int row, int column, QStringView text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())

@@ -35,9 +35,7 @@ public:
 
     // An empty text for a cell never written.
     QString text(int row, int column) const;
-    // A centred text is drawn in the middle of its cell; a cell written again
-    // keeps its alignment.
-    bool isCentred(int row, int column) const;
+    // A cell written again keeps its alignment.
     void setText(int row, int column, QStringView text);
     // Rows row and other exchange their texts (and alignments) in every column
     // but `keptColumn`.
@@ -53,6 +51,7 @@ public:
         Appender(const Appender &) = delete;
         Appender &operator=(const Appender &) = delete;
         void next();
+        // A centred text is drawn in the middle of its cell.
         void set(int column, QStringView text, bool centred);
 
     private:

@@ -17,6 +17,12 @@ QStringList rowOf(const TextGrid &grid, int row)
     return texts;
 }
 
+bool isCentred(const TextGrid &grid, int row, int column)
+{
+    const QVariant alignment = grid.model()->data(grid.model()->index(row, column), Qt::TextAlignmentRole);
+    return alignment.value<Qt::Alignment>() == (Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
 void appendRows(TextGrid &grid, int rows)
 {
     TextGrid::Appender cells(grid);
@@ -52,8 +58,8 @@ TEST(TextGrid, AppendedRowsAreShownOnceWhenTheAppenderEnds)
     EXPECT_EQ(grid.rowCount(), 5);
     EXPECT_EQ(rowOf(grid, 1), (QStringList{"r1c0", "r1c1", "r1c2"}));
     EXPECT_EQ(rowOf(grid, 4), (QStringList{"", "new2", ""}));
-    EXPECT_TRUE(grid.isCentred(4, 1));
-    EXPECT_FALSE(grid.isCentred(4, 0));
+    EXPECT_TRUE(isCentred(grid, 4, 1));
+    EXPECT_FALSE(isCentred(grid, 4, 0));
     EXPECT_EQ(grid.model()->data(grid.model()->index(4, 1)).toString(), "new2");
 }
 
@@ -93,8 +99,8 @@ TEST(TextGrid, ExchangedRowsKeepTheKeptColumn)
     EXPECT_EQ(rowOf(grid, 0), (QStringList{"r2c0", "r2c1", "r0c2"}));
     EXPECT_EQ(rowOf(grid, 2), (QStringList{"r0c0", "r0c1", "r2c2"}));
     EXPECT_EQ(rowOf(grid, 1), (QStringList{"r1c0", "r1c1", "r1c2"}));
-    EXPECT_FALSE(grid.isCentred(0, 0));
-    EXPECT_TRUE(grid.isCentred(0, 1));
+    EXPECT_FALSE(isCentred(grid, 0, 0));
+    EXPECT_TRUE(isCentred(grid, 0, 1));
     EXPECT_FALSE(changed.isEmpty());
 }
 
@@ -113,7 +119,7 @@ TEST(TextGrid, TextsWrittenOverAndOverStayRight)
         EXPECT_EQ(grid.text(r, 0), QString("r%1c0").arg(r)) << r;
         EXPECT_EQ(grid.text(r, 1), QString("round 10 row %1 %2").arg(r).arg(QString(r % 7, 'x'))) << r;
         EXPECT_EQ(grid.text(r, 2), QString("round 11 row %1 %2").arg(r).arg(QString(r % 7, 'x'))) << r;
-        EXPECT_TRUE(grid.isCentred(r, 2)) << r;
+        EXPECT_TRUE(isCentred(grid, r, 2)) << r;
     }
     grid.setText(5, 1, u"");
     EXPECT_EQ(grid.text(5, 1), QString());
